@@ -6,6 +6,7 @@
 #include "core/engine_init.h"
 #include "mainform.h"
 #include "platform/dialogs.h"
+#include "preview/report_windows_impl.h"
 
 #include <QApplication>
 
@@ -22,6 +23,7 @@ TearvelloWindows::~TearvelloWindows()
 TearvelloWindows StartTearvello()
 {
     InitTabellomatics();
+    InstallReportWindows();
     platform::setApplicationTitle("Tearvello");
     QApplication::setApplicationDisplayName(QStringLiteral("Tearvello"));
     TearvelloWindows windows;

@@ -6,7 +6,8 @@
 #include "expr/functionlibrary.h"
 #include "objects/view.h"
 #include "platform/uitexts.h"
-#include "preview/progress.h"
+#include "core/report_windows.h"
+#include "platform/uithread.h"
 #include "script/fm.h"
 #include "script/values.h"
 

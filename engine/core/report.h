@@ -23,7 +23,7 @@
 class TKSInterpreterFm;
 class TKSInterpreterExpression;
 struct TKSInterpreterArgs;
-class TKSProgressForm;
+class TKSProgressWindow;
 
 // Base of engine components reached by the script bridge ("get/set a named
 // value"); the base handles nothing.
@@ -160,7 +160,7 @@ public:
     bool IsPreparing() const { return preparing_; }
     TKSParser& Parser() { return parser_; }
     TKSInterpreterFm& Interpreter() { return *interpreter_; }
-    TKSProgressForm* ProgressForm() const { return progress_.get(); }
+    TKSProgressWindow* ProgressForm() const { return progress_.get(); }
     void SetDocMode(int mode) { docMode_ = mode; }
     void SetPrintBackground(bool on) { printBackground_ = on; }
 
@@ -277,8 +277,8 @@ public:
 protected:
     // The page loop of one pass: builds the visible template pages into EndPages.
     virtual void RunPageLoop();
-    // Hands the prepared pages to the preview window; nothing until the
-    // preview window exists.
+    // Hands the prepared pages to the installed preview; nothing in a
+    // program without windows.
     virtual void OpenPreview(const std::string& caption);
     // The print job over the selected pages; nothing until printing exists.
     virtual bool RunPrintJob(const std::vector<int>& pages, int copies, bool collate, TKSPrintParity parity);
@@ -329,7 +329,7 @@ private:
     mutable TKSPreviewOptions previewOptions_;
     TKSParser parser_;
     std::unique_ptr<TKSInterpreterFm> interpreter_;
-    std::unique_ptr<TKSProgressForm> progress_;
+    std::unique_ptr<TKSProgressWindow> progress_;
     std::unique_ptr<platform::MemoryStream> storedData_;  // read from the form, loaded once
     TKSView* currentView_ = nullptr;
     std::string resolving_;  // recursion guard of GetValue

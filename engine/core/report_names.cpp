@@ -8,7 +8,8 @@
 #include "expr/functionlibrary.h"
 #include "objects/view.h"
 #include "platform/gbk.h"
-#include "preview/progress.h"
+#include "core/report_windows.h"
+#include "platform/uithread.h"
 #include "script/args.h"
 #include "script/values.h"
 
@@ -353,7 +354,7 @@ bool TKSReport::reportName(std::string_view name, const Variant& value)
     if (isOneOf(name, {"PROGRESS"})) {
         if (progress_)
             progress_->SetLine2(value.toString());
-        ProcessPendingMessages();
+        platform::processPendingEvents();
         return true;
     }
     if (isOneOf(name, {"CurY"}))

@@ -7,7 +7,8 @@
 #include "platform/gbk.h"
 #include "platform/uitexts.h"
 #include "platform/variant_date.h"
-#include "preview/progress.h"
+#include "core/report_windows.h"
+#include "platform/uithread.h"
 #include "script/error.h"
 #include "script/fm.h"
 
@@ -186,7 +187,7 @@ void TKSReport::runPass(bool /*firstRun*/, bool finalPass)
     StopPages = false;
     CurBand = nullptr;
     CurPage = nullptr;
-    ProcessPendingMessages();
+    platform::processPendingEvents();
     building_ = true;
     docMode_ = ksdmPreviewing;
     finalPass_ = finalPass;
@@ -194,10 +195,10 @@ void TKSReport::runPass(bool /*firstRun*/, bool finalPass)
     PreparedPageNo = 0;
     fire(OnScriptBeginReport);
     if (progress_) {
-        progress_->setCaption(progressCaption());
+        progress_->SetCaption(progressCaption());
         progressPrefix_ = platform::loadText(finalPass_ ? 47205 : 47204);
         progress_->SetLine1(progressPrefix_ + "  1");
-        progress_->show();
+        progress_->Show();
     }
     RunPageLoop();
     EndPages.FinishPage(EndPages.Count() - 1);
@@ -236,10 +237,9 @@ std::string TKSReport::progressCaption() const
 
 void TKSReport::createProgress()
 {
-    if (OnProgress || !ShowProgress || !CanShowWindows())
+    if (OnProgress || !ShowProgress || !ReportWindows())
         return;
-    progress_ = std::make_unique<TKSProgressForm>();
-    progress_->SetReport(this);
+    progress_ = ReportWindows()->CreateProgress(*this);
 }
 
 void TKSReport::freeProgress()
@@ -258,7 +258,7 @@ void TKSReport::ShowProgressPage(int n)
             line.append(" ").append(platform::loadText(47199)).append(" ").append(std::to_string(TotalPages));
         progress_->SetLine1(line);
     }
-    ProcessPendingMessages();
+    platform::processPendingEvents();
 }
 
 // Interleaves the output of several template pages page by page.
@@ -297,10 +297,14 @@ void TKSReport::ShowPreparedReport()
     CurBand = nullptr;
     docMode_ = ksdmPreviewing;
     OpenPreview(PreviewCaption());
-    ProcessPendingMessages();
+    platform::processPendingEvents();
 }
 
-void TKSReport::OpenPreview(const std::string& /*caption*/) {}
+void TKSReport::OpenPreview(const std::string& caption)
+{
+    if (ReportWindows())
+        ReportWindows()->ShowPreview(*this, caption);
+}
 
 bool TKSReport::PrintPreparedReport(std::string_view pageNumbers, int copies, bool collate, TKSPrintParity parity)
 {
@@ -312,13 +316,13 @@ bool TKSReport::PrintPreparedReport(std::string_view pageNumbers, int copies, bo
     const std::vector<int> pages = ParsePageList(pageNumbers, EndPages.Count());
     bool printed = false;
     try {
-        if (ShowProgress && CanShowWindows()) {
-            progress_ = std::make_unique<TKSProgressForm>();
-            progress_->SetReport(this);
-            progress_->setCaption(progressCaption());
+        if (ShowProgress && ReportWindows())
+            progress_ = ReportWindows()->CreateProgress(*this);
+        if (progress_) {
+            progress_->SetCaption(progressCaption());
             progressPrefix_ = platform::loadText(47208);
             progress_->SetLine1(progressPrefix_);
-            progress_->show();
+            progress_->Show();
         }
         printed = RunPrintJob(pages, copies, collate, parity);
     } catch (...) {

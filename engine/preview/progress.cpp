@@ -5,8 +5,6 @@
 #include "core/report.h"
 #include "platform/uitexts.h"
 
-#include <QApplication>
-#include <QCoreApplication>
 #include <QLabel>
 
 using platform::ClassInfo;
@@ -62,15 +60,4 @@ void TKSProgressForm::Cancel()
     if (report_)
         report_->Terminated = true;
     setModalResult(platform::mrCancel);
-}
-
-void ProcessPendingMessages()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
-
-bool CanShowWindows()
-{
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }

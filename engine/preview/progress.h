@@ -2,13 +2,14 @@
 // building or printing, with a cancel button that stops the run.
 #pragma once
 
+#include "core/report_windows.h"
 #include "platform/controls.h"
 
 #include <string>
 
 class TKSCustomReport;
 
-class TKSProgressForm : public platform::Form {
+class TKSProgressForm : public platform::Form, public TKSProgressWindow {
 public:
     TK_CLASS_INFO
     explicit TKSProgressForm(platform::Component* owner = nullptr);
@@ -20,19 +21,16 @@ public:
     // Binds the form to the report its cancel button stops; clears Label2.
     void SetReport(TKSCustomReport* report);
     TKSCustomReport* Report() const { return report_; }
-    void SetLine1(const std::string& text) { Label1->setCaption(text); }
-    void SetLine2(const std::string& text) { Label2->setCaption(text); }
-    std::string Line1() const { return Label1->caption(); }
-    std::string Line2() const { return Label2->caption(); }
+    void SetCaption(const std::string& caption) override { setCaption(caption); }
+    void SetLine1(const std::string& text) override { Label1->setCaption(text); }
+    void SetLine2(const std::string& text) override { Label2->setCaption(text); }
+    std::string Caption() const override { return caption(); }
+    std::string Line1() const override { return Label1->caption(); }
+    std::string Line2() const override { return Label2->caption(); }
+    void Show() override { show(); }
     // What the cancel button does.
     void Cancel();
 
 private:
     TKSCustomReport* report_ = nullptr;
 };
-
-// Lets the window system handle pending events (input, paint, timers), so
-// that a long loop stays responsive and sees its cancel button.
-void ProcessPendingMessages();
-// Whether windows can be created (a widget application exists).
-bool CanShowWindows();

@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "preview/progress.h"
+#include "preview/report_windows_impl.h"
 
 #include <QtTest>
 
@@ -30,7 +31,7 @@ protected:
             ShowProgressPage(PreparedPageNo);
             if (ProgressForm()) {
                 lines.push_back(ProgressForm()->Line1());
-                caption = ProgressForm()->caption();
+                caption = ProgressForm()->Caption();
             }
             if (afterPage)
                 afterPage(*this);
@@ -44,6 +45,8 @@ class ReportProgressTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { InstallReportWindows(); }
+
     void singlePassLines()
     {
         platform::ScopedDialogHook hook([](const platform::DialogRequest&) { return platform::DialogAnswer{}; });
@@ -78,7 +81,7 @@ private Q_SLOTS:
         report.pagesPerPass = 5;
         report.afterPage = [](PagedReport& r) {
             if (r.PreparedPageNo == 2)
-                QTest::mouseClick(r.ProgressForm()->btnCancel->widget(), Qt::LeftButton);
+                QTest::mouseClick(dynamic_cast<TKSProgressForm*>(r.ProgressForm())->btnCancel->widget(), Qt::LeftButton);
         };
         QVERIFY(report.PrepareReport());
         QVERIFY(report.Terminated);

@@ -1,0 +1,7 @@
+// The engine's windows for reports: installs the progress window and the
+// preview as the report core's window layer.
+#pragma once
+
+// Call once after the application object exists; harmless to repeat. Without
+// a widget application no window is created and reports run without them.
+void InstallReportWindows();
