@@ -1,0 +1,47 @@
+// The printing system over CUPS (libcups): queues and their state over IPP, papers
+// and bins from the queue's driver description (PPD), jobs as PDF documents.
+#pragma once
+
+#include "platform/printsystem.h"
+
+#include <string>
+
+namespace platform {
+
+// Every request connects anew with short timeouts, so that a missing or hung
+// server costs at most a couple of seconds per call and never prompts for a
+// password.
+class CupsPrintSystem : public PrintSystem {
+public:
+    // server: "host:port", "host" or a domain socket path; empty: the one the
+    // CUPS client environment names (CUPS_SERVER, client.conf, the default).
+    explicit CupsPrintSystem(std::string server = {});
+
+    QueueList queues() override;
+    CapabilitiesResult capabilities(std::string_view queueId) override;
+    std::optional<QueueStatus> status(std::string_view queueId) override;
+    JobResult submit(std::string_view queueId, const std::string& pdfPath, std::string_view title,
+                     const JobOptions& options) override;
+
+    // Seconds a connection attempt or an answer may take.
+    static constexpr int kConnectMilliseconds = 1500;
+    static constexpr double kAnswerSeconds = 2.0;
+
+private:
+    std::string server_;
+};
+
+// Limits on what a driver description may make the engine hold.
+inline constexpr int kMaxDescriptionBytes = 8 << 20;
+inline constexpr int kMaxMediaPerQueue = 500;
+inline constexpr int kMaxSlotsPerQueue = 100;
+inline constexpr int kMaxPaperTenths = 100000;  // 10 m: longer is no sheet of paper
+inline constexpr int kMinDpi = 72;
+inline constexpr int kMaxDpi = 4800;
+
+// Papers, bins, resolution and defaults from a driver description file. Counts,
+// sizes and resolution are clamped to the limits above; a file that is too big
+// or does not parse gives nothing and the reason in error.
+std::optional<QueueCapabilities> readDriverDescription(const std::string& path, std::string& error);
+
+} // namespace platform

@@ -1,0 +1,12 @@
+// Paper lengths (tenths of a millimetre) in screen and printer pixels, by the
+// engine's unit rules: 96 screen pixels per inch, 0.03937 inches per millimetre
+// as a single-precision value, ties to even. The report core converts with the
+// same steps; the printer layer keeps its own copy so that it needs nothing above
+// the platform.
+#pragma once
+
+int ScreenPixelsOfTenths(int tenths);
+// Round(tenths × dpi × 0.03937 ÷ 10).
+int PrinterPixelsOfTenths(int tenths, int dpi);
+// Pixels of a device back to tenths of a millimetre: Round(pixels × 254 ÷ dpi).
+int TenthsOfPrinterPixels(int pixels, int dpi);
