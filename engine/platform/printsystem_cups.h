@@ -25,7 +25,7 @@ public:
 
     // Seconds a connection attempt or an answer may take.
     static constexpr int kConnectMilliseconds = 1500;
-    static constexpr double kAnswerSeconds = 2.0;
+    static constexpr double kAnswerSeconds = 1.0;
 
 private:
     std::string server_;

@@ -92,6 +92,7 @@ void TKSCustomPrinter::SetPrinterIndex(int index)
                                              : ": " + why));
     }
     const int width = PaperWidth(), height = PaperHeight();
+    const bool carryPaper = info_ != nullptr;  // the first printer keeps its own defaults
     devMode_.reset();
     devModeRead_ = false;
     defaultBin_ = -1;
@@ -108,7 +109,8 @@ void TKSCustomPrinter::SetPrinterIndex(int index)
         }
     }
     paperSize_ = chosen;
-    PrinterChanged(width, height);
+    if (carryPaper)
+        PrinterChanged(width, height);
 }
 
 // --------------------------------------------------------------- paper

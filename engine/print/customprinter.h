@@ -7,6 +7,7 @@
 #include "platform/canvas.h"
 #include "platform/pdfdocument.h"
 #include "print/devmode.h"
+#include "print/printercanvas.h"
 #include "print/printerinfo.h"
 #include "print/printtypes.h"
 
@@ -16,7 +17,6 @@
 #include <stdexcept>
 #include <string>
 
-class TKSPrinterCanvas;
 namespace platform {
 class ImageCanvas;
 }

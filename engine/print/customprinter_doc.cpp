@@ -132,7 +132,9 @@ platform::JobOptions jobOptions(const TKSDevMode& record, TKSPrinterInfo& info)
     if (record.DefaultSource)
         options.slot = info.SlotOf(*record.DefaultSource);
     options.copies = std::max(1, record.Copies);
-    options.color = record.Color != 1;
+    // A device without colour is not asked for it.
+    std::optional<platform::QueueCapabilities> caps = info.Capabilities();
+    options.color = record.Color != 1 && (!caps || caps->color);
     options.duplex = record.Duplex == 2   ? platform::DuplexMode::LongEdge
                      : record.Duplex == 3 ? platform::DuplexMode::ShortEdge
                                           : platform::DuplexMode::None;

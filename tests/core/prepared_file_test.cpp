@@ -98,6 +98,9 @@ protected:
     // decoder understands (kept unchanged).
     void buildPages(TKSReport& report)
     {
+        // The file names the virtual printer: build on it too, so that the
+        // pages read back have the metrics they were built with.
+        report.SelectPrinter("Virtual Printer");
         TKSBkPicture background{3, 4, 50, 60, std::make_shared<platform::Graphic>(platform::GraphicKind::Jpeg)};
         background.Picture->loadFromBytes("not really a jpeg");
         report.EndPages.AddBackground(background);
