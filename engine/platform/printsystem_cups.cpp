@@ -46,8 +46,7 @@ public:
         if (http_)
             httpSetTimeout(http_, CupsPrintSystem::kAnswerSeconds, stopWaiting, nullptr);
         else
-            error_ = "the print server " + host + (host[0] == '/' ? "" : ":" + std::to_string(port))
-                     + " cannot be reached";
+            error_ = describeFailure(host, port);
     }
     ~Connection()
     {
@@ -58,6 +57,18 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     http_t* http() const { return http_; }
+
+    static std::string describeFailure(const std::string& host, int port)
+    {
+        std::string text = "the print server ";
+        text += host;
+        if (!host.empty() && host[0] != '/') {
+            text += ':';
+            text += std::to_string(port);
+        }
+        text += " cannot be reached";
+        return text;
+    }
     const std::string& error() const { return error_; }
 
 private:

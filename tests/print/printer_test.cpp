@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -305,6 +306,32 @@ TEST_F(PrinterTest, TextStaysTextWithItsFontEmbedded)
     EXPECT_EQ(std::count(images.out.begin(), images.out.end(), '\n'), 2) << "no pictures:\n" << images.out;
 }
 
+// The canvas's origin is the printable area's corner: a square drawn at (0, 0)
+// lands 5 mm in from the paper's edges on a printer with 5 mm margins.
+TEST_F(PrinterTest, CanvasOriginIsThePrintableAreaOfThePaper)
+{
+    FixedSystem system({office()}, "office");
+    TKSPrinter printer;
+    ASSERT_TRUE(printer.BeginDoc());
+    printer.BeginPage();
+    platform::Canvas& canvas = printer.Canvas();
+    canvas.setBrush({platform::clBlack, platform::BrushStyle::Solid});
+    canvas.fillRect({0, 0, 236, 236});  // 10 mm at 600 dpi
+    ASSERT_TRUE(printer.EndDoc());
+    const std::string pdf = pdfFile(system->jobs().front().pdf);
+    const QString prefix = dir.filePath("page");
+    ASSERT_EQ(run("pdftoppm", {"-r", "254", "-gray", "-singlefile", QString::fromStdString(pdf), prefix}).status, 0);
+    QImage page(prefix + ".pgm");
+    ASSERT_FALSE(page.isNull());
+    // At 254 dpi a pixel is 0.1 mm: ink from 5 mm to 15 mm on both axes.
+    auto inked = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+    EXPECT_FALSE(inked(45, 45));
+    EXPECT_TRUE(inked(55, 55));
+    EXPECT_TRUE(inked(145, 145));
+    EXPECT_FALSE(inked(155, 100));
+    EXPECT_FALSE(inked(100, 155));
+}
+
 TEST_F(PrinterTest, FileNameTakesTheDocumentInsteadOfTheQueue)
 {
     FixedSystem system({office()}, "office");
@@ -320,6 +347,12 @@ TEST_F(PrinterTest, FileNameTakesTheDocumentInsteadOfTheQueue)
     printOnePage(printer);
     printer.Abort();
     EXPECT_FALSE(QFile::exists(path)) << "an aborted document leaves no file";
+
+    printer.SetFileName(platform::fromQString(dir.filePath("no/such/folder/out.pdf")));
+    printOnePage(printer);
+    EXPECT_FALSE(printer.EndDoc());
+    EXPECT_NE(printer.LastError().find("cannot be written"), std::string::npos) << printer.LastError();
+    EXPECT_TRUE(system->jobs().empty());
 }
 
 TEST_F(PrinterTest, PrinterWithoutDeviceOnlyPrintsToAFile)
