@@ -4,8 +4,8 @@
 # Usage: installed_tree_test.sh BUILD_DIR MIME_PROBE VERSION
 set -uo pipefail
 
-build_dir=$1
-mime_probe=$2
+build_dir=$(cd "$1" && pwd)
+mime_probe=$(realpath "$2")
 version=$3
 
 root=$(mktemp -d)
@@ -83,7 +83,10 @@ probe_output=$("$mime_probe" "${!expected_type[@]}") || fail "mime probe failed"
 for file in "${!expected_type[@]}"; do
     line=$(awk -F'\t' -v name="$file" '$1 == name' <<<"$probe_output")
     IFS=$'\t' read -r _ type icon <<<"$line"
-    [[ $type == "${expected_type[$file]}" ]] || fail "$file is seen as '$type', not ${expected_type[$file]}"
+    if [[ $type != "${expected_type[$file]}" ]]; then
+        fail "$file is seen as '$type', not ${expected_type[$file]}"
+        continue
+    fi
     [[ -f $hicolor/scalable/mimetypes/$icon.svg ]] || fail "$file: no icon '$icon' installed"
 done
 
