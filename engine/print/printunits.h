@@ -1,8 +1,6 @@
 // Paper lengths (tenths of a millimetre) in screen and printer pixels, by the
-// engine's unit rules: 96 screen pixels per inch, 0.03937 inches per millimetre
-// as a single-precision value, ties to even. The report core converts with the
-// same steps; the printer layer keeps its own copy so that it needs nothing above
-// the platform.
+// engine's unit rules (platform/units.h): 96 screen pixels per inch, 0.03937
+// inches per millimetre in single precision, ties to even.
 #pragma once
 
 int ScreenPixelsOfTenths(int tenths);

@@ -1,23 +1,11 @@
-// The printer properties dialog over Qt widgets: the printer's papers and bins
-// from its lists, the custom size in centimetres, orientation, copies, colour.
+// The printer properties dialog on a settings record: the printer's lists and
+// the record become the dialog's choices, and the choices the record again.
 #include "print/propertiesdialog.h"
 
-#include "platform/dialogs.h"
-#include "platform/qtext.h"
-#include "platform/uitexts.h"
+#include "platform/printer_properties.h"
 #include "print/printtypes.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QDoubleSpinBox>
-#include <QFormLayout>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSpinBox>
-
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -25,96 +13,52 @@ namespace {
 std::mutex hookMutex;
 TKSPrinterPropertiesHook propertiesHook;
 
-QString text(int id) { return platform::toQString(platform::loadText(id)); }
-
-class PropertiesDialog : public QDialog {
-public:
-    PropertiesDialog(TKSPrinterInfo& printer, const TKSDevMode& record, QWidget* parent)
-        : QDialog(parent), papers_(printer.Papers()), bins_(printer.Bins()), firstEngine_(printer.FirstEnginePaper())
-    {
-        setWindowTitle(platform::toQString(printer.DeviceName()) + " - " + text(45042));
-        auto* form = new QFormLayout(this);
-        for (const TPaperInfo& paper : papers_)
-            paper_->addItem(platform::toQString(paper.Name));
-        int selected = int(papers_.size()) - 1;  // an explicit size is the custom entry
-        for (std::size_t i = 0; i < papers_.size() && !record.ExplicitSize; ++i)
-            if (papers_[i].Code == record.PaperSize)
-                selected = int(i);
-        paper_->setCurrentIndex(selected);
-        form->addRow(text(45395), paper_);
-        for (QDoubleSpinBox* box : {width_, height_}) {
-            box->setDecimals(1);
-            box->setRange(1, 1000);
-        }
-        width_->setValue(record.ExplicitSize ? record.PaperWidth / 100.0 : 21.0);
-        height_->setValue(record.ExplicitSize ? record.PaperLength / 100.0 : 29.7);
-        form->addRow(text(45396), width_);
-        form->addRow(text(45397), height_);
-        portrait_->setText(text(45393));
-        landscape_->setText(text(45394));
-        (record.Orientation == 2 ? landscape_ : portrait_)->setChecked(true);
-        form->addRow(text(45392), portrait_);
-        form->addRow(QString(), landscape_);
-        for (const TKSBinInfo& bin : bins_)
-            bin_->addItem(platform::toQString(bin.Name));
-        for (std::size_t i = 0; i < bins_.size(); ++i)
-            if (record.DefaultSource ? bins_[i].Code == *record.DefaultSource : bins_[i].Code == kDefaultPaperBin)
-                bin_->setCurrentIndex(int(i));
-        form->addRow(text(45412), bin_);
-        copies_->setRange(1, 999);
-        copies_->setValue(std::max(1, record.Copies));
-        form->addRow(text(45050), copies_);
-        color_->setText(text(45369));
-        color_->setChecked(record.Color != 1);
-        form->addRow(QString(), color_);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        buttons->button(QDialogButtonBox::Ok)->setText(text(47000));
-        buttons->button(QDialogButtonBox::Cancel)->setText(text(47001));
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        form->addRow(buttons);
-        connect(paper_, &QComboBox::currentIndexChanged, this, [this] { enableSize(); });
-        enableSize();
+platform::PrinterProperties choicesOf(const TKSDevMode& record, const std::vector<TPaperInfo>& papers,
+                                      const std::vector<TKSBinInfo>& bins)
+{
+    platform::PrinterProperties choices;
+    for (const TPaperInfo& paper : papers)
+        choices.papers.push_back({paper.Name, paper.Width, paper.Height});
+    // An explicit size shows as the custom size, whatever paper made it.
+    choices.paper = int(papers.size()) - 1;
+    for (std::size_t i = 0; i < papers.size() && !record.ExplicitSize; ++i)
+        if (papers[i].Code == record.PaperSize)
+            choices.paper = int(i);
+    if (record.ExplicitSize) {
+        choices.width = record.PaperWidth;
+        choices.height = record.PaperLength;
     }
-
-    void store(TKSDevMode& record) const
-    {
-        const std::size_t index = std::size_t(std::max(0, paper_->currentIndex()));
-        const bool custom = index + 1 == papers_.size();
-        record.ExplicitSize = index >= std::size_t(firstEngine_);
-        record.PaperSize = record.ExplicitSize ? kCustomPaperSize : papers_[index].Code;
-        record.PaperWidth = record.PaperLength = 0;
-        if (record.ExplicitSize) {
-            record.PaperWidth = custom ? int(std::lround(width_->value() * 100)) : papers_[index].Width;
-            record.PaperLength = custom ? int(std::lround(height_->value() * 100)) : papers_[index].Height;
-        }
-        record.Orientation = landscape_->isChecked() ? 2 : 1;
-        const int bin = bin_->currentIndex() >= 0 ? bins_[std::size_t(bin_->currentIndex())].Code : kDefaultPaperBin;
-        record.DefaultSource = bin == kDefaultPaperBin ? std::nullopt : std::optional<int>(bin);
-        record.Copies = copies_->value();
-        record.Color = color_->isChecked() ? 2 : 1;
+    choices.landscape = record.Orientation == 2;
+    const int wanted = record.DefaultSource.value_or(kDefaultPaperBin);
+    for (std::size_t i = 0; i < bins.size(); ++i) {
+        choices.bins.push_back(bins[i].Name);
+        if (bins[i].Code == wanted)
+            choices.bin = int(i);
     }
+    choices.copies = record.Copies;
+    choices.color = record.Color != 1;
+    return choices;
+}
 
-private:
-    void enableSize()
-    {
-        const bool custom = paper_->currentIndex() + 1 == int(papers_.size());
-        width_->setEnabled(custom);
-        height_->setEnabled(custom);
+void store(const platform::PrinterProperties& choices, int firstEnginePaper, const std::vector<TPaperInfo>& papers,
+           const std::vector<TKSBinInfo>& bins, TKSDevMode& record)
+{
+    const std::size_t index = std::size_t(std::clamp(choices.paper, 0, int(papers.size()) - 1));
+    const bool own = index + 1 == papers.size();
+    record.ExplicitSize = int(index) >= firstEnginePaper;
+    record.PaperSize = record.ExplicitSize ? kCustomPaperSize : papers[index].Code;
+    record.PaperWidth = record.PaperLength = 0;
+    if (record.ExplicitSize) {
+        record.PaperWidth = own ? choices.width : papers[index].Width;
+        record.PaperLength = own ? choices.height : papers[index].Height;
     }
-
-    std::vector<TPaperInfo> papers_;
-    std::vector<TKSBinInfo> bins_;
-    int firstEngine_;
-    QComboBox* paper_ = new QComboBox(this);
-    QDoubleSpinBox* width_ = new QDoubleSpinBox(this);
-    QDoubleSpinBox* height_ = new QDoubleSpinBox(this);
-    QRadioButton* portrait_ = new QRadioButton(this);
-    QRadioButton* landscape_ = new QRadioButton(this);
-    QComboBox* bin_ = new QComboBox(this);
-    QSpinBox* copies_ = new QSpinBox(this);
-    QCheckBox* color_ = new QCheckBox(this);
-};
+    record.Orientation = choices.landscape ? 2 : 1;
+    const int bin = choices.bin >= 0 && choices.bin < int(bins.size()) ? bins[std::size_t(choices.bin)].Code
+                                                                        : kDefaultPaperBin;
+    record.DefaultSource = bin == kDefaultPaperBin ? std::nullopt : std::optional<int>(bin);
+    record.Copies = std::max(1, choices.copies);
+    record.Color = choices.color ? 2 : 1;
+}
 
 } // namespace
 
@@ -133,12 +77,11 @@ bool ShowPrinterProperties(TKSPrinterInfo& printer, TKSDevMode& record)
     }
     if (hook)
         return hook(printer, record);
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())
-        || platform::dialogMode() == platform::DialogMode::Console)
+    const std::vector<TPaperInfo> papers = printer.Papers();
+    const std::vector<TKSBinInfo> bins = printer.Bins();
+    platform::PrinterProperties choices = choicesOf(record, papers, bins);
+    if (!platform::showPrinterProperties(printer.DeviceName(), choices))
         return false;
-    PropertiesDialog dialog(printer, record, QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    dialog.store(record);
+    store(choices, printer.FirstEnginePaper(), papers, bins, record);
     return true;
 }

@@ -1,5 +1,5 @@
-// The printer properties dialog: edits a printer's device settings record
-// (paper and custom size, orientation, bin, copies, colour).
+// The printer properties dialog on a device settings record (paper and custom
+// size, orientation, bin, copies, colour).
 #pragma once
 
 #include "print/devmode.h"
@@ -7,9 +7,10 @@
 
 #include <functional>
 
-// Shows the dialog owned by the active window; True with the edited record
-// when the user confirms. Without a window system (the command-line tool) it
-// shows nothing and answers False.
+// Shows the platform's printer properties dialog on the record with the
+// printer's papers and bins; True with the edited record when the user
+// confirms. Without a window system (the command-line tool) it shows nothing
+// and answers False.
 bool ShowPrinterProperties(TKSPrinterInfo& printer, TKSDevMode& record);
 
 // Answers the dialog instead of showing it (tests); an empty hook shows it again.
