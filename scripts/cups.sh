@@ -101,8 +101,10 @@ EOF
 start_server() {
   stop_server
   write_config "$(choose_port)"
-  # Queues are re-created from the fixtures on every start.
+  # Queues are re-created from the fixtures on every start; job numbers may
+  # start again, so earlier output goes.
   rm -f "$BASE/etc/printers.conf" "$BASE/etc/printers.conf.O" "$BASE/etc/ppd/"*.ppd
+  rm -rf "${BASE:?}/pdf/"*
   setsid /usr/sbin/cupsd -f -c "$BASE/etc/cupsd.conf" -s "$BASE/etc/cups-files.conf" \
     </dev/null >>"$BASE/log/cupsd.out" 2>&1 &
   echo $! >"$BASE/cupsd.pid"
@@ -138,6 +140,8 @@ esac
 if ! (pid_alive && responds); then
   start_server
 fi
+# Output of earlier runs is kept for a day.
+find "$BASE/pdf" -type f -mmin +1440 -delete 2>/dev/null || true
 ensure_queue "$PDF_QUEUE" "$FIXTURES/tk-pdf.ppd"
 ensure_queue "$ODD_QUEUE" "$FIXTURES/tk-odd.ppd"
 lpadmin -h "$(server)" -d "$PDF_QUEUE"

@@ -13,6 +13,14 @@ namespace platform {
 // Lengths are tenths of a millimetre. Display texts are GBK; keywords and
 // queue ids are the system's own bytes, handed back unchanged.
 
+// Limits on what a queue's description may make the engine hold: longer lists
+// are cut, larger sizes and resolutions clamped.
+inline constexpr int kMaxMediaPerQueue = 500;
+inline constexpr int kMaxSlotsPerQueue = 100;
+inline constexpr int kMaxPaperTenths = 100000;  // 10 m: longer is no sheet of paper
+inline constexpr int kMinDpi = 72;
+inline constexpr int kMaxDpi = 4800;
+
 // One paper a queue offers, as its driver describes it (not turned for landscape).
 struct PrintMedia {
     std::string keyword;  // how a job names it

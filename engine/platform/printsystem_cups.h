@@ -31,13 +31,8 @@ private:
     std::string server_;
 };
 
-// Limits on what a driver description may make the engine hold.
+// Driver descriptions larger than this are not read.
 inline constexpr int kMaxDescriptionBytes = 8 << 20;
-inline constexpr int kMaxMediaPerQueue = 500;
-inline constexpr int kMaxSlotsPerQueue = 100;
-inline constexpr int kMaxPaperTenths = 100000;  // 10 m: longer is no sheet of paper
-inline constexpr int kMinDpi = 72;
-inline constexpr int kMaxDpi = 4800;
 
 // Papers, bins, resolution and defaults from a driver description file. Counts,
 // sizes and resolution are clamped to the limits above; a file that is too big

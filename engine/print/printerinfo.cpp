@@ -3,7 +3,6 @@
 // uniform clean-up.
 #include "print/printerinfo.h"
 
-#include "platform/printsystem_cups.h"
 #include "print/printtypes.h"
 
 #include <algorithm>
