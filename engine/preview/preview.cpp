@@ -22,7 +22,6 @@ using platform::ClassInfo;
 
 namespace {
 
-constexpr int kOutlineWidth = 180;
 constexpr int kRulerBarSize = 29;
 constexpr int kStatusWidths[3] = {100, 260, 100};
 // Zoom percentages the preview accepts; outside them pages would vanish or
@@ -287,7 +286,29 @@ void TKSPreview::ZoomTwoPages()
 
 void TKSPreview::ShowOutline(bool visible)
 {
+    if (visible == OutlineVisible())
+        return;
+    if (!visible)
+        outlineWidth_ = OutlineWidth();
     outline_->setVisible(visible);
+    if (visible)
+        SetOutlineWidth(outlineWidth_);
+}
+
+int TKSPreview::OutlineWidth() const
+{
+    return OutlineVisible() && splitter_->isVisible() ? splitter_->sizes().value(0) : outlineWidth_;
+}
+
+void TKSPreview::SetOutlineWidth(int width)
+{
+    if (width < 1)
+        return;
+    outlineWidth_ = width;
+    if (!OutlineVisible())
+        return;
+    const int total = std::max(splitter_->width(), width + 1);
+    splitter_->setSizes({width, total - width});
 }
 
 bool TKSPreview::OutlineVisible() const

@@ -117,6 +117,9 @@ public:
     void LastPage() { SetCurrentPage(PageCount()); }
     void ShowOutline(bool visible);
     bool OutlineVisible() const;
+    // The outline tree's width while it is shown (values below 1 are ignored).
+    int OutlineWidth() const;
+    void SetOutlineWidth(int width);
     // The first file replaces the prepared pages, the others are appended;
     // files that do not exist are passed over. Connects again afterwards.
     void LoadFromFiles(const std::vector<std::string>& files);
@@ -187,6 +190,7 @@ private:
     // Set while the preview itself moves the vertical bar to the current
     // page, so that the page is not re-derived from the line under the top.
     bool placingPage_ = false;
+    int outlineWidth_ = 180;
     std::vector<platform::Rect> layout_;
 
     QSplitter* splitter_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "core/report.h"
 #include "platform/uitexts.h"
+#include "preview/localise.h"
 
 #include <QLabel>
 
@@ -47,6 +48,7 @@ TKSProgressForm::TKSProgressForm(platform::Component* owner) : platform::Form(ow
     const std::string cancel = platform::loadText(47001);
     btnCancel->setCaption(cancel.empty() ? std::string("Cancel") : cancel);
     btnCancel->onClick.code = [this](platform::Object*, platform::EventArgs&) { Cancel(); };
+    LocaliseFont(*this);
 }
 
 void TKSProgressForm::SetReport(TKSCustomReport* report)

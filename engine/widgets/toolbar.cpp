@@ -104,8 +104,10 @@ void TKSToolbarButton::releaseGroup()
 {
     if (!parentWidget())
         return;
-    for (auto* other : parentWidget()->findChildren<TKSToolbarButton*>(Qt::FindDirectChildrenOnly)) {
-        if (other != this && other->groupIndex_ == groupIndex_)
+    // No meta-object of its own, so siblings are told apart by dynamic_cast.
+    for (QObject* child : parentWidget()->children()) {
+        auto* other = dynamic_cast<TKSToolbarButton*>(child);
+        if (other && other != this && other->groupIndex_ == groupIndex_)
             other->setChecked(false);
     }
 }
