@@ -63,10 +63,13 @@ void TKSPreview::LoadFromFiles(const std::vector<std::string>& files)
             if (i == 0) {
                 report_->LoadPreparedReport(file);
                 PagesFromFile = true;
-            } else {
-                platform::FileStream stream(file, platform::FileStream::Mode::Read);
-                report_->LoadPreparedFromStream(stream, true);
+                continue;
             }
+            // Appended pages join the first file's report: its title stays.
+            const TKSReportInfo info = report_->ReportInfo;
+            platform::FileStream stream(file, platform::FileStream::Mode::Read);
+            report_->LoadPreparedFromStream(stream, true);
+            report_->ReportInfo = info;
         }
     } catch (const std::exception& error) {
         showError(error.what());

@@ -87,18 +87,18 @@ void TKSPreviewForm::buildToolbar()
     bar.AddControl(CmbZoom);
     ZoomSeparator = separator();
 
-    auto zoomButton = [this](void (TKSPreview::*zoom)()) {
-        return [this, zoom] {
-            (Preview->*zoom)();
-            rememberZoom();
-        };
-    };
-    btnOnePage = button(1, text(46858, "Whole page"), zoomButton(&TKSPreview::ZoomOnePage), 2);
+    btnOnePage = button(1, text(46858, "Whole page"), [this] {
+        Preview->ZoomOnePage();
+        rememberZoom();
+    }, 2);
     btn100 = button(2, "100%", [this] {
         Preview->SetZoomPercent(100);
         rememberZoom();
     }, 2);
-    btnPageWidth = button(3, text(46857, "Page width"), zoomButton(&TKSPreview::ZoomPageWidth), 2);
+    btnPageWidth = button(3, text(46857, "Page width"), [this] {
+        Preview->ZoomPageWidth();
+        rememberZoom();
+    }, 2);
     separator();
     btnTop = button(4, text(45032, "First page"), [this] { Preview->FirstPage(); });
     btnPrev = button(5, text(45033, "Previous page"), [this] { Preview->PrevPage(); });

@@ -4,6 +4,7 @@
 
 #include "platform/qtext.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 TKSComboBox97::TKSComboBox97(QWidget* parent) : QComboBox(parent)
@@ -16,10 +17,22 @@ TKSComboBox97::TKSComboBox97(QWidget* parent) : QComboBox(parent)
         if (OnSelect)
             OnSelect(index);
     });
-    connect(lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        if (OnEnter)
-            OnEnter();
-    });
+    // Enter is taken from the edit part directly: the combo box would pass
+    // the key on to the edit again and report it twice.
+    lineEdit()->installEventFilter(this);
+}
+
+bool TKSComboBox97::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (OnEnter)
+                OnEnter();
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void TKSComboBox97::SetItems(const std::vector<std::string>& items)

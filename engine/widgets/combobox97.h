@@ -27,4 +27,7 @@ public:
     std::function<void(int index)> OnSelect;
     // The user pressed Enter in the edit part.
     std::function<void()> OnEnter;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
