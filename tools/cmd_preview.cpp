@@ -78,8 +78,6 @@ int preview(int argc, char** argv)
     }
     auto app = MakeToolApplication();
     InstallReportWindows();
-    // The window's own messages (open errors...) are real message boxes.
-    platform::setDialogMode(platform::DialogMode::Qt);
     TKSReport report;
     try {
         if (IsPreparedFile(options.input)) {
@@ -96,6 +94,9 @@ int preview(int argc, char** argv)
         std::fprintf(stderr, "tabellomatics preview: '%s' has no pages\n", options.input.c_str());
         return 1;
     }
+    // Errors while reading were printed; the window's own messages (a file
+    // opened from it that is no report...) are real message boxes.
+    platform::setDialogMode(platform::DialogMode::Qt);
     int status = 0;
     if (!options.screenshot.empty())
         screenshotWhenShown(options.screenshot, status);

@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "support/captured_boxes.h"
+#include "support/test_settings.h"
 #include "support/preview_windows.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        isolateSettings();
         boxes_ = std::make_unique<CapturedBoxes>();
         windows_ = StartTearvello();
         form().KSReport1->OnBeginDoc.code = [this](platform::Object*, platform::EventArgs&) { ++prepares_; };

@@ -15,6 +15,7 @@
 #include "preview/previewform.h"
 #include "preview/printers.h"
 #include "support/captured_boxes.h"
+#include "support/test_settings.h"
 #include "support/preview_windows.h"
 #include "widgets/combobox97.h"
 #include "widgets/toolbar.h"
@@ -56,7 +57,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        isolateSettings();
         boxes_ = std::make_unique<CapturedBoxes>();
         windows_ = StartTearvello();
         SetPreviewPrinterCount(3);

@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "support/captured_boxes.h"
+#include "support/test_settings.h"
 #include "support/preview_windows.h"
 
 #include <QApplication>
@@ -75,6 +76,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        isolateSettings();
         boxes_ = std::make_unique<CapturedBoxes>();
         windows_ = StartTearvello();
         form().show();

@@ -11,6 +11,7 @@
 #include "preview/report_windows_impl.h"
 #include "support/captured_boxes.h"
 #include "support/preview_windows.h"
+#include "support/test_settings.h"
 #include "widgets/colorpicker.h"
 #include "widgets/combobox97.h"
 #include "widgets/edit.h"
@@ -99,8 +100,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
+        isolateSettings();
         ensureEngine();
         InstallReportWindows();
         SetPreviewPrinterCount(3);
