@@ -60,8 +60,6 @@ TKSPreviewForm::TKSPreviewForm(platform::Component* owner) : platform::Form(owne
     Preview = new TKSPreview(this);
     Preview->setParent(this);
     Preview->widget()->setContextMenuPolicy(Qt::CustomContextMenu);
-    Preview->OnStatusChange.code = [this](platform::Object*, platform::EventArgs&) { syncZoom(); };
-    Preview->OnPageChanged.code = [this](platform::Object*, platform::EventArgs&) { syncPageBox(); };
 
     Dock971 = new TKSDock(widget());
     column->addWidget(Dock971);
@@ -69,6 +67,9 @@ TKSPreviewForm::TKSPreviewForm(platform::Component* owner) : platform::Form(owne
     buildToolbar();
     buildMenu();
     LocaliseFont(*this);
+    // The boxes and buttons exist now: keep them in step with the preview.
+    Preview->OnStatusChange.code = [this](platform::Object*, platform::EventArgs&) { syncZoom(); };
+    Preview->OnPageChanged.code = [this](platform::Object*, platform::EventArgs&) { syncPageBox(); };
 
     keyFilter_ = new KeyFilter(*this);
     qApp->installEventFilter(keyFilter_);

@@ -42,24 +42,24 @@ void TKSPreviewForm::buildMenu()
     };
     for (int percent : {200, 150, 100, 75, 50, 25, 10})
         zoomEntry(QString::number(percent) + QLatin1Char('%'), [this, percent] { Preview->SetZoomPercent(percent); });
-    zoomEntry(menuText(45020, "Page width"), [this] { Preview->ZoomPageWidth(); });
-    zoomEntry(menuText(45021, "Whole page"), [this] { Preview->ZoomOnePage(); });
-    zoomEntry(menuText(45022, "Two pages"), [this] { Preview->ZoomTwoPages(); });
+    zoomEntry(menuText(45020, "页宽(&P)"), [this] { Preview->ZoomPageWidth(); });
+    zoomEntry(menuText(45021, "整页(&W)"), [this] { Preview->ZoomOnePage(); });
+    zoomEntry(menuText(45022, "双页(&T)"), [this] { Preview->ZoomTwoPages(); });
     ProcMenu->addSeparator();
-    itmPrint = ProcMenu->addAction(menuText(46866, "Print..."));
+    itmPrint = ProcMenu->addAction(menuText(46866, "打印..."));
     QObject::connect(itmPrint, &QAction::triggered, ProcMenu, [this] { Preview->Print(); });
-    itmPrintCurrentPage = ProcMenu->addAction(menuText(45376, "Print current page"));
+    itmPrintCurrentPage = ProcMenu->addAction(menuText(45376, "打印当前页"));
     QObject::connect(itmPrintCurrentPage, &QAction::triggered, ProcMenu, [this] { Preview->PrintCurrentPage(); });
 
     N4 = ProcMenu->addSeparator();
-    auto* newPage = new QMenu(menuText(45030, "Add page"), ProcMenu);
-    newPage->addAction(menuText(46867, "Insert before"));
-    newPage->addAction(menuText(46868, "Insert after"));
+    auto* newPage = new QMenu(menuText(45030, "增加页"), ProcMenu);
+    newPage->addAction(menuText(46867, "插入新页(之前)"));
+    newPage->addAction(menuText(46868, "插入新页(之后)"));
     newPage->addSeparator();
-    newPage->addAction(menuText(46869, "Append"));
+    newPage->addAction(menuText(46869, "追加新页"));
     itmNewPage = ProcMenu->addMenu(newPage);
-    itmDeletePage = ProcMenu->addAction(menuText(45031, "Delete page..."));
-    itmEditPage = ProcMenu->addAction(menuText(45029, "Edit page..."));
+    itmDeletePage = ProcMenu->addAction(menuText(45031, "删除页..."));
+    itmEditPage = ProcMenu->addAction(menuText(45029, "编辑页..."));
     // Page editing needs a report designer, which this engine does not have.
     for (QAction* action : {N4, itmNewPage, itmDeletePage, itmEditPage})
         action->setVisible(false);

@@ -6,6 +6,7 @@
 #include "core/report.h"
 #include "preview/glyphs.h"
 #include "preview/preview.h"
+#include "platform/gbk.h"
 #include "platform/uitexts.h"
 #include "widgets/colorpicker.h"
 #include "widgets/combobox97.h"
@@ -22,11 +23,11 @@ namespace {
 constexpr int kZoomPercents[7] = {200, 150, 100, 75, 50, 25, 10};
 constexpr int kItemPageWidth = 7, kItemOnePage = 8, kItemTwoPages = 9, kItem100 = 2;
 
-// A resource text, or the built-in one when the resource is empty.
+// A resource text, or the built-in one (UTF-8) when the resource is empty.
 std::string text(int id, const char* builtIn)
 {
     std::string loaded = platform::loadText(id);
-    return loaded.empty() ? std::string(builtIn) : loaded;
+    return loaded.empty() ? platform::utf8ToGbk(builtIn) : loaded;
 }
 
 // A whole number, blanks around it allowed; nothing for any other text.
@@ -55,7 +56,7 @@ bool hasButton(const TKSReport& report, TKSPreviewButton button)
 void TKSPreviewForm::buildToolbar()
 {
     ToolbarPreviewStand = new TKSToolbar(Dock971);
-    ToolbarPreviewStand->SetCaption(text(45011, "Preview"));
+    ToolbarPreviewStand->SetCaption(text(45011, "预览工具栏"));
     Dock971->AddToolbar(ToolbarPreviewStand);
     TKSToolbar& bar = *ToolbarPreviewStand;
 
@@ -79,15 +80,15 @@ void TKSPreviewForm::buildToolbar()
 
     CmbZoom = new TKSComboBox97(&bar);
     CmbZoom->setFixedWidth(80);
-    CmbZoom->SetItems({"200%", "150%", "100%", "75%", "50%", "25%", "10%", text(46857, "Page width"),
-                       text(46858, "Whole page"), text(46859, "Two pages")});
-    CmbZoom->SetHint(text(45007, "Zoom"));
+    CmbZoom->SetItems({"200%", "150%", "100%", "75%", "50%", "25%", "10%", text(46857, "页面宽度"),
+                       text(46858, "整页"), text(46859, "双页")});
+    CmbZoom->SetHint(text(45007, "显示比例"));
     CmbZoom->OnSelect = [this](int item) { ZoomBoxSelect(item); };
     CmbZoom->OnEnter = [this] { ZoomBoxEnter(); };
     bar.AddControl(CmbZoom);
     ZoomSeparator = separator();
 
-    btnOnePage = button(1, text(46858, "Whole page"), [this] {
+    btnOnePage = button(1, text(46858, "整页"), [this] {
         Preview->ZoomOnePage();
         rememberZoom();
     }, 2);
@@ -95,32 +96,32 @@ void TKSPreviewForm::buildToolbar()
         Preview->SetZoomPercent(100);
         rememberZoom();
     }, 2);
-    btnPageWidth = button(3, text(46857, "Page width"), [this] {
+    btnPageWidth = button(3, text(46857, "页面宽度"), [this] {
         Preview->ZoomPageWidth();
         rememberZoom();
     }, 2);
     separator();
-    btnTop = button(4, text(45032, "First page"), [this] { Preview->FirstPage(); });
-    btnPrev = button(5, text(45033, "Previous page"), [this] { Preview->PrevPage(); });
+    btnTop = button(4, text(45032, "第一页"), [this] { Preview->FirstPage(); });
+    btnPrev = button(5, text(45033, "上一页"), [this] { Preview->PrevPage(); });
     PageBox = new TKSEdit(&bar);
     PageBox->setFixedWidth(34);
     PageBox->OnEnter = [this] { PageBoxEnter(); };
     bar.AddControl(PageBox);
-    btnNext = button(6, text(45034, "Next page"), [this] { Preview->NextPage(); });
-    btnLast = button(7, text(45035, "Last page"), [this] { Preview->LastPage(); });
+    btnNext = button(6, text(45034, "下一页"), [this] { Preview->NextPage(); });
+    btnLast = button(7, text(45035, "最后一页"), [this] { Preview->LastPage(); });
     FindSeparator = separator();
-    btnFind = button(8, text(45028, "Find"), [this] { FindClick(); });
+    btnFind = button(8, text(45028, "查找文本"), [this] { FindClick(); });
     FileSeparator = separator();
-    btnOpen = button(9, text(45025, "Open"), [this] { OpenClick(); });
-    btnSave = button(10, text(45026, "Save"), [this] { SaveClick(); });
-    btnSaveToXLS = button(15, text(45009, "Save as spreadsheet"), [] {});
-    btnPrint = button(11, text(45027, "Print"), [this] { PrintClick(); });
+    btnOpen = button(9, text(45025, "打开报表"), [this] { OpenClick(); });
+    btnSave = button(10, text(45026, "保存报表"), [this] { SaveClick(); });
+    btnSaveToXLS = button(15, text(45009, "保存为excel格式文件"), [] {});
+    btnPrint = button(11, text(45027, "打印报表"), [this] { PrintClick(); });
     separator();
-    btnPageSetup = button(12, text(45024, "Page setup"), [this] { PageSetupClick(); });
-    btnShowOutline = button(18, text(46871, "Outline"), [this] { Preview->ShowOutline(btnShowOutline->Down()); },
+    btnPageSetup = button(12, text(45024, "页面设置"), [this] { PageSetupClick(); });
+    btnShowOutline = button(18, text(46871, "显示导航栏"), [this] { Preview->ShowOutline(btnShowOutline->Down()); },
                             10);
     ExitSeparator = separator();
-    btnDesign = button(13, text(45010, "Design"), [this] { DesignClick(); });
+    btnDesign = button(13, text(45010, "修改报表"), [this] { DesignClick(); });
     DesignSeparator = separator();
     btnBorder = button(16, {}, [this] {
         Preview->Options()->DrawBorder = !Preview->Options()->DrawBorder;
@@ -133,7 +134,7 @@ void TKSPreviewForm::buildToolbar()
     };
     bar.AddControl(BorderColorPicker);
     separator();
-    BtnExit = button(14, text(45023, "Close"), [this] { ExitClick(); });
+    BtnExit = button(14, text(45023, "关闭预览"), [this] { ExitClick(); });
 }
 
 bool TKSPreviewForm::buttonShown(const TKSToolbarButton* button) const
