@@ -28,11 +28,11 @@ template <class T>
 T& place(TKSCustomPage& page, std::unique_ptr<T> view, const char* name, Box box, std::uint32_t flags)
 {
     T& v = *view;
-    v.mmLeft = box.left;
-    v.mmTop = box.top;
-    v.mmWidth = box.width;
-    v.mmHeight = box.height;
-    v.mmGapLeft = v.mmGapTop = kGap;
+    v.umLeft = box.left;
+    v.umTop = box.top;
+    v.umWidth = box.width;
+    v.umHeight = box.height;
+    v.umGapLeft = v.umGapTop = kGap;
     v.Flags = flags;
     page.Adopt(std::move(view));
     v.SetName(name);
@@ -86,7 +86,7 @@ void addStrips(TKSReportPage& page)
             frame.Visible = true;
             frame.Style = platform::PenStyle::Solid;
             frame.Color = platform::clBlack;
-            frame.mmWidth = TKSFrameLine::kDefaultWidth;
+            frame.umWidth = TKSFrameLine::kDefaultWidth;
         }
         memo.Font = textFont(kHeiTi, 29);
         memo.HAlign = kshCenter;

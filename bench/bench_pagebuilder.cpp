@@ -37,19 +37,19 @@ long peakKilobytes()
 TKSBand& band(TKSReportPage& page, int type, int top, int height)
 {
     TKSBand& ref = page.Adopt(CreateBand(type));
-    ref.mmTop = top;
-    ref.mmWidth = 180000;
-    ref.mmHeight = height;
+    ref.umTop = top;
+    ref.umWidth = 180000;
+    ref.umHeight = height;
     return ref;
 }
 
 void memo(TKSReportPage& page, const std::string& text, int left, int top)
 {
     TKSMemoView& ref = page.Adopt(std::make_unique<TKSMemoView>());
-    ref.mmLeft = left;
-    ref.mmTop = top;
-    ref.mmWidth = 34000;
-    ref.mmHeight = 5000;
+    ref.umLeft = left;
+    ref.umTop = top;
+    ref.umWidth = 34000;
+    ref.umHeight = 5000;
     ref.Memo = {text};
 }
 

@@ -11,6 +11,8 @@ TK_PACKAGES=(
   fonts-arphic-uming fonts-wqy-zenhei fonts-liberation fonts-dejavu-core fontconfig
   cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev
   poppler-utils
+  # icons rendered at build time; checks of the installed tree; the .deb (package.sh)
+  librsvg2-bin desktop-file-utils shared-mime-info libxml2-utils dpkg-dev
 )
 
 missing=()

@@ -3,7 +3,7 @@
 #include "command.h"
 #include "dump_format.h"
 
-#include "core/streamio.h"
+#include "platform/streamio.h"
 #include "platform/gbk.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "dump_format.h"
 
 #include "core/report.h"
-#include "core/streamio.h"
+#include "platform/streamio.h"
 #include "objects/view.h"
 #include "platform/gbk.h"
 
@@ -31,10 +31,10 @@ void dumpObjects(TKSReportPage& page, int pageIndex, std::ostream& out)
                    .field("type", view->ObjectType)
                    .text("class", view->className())
                    .text("name", view->Name())
-                   .field("left", view->mmLeft)
-                   .field("top", view->mmTop)
-                   .field("width", view->mmWidth)
-                   .field("height", view->mmHeight)
+                   .field("left", view->umLeft)
+                   .field("top", view->umTop)
+                   .field("width", view->umWidth)
+                   .field("height", view->umHeight)
                    .raw("flags", flags);
         // A loaded prepared object holds its final text in Memo.
         for (const std::string& line : view->Memo)

@@ -4,7 +4,7 @@
 
 #include "core/reportpage.h"
 #include "core/report.h"
-#include "core/streamio.h"
+#include "platform/streamio.h"
 #include "objects/view.h"
 #include "platform/gbk.h"
 
@@ -48,10 +48,10 @@ void dumpObject(const TKSView& view, int pageIndex, std::ostream& out)
                .field("type", view.ObjectType)
                .text("class", view.className())
                .text("name", view.Name())
-               .field("left", view.mmLeft)
-               .field("top", view.mmTop)
-               .field("width", view.mmWidth)
-               .field("height", view.mmHeight)
+               .field("left", view.umLeft)
+               .field("top", view.umTop)
+               .field("width", view.umWidth)
+               .field("height", view.umHeight)
                .raw("flags", flags);
     for (const std::string& line : view.Memo)
         out << "  text " << quoteDumpValue(platform::gbkToUtf8(line), true) << '\n';

@@ -1,10 +1,10 @@
 // Prepared pages drawn into PNG files as the preview shows them.
 #include "render_pages.h"
 
-#include "core/draw_graphic.h"
+#include "platform/draw_graphic.h"
 #include "core/endpages.h"
 #include "core/report.h"
-#include "core/units.h"
+#include "platform/units.h"
 #include "platform/gbk.h"
 #include "platform/image_canvas.h"
 

@@ -4,7 +4,8 @@
 #include "core/endpages.h"
 #include "core/report.h"
 #include "core/reportpage.h"
-#include "core/units.h"
+#include "platform/scopeexit.h"
+#include "platform/units.h"
 #include "objects/band.h"
 #include "objects/subreport.h"
 #include "script/values.h"
@@ -30,10 +31,10 @@ void TKSReportPage::arrangeCrossBands()
         for (TKSView* view : Objects()) {
             if (view->IsBand || dynamic_cast<TKSSubReportView*>(view) || crossBandOf_.count(view))
                 continue;
-            if (view->mmLeft < cross->mmLeft || view->mmLeft + view->mmWidth > cross->mmLeft + cross->mmWidth)
+            if (view->umLeft < cross->umLeft || view->umLeft + view->umWidth > cross->umLeft + cross->umWidth)
                 continue;
             crossBandOf_[view] = cross;
-            view->mmLeft -= cross->mmLeft;
+            view->umLeft -= cross->umLeft;
         }
     }
 }
@@ -48,17 +49,11 @@ bool TKSReportPage::hasCrossObjects(const TKSBand& band) const
 
 void TKSReportPage::writeCrossObjects(TKSBand& row, const TKSBand* cross, int x)
 {
-    const int savedX = CurX;
+    platform::RestoreOnExit savedX(CurX);
     CurX += x;
-    try {
-        for (TKSView* view : row.BandObjects)
-            if (auto it = crossBandOf_.find(view); it != crossBandOf_.end() && it->second == cross)
-                writeObject(row, *view);
-    } catch (...) {
-        CurX = savedX;
-        throw;
-    }
-    CurX = savedX;
+    for (TKSView* view : row.BandObjects)
+        if (auto it = crossBandOf_.find(view); it != crossBandOf_.end() && it->second == cross)
+            writeObject(row, *view);
 }
 
 // Continues the row on prepared page `index`, adding it with its overlay and
@@ -100,14 +95,14 @@ void TKSReportPage::printCrossColumns(TKSBand& band)
     const int printable = toMMThousandths(PaperWidthPixels, ksutScreenPixels) - MarginLeft - MarginRight - CurX;
     int x = 0;
     if (header) {
-        x = header->Flag(ksbf::PrintAtDesignPos) ? header->mmLeft : 0;
+        x = header->Flag(ksbf::PrintAtDesignPos) ? header->umLeft : 0;
         writeCrossObjects(band, header, x);
-        x += header->mmWidth;
+        x += header->umWidth;
     }
     TKSBandDataset* records = band.CrossDataset ? band.CrossDataset : data ? data->Dataset : nullptr;
     int page = startPage;
     auto column = [&](bool blank) {
-        int width = data->mmWidth;
+        int width = data->umWidth;
         platform::EventArgs args{platform::Variant(CrossColumnCounter),
                                  platform::Variant(toScreenPixels(width, ksutMMThousandths))};
         if (report.FireEvent(report.OnPrintColumn, args))
@@ -119,7 +114,7 @@ void TKSReportPage::printCrossColumns(TKSBand& band)
             x = 0;
             if (header && header->Flag(ksbf::ReprintOnNewPage)) {
                 writeCrossObjects(band, header, 0);
-                x = header->mmWidth;
+                x = header->umWidth;
             }
         }
         report.CurColumn = CrossColumnCounter;
@@ -136,20 +131,15 @@ void TKSReportPage::printCrossColumns(TKSBand& band)
             column(false);
             records->Next();
         }
-        if (data->Flag(ksbf::AutoAppendBlank) && data->mmWidth > 0) {
+        if (data->Flag(ksbf::AutoAppendBlank) && data->umWidth > 0) {
             report.SetAppendBlanking(true);
-            try {
-                while (!report.Terminated && column(true)) {
-                }
-            } catch (...) {
-                report.SetAppendBlanking(false);
-                throw;
+            platform::ScopeExit blanked([&] { report.SetAppendBlanking(false); });
+            while (!report.Terminated && column(true)) {
             }
-            report.SetAppendBlanking(false);
         }
     }
     if (footer) {
-        if (x > 0 && x + footer->mmWidth > printable) {
+        if (x > 0 && x + footer->umWidth > printable) {
             startCrossPage(++page);
             x = 0;
         }

@@ -4,6 +4,7 @@
 #include "core/reportpage.h"
 #include "expr/parser.h"
 #include "objects/band.h"
+#include "platform/scopeexit.h"
 
 #include <algorithm>
 
@@ -151,10 +152,10 @@ void TKSReportPage::recordLoop(TKSBand& band, int level)
     }
     printQueue();
     if (!groupChanged) {
-        int reserve = band.Footer ? band.Footer->mmHeight : 0;
+        int reserve = band.Footer ? band.Footer->umHeight : 0;
         const auto& list = BandLists[band.BandType];
         if (TKSBand* summary = FirstBand(ksbtReportSummary); summary && !list.empty() && list.back() == &band)
-            reserve += summary->mmHeight;
+            reserve += summary->umHeight;
         appendBlankRows(band, reserve);
     }
     PrintBand(band.Footer);
@@ -180,7 +181,7 @@ bool TKSReportPage::checkGroups(TKSBand& band)
     int reserve = 0;
     for (std::size_t j = changed; j < band.Groups.size(); ++j)
         if (TKSBand* footer = band.Groups[j]->GroupFooter; footer && footer->Visible)
-            reserve += footer->mmHeight;
+            reserve += footer->umHeight;
     appendBlankRows(band, reserve);
     data.Prior();  // footers see the group's last record
     for (std::size_t j = band.Groups.size(); j-- > changed;) {
@@ -208,23 +209,18 @@ bool TKSReportPage::checkGroups(TKSBand& band)
 
 void TKSReportPage::appendBlankRows(TKSBand& band, int reserve)
 {
-    if (!band.Flag(ksbf::AutoAppendBlank) || band.mmHeight <= 0 || !band.Visible)
+    if (!band.Flag(ksbf::AutoAppendBlank) || band.umHeight <= 0 || !band.Visible)
         return;
     TKSReport& report = *Report();
     const int page = report.PreparedPageNo;
     report.SetAppendBlanking(true);
-    try {
-        while (!report.Terminated && report.PreparedPageNo == page) {
-            const int perPage = band.LinesPerPage * (band.Flag(ksbf::PrintColumnFirst) ? std::max(band.Columns, 1) : 1);
-            if (band.LinesPerPage > 0 && band.PageRows >= perPage)
-                break;
-            if (BottomLimit - columnFooterHeight() < CurY + band.mmHeight + reserve)
-                break;
-            PrintBand(&band);
-        }
-    } catch (...) {
-        report.SetAppendBlanking(false);
-        throw;
+    platform::ScopeExit blanked([&] { report.SetAppendBlanking(false); });
+    while (!report.Terminated && report.PreparedPageNo == page) {
+        const int perPage = band.LinesPerPage * (band.Flag(ksbf::PrintColumnFirst) ? std::max(band.Columns, 1) : 1);
+        if (band.LinesPerPage > 0 && band.PageRows >= perPage)
+            break;
+        if (BottomLimit - columnFooterHeight() < CurY + band.umHeight + reserve)
+            break;
+        PrintBand(&band);
     }
-    report.SetAppendBlanking(false);
 }

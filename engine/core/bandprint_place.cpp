@@ -1,9 +1,11 @@
 // TKSReportPage: printing one band at the current position: events, fitting,
 // moving to a new column or page, stretching, band columns and writing objects.
 #include "core/report.h"
+#include "core/report_error.h"
 #include "core/reportpage.h"
-#include "core/textutil.h"
-#include "core/units.h"
+#include "platform/scopeexit.h"
+#include "platform/textutil.h"
+#include "platform/units.h"
 #include "objects/band.h"
 #include "objects/memo.h"
 #include "objects/subreport.h"
@@ -24,7 +26,7 @@ int childChainHeight(const TKSBand& band)
 {
     int sum = 0, depth = 0;
     for (const TKSBand* c = band.ResolvedChild; c && depth < 64; c = c->ResolvedChild, ++depth)
-        sum += c->mmHeight;
+        sum += c->umHeight;
     return sum;
 }
 
@@ -38,7 +40,7 @@ struct SavedGeometry {
 int TKSReportPage::columnFooterHeight() const
 {
     TKSBand* footer = FirstBand(ksbtColumnFooter);
-    return footer && footer->Visible ? footer->mmHeight : 0;
+    return footer && footer->Visible ? footer->umHeight : 0;
 }
 
 void TKSReportPage::printBandNow(TKSBand& band)
@@ -63,9 +65,9 @@ void TKSReportPage::printBandNow(TKSBand& band)
         return;
     band.Reprint = false;
     if (band.BandType == ksbtReportSummary && band.Visible && band.Flag(ksbf::AlignToBottom)) {
-        if (BottomLimit < CurY + band.mmHeight)
+        if (BottomLimit < CurY + band.umHeight)
             NewPage();
-        CurY = BottomLimit - band.mmHeight;
+        CurY = BottomLimit - band.umHeight;
     }
     if (band.BandType == ksbtGroupFooter && band.GroupHeader && band.GroupHeader->KeepOpened) {
         CloseKeepBlock();
@@ -79,14 +81,19 @@ void TKSReportPage::printBandNow(TKSBand& band)
     if (band.Visible) {
         std::vector<SavedGeometry> saved;
         for (TKSView* v : band.BandObjects)
-            saved.push_back({v, v->mmTop, v->mmHeight});
-        const int designTop = band.mmTop;
-        band.CalcHeight = band.mmHeight;
+            saved.push_back({v, v->umTop, v->umHeight});
+        const int designTop = band.umTop;
+        band.CalcHeight = band.umHeight;
         if (band.BandType == ksbtColumnHeader)
             ColumnTop = CurY;
         if (band.BandType == ksbtPageFooter)
-            band.mmTop = BottomLimit;
-        try {
+            band.umTop = BottomLimit;
+        {
+            platform::ScopeExit restoreDesign([&] {
+                for (const SavedGeometry& g : saved)
+                    g.view->umTop = g.top, g.view->umHeight = g.height;
+                band.umTop = designTop;
+            });
             if (band.Flag(ksbf::Stretched))
                 stretchBand(band);
             placeBand(band);
@@ -95,15 +102,7 @@ void TKSReportPage::printBandNow(TKSBand& band)
                 PrintBand(child);
                 LastBand = last;
             }
-        } catch (...) {
-            for (const SavedGeometry& g : saved)
-                g.view->mmTop = g.top, g.view->mmHeight = g.height;
-            band.mmTop = designTop;
-            throw;
         }
-        for (const SavedGeometry& g : saved)
-            g.view->mmTop = g.top, g.view->mmHeight = g.height;
-        band.mmTop = designTop;
         if (band.Flag(ksbf::NewPageAfter) && !band.IsDataBand() && band.BandType != ksbtGroupHeader)
             NewPage();
     } else if (band.ResolvedChild && band.Flag(ksbf::PrintChildIfInvisible)) {
@@ -136,18 +135,18 @@ void TKSReportPage::placeBand(TKSBand& band)
         advanceBandColumn(band);
     }
     if (!floats(band))
-        band.mmTop = CurY;
-    const int height = band.Flag(ksbf::Stretched) ? std::max(band.CalcHeight, band.mmHeight) : band.mmHeight;
+        band.umTop = CurY;
+    const int height = band.Flag(ksbf::Stretched) ? std::max(band.CalcHeight, band.umHeight) : band.umHeight;
     const bool broke = keepChecksBreak(band, height);
     if (broke && !floats(band))
-        band.mmTop = CurY;
+        band.umTop = CurY;
     if (fits(band, height, true)) {
         if (!floats(band))
-            band.mmTop = CurY;
+            band.umTop = CurY;
         writeBand(band, height);
     } else {
         if (InNewPage)
-            throw std::runtime_error("Band " + band.Name() + " does not fit on an empty page");
+            throw EKSReportError("Band " + band.Name() + " does not fit on an empty page");
         const bool stretched = band.Flag(ksbf::Stretched);
         const bool whole = (!band.Flag(ksbf::PageBreaked) &&
                             (!stretched || band.LastPageIndex != report.PreparedPageNo || LastBand == &band)) ||
@@ -155,7 +154,7 @@ void TKSReportPage::placeBand(TKSBand& band)
         if (whole) {
             breakFor(band);
             if (!floats(band))
-                band.mmTop = CurY;
+                band.umTop = CurY;
             if (fits(band, height, false))
                 writeBand(band, height);
             else
@@ -183,8 +182,8 @@ bool TKSReportPage::fits(TKSBand& band, int height, bool tryNextColumn)
         int limit = BottomLimit;
         TKSBand* footer = FirstBand(ksbtPageFooter);
         if (Finishing && footer && !footer->Flag(ksbf::PrintOnLastPage))
-            limit += footer->mmHeight;
-        const int need = band.mmTop + height + (band.BandType == ksbtReportSummary ? 0 : columnFooterHeight());
+            limit += footer->umHeight;
+        const int need = band.umTop + height + (band.BandType == ksbtReportSummary ? 0 : columnFooterHeight());
         if (!(band.LinesPerPage > 0 && band.PageRows >= perPage) && limit >= need)
             return true;
         if (!tryNextColumn || !band.IsMultiColumn() || band.Flag(ksbf::PrintColumnFirst))
@@ -195,12 +194,12 @@ bool TKSReportPage::fits(TKSBand& band, int height, bool tryNextColumn)
             return false;
         }
         ++band.CurrentColumn;
-        CurX = (band.CurrentColumn - 1) * (band.mmColumnWidth + band.mmColumnGap) + band.ColumnX;
+        CurX = (band.CurrentColumn - 1) * (band.umColumnWidth + band.umColumnGap) + band.ColumnX;
         repeatColumnHeaders(band);
         CurY = band.ColumnY;
         band.PageRows = 0;
         if (!floats(band))
-            band.mmTop = CurY;
+            band.umTop = CurY;
     }
 }
 
@@ -208,7 +207,7 @@ void TKSReportPage::advanceBandColumn(TKSBand& band)
 {
     if (band.CurrentColumn < band.Columns) {
         ++band.CurrentColumn;
-        CurX = (band.CurrentColumn - 1) * (band.mmColumnWidth + band.mmColumnGap) + band.ColumnX;
+        CurX = (band.CurrentColumn - 1) * (band.umColumnWidth + band.umColumnGap) + band.ColumnX;
         repeatColumnHeaders(band);
         CurY = band.ColumnY;
     } else {
@@ -259,29 +258,29 @@ bool TKSReportPage::keepChecksBreak(TKSBand& band, int height)
         tryKeep(height + childChainHeight(band)))
         return true;
     if (band.IsDataBand() && band.Footer && band.Footer->Visible && band.Flag2(ksbf2::KeepFooter) &&
-        tryKeep(childChainHeight(band) + band.mmHeight + band.Footer->mmHeight + childChainHeight(*band.Footer)))
+        tryKeep(childChainHeight(band) + band.umHeight + band.Footer->umHeight + childChainHeight(*band.Footer)))
         return true;
     auto groupSum = [](const std::vector<TKSBand*>& groups, std::size_t from) {
         int sum = 0;
         for (std::size_t i = from; i < groups.size(); ++i) {
             const TKSBand* g = groups[i];
-            sum += g->mmHeight + childChainHeight(*g);
+            sum += g->umHeight + childChainHeight(*g);
             if (g->GroupFooter)
-                sum += g->GroupFooter->mmHeight + childChainHeight(*g->GroupFooter);
+                sum += g->GroupFooter->umHeight + childChainHeight(*g->GroupFooter);
         }
         return sum;
     };
     if (band.IsDataBand() && !band.Groups.empty()) {
         const TKSBand* first = band.Groups.front();
         if (first->GroupFooter && first->GroupFooter->Visible && first->Flag2(ksbf2::KeepFooter) &&
-            tryKeep(childChainHeight(band) + band.mmHeight + groupSum(band.Groups, 0)))
+            tryKeep(childChainHeight(band) + band.umHeight + groupSum(band.Groups, 0)))
             return true;
     }
     if (band.BandType == ksbtGroupHeader && band.Flag2(ksbf2::KeepFooter) && band.Master) {
         const auto& groups = band.Master->Groups;
         const auto at = std::find(groups.begin(), groups.end(), &band);
         const std::size_t from = at == groups.end() ? groups.size() : std::size_t(at - groups.begin());
-        if (tryKeep(childChainHeight(*band.Master) + band.Master->mmHeight + groupSum(groups, from)))
+        if (tryKeep(childChainHeight(*band.Master) + band.Master->umHeight + groupSum(groups, from)))
             return true;
     }
     return false;
@@ -292,16 +291,10 @@ bool TKSReportPage::keepChecksBreak(TKSBand& band, int height)
 void TKSReportPage::breakFor(TKSBand& band)
 {
     const bool header = band.BandType == ksbtPageHeader || band.BandType == ksbtColumnHeader;
-    const bool wasReprinting = Reprinting;
+    platform::RestoreOnExit reprinting(Reprinting);
     if (header)
         Reprinting = true;
-    try {
-        NewColumn(&band);
-    } catch (...) {
-        Reprinting = wasReprinting;
-        throw;
-    }
-    Reprinting = wasReprinting;
+    NewColumn(&band);
 }
 
 void TKSReportPage::stretchBand(TKSBand& band)
@@ -311,15 +304,15 @@ void TKSReportPage::stretchBand(TKSBand& band)
     };
     std::unordered_map<TKSView*, Design> design;
     std::unordered_map<TKSView*, int> needed;  // stretched objects: the height their content needs
-    int height = band.mmHeight;
+    int height = band.umHeight;
     for (TKSView* v : band.BandObjects) {
-        design[v] = {v->mmTop, v->mmHeight};
+        design[v] = {v->umTop, v->umHeight};
         auto* memo = dynamic_cast<TKSCustomMemoView*>(v);
         if (!memo || !memo->Flag(ksf::Stretched) || !memo->Visible)
             continue;
         const int need = memo->CalcHeight();
         needed[memo] = need;
-        height = std::max(height, memo->mmTop + need);
+        height = std::max(height, memo->umTop + need);
     }
     // Partners are stretched objects of the same band; their growth moves or
     // stretches the objects that name them.
@@ -345,23 +338,23 @@ void TKSReportPage::stretchBand(TKSBand& band)
         for (TKSView* v : band.BandObjects)
             if (TKSView* p = partner(shiftWith(v), v)) {
                 const int gap = design[v].top - (design[p].top + design[p].height);
-                const int top = p->mmTop + needed[p] + gap;
-                moved = moved || top != v->mmTop;
-                v->mmTop = top;
+                const int top = p->umTop + needed[p] + gap;
+                moved = moved || top != v->umTop;
+                v->umTop = top;
             }
         if (!moved)
             break;
     }
     for (TKSView* v : band.BandObjects) {
         if (TKSView* p = partner(stretchWith(v), v))
-            v->mmHeight = std::max(0, design[v].height + needed[p] - design[p].height);
-        if (v->mmTop != design[v].top || v->mmHeight != design[v].height)
-            height = std::max(height, v->mmTop + v->mmHeight);
+            v->umHeight = std::max(0, design[v].height + needed[p] - design[p].height);
+        if (v->umTop != design[v].top || v->umHeight != design[v].height)
+            height = std::max(height, v->umTop + v->umHeight);
         if (auto it = needed.find(v); it != needed.end())
-            height = std::max(height, v->mmTop + it->second);
+            height = std::max(height, v->umTop + it->second);
     }
     for (auto [view, need] : needed)
-        view->mmHeight = view->Flag(ksf::StretchedMax) ? height - view->mmTop : need;
+        view->umHeight = view->Flag(ksf::StretchedMax) ? height - view->umTop : need;
     band.CalcHeight = height;
 }
 
@@ -385,7 +378,7 @@ void TKSReportPage::writeBandOutline(TKSBand& band)
     const std::string text = value.isNull() ? "[None]" : value.toString();
     const int level = OutlineLevel + (band.BandType == ksbtGroupHeader ? band.GroupLevel : 0);
     OutputPages().Outline.push_back(text + '\x01' + std::to_string(report.PreparedPageNo) + '\x01' +
-                                      std::to_string(toScreenPixels(band.mmTop, ksutMMThousandths)) + '\x01' +
+                                      std::to_string(toScreenPixels(band.umTop, ksutMMThousandths)) + '\x01' +
                                       std::to_string(level));
 }
 
@@ -408,18 +401,12 @@ void TKSReportPage::writeObject(TKSBand& band, TKSView& view)
         object->OnBeforePrint(&view, none);
         return;
     }
-    const int left = view.mmLeft, top = view.mmTop;
-    view.mmLeft = CurX + XOffset + left;
-    view.mmTop = band.mmTop + YOffset + top;
-    try {
+    {
+        platform::RestoreOnExit left(view.umLeft), top(view.umTop);
+        view.umLeft = CurX + XOffset + view.umLeft;
+        view.umTop = band.umTop + YOffset + view.umTop;
         object->PlaceOnEndPage(pageStream());
-    } catch (...) {
-        view.mmLeft = left;
-        view.mmTop = top;
-        throw;
     }
-    view.mmLeft = left;
-    view.mmTop = top;
     platform::EventArgs args{makeObjectValue(&view)};
     report.FireEvent(report.OnAfterPrint, args);
     if (!band.Splitting && dynamic_cast<TKSCustomMemoView*>(&view))

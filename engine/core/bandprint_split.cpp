@@ -1,10 +1,12 @@
 // TKSReportPage: a band that does not fit is split across columns or pages;
 // text objects continue with the lines that did not fit.
 #include "core/report.h"
+#include "core/report_error.h"
 #include "core/reportpage.h"
 #include "objects/band.h"
 #include "objects/memo.h"
 #include "objects/subreport.h"
+#include "platform/scopeexit.h"
 
 #include <algorithm>
 
@@ -31,44 +33,44 @@ void TKSReportPage::splitBand(TKSBand& band)
             continue;
         if (auto* memo = dynamic_cast<TKSCustomMemoView*>(v); memo && !band.Flag(ksbf::Stretched))
             memo->CalcHeight();
-        pieces.push_back({v, v->mmTop, v->mmHeight, v->mmTop, v->mmHeight});
+        pieces.push_back({v, v->umTop, v->umHeight, v->umTop, v->umHeight});
     }
-    auto restore = [&] {
-        for (Piece& p : pieces) {
-            p.view->mmTop = p.designTop;
-            p.view->mmHeight = p.designHeight;
-            if (auto* memo = dynamic_cast<TKSCustomMemoView*>(p.view))
-                memo->DrawMode = ksdmAll;
-        }
-        band.Splitting = false;
-    };
     int lowest = 0;
-    try {
+    {
+        platform::ScopeExit restore([&] {
+            for (Piece& p : pieces) {
+                p.view->umTop = p.designTop;
+                p.view->umHeight = p.designHeight;
+                if (auto* memo = dynamic_cast<TKSCustomMemoView*>(p.view))
+                    memo->DrawMode = ksdmAll;
+            }
+            band.Splitting = false;
+        });
         for (bool firstPart = true;; firstPart = false) {
-            const int available = BottomLimit - columnFooterHeight() - band.mmTop;
+            const int available = BottomLimit - columnFooterHeight() - band.umTop;
             if (available <= 0)
-                throw std::runtime_error("Band " + band.Name() + " is taller than the page");
+                throw EKSReportError("Band " + band.Name() + " is taller than the page");
             lowest = 0;
             // Objects asking to be repeated appear on every later part at their design place.
             for (Piece& p : pieces)
                 if (!firstPart && p.done && !p.continued && p.view->Flag(ksf::ReprintOnOverFlow) &&
                     p.designTop < available) {
-                    p.view->mmTop = p.designTop;
-                    p.view->mmHeight = std::min(p.designHeight, available - p.designTop);
+                    p.view->umTop = p.designTop;
+                    p.view->umHeight = std::min(p.designHeight, available - p.designTop);
                     writeObject(band, *p.view);
-                    lowest = std::max(lowest, p.view->mmTop + p.view->mmHeight);
+                    lowest = std::max(lowest, p.view->umTop + p.view->umHeight);
                 }
             for (Piece& p : pieces) {
                 if (p.done || p.top >= available)
                     continue;  // finished, or waits for a later part
                 auto* memo = dynamic_cast<TKSCustomMemoView*>(p.view);
                 const bool crosses = p.top + p.height > available;
-                p.view->mmTop = p.top;
-                p.view->mmHeight = crosses ? available - p.top : p.height;
+                p.view->umTop = p.top;
+                p.view->umHeight = crosses ? available - p.top : p.height;
                 if (memo && (crosses || p.continued))
                     memo->DrawMode = ksdmPart;
                 writeObject(band, *p.view);
-                lowest = std::max(lowest, p.view->mmTop + p.view->mmHeight);
+                lowest = std::max(lowest, p.view->umTop + p.view->umHeight);
                 if (!crosses || !memo || memo->Memo1.empty()) {
                     p.done = true;
                 } else if (memo->LinesDrawn <= 0 && p.top == 0) {
@@ -91,13 +93,9 @@ void TKSReportPage::splitBand(TKSBand& band)
                 if (p.continued)
                     p.top = 0;
             breakFor(band);
-            band.mmTop = CurY;
+            band.umTop = CurY;
             band.FirstPart = false;
         }
-    } catch (...) {
-        restore();
-        throw;
     }
-    restore();
-    CurY = band.mmTop + lowest;
+    CurY = band.umTop + lowest;
 }

@@ -1,7 +1,7 @@
 // TKSDictionary: reading and writing the stored dictionary block.
 #include "core/dictionary.h"
 
-#include "core/streamio.h"
+#include "platform/streamio.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "core/endpages.h"
 
 #include "core/report.h"
-#include "core/streamio.h"
-#include "core/units.h"
+#include "platform/streamio.h"
+#include "platform/units.h"
 #include "objects/viewfactory.h"
 
 #include <cmath>

@@ -4,6 +4,8 @@
 
 #include "core/compressthread.h"
 #include "core/report.h"
+#include "core/report_error.h"
+#include "platform/error.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -123,7 +125,7 @@ TKSEndPage& TKSEndPages::Insert(int index, TKSReportPage& templatePage, int temp
 TKSEndPage& TKSEndPages::Append(std::unique_ptr<TKSEndPage> page)
 {
     if (!page)
-        throw std::invalid_argument("TKSEndPages::Append: no page");
+        throw EKSReportError("TKSEndPages::Append: no page");
     pages_.push_back(std::move(page));
     return *pages_.back();
 }
@@ -139,7 +141,7 @@ void TKSEndPages::Delete(int index)
 void TKSEndPages::Exchange(int a, int b)
 {
     if (!Page(a) || !Page(b))
-        throw std::out_of_range("TKSEndPages::Exchange: page index out of range");
+        throw platform::RangeError("TKSEndPages::Exchange: page index out of range");
     std::swap(pages_[static_cast<std::size_t>(a)], pages_[static_cast<std::size_t>(b)]);
 }
 
@@ -151,7 +153,7 @@ void TKSEndPages::AddBackground(TKSBkPicture picture)
 const TKSBkPicture& TKSEndPages::Background(int index) const
 {
     if (index < 0 || index >= BackgroundCount())
-        throw std::out_of_range("TKSEndPages::Background: index out of range");
+        throw platform::RangeError("TKSEndPages::Background: index out of range");
     return backgrounds_[static_cast<std::size_t>(index)];
 }
 

@@ -28,7 +28,7 @@ inline constexpr std::int64_t kMaxPageStreamBytes = std::int64_t(256) << 20;
 
 // zlib stream of the bytes at a level of TKSCompressionLevel (0 none .. 3 max).
 std::string CompressPageStream(std::string_view bytes, int compressionLevel);
-// Inverse of CompressPageStream; std::runtime_error for damaged data or more
+// Inverse of CompressPageStream; EKSReportError for damaged data or more
 // than `limit` bytes of output.
 std::string DecompressPageStream(std::string_view zlibBytes, std::int64_t limit = kMaxPageStreamBytes);
 
@@ -105,7 +105,7 @@ public:
 
     void AddBackground(TKSBkPicture picture);
     int BackgroundCount() const { return static_cast<int>(backgrounds_.size()); }
-    // std::out_of_range outside the list.
+    // platform::RangeError outside the list.
     const TKSBkPicture& Background(int index) const;
 
     // Compresses the page when the list is compressed and the page is not yet

@@ -3,6 +3,7 @@
 #include "core/compressthread.h"
 #include "core/endpages.h"
 #include "core/report.h"
+#include "core/report_error.h"
 
 #include <zlib.h>
 
@@ -34,7 +35,7 @@ public:
     explicit Deflater(int level) : level_(level)
     {
         if (deflateInit(&z_, level) != Z_OK)
-            throw std::runtime_error("Prepared page compression could not start");
+            throw EKSReportError("Prepared page compression could not start");
     }
     ~Deflater() { deflateEnd(&z_); }
     Deflater(const Deflater&) = delete;
@@ -52,7 +53,7 @@ public:
         z_.avail_out = static_cast<uInt>(out.size());
         const int rc = deflate(&z_, Z_FINISH);
         if (rc != Z_STREAM_END)
-            throw std::runtime_error("Prepared page compression failed: " + std::string(zError(rc)));
+            throw EKSReportError("Prepared page compression failed: " + std::string(zError(rc)));
         out.resize(z_.total_out);
         return out;
     }
@@ -69,7 +70,7 @@ std::string CompressPageStream(std::string_view bytes, int compressionLevel)
     // deflateBound and avail_in are 32-bit: larger pages are refused (the
     // loader refuses to inflate pages of that size anyway).
     if (bytes.size() > std::numeric_limits<uInt>::max() / 2)
-        throw std::runtime_error("Prepared page too large to compress");
+        throw EKSReportError("Prepared page too large to compress");
     thread_local std::unique_ptr<Deflater> deflater;
     const int level = zlibLevel(compressionLevel);
     if (!deflater || deflater->level() != level)
@@ -83,7 +84,7 @@ std::string DecompressPageStream(std::string_view zlibBytes, std::int64_t limit)
 {
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
-        throw std::runtime_error("Prepared page decompression could not start");
+        throw EKSReportError("Prepared page decompression could not start");
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zlibBytes.data()));
     std::size_t inputLeft = zlibBytes.size();
     std::string out;
@@ -101,17 +102,17 @@ std::string DecompressPageStream(std::string_view zlibBytes, std::int64_t limit)
         if (rc != Z_OK && rc != Z_STREAM_END) {
             const std::string why = rc == Z_BUF_ERROR ? "data ends early" : (z.msg ? z.msg : zError(rc));
             inflateEnd(&z);
-            throw std::runtime_error("Damaged prepared page data: " + why);
+            throw EKSReportError("Damaged prepared page data: " + why);
         }
         const std::size_t produced = sizeof chunk - z.avail_out;
         if (static_cast<std::int64_t>(out.size() + produced) > limit) {
             inflateEnd(&z);
-            throw std::runtime_error("Prepared page data inflates beyond " + std::to_string(limit >> 20) + " MiB");
+            throw EKSReportError("Prepared page data inflates beyond " + std::to_string(limit >> 20) + " MiB");
         }
         out.append(chunk, produced);
         if (rc == Z_OK && produced == 0 && z.avail_in == 0 && inputLeft == 0) {
             inflateEnd(&z);
-            throw std::runtime_error("Damaged prepared page data: data ends early");
+            throw EKSReportError("Damaged prepared page data: data ends early");
         }
     }
     inflateEnd(&z);

@@ -2,16 +2,14 @@
 // registrations, and the hidden dialog parent window.
 #include "core/engine_init.h"
 
+#include "core/bind_engine.h"
 #include "core/report.h"
 #include "expr/stdfunctions.h"
 #include "objects/memo.h"
+#include "platform/application.h"
 #include "platform/controls.h"
-#include "platform/qtext.h"
+#include "script/adapter.h"
 #include "script/bindings.h"
-
-#include <QApplication>
-#include <QCoreApplication>
-#include <QDir>
 
 #include <memory>
 
@@ -40,8 +38,13 @@ void freeDialogForm()
     dialogFormSlot() = nullptr;
 }
 
-// The script vocabulary of the global registry (runs once).
-void registerScriptBindings() { RegisterScriptBindings(); }
+// The script vocabulary of the global registry: the language's groups, then
+// the engine's (runs once).
+void registerScriptBindings()
+{
+    RegisterScriptBindings();
+    registerEngineBindings(TKSInterpreterAdapter::global());
+}
 
 // Engine classes that stored forms create by name.
 void registerEngineClasses()
@@ -55,7 +58,7 @@ void registerEngineClasses()
 
 void createDialogForm()
 {
-    if (dialogFormSlot() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (dialogFormSlot() || !platform::widgetApplicationExists())
         return;
     platform::registerHostControls();
     auto* form = new platform::Form();
@@ -63,7 +66,7 @@ void createDialogForm()
     form->setBorderStyle(platform::BorderStyle::None);
     form->setBounds(-1000, -1000, 1, 1);
     dialogFormSlot() = form;
-    qAddPostRoutine(freeDialogForm);
+    platform::atApplicationTeardown(freeDialogForm);
 }
 
 } // namespace
@@ -80,8 +83,7 @@ TKSApplication::TKSApplication() : KSExtendFormPath(ApplicationPath()) {}
 
 std::string ApplicationPath()
 {
-    QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    return platform::fromQString(QDir::toNativeSeparators(dir)) + "\\";
+    return platform::applicationDirectory() + "\\";
 }
 
 TKSApplication& KSApplication()

@@ -1,8 +1,9 @@
 // TKSReportPage: preparation of a page for a pass: band lists in top order,
 // objects attached to the bands that hold them, and the links between bands.
 #include "core/report.h"
+#include "core/report_error.h"
 #include "core/reportpage.h"
-#include "core/units.h"
+#include "platform/units.h"
 #include "objects/band.h"
 #include "objects/memo.h"
 #include "objects/subreport.h"
@@ -28,7 +29,7 @@ bool needsFirstPassOutput(TKSView& view)
 void insertByTop(std::vector<TKSBand*>& list, TKSBand* band)
 {
     auto at = std::upper_bound(list.begin(), list.end(), band,
-                               [](const TKSBand* a, const TKSBand* b) { return a->mmTop < b->mmTop; });
+                               [](const TKSBand* a, const TKSBand* b) { return a->umTop < b->umTop; });
     list.insert(at, band);
 }
 
@@ -50,7 +51,7 @@ int TKSReportPage::PageBottom() const
         if (auto* outer = dynamic_cast<TKSReportPage*>(ParentChain.back()))
             return outer->PageBottom();
     if (TKSBand* footer = FirstBand(ksbtPageFooter))
-        bottom -= footer->mmHeight;
+        bottom -= footer->umHeight;
     return bottom;
 }
 
@@ -58,7 +59,7 @@ void TKSReportPage::PreparePage()
 {
     TKSReport* report = Report();
     if (!report)
-        throw std::runtime_error("Page " + Name() + " belongs to no report");
+        throw EKSReportError("Page " + Name() + " belongs to no report");
     LastBand = nullptr;
     const bool finalOfTwo = report->DoublePass() && report->FinalPass();
     for (TKSView* view : Objects()) {
@@ -150,7 +151,7 @@ void TKSReportPage::attachObjects(TKSBand& band, std::vector<bool>& attached)
         TKSView* view = Objects()[i];
         if (attached[i] || view->IsBand)
             continue;
-        if (view->mmTop < band.mmTop || view->mmTop + view->mmHeight > band.mmTop + band.mmHeight)
+        if (view->umTop < band.umTop || view->umTop + view->umHeight > band.umTop + band.umHeight)
             continue;
         if (auto* sub = dynamic_cast<TKSSubReportView*>(view)) {
             if (!band.IsDataBand() || sub->SubReportType != ksstChild)
@@ -159,7 +160,7 @@ void TKSReportPage::attachObjects(TKSBand& band, std::vector<bool>& attached)
         }
         attached[i] = true;
         view->ParentBand = &band;
-        view->mmTop -= band.mmTop;
+        view->umTop -= band.umTop;
         if (!stretched)
             view->SetFlag(ksf::Stretched, false);
         band.BandObjects.push_back(view);
@@ -182,7 +183,7 @@ void TKSReportPage::pairHeadersAndFooters()
         TKSBand* target = named(header->DataBandName());
         if (!target)
             for (TKSBand* d : data)
-                if (d->mmTop > header->mmTop && !d->Header) {
+                if (d->umTop > header->umTop && !d->Header) {
                     target = d;
                     break;
                 }
@@ -193,7 +194,7 @@ void TKSReportPage::pairHeadersAndFooters()
         TKSBand* target = named(footer->DataBandName());
         if (!target)
             for (auto it = data.rbegin(); it != data.rend(); ++it)
-                if ((*it)->mmTop < footer->mmTop && !(*it)->Footer) {
+                if ((*it)->umTop < footer->umTop && !(*it)->Footer) {
                     target = *it;
                     break;
                 }
@@ -229,7 +230,7 @@ void TKSReportPage::pairGroups()
             auto footer = std::make_unique<TKSBand>();
             footer->BandType = ksbtGroupFooter;
             footer->Visible = false;
-            footer->mmHeight = 0;
+            footer->umHeight = 0;
             footer->ParentReport = ParentReport;
             footer->GroupHeader = h;
             h->GroupFooter = footer.get();
@@ -265,7 +266,7 @@ void TKSReportPage::assignDetailLevels()
         for (TKSBand* d : details) {
             d->DetailLevel = d->Master && d->Master->DetailLevel > 0 ? d->Master->DetailLevel + 1 : 2;
             if (d->DetailLevel > int(details.size()) + 1)
-                throw std::runtime_error("Detail band " + d->Name() + " is its own master");
+                throw EKSReportError("Detail band " + d->Name() + " is its own master");
             MaxDetailLevel = std::max(MaxDetailLevel, d->DetailLevel);
         }
 }

@@ -1,9 +1,11 @@
 // TKSReportPage: building one template page: start position, fixed bands,
 // new pages and columns with their headers and footers, and the page outline.
 #include "core/report.h"
+#include "core/report_error.h"
 #include "core/reportpage.h"
-#include "core/textutil.h"
-#include "core/units.h"
+#include "platform/scopeexit.h"
+#include "platform/textutil.h"
+#include "platform/units.h"
 #include "objects/band.h"
 #include "objects/memo.h"
 #include "objects/subreport.h"
@@ -26,7 +28,7 @@ platform::Stream& TKSReportPage::pageStream()
     TKSReport& report = *Report();
     TKSEndPage* page = OutputPages().Page(report.PreparedPageNo);
     if (!page)
-        throw std::logic_error("No prepared page " + std::to_string(report.PreparedPageNo) + " to write into");
+        throw EKSReportError("No prepared page " + std::to_string(report.PreparedPageNo) + " to write into");
     // Cross columns go back to a page that was finished when the next one started.
     if (page->IsCompressed())
         OutputPages().SetPageCompressed(report.PreparedPageNo, false);
@@ -56,12 +58,9 @@ void TKSReportPage::writePageOutline()
 void TKSReportPage::BuildPage()
 {
     if (inBuild_)
-        throw std::runtime_error("Page " + Name() + " is its own sub-report");
+        throw EKSReportError("Page " + Name() + " is its own sub-report");
     inBuild_ = true;
-    struct Guard {
-        bool& flag;
-        ~Guard() { flag = false; }
-    } guard{inBuild_};
+    platform::ScopeExit built([this] { inBuild_ = false; });
     TKSReport& report = *Report();
     OutlineLevel = 0;
     keep_ = {};
@@ -183,7 +182,7 @@ void TKSReportPage::NewPage()
         return;
     }
     if (newPageDepth_ > 8)
-        throw std::runtime_error("Page " + Name() + ": the page headers do not fit on an empty page");
+        throw EKSReportError("Page " + Name() + ": the page headers do not fit on an empty page");
     ++newPageDepth_;
     struct Depth {
         int& d;

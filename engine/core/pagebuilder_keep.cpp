@@ -1,10 +1,11 @@
 // TKSReportPage: keep-together blocks: objects written since a block opened
 // are cut from a closing page and written again, moved, on the next one.
 #include "core/report.h"
+#include "core/report_error.h"
 #include "core/reportpage.h"
 #include "core/outline_entry.h"
-#include "core/streamio.h"
-#include "core/units.h"
+#include "platform/streamio.h"
+#include "platform/units.h"
 #include "objects/viewfactory.h"
 
 #include <algorithm>
@@ -63,13 +64,13 @@ void TKSReportPage::reemitKeepBlock()
         const std::string className = type == ksgtAddIn ? readString(in) : std::string();
         std::unique_ptr<TKSView> view = CreateView(type, className);
         if (!view)
-            throw std::runtime_error("Damaged keep-together block");
+            throw EKSReportError("Damaged keep-together block");
         view->PreparedForm = true;
         view->ParentReport = ParentReport;
         view->LoadFromStream(in);
-        view->mmTop += dy;
-        view->mmLeft += dx;
-        lowest = std::max(lowest, view->mmTop + view->mmHeight);
+        view->umTop += dy;
+        view->umLeft += dx;
+        lowest = std::max(lowest, view->umTop + view->umHeight);
         // A loaded object holds its final text in Memo; the prepared form stores Memo1.
         view->Memo1 = view->Memo;
         if (auto* object = dynamic_cast<TKSReportView*>(view.get()))

@@ -2,9 +2,11 @@
 // and merged page by page, child ones built in place inside a data band.
 #include "core/endpages.h"
 #include "core/report.h"
+#include "core/report_error.h"
 #include "core/reportpage.h"
-#include "core/streamio.h"
-#include "core/units.h"
+#include "platform/scopeexit.h"
+#include "platform/streamio.h"
+#include "platform/units.h"
 #include "objects/band.h"
 #include "objects/subreport.h"
 #include "objects/viewfactory.h"
@@ -22,7 +24,7 @@ TKSReportPage& TKSReportPage::subReportPage(const TKSSubReportView& view) const
     TKSReport& report = *Report();
     auto* page = dynamic_cast<TKSReportPage*>(report.Pages.Page(view.SubPage));
     if (!page)
-        throw std::runtime_error("Sub-report " + view.Name() + " on page " + Name() + " names no report page (index " +
+        throw EKSReportError("Sub-report " + view.Name() + " on page " + Name() + " names no report page (index " +
                                  std::to_string(view.SubPage) + ")");
     return *page;
 }
@@ -32,7 +34,7 @@ void TKSReportPage::LinkSubReports()
     for (TKSView* view : Objects())
         if (auto* sub = dynamic_cast<TKSSubReportView*>(view)) {
             if (&subReportPage(*sub) == this)
-                throw std::runtime_error("Page " + Name() + " is its own sub-report");
+                throw EKSReportError("Page " + Name() + " is its own sub-report");
             sub->Prepare();
         }
 }
@@ -56,19 +58,15 @@ void TKSReportPage::buildFixedSubReports()
         report.CurPage = &page;
         page.Output = build.pages.get();
         page.BuiltAsSubReport = true;
-        auto restore = [&] {
-            page.Output = nullptr;
-            report.PreparedPageNo = savedNo;
-            report.CurPage = savedPage;
-            report.PageContinues = savedContinues;
-        };
-        try {
+        {
+            platform::ScopeExit restore([&] {
+                page.Output = nullptr;
+                report.PreparedPageNo = savedNo;
+                report.CurPage = savedPage;
+                report.PageContinues = savedContinues;
+            });
             page.BuildPage();
-        } catch (...) {
-            restore();
-            throw;
         }
-        restore();
         subBuilds_.push_back(std::move(build));
     }
 }
@@ -95,19 +93,19 @@ void TKSReportPage::mergeSubReportPages(int index)
             const std::string className = type == ksgtAddIn ? readString(in) : std::string();
             std::unique_ptr<TKSView> view = CreateView(type, className);
             if (!view)
-                throw std::runtime_error("Sub-report " + build.view->Name() + ": damaged prepared page");
+                throw EKSReportError("Sub-report " + build.view->Name() + ": damaged prepared page");
             view->PreparedForm = true;
             view->ParentReport = ParentReport;
             view->LoadFromStream(in);
-            view->mmLeft += build.view->mmLeft;
-            view->mmTop += build.view->mmTop;
+            view->umLeft += build.view->umLeft;
+            view->umTop += build.view->umTop;
             view->Memo1 = view->Memo;  // a loaded object holds its final text in Memo
             if (auto* object = dynamic_cast<TKSReportView*>(view.get()))
                 object->WriteObjectRecord(out);
         }
         if (source != i)
             continue;  // a reprinted last page brings no outline entries
-        const int dy = toScreenPixels(build.view->mmTop, ksutMMThousandths);
+        const int dy = toScreenPixels(build.view->umTop, ksutMMThousandths);
         for (const std::string& entry : build.pages->Outline)
             if (outlinePage(entry) == source)
                 report.EndPages.Outline.push_back(movedOutlineEntry(entry, index, dy));
@@ -157,18 +155,12 @@ void TKSReportPage::buildAsChild(TKSReportPage& parent, int x, int y)
     TKSReport& report = *Report();
     TKSCustomPage* savedPage = report.CurPage;
     report.CurPage = this;
-    auto restore = [&] {
+    platform::ScopeExit restore([&] {
         childParent_ = nullptr;
         Output = nullptr;
         report.CurPage = savedPage;
-    };
-    try {
-        BuildPage();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    });
+    BuildPage();
 }
 
 void TKSReportPage::buildChildSubReports(TKSBand& band, int height)
@@ -177,7 +169,7 @@ void TKSReportPage::buildChildSubReports(TKSBand& band, int height)
         return;
     TKSReport& report = *Report();
     const int startPage = report.PreparedPageNo;
-    const int bandTop = band.mmTop;
+    const int bandTop = band.umTop;
     int end = bandTop + height;
     bool ranOn = false;
     for (TKSView* view : band.ChildSubReports) {
@@ -186,15 +178,15 @@ void TKSReportPage::buildChildSubReports(TKSBand& band, int height)
             continue;
         TKSReportPage& page = subReportPage(*sub);
         const int pageBefore = report.PreparedPageNo;
-        page.buildAsChild(*this, CurX + XOffset + sub->mmLeft, bandTop + YOffset + sub->mmTop);
+        page.buildAsChild(*this, CurX + XOffset + sub->umLeft, bandTop + YOffset + sub->umTop);
         // Space of the band below the sub-report object goes on below its output.
-        const int below = std::max(0, height - (sub->mmTop + sub->mmHeight));
+        const int below = std::max(0, height - (sub->umTop + sub->umHeight));
         const int subEnd = page.CurY + below;
         if (report.PreparedPageNo != pageBefore) {
             ranOn = true;
             end = subEnd;
         } else {
-            end = std::max(end, std::max(subEnd, bandTop + sub->mmTop + sub->mmHeight + below));
+            end = std::max(end, std::max(subEnd, bandTop + sub->umTop + sub->umHeight + below));
         }
     }
     band.Advance = false;

@@ -2,10 +2,11 @@
 // every stored version into the prepared-page list.
 #include "core/report.h"
 
-#include "core/picture_record.h"
-#include "core/streamio.h"
+#include "platform/picture_record.h"
+#include "platform/streamio.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
+#include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
 #include "script/error.h"
 #include "script/fm.h"
@@ -126,7 +127,7 @@ bool TKSReport::LoadPreparedFromStream(platform::Stream& s, bool append)
         magic.clear();
     }
     if (magic != preparedMagic()) {
-        platform::messageBox(platform::loadText(47501), platform::loadText(47206), platform::MB_ICONERROR);
+        platform::messageBox(platform::loadText(uitext::NotAPreparedReport), platform::loadText(uitext::ErrorCaption), platform::MB_ICONERROR);
         return false;
     }
     try {

@@ -2,9 +2,10 @@
 // other components, and the template carried in the host window's form data.
 #include "core/report.h"
 
-#include "core/streamio.h"
+#include "platform/streamio.h"
 #include "expr/functionlibrary.h"
 #include "objects/view.h"
+#include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
 #include "core/report_windows.h"
 #include "platform/uithread.h"
@@ -108,7 +109,7 @@ const ClassInfo& TKSReport::staticClassInfo()
 TKSReport::TKSReport(Component* owner)
     : TKSCustomReport(owner), interpreter_(std::make_unique<TKSInterpreterFm>())
 {
-    FileName = platform::loadText(47209);
+    FileName = platform::loadText(uitext::Untitled);
     parser_.Owner = this;
     parser_.OnGetValue = [this](std::string_view name, Variant& value) { GetValue(name, value); };
     parser_.OnFunction = [this](std::string_view name, TKSArguments& arguments, bool& handled, Variant& value) {

@@ -351,5 +351,5 @@ extern TKSReport* CurReport;
 // Page numbers of a page-list text ("1,3,5-7", "8-"): blanks are ignored,
 // an empty text means all pages, a trailing "-" runs to the last page, a
 // range whose end is below its start adds nothing, duplicates stay. Ranges
-// stop at the last page. std::invalid_argument for a part that is no number.
+// stop at the last page. EKSReportError for a part that is no number.
 std::vector<int> ParsePageList(std::string_view text, int pageCount);

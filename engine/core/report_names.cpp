@@ -3,7 +3,8 @@
 #include "core/report.h"
 
 #include "core/engine_init.h"
-#include "core/units.h"
+#include "platform/scopeexit.h"
+#include "platform/units.h"
 #include "expr/exprtext.h"
 #include "expr/functionlibrary.h"
 #include "objects/view.h"
@@ -93,16 +94,11 @@ void TKSReport::GetValue(std::string_view name, Variant& value)
     }
     if (name != resolving_) {
         resolving_ = std::string(name);
-        try {
-            Variant expressionValue;
-            if (!dictionaryVariable(name, expressionValue))
-                expressionValue = parser_.Calc(parser_.Convert(name));
-            value = expressionValue;
-        } catch (...) {
-            resolving_.clear();
-            throw;
-        }
-        resolving_.clear();
+        platform::ScopeExit resolved([this] { resolving_.clear(); });
+        Variant expressionValue;
+        if (!dictionaryVariable(name, expressionValue))
+            expressionValue = parser_.Calc(parser_.Convert(name));
+        value = expressionValue;
         return;
     }
     if (NamesAsText) {
@@ -219,15 +215,11 @@ bool TKSReport::ReportFunction(std::string_view name, const std::vector<Variant>
     TKSArguments arguments;
     for (std::size_t i = 0; i < arguments.size() && i < args.size(); ++i)
         arguments[i] = args[i];
-    const bool valuesBefore = std::exchange(parser_.ArgumentsAreValues, true);
     bool found = false;
-    try {
+    {
+        platform::ScopedValue valuesOnly(parser_.ArgumentsAreValues, true);
         found = CallFunctionLibraries(parser_, upper(name), arguments, value) || userFunction(name, arguments, value);
-    } catch (...) {
-        parser_.ArgumentsAreValues = valuesBefore;
-        throw;
     }
-    parser_.ArgumentsAreValues = valuesBefore;
     if (found)
         return true;
     if (isOneOf(name, {"Int"})) {

@@ -2,7 +2,7 @@
 // border pen) and where per-report print settings are kept.
 #pragma once
 
-#include "core/units.h"
+#include "platform/units.h"
 #include "platform/colors.h"
 #include "platform/reflection.h"
 

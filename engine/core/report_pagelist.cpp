@@ -1,5 +1,6 @@
 // Page-list texts of the print dialog ("1,3,5-7", "8-") as page numbers.
 #include "core/report.h"
+#include "core/report_error.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,7 +13,7 @@ int pageNumber(std::string_view token, std::string_view text)
     int value = 0;
     const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
     if (token.empty() || error != std::errc() || end != token.data() + token.size())
-        throw std::invalid_argument("'" + std::string(token) + "' is not a valid page number in '" + std::string(text) +
+        throw EKSReportError("'" + std::string(token) + "' is not a valid page number in '" + std::string(text) +
                                     "'");
     return value;
 }

@@ -3,9 +3,11 @@
 // finishing, fitting and centring the last prepared page.
 #include "core/dataset.h"
 #include "core/report.h"
+#include "core/report_error.h"
 #include "core/reportpage.h"
-#include "core/textutil.h"
-#include "core/units.h"
+#include "platform/scopeexit.h"
+#include "platform/textutil.h"
+#include "platform/units.h"
 #include "objects/band.h"
 #include "platform/gbk.h"
 #include "script/error.h"
@@ -73,13 +75,13 @@ void TKSReport::RunPageLoop()
             report->BuiltAsSubReport = false;
         }
     }
-    auto unprepare = [&] {
+    platform::ScopeExit unprepare([&] {
         for (int i = 0; i < Pages.Count(); ++i)
             if (auto* page = dynamic_cast<TKSReportPage*>(Pages.Page(i)))
                 page->UnpreparePage();
         if (master)
             master->Exit();
-    };
+    });
     try {
         if (master) {
             master->Init();
@@ -106,18 +108,12 @@ void TKSReport::RunPageLoop()
                 finishLastPage();
         }
     } catch (const EKSInterpreterError&) {
-        unprepare();
-        throw;
+        throw;  // script errors carry their own text
     } catch (const std::exception& error) {
         const TKSView* view = CurrentView();
         ErrorText = view && !view->IsBand ? evaluationErrorText(name(), view, error.what()) : error.what();
-        unprepare();
-        throw;
-    } catch (...) {
-        unprepare();
         throw;
     }
-    unprepare();
 }
 
 // Sub-report links settle over as many rounds as there are pages, since a
@@ -136,7 +132,7 @@ void TKSReport::linkSubReports()
         TKSCustomPage* parent = page->ParentPage;
         for (int steps = 0; parent && steps < Pages.Count(); ++steps, parent = parent->ParentPage)
             if (parent == page)
-                throw std::runtime_error("Page " + page->Name() + " is its own sub-report");
+                throw EKSReportError("Page " + page->Name() + " is its own sub-report");
     }
 }
 

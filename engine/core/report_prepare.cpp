@@ -5,6 +5,8 @@
 #include "objects/view.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
+#include "platform/scopeexit.h"
+#include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
 #include "platform/variant_date.h"
 #include "core/report_windows.h"
@@ -17,12 +19,6 @@
 using platform::Variant;
 
 namespace {
-
-// Clears a flag when leaving a scope, also by an exception.
-struct FlagGuard {
-    bool& flag;
-    ~FlagGuard() { flag = false; }
-};
 
 bool containsText(const std::string& upperText, const char* what)
 {
@@ -42,8 +38,7 @@ bool TKSReport::PrepareReport()
 {
     if (preparing_)
         return false;
-    preparing_ = true;
-    FlagGuard reentry{preparing_};
+    platform::ScopedValue reentry(preparing_, true);
     const TKSCompressionLevel savedLevel = CompressLevel;
     CurReport = this;
     CurPage = nullptr;
@@ -115,7 +110,7 @@ bool TKSReport::PrepareReport()
 
     if (ErrorFlag) {
         EndPages.Clear();
-        platform::messageBox(ErrorText, platform::loadText(47206), platform::MB_ICONERROR);
+        platform::messageBox(ErrorText, platform::loadText(uitext::ErrorCaption), platform::MB_ICONERROR);
     } else if (PageOrder == ksPagePerPage && EndPages.Count() > 0 && Pages.Count() > 1) {
         reorderPages();
     }
@@ -196,7 +191,7 @@ void TKSReport::runPass(bool /*firstRun*/, bool finalPass)
     fire(OnScriptBeginReport);
     if (progress_) {
         progress_->SetCaption(progressCaption());
-        progressPrefix_ = platform::loadText(finalPass_ ? 47205 : 47204);
+        progressPrefix_ = platform::loadText(finalPass_ ? uitext::ProcessingPage : uitext::FirstPass);
         progress_->SetLine1(progressPrefix_ + "  1");
         progress_->Show();
     }
@@ -229,7 +224,7 @@ void TKSReport::ReportError(const std::string& text)
 
 std::string TKSReport::progressCaption() const
 {
-    std::string caption = platform::loadText(47203);
+    std::string caption = platform::loadText(uitext::PreparingReport);
     if (!ReportInfo.ReportTitle.empty())
         caption += " - " + ReportInfo.ReportTitle;
     return caption;
@@ -255,7 +250,7 @@ void TKSReport::ShowProgressPage(int n)
     } else if (ShowProgress && progress_) {
         std::string line = progressPrefix_ + "  " + std::to_string(n);
         if (doublePass_ && finalPass_)
-            line.append(" ").append(platform::loadText(47199)).append(" ").append(std::to_string(TotalPages));
+            line.append(" ").append(platform::loadText(uitext::PageOf)).append(" ").append(std::to_string(TotalPages));
         progress_->SetLine1(line);
     }
     platform::processPendingEvents();
@@ -283,8 +278,8 @@ std::string TKSReport::PreviewCaption() const
 {
     std::string title = ReportInfo.ReportTitle;
     if (title.empty())
-        title = FileName.empty() ? platform::loadText(47209) : FileName;
-    return platform::loadText(47207) + " - " + title;
+        title = FileName.empty() ? platform::loadText(uitext::Untitled) : FileName;
+    return platform::loadText(uitext::Preview) + " - " + title;
 }
 
 void TKSReport::ShowPreparedReport()
@@ -311,34 +306,25 @@ bool TKSReport::PrintPreparedReport(std::string_view pageNumbers, int copies, bo
     CurReport = this;
     if (EndPages.Count() == 0 || printing_)
         return false;
-    printing_ = true;
-    FlagGuard job{printing_};
+    platform::ScopedValue job(printing_, true);
     const std::vector<int> pages = ParsePageList(pageNumbers, EndPages.Count());
-    bool printed = false;
-    try {
-        if (ShowProgress && ReportWindows())
-            progress_ = ReportWindows()->CreateProgress(*this);
-        if (progress_) {
-            progress_->SetCaption(progressCaption());
-            progressPrefix_ = platform::loadText(47208);
-            progress_->SetLine1(progressPrefix_);
-            progress_->Show();
-        }
-        printed = RunPrintJob(pages, copies, collate, parity);
-    } catch (...) {
+    // The finally steps of a job, whatever happened to it.
+    platform::ScopeExit finished([this] {
         freeProgress();
         printBackground_ = true;
         PrintScale = 100;
         PaperOverride = -1;
         docMode_ = ksdmPrinted;
-        throw;
+    });
+    if (ShowProgress && ReportWindows())
+        progress_ = ReportWindows()->CreateProgress(*this);
+    if (progress_) {
+        progress_->SetCaption(progressCaption());
+        progressPrefix_ = platform::loadText(uitext::PrintingPage);
+        progress_->SetLine1(progressPrefix_);
+        progress_->Show();
     }
-    freeProgress();
-    printBackground_ = true;
-    PrintScale = 100;
-    PaperOverride = -1;
-    docMode_ = ksdmPrinted;
-    return printed;
+    return RunPrintJob(pages, copies, collate, parity);
 }
 
 bool TKSReport::RunPrintJob(const std::vector<int>&, int, bool, TKSPrintParity) { return false; }

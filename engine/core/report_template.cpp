@@ -3,10 +3,11 @@
 #include "core/report.h"
 
 #include "core/reportpage.h"
-#include "core/streamio.h"
+#include "platform/streamio.h"
 #include "objects/subreport.h"
 #include "objects/viewfactory.h"
 #include "platform/dialogs.h"
+#include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
 
 #include <stdexcept>
@@ -33,7 +34,7 @@ const std::string& templateMagic()
 
 void showError(int textId, std::string_view text = {})
 {
-    platform::messageBox(text.empty() ? platform::loadText(textId) : text, platform::loadText(47206),
+    platform::messageBox(text.empty() ? platform::loadText(textId) : text, platform::loadText(uitext::ErrorCaption),
                          platform::MB_OK | platform::MB_ICONERROR);
 }
 
@@ -129,7 +130,7 @@ void TKSReport::LoadFromStream(platform::Stream& s)
     if (readString(s) != templateMagic()) {
         ErrorFlag = true;
         ErrorText = "Not Tabellomatics Report File!";
-        showError(47499);
+        showError(uitext::NotAReportFile);
         addPage(std::make_unique<TKSReportPage>());
         return;
     }
@@ -175,7 +176,7 @@ bool TKSReport::readTemplateBody(platform::Stream& s)
         const std::uint8_t type = readByte(s);
         if (type == kDictionaryRecord) {
             if (!Dictionary.LoadFromStream(s)) {
-                showError(47500);
+                showError(uitext::NotADictionaryFile);
                 break;  // what follows a foreign block cannot be framed
             }
         } else if (type == kPageRecord) {

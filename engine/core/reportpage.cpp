@@ -2,12 +2,12 @@
 // on reading), paper selection and the paper's named values.
 #include "core/reportpage.h"
 
-#include "core/picture_record.h"
+#include "platform/picture_record.h"
 #include "core/report.h"
 #include "objects/band.h"
-#include "core/streamio.h"
-#include "core/textutil.h"
-#include "core/units.h"
+#include "platform/streamio.h"
+#include "platform/textutil.h"
+#include "platform/units.h"
 #include "platform/colors.h"
 
 #include <cmath>

@@ -102,7 +102,7 @@ public:
     TKSEndPages* Output = nullptr;
     TKSEndPages& OutputPages() const;
 
-    // Links the page's sub-report objects to their pages; std::runtime_error
+    // Links the page's sub-report objects to their pages; EKSReportError
     // for a sub-report naming no report page.
     void LinkSubReports();
     // Once per pass, around the builds of the pass.

@@ -3,6 +3,7 @@
 #include "expr/evalcontext.h"
 
 #include "expr/functionlibrary.h"
+#include "platform/scopeexit.h"
 
 #include <utility>
 
@@ -29,14 +30,8 @@ void TKSEvalContext::getValue(std::string_view name, Variant& value)
         return;
     }
     if (name != resolving_) {
-        std::string saved = std::exchange(resolving_, std::string(name));
-        try {
-            value = parser_.Evaluate(name);
-        } catch (...) {
-            resolving_ = std::move(saved);
-            throw;
-        }
-        resolving_ = std::move(saved);
+        platform::ScopedValue resolving(resolving_, std::string(name));
+        value = parser_.Evaluate(name);
         return;
     }
     TKSArguments none;

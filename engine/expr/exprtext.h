@@ -2,6 +2,8 @@
 // quoted literals, bracketed parts, tokens and the argument list of a call.
 #pragma once
 
+#include "platform/error.h"
+
 #include <array>
 #include <cstddef>
 #include <stdexcept>
@@ -10,9 +12,9 @@
 
 // Raised for malformed expressions (unbalanced brackets or quotes, unknown
 // operators, too many arguments, nesting too deep). The message says what.
-class EKSExpressionError : public std::runtime_error {
+class EKSExpressionError : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Error::Error;
 };
 
 namespace exprtext {

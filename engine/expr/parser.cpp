@@ -8,6 +8,7 @@
 #include "expr/parser.h"
 
 #include "platform/gbk.h"
+#include "platform/scopeexit.h"
 
 #include <algorithm>
 #include <charconv>
@@ -360,21 +361,6 @@ public:
     }
 };
 
-namespace {
-
-class DepthGuard {
-public:
-    explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
-    ~DepthGuard() { --depth_; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-
-private:
-    int& depth_;
-};
-
-} // namespace
-
 TKSParser::TKSParser() = default;
 TKSParser::~TKSParser() = default;
 
@@ -420,7 +406,8 @@ Variant TKSParser::Calc(std::string_view form)
     if (depth_ >= kMaxNesting)
         throw EKSExpressionError("Expression nested too deeply (more than 200 levels)");
     std::size_t level = static_cast<std::size_t>(depth_);
-    DepthGuard guard(depth_);
+    ++depth_;
+    platform::ScopeExit nested([this] { --depth_; });
     if (workspaces_.size() <= level)
         workspaces_.push_back(std::make_unique<Evaluation>());
     Evaluation& work = *workspaces_[level];

@@ -38,21 +38,21 @@ void TKSReportView::AlignInBand(platform::Canvas* canvas)
 
     switch (BandAlign) {
     case ksbaLeft:
-        mmLeft = cross ? band->mmLeft : 0;
+        umLeft = cross ? band->umLeft : 0;
         break;
     case ksbaRight:
         if (cross)
-            mmLeft = band->mmLeft + band->mmWidth - mmWidth;
+            umLeft = band->umLeft + band->umWidth - umWidth;
         else
             SetspLeft(pageWidth - spWidth());
         break;
     case ksbaBottom:
         if (!cross)
-            mmTop = band->mmTop + band->mmHeight - mmHeight;
+            umTop = band->umTop + band->umHeight - umHeight;
         break;
     case ksbaTop:
         if (!cross)
-            mmTop = band->mmTop;
+            umTop = band->umTop;
         break;
     case ksbaCenter:
         if (cross)
@@ -65,14 +65,14 @@ void TKSReportView::AlignInBand(platform::Canvas* canvas)
     }
     if (Flag(ksf::ParentWidth)) {
         if (cross) {
-            mmWidth = band->mmWidth;
+            umWidth = band->umWidth;
         } else {
-            mmLeft = 0;
+            umLeft = 0;
             SetspWidth(pageWidth);
         }
     }
     if (Flag(ksf::ParentHeight) && !cross) {
-        mmTop = band->mmTop;
-        mmHeight = band->mmHeight;
+        umTop = band->umTop;
+        umHeight = band->umHeight;
     }
 }

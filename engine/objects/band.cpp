@@ -2,7 +2,7 @@
 // names and the dataset binding around a report run.
 #include "objects/band.h"
 
-#include "core/streamio.h"
+#include "platform/streamio.h"
 #include "objects/custompage.h"
 
 #include <charconv>
@@ -93,11 +93,11 @@ void TKSCustomBandView::LoadFromStream(platform::Stream& s)
     RangeBegin = static_cast<TKSRangeBegin>(readByte(s));
     RangeEnd = static_cast<TKSRangeEnd>(readByte(s));
     rangeEndCount_ = readInteger(s);
-    mmColumnGap = readInteger(s);
+    umColumnGap = readInteger(s);
     Columns = readInteger(s);
-    mmColumnWidth = readInteger(s);
+    umColumnWidth = readInteger(s);
     printCondition_ = readString(s);
-    mmColumnOffset = w >= 1 ? readInteger(s) : 0;
+    umColumnOffset = w >= 1 ? readInteger(s) : 0;
     childBand_ = w >= 2 ? readString(s) : std::string();
     Flags2 = 0;
     dataBandName_.clear();
@@ -124,11 +124,11 @@ void TKSCustomBandView::SaveToStream(platform::Stream& s)
     writeByte(s, RangeBegin);
     writeByte(s, RangeEnd);
     writeInteger(s, rangeEndCount_);
-    writeInteger(s, mmColumnGap);
+    writeInteger(s, umColumnGap);
     writeInteger(s, Columns);
-    writeInteger(s, mmColumnWidth);
+    writeInteger(s, umColumnWidth);
     writeString(s, printCondition_);
-    writeInteger(s, mmColumnOffset);
+    writeInteger(s, umColumnOffset);
     writeString(s, childBand_);
     writeLongWord(s, Flags2);
     writeString(s, dataBandName_);

@@ -44,10 +44,10 @@ public:
     int LinesPerPage = 0;
     TKSRangeBegin RangeBegin = ksrbDefault;
     TKSRangeEnd RangeEnd = ksreDefault;
-    int mmColumnGap = 5292;     // 20 pixels
+    int umColumnGap = 5292;     // 20 pixels
     int Columns = 1;
-    int mmColumnWidth = 52917;  // 200 pixels
-    int mmColumnOffset = 0;
+    int umColumnWidth = 52917;  // 200 pixels
+    int umColumnOffset = 0;
     platform::MethodValue OnAfterPrint;
     std::uint32_t Flags2 = 0;
 
@@ -75,12 +75,12 @@ public:
     void SetOutlineText(std::string value);
     virtual void SetRangeEndCount(int value);
 
-    double ColumnGap() const { return ToPublished(mmColumnGap); }
-    double ColumnWidth() const { return ToPublished(mmColumnWidth); }
-    double ColumnOffset() const { return ToPublished(mmColumnOffset); }
-    void SetColumnGap(double v) { mmColumnGap = FromPublished(v); }
-    void SetColumnWidth(double v) { mmColumnWidth = FromPublished(v); }
-    void SetColumnOffset(double v) { mmColumnOffset = FromPublished(v); }
+    double ColumnGap() const { return ToPublished(umColumnGap); }
+    double ColumnWidth() const { return ToPublished(umColumnWidth); }
+    double ColumnOffset() const { return ToPublished(umColumnOffset); }
+    void SetColumnGap(double v) { umColumnGap = FromPublished(v); }
+    void SetColumnWidth(double v) { umColumnWidth = FromPublished(v); }
+    void SetColumnOffset(double v) { umColumnOffset = FromPublished(v); }
 
     void LoadFromStream(platform::Stream& s) override;
     void SaveToStream(platform::Stream& s) override;

@@ -1,8 +1,8 @@
 // TKSCustomPage: the owned object list of a page and its printable width.
 #include "objects/custompage.h"
 
-#include "core/textutil.h"
-#include "core/units.h"
+#include "platform/textutil.h"
+#include "platform/units.h"
 #include "expr/exprtext.h"
 #include "objects/view.h"
 

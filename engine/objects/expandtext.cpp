@@ -3,28 +3,9 @@
 #include "objects/view.h"
 
 #include "platform/gbk.h"
+#include "platform/scopeexit.h"
 
 namespace {
-
-// Sets the report's expression-evaluation flag for the lifetime of the guard.
-class ExpandingGuard {
-public:
-    explicit ExpandingGuard(TKSReportContext* report) : report_(report)
-    {
-        if (report_)
-            report_->SetExpandingText(true);
-    }
-    ~ExpandingGuard()
-    {
-        if (report_)
-            report_->SetExpandingText(false);
-    }
-    ExpandingGuard(const ExpandingGuard&) = delete;
-    ExpandingGuard& operator=(const ExpandingGuard&) = delete;
-
-private:
-    TKSReportContext* report_;
-};
 
 // Position of the first "[" at or after p, stepping over whole characters; npos when none.
 std::size_t findOpening(const std::string& text, std::size_t p)
@@ -84,7 +65,13 @@ std::string TKSReportView::ExpressionValueText(std::string_view expression)
 
 std::string TKSReportView::ExpandText(std::string_view source)
 {
-    ExpandingGuard guard(ParentReport);
+    TKSReportContext* report = ParentReport;
+    if (report)
+        report->SetExpandingText(true);
+    platform::ScopeExit expanded([report] {
+        if (report)
+            report->SetExpandingText(false);
+    });
     std::string text(source);
     std::size_t p = 0;
     for (;;) {

@@ -2,8 +2,8 @@
 // the stream part of both forms, and turning Memo into Memo1 (values and formats).
 #include "objects/memo.h"
 
-#include "core/streamio.h"
-#include "core/textutil.h"
+#include "platform/streamio.h"
+#include "platform/textutil.h"
 #include "expr/displayformat.h"
 #include "objects/band.h"
 #include "objects/viewfactory.h"

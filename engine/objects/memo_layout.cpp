@@ -2,8 +2,9 @@
 // canvas, CalcHeight and MinHeight, Draw with fitted lines, PlaceOnEndPage with merging.
 #include "objects/memo.h"
 
-#include "core/textutil.h"
-#include "core/units.h"
+#include "platform/scopeexit.h"
+#include "platform/textutil.h"
+#include "platform/units.h"
 #include "objects/textlayout_draw.h"
 #include "platform/image_canvas.h"
 
@@ -69,12 +70,12 @@ int TKSCustomMemoView::PixelsToMM(int pixels) const { return toMMThousandths(pix
 
 int TKSCustomMemoView::AvailableWidth() const
 {
-    return spWidth() - 2 * pixelsOf(mmGapLeft) - HorizontalFrameInset();
+    return spWidth() - 2 * pixelsOf(umGapLeft) - HorizontalFrameInset();
 }
 
 int TKSCustomMemoView::AvailableLength() const
 {
-    return spHeight() - 2 * pixelsOf(mmGapTop) - VerticalFrameInset();
+    return spHeight() - 2 * pixelsOf(umGapTop) - VerticalFrameInset();
 }
 
 // ---------------------------------------------------------------- layout
@@ -140,15 +141,10 @@ int TKSCustomMemoView::CalcHeight()
     if (!Visible)
         return 0;
     BeginDraw();
-    struct EndDrawGuard {
-        TKSCustomMemoView& view;
-        platform::Font font;
-        ~EndDrawGuard()
-        {
-            view.Font = font;
-            view.EndDraw();
-        }
-    } guard{*this, Font};
+    platform::ScopeExit endDraw([this, font = Font] {
+        Font = font;
+        EndDraw();
+    });
     DrawMode = ksdmAll;
     CalcText();
     DrawMode = ksdmAfterCalcHeight;
@@ -160,7 +156,7 @@ int TKSCustomMemoView::CalcHeight()
         Memo1 = WrappedLines;
         if (Flag(ksf::WordWrap))
             trimTrailingBlanks(Memo1);
-        height = PixelsToMM(2 * pixelsOf(mmGapTop) + TextHeight + VerticalFrameInset());
+        height = PixelsToMM(2 * pixelsOf(umGapTop) + TextHeight + VerticalFrameInset());
     }
     CalculatedHeight = height;
     return height;
@@ -169,7 +165,7 @@ int TKSCustomMemoView::CalcHeight()
 int TKSCustomMemoView::MinHeight()
 {
     int lines = int(Memo1.size()) - (endsWithLaidOutMarker(Memo1) ? 1 : 0);
-    MinimumHeight = PixelsToMM(lines * LinePitch) + PixelsToMM(2 * pixelsOf(mmGapTop) + VerticalFrameInset());
+    MinimumHeight = PixelsToMM(lines * LinePitch) + PixelsToMM(2 * pixelsOf(umGapTop) + VerticalFrameInset());
     return MinimumHeight;
 }
 
@@ -193,7 +189,7 @@ void TKSCustomMemoView::SetAutoWidth(platform::Canvas& canvas)
     canvas.setTextCharacterExtra(roundHalfEven(ClampedCharacterSpacing() * ScaleX));
     int measured = canvas.textExtent(text).cx;
     canvas.setTextCharacterExtra(0);
-    SetspWidth(roundHalfEven(2 * pixelsOf(mmGapLeft) + measured / ScaleX + HorizontalFrameInset()
+    SetspWidth(roundHalfEven(2 * pixelsOf(umGapLeft) + measured / ScaleX + HorizontalFrameInset()
                              - 2 * ClampedCharacterSpacing()));
 }
 
@@ -209,7 +205,7 @@ void TKSCustomMemoView::DrawRuling(platform::Canvas& canvas)
         return;
     int left = spLeft(), top = spTop(), width = spWidth(), height = spHeight();
     for (int k = 0; k < height / pitch; ++k) {
-        int y = top + pixelsOf(mmGapTop) + roundHalfEven(2 * ScaleY) + k * pitch + fontHeight;
+        int y = top + pixelsOf(umGapTop) + roundHalfEven(2 * ScaleY) + k * pitch + fontHeight;
         canvas.moveTo(left, y);
         canvas.lineTo(left + width - 1, y);
     }
@@ -219,8 +215,8 @@ void TKSCustomMemoView::DrawText(platform::Canvas& canvas)
 {
     TextDrawSettings settings;
     settings.drawRect = DrawRect;
-    settings.gapLeft = pixelsOf(mmGapLeft);
-    settings.gapTop = pixelsOf(mmGapTop);
+    settings.gapLeft = pixelsOf(umGapLeft);
+    settings.gapTop = pixelsOf(umGapTop);
     settings.scaleX = ScaleX;
     settings.scaleY = ScaleY;
     settings.font = Font;
@@ -262,7 +258,7 @@ void TKSCustomMemoView::Draw(platform::Canvas& canvas)
         WrapMemo(laidOut);
         bool running = DocMode() == ksdmPrinting || DocMode() == ksdmPreviewing;
         while (running && ScaleFontType == ksstByHeight && Font.size() >= 5
-               && std::abs(DrawRect.height() - 2 * pixelsOf(mmGapTop)) < TextHeight) {
+               && std::abs(DrawRect.height() - 2 * pixelsOf(umGapTop)) < TextHeight) {
             Font.setSize(Font.size() - 1);
             WrapMemo(laidOut);
         }
@@ -293,13 +289,8 @@ void TKSCustomMemoView::Draw(platform::Canvas& canvas)
 void TKSCustomMemoView::ExportData()
 {
     Exporting = true;
-    try {
-        Draw(MeasuringCanvas());
-    } catch (...) {
-        Exporting = false;
-        throw;
-    }
-    Exporting = false;
+    platform::ScopeExit exported([this] { Exporting = false; });
+    Draw(MeasuringCanvas());
 }
 
 // ---------------------------------------------------------------- placing
@@ -368,19 +359,19 @@ void TKSCustomMemoView::PlaceOnEndPage(platform::Stream& s)
     if (MergesWithPrevious()) {
         ValueChanged = false;
         std::int64_t position = s.position();
-        int height = mmHeight, top = mmTop;
+        int height = umHeight, top = umTop;
         s.seek(MergeStreamPos);
-        mmHeight = height + top - MergeTop;
-        mmTop = MergeTop;
+        umHeight = height + top - MergeTop;
+        umTop = MergeTop;
         Memo1 = splitLines(LastPrintedText);
         WriteObjectRecord(s);
         s.seek(position);
-        mmHeight = height;
-        mmTop = top;
+        umHeight = height;
+        umTop = top;
     } else {
         ValueChanged = true;
         MergeStreamPos = s.position();
-        MergeTop = mmTop;
+        MergeTop = umTop;
         WriteObjectRecord(s);
         if (RepeatedOptions.SuppressRepeated && !repeat) {
             LastValue = text;

@@ -1,7 +1,7 @@
 // TKSOutlineView: the outline entry's record and its outline-list text.
 #include "objects/outline.h"
 
-#include "core/streamio.h"
+#include "platform/streamio.h"
 
 const platform::ClassInfo& TKSOutlineView::staticClassInfo()
 {
@@ -22,7 +22,7 @@ void TKSOutlineView::LoadFromStream(platform::Stream& s)
     OutlineCaption = readString(s);
     OutlinePage = readInteger(s);
     OutlineLevel = readInteger(s);
-    mmTop = readInteger(s);
+    umTop = readInteger(s);
 }
 
 void TKSOutlineView::SaveToStream(platform::Stream& s)
@@ -31,7 +31,7 @@ void TKSOutlineView::SaveToStream(platform::Stream& s)
     writeString(s, OutlineCaption);
     writeInteger(s, OutlinePage);
     writeInteger(s, OutlineLevel);
-    writeInteger(s, mmTop);
+    writeInteger(s, umTop);
 }
 
 void TKSOutlineView::PlaceOnEndPage(platform::Stream& s)

@@ -1,10 +1,10 @@
 // TKSPictureView: stream part, placing (files and binary fields) and drawing.
 #include "objects/picture.h"
 
-#include "core/draw_graphic.h"
-#include "core/picture_record.h"
-#include "core/streamio.h"
-#include "core/units.h"
+#include "platform/draw_graphic.h"
+#include "platform/picture_record.h"
+#include "platform/streamio.h"
+#include "platform/units.h"
 
 
 using platform::ClassInfo;
@@ -115,7 +115,7 @@ void TKSPictureView::Draw(platform::Canvas& canvas)
     AlignInBand(&canvas);
     BeginDraw();
     auto pix = [](int mm) { return roundHalfEven(fromMMThousandths(mm, ksutScreenPixels)); };
-    int x1 = pix(mmLeft), y1 = pix(mmTop), x2 = pix(mmLeft + mmWidth), y2 = pix(mmTop + mmHeight);
+    int x1 = pix(umLeft), y1 = pix(umTop), x2 = pix(umLeft + umWidth), y2 = pix(umTop + umHeight);
     int w[4];
     for (int side = 0; side < 4; ++side)
         w[side] = roundHalfEven(FramePixels(side));

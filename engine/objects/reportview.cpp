@@ -2,8 +2,9 @@
 // placing on a prepared page and the common drawing of a plain report view.
 #include "objects/view.h"
 
-#include "core/streamio.h"
-#include "core/textutil.h"
+#include "platform/scopeexit.h"
+#include "platform/streamio.h"
+#include "platform/textutil.h"
 #include "platform/variant_format.h"
 
 using platform::ClassInfo;
@@ -33,7 +34,7 @@ const ClassInfo& TKSStretcheableView::staticClassInfo()
 
 TKSReportView::TKSReportView()
 {
-    mmGapLeft = mmGapTop = 529;  // two screen pixels
+    umGapLeft = umGapTop = 529;  // two screen pixels
     Flags |= ksf::PrintFrame | ksf::Printable;
     FormatSeparator = platform::formatSettings().DecimalSeparator;
 }
@@ -61,7 +62,7 @@ void readFrame(platform::Stream& s, TKSFrameLine& f, unsigned version)
     f.Visible = readBoolean(s);
     std::uint8_t style = readByte(s);
     f.Color = readColour(s);
-    f.mmWidth = readInteger(s);
+    f.umWidth = readInteger(s);
     if (version >= 1) {
         f.Style = static_cast<platform::PenStyle>(style);
         f.DoubleFrame = readBoolean(s);
@@ -77,7 +78,7 @@ void writeFrame(platform::Stream& s, const TKSFrameLine& f)
     writeBoolean(s, f.Visible);
     writeByte(s, static_cast<std::uint8_t>(f.Style));
     writeColour(s, f.Color);
-    writeInteger(s, f.mmWidth);
+    writeInteger(s, f.umWidth);
     writeBoolean(s, f.DoubleFrame);
 }
 
@@ -87,12 +88,12 @@ void TKSReportView::LoadFromStream(platform::Stream& s)
 {
     unsigned v = readWord(s);
     SetName(readString(s));
-    mmLeft = readInteger(s);
-    mmTop = readInteger(s);
-    mmWidth = readInteger(s);
-    mmHeight = readInteger(s);
-    mmGapLeft = readInteger(s);
-    mmGapTop = readInteger(s);
+    umLeft = readInteger(s);
+    umTop = readInteger(s);
+    umWidth = readInteger(s);
+    umHeight = readInteger(s);
+    umGapLeft = readInteger(s);
+    umGapTop = readInteger(s);
     Flags = readLongWord(s);
     FillColor = readColour(s);
     BandAlign = static_cast<TKSBandAlign>(readByte(s));
@@ -148,7 +149,7 @@ void TKSReportView::SaveToStream(platform::Stream& s)
 {
     writeWord(s, kRecordVersion);
     writeString(s, Name());
-    for (int value : {mmLeft, mmTop, mmWidth, mmHeight, mmGapLeft, mmGapTop})
+    for (int value : {umLeft, umTop, umWidth, umHeight, umGapLeft, umGapTop})
         writeInteger(s, value);
     writeLongWord(s, Flags);
     writeColour(s, FillColor);
@@ -190,15 +191,8 @@ void TKSReportView::WriteObjectRecord(platform::Stream& s)
     writeByte(s, ObjectType);
     if (ObjectType == ksgtAddIn)
         writeString(s, className());
-    bool form = PreparedForm;
-    PreparedForm = true;
-    try {
-        SaveToStream(s);
-    } catch (...) {
-        PreparedForm = form;
-        throw;
-    }
-    PreparedForm = form;
+    platform::ScopedValue preparedForm(PreparedForm, true);
+    SaveToStream(s);
 }
 
 void TKSReportView::ExpandMemoLines()

@@ -1,8 +1,8 @@
 // TKSShapeView: stream part and drawing of the thirteen figures.
 #include "objects/shape.h"
 
-#include "core/streamio.h"
-#include "core/units.h"
+#include "platform/streamio.h"
+#include "platform/units.h"
 
 using platform::ClassInfo;
 
@@ -95,8 +95,8 @@ void TKSShapeView::Draw(platform::Canvas& canvas)
 void TKSShapeView::DrawFigure(platform::Canvas& c) const
 {
     auto pix = [](int mm) { return roundHalfEven(fromMMThousandths(mm, ksutScreenPixels)); };
-    int x1 = pix(mmLeft), y1 = pix(mmTop), x2 = pix(mmLeft + mmWidth), y2 = pix(mmTop + mmHeight);
-    int w = pix(mmWidth), h = pix(mmHeight), m = std::min(w, h);
+    int x1 = pix(umLeft), y1 = pix(umTop), x2 = pix(umLeft + umWidth), y2 = pix(umTop + umHeight);
+    int w = pix(umWidth), h = pix(umHeight), m = std::min(w, h);
     auto line = [&c](int ax, int ay, int bx, int by) {
         c.moveTo(ax, ay);
         c.lineTo(bx, by);

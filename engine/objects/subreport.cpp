@@ -1,8 +1,8 @@
 // TKSSubReportView: stream part, designer drawing and the page link of Prepare.
 #include "objects/subreport.h"
 
-#include "core/streamio.h"
-#include "core/units.h"
+#include "platform/streamio.h"
+#include "platform/units.h"
 #include "objects/custompage.h"
 
 using platform::ClassInfo;
@@ -63,7 +63,7 @@ void TKSSubReportView::Draw(platform::Canvas& canvas)
     canvas.setFont(font);
     canvas.setPen({platform::clBlack, 1, platform::PenStyle::Solid, platform::PenMode::Copy, platform::PenCap::Flat});
     canvas.setBrush({platform::clWhite, platform::BrushStyle::Solid});
-    int x1 = pix(mmLeft), y1 = pix(mmTop), x2 = pix(mmLeft + mmWidth), y2 = pix(mmTop + mmHeight);
+    int x1 = pix(umLeft), y1 = pix(umTop), x2 = pix(umLeft + umWidth), y2 = pix(umTop + umHeight);
     canvas.rectangle(x1, y1, x2 + 1, y2 + 1);
     canvas.setBrush({platform::clWhite, platform::BrushStyle::Clear});
     canvas.setBackgroundMode(platform::BackgroundMode::Transparent);
@@ -90,7 +90,7 @@ void TKSSubReportView::Prepare()
         if (!p->IsSubReportPage)
             break;
     }
-    page->MarginLeft = mmLeft;
+    page->MarginLeft = umLeft;
     if (SubReportType == ksstChild) {
         const TKSCustomPage* outer = page->ParentChain.back();
         page->MarginLeft = outer->MarginLeft;
@@ -100,13 +100,13 @@ void TKSSubReportView::Prepare()
         page->XOffset = page->YOffset = 0;
     } else {
         page->SubPageNumber = SubPage + 1;
-        page->MarginTop = mmTop + ParentPage->MarginTop;
+        page->MarginTop = umTop + ParentPage->MarginTop;
         page->MarginRight = page->MarginBottom = 0;
         page->XOffset = page->YOffset = 0;
-        page->OriginX = mmLeft;
-        page->OriginY = mmTop;
-        page->PaperWidthPixels = pix(mmWidth);
-        page->PaperHeightPixels = pix(mmHeight + page->MarginTop);
+        page->OriginX = umLeft;
+        page->OriginY = umTop;
+        page->PaperWidthPixels = pix(umWidth);
+        page->PaperHeightPixels = pix(umHeight + page->MarginTop);
     }
     SubReportReady = true;
 }

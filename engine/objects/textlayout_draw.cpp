@@ -2,7 +2,7 @@
 // per-character advances that fit every line to its width on the measuring canvas.
 #include "objects/textlayout_draw.h"
 
-#include "core/units.h"
+#include "platform/units.h"
 #include "platform/gbk.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // named values for the script, pixel geometry, pages and automatic names.
 #include "objects/view.h"
 
-#include "core/textutil.h"
-#include "core/units.h"
+#include "platform/textutil.h"
+#include "platform/units.h"
 #include "objects/custompage.h"
 
 #include <charconv>
@@ -46,11 +46,11 @@ const ClassInfo& TKSFrameLine::staticClassInfo()
     return info;
 }
 
-double TKSFrameLine::Width() const { return View ? View->ToPublished(mmWidth) : fromMMThousandths(mmWidth, ksutScreenPixels); }
+double TKSFrameLine::Width() const { return View ? View->ToPublished(umWidth) : fromMMThousandths(umWidth, ksutScreenPixels); }
 
 void TKSFrameLine::SetWidth(double value)
 {
-    mmWidth = View ? View->FromPublished(value) : toMMThousandths(value, ksutScreenPixels);
+    umWidth = View ? View->FromPublished(value) : toMMThousandths(value, ksutScreenPixels);
 }
 
 void TKSFrameLine::assign(const platform::Persistent& source)
@@ -61,7 +61,7 @@ void TKSFrameLine::assign(const platform::Persistent& source)
     Visible = other->Visible;
     Style = other->Style;
     Color = other->Color;
-    mmWidth = other->mmWidth;
+    umWidth = other->umWidth;
     DoubleFrame = other->DoubleFrame;
 }
 
@@ -143,14 +143,14 @@ int fromPixels(int px) { return toMMThousandths(px, ksutScreenPixels); }
 
 } // namespace
 
-int TKSView::spLeft() const { return pixels(mmLeft); }
-int TKSView::spTop() const { return pixels(mmTop); }
-int TKSView::spWidth() const { return pixels(mmWidth); }
-int TKSView::spHeight() const { return pixels(mmHeight); }
-void TKSView::SetspLeft(int px) { mmLeft = fromPixels(px); }
-void TKSView::SetspTop(int px) { mmTop = fromPixels(px); }
-void TKSView::SetspWidth(int px) { mmWidth = fromPixels(px); }
-void TKSView::SetspHeight(int px) { mmHeight = fromPixels(px); }
+int TKSView::spLeft() const { return pixels(umLeft); }
+int TKSView::spTop() const { return pixels(umTop); }
+int TKSView::spWidth() const { return pixels(umWidth); }
+int TKSView::spHeight() const { return pixels(umHeight); }
+void TKSView::SetspLeft(int px) { umLeft = fromPixels(px); }
+void TKSView::SetspTop(int px) { umTop = fromPixels(px); }
+void TKSView::SetspWidth(int px) { umWidth = fromPixels(px); }
+void TKSView::SetspHeight(int px) { umHeight = fromPixels(px); }
 
 double TKSView::ToPublished(int mm) const
 {
@@ -171,37 +171,37 @@ bool refused(const TKSView& v, std::uint8_t restriction)
 }
 } // namespace
 
-double TKSView::Left() const { return ToPublished(mmLeft); }
-double TKSView::Top() const { return ToPublished(mmTop); }
-double TKSView::Width() const { return ToPublished(mmWidth); }
-double TKSView::Height() const { return ToPublished(mmHeight); }
-double TKSView::GapLeft() const { return ToPublished(mmGapLeft); }
-double TKSView::GapTop() const { return ToPublished(mmGapTop); }
-void TKSView::SetGapLeft(double value) { mmGapLeft = FromPublished(value); }
-void TKSView::SetGapTop(double value) { mmGapTop = FromPublished(value); }
+double TKSView::Left() const { return ToPublished(umLeft); }
+double TKSView::Top() const { return ToPublished(umTop); }
+double TKSView::Width() const { return ToPublished(umWidth); }
+double TKSView::Height() const { return ToPublished(umHeight); }
+double TKSView::GapLeft() const { return ToPublished(umGapLeft); }
+double TKSView::GapTop() const { return ToPublished(umGapTop); }
+void TKSView::SetGapLeft(double value) { umGapLeft = FromPublished(value); }
+void TKSView::SetGapTop(double value) { umGapTop = FromPublished(value); }
 
 void TKSView::SetLeft(double value)
 {
     if (!refused(*this, ksrtDontMove))
-        mmLeft = FromPublished(value);
+        umLeft = FromPublished(value);
 }
 
 void TKSView::SetTop(double value)
 {
     if (!refused(*this, ksrtDontMove))
-        mmTop = FromPublished(value);
+        umTop = FromPublished(value);
 }
 
 void TKSView::SetWidth(double value)
 {
     if (!refused(*this, ksrtDontSize))
-        mmWidth = FromPublished(value);
+        umWidth = FromPublished(value);
 }
 
 void TKSView::SetHeight(double value)
 {
     if (!refused(*this, ksrtDontSize))
-        mmHeight = FromPublished(value);
+        umHeight = FromPublished(value);
 }
 
 Variant TKSView::ViewValue() const
@@ -323,11 +323,11 @@ void TKSView::AssignView(TKSView& source)
     SetName(source.Name());
 }
 
-QRegion TKSView::GetClipRgn(bool) const { return QRegion(spLeft(), spTop(), spWidth(), spHeight()); }
+platform::Region TKSView::GetClipRgn(bool) const { return platform::Region(spLeft(), spTop(), spWidth(), spHeight()); }
 
 double TKSView::FramePixels(int side) const
 {
-    return fromMMThousandths(const_cast<TKSView*>(this)->Frame(side).mmWidth, ksutScreenPixels);
+    return fromMMThousandths(const_cast<TKSView*>(this)->Frame(side).umWidth, ksutScreenPixels);
 }
 
 int TKSView::FrameInset(int side) const

@@ -9,7 +9,6 @@
 #include "platform/font.h"
 #include "platform/stream.h"
 
-#include <QRegion>
 
 #include <cstdint>
 #include <memory>
@@ -73,7 +72,7 @@ public:
     bool Visible = false;
     platform::PenStyle Style = platform::PenStyle::Solid;
     platform::Color Color = platform::clBlack;
-    int mmWidth = kDefaultWidth;
+    int umWidth = kDefaultWidth;
     TKSView* View;  // not owned
     bool DoubleFrame = false;
 
@@ -105,14 +104,15 @@ public:
     TKSView(const TKSView&) = delete;
     TKSView& operator=(const TKSView&) = delete;
 
-    // --- Fields (lengths are thousandths of a millimetre)
+    // --- Fields (um*: lengths in micrometres, the thousandths of a millimetre
+    // every stored length uses)
     bool ExtraFlag = true;
     bool IsBand = false;
     bool IsVertical = false;
     TKSCustomPage* ParentPage = nullptr;        // not owned
     TKSReportContext* ParentReport = nullptr;   // not owned
-    int mmLeft = 0, mmTop = 0, mmWidth = 0, mmHeight = 0;
-    int mmGapLeft = 0, mmGapTop = 0;
+    int umLeft = 0, umTop = 0, umWidth = 0, umHeight = 0;
+    int umGapLeft = 0, umGapTop = 0;
     bool Visible = true;
     std::vector<std::string> Memo;   // design text
     std::vector<std::string> Memo1;  // working text
@@ -167,7 +167,7 @@ public:
     virtual void SetParentPage(TKSCustomPage* page);
     virtual bool NoCompression() const { return false; }
     virtual void ShowEditor() {}
-    virtual QRegion GetClipRgn(bool extended) const;
+    virtual platform::Region GetClipRgn(bool extended) const;
     virtual void LoadFromStream(platform::Stream& s) = 0;
     virtual void SaveToStream(platform::Stream& s) = 0;
     virtual void Draw(platform::Canvas& canvas) = 0;

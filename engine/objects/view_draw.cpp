@@ -2,7 +2,7 @@
 // (solid and hatched), frame lines and diagonal lines.
 #include "objects/view.h"
 
-#include "core/units.h"
+#include "platform/units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,27 +38,27 @@ void TKSView::BeginDraw()
         OffsetX = OffsetY = 0;
         ScaleX = ScaleY = 1.0;
     }
-    saved_ = {mmLeft, mmTop, mmWidth, mmHeight, mmGapLeft, mmGapTop,
-              {LeftFrame.mmWidth, TopFrame.mmWidth, RightFrame.mmWidth, BottomFrame.mmWidth}};
+    saved_ = {umLeft, umTop, umWidth, umHeight, umGapLeft, umGapTop,
+              {LeftFrame.umWidth, TopFrame.umWidth, RightFrame.umWidth, BottomFrame.umWidth}};
     drawing_ = true;
     clampGeometry();
 
-    mmLeft = toMMThousandths(OffsetX, ksutScreenPixels) + rnd(mmLeft * ScaleX);
-    mmTop = toMMThousandths(OffsetY, ksutScreenPixels) + rnd(mmTop * ScaleY);
-    mmWidth = rnd(mmWidth * ScaleX);
-    mmHeight = rnd(mmHeight * ScaleY);
+    umLeft = toMMThousandths(OffsetX, ksutScreenPixels) + rnd(umLeft * ScaleX);
+    umTop = toMMThousandths(OffsetY, ksutScreenPixels) + rnd(umTop * ScaleY);
+    umWidth = rnd(umWidth * ScaleX);
+    umHeight = rnd(umHeight * ScaleY);
     ScaleExtra(ScaleX);
-    mmGapLeft = rnd(mmGapLeft * ScaleX);
-    mmGapTop = rnd(mmGapTop * ScaleY);
+    umGapLeft = rnd(umGapLeft * ScaleX);
+    umGapTop = rnd(umGapTop * ScaleY);
     for (int side = 0; side < 4; ++side) {
         TKSFrameLine& f = Frame(side);
         if (!f.Visible)
-            f.mmWidth = 0;
-        f.mmWidth = rnd(f.mmWidth * ScaleX);  // all sides by ScaleX, as the frame pens are
+            f.umWidth = 0;
+        f.umWidth = rnd(f.umWidth * ScaleX);  // all sides by ScaleX, as the frame pens are
     }
 
     double wl = FramePixels(0), wt = FramePixels(1), wr = FramePixels(2), wb = FramePixels(3);
-    double L = px(mmLeft), T = px(mmTop), R = px(mmLeft + mmWidth), B = px(mmTop + mmHeight);
+    double L = px(umLeft), T = px(umTop), R = px(umLeft + umWidth), B = px(umTop + umHeight);
     DrawRect = {rnd(wl / 2) + rnd(L), rnd(wt / 2) + rnd(T), rnd(R) - rnd((wr - 1) / 2) + 1,
                 rnd(B) - rnd((wb - 1) / 2) + 1};
     if (LeftFrame.DoubleFrame)
@@ -77,10 +77,10 @@ void TKSView::BeginDraw()
 void TKSView::clampGeometry()
 {
     constexpr int kLimit = 10'000'000;
-    for (int* v : {&mmLeft, &mmTop, &mmWidth, &mmHeight, &mmGapLeft, &mmGapTop})
+    for (int* v : {&umLeft, &umTop, &umWidth, &umHeight, &umGapLeft, &umGapTop})
         *v = std::clamp(*v, -kLimit, kLimit);
     for (int side = 0; side < 4; ++side)
-        Frame(side).mmWidth = std::clamp(Frame(side).mmWidth, 0, kLimit);
+        Frame(side).umWidth = std::clamp(Frame(side).umWidth, 0, kLimit);
 }
 
 void TKSView::EndDraw()
@@ -88,14 +88,14 @@ void TKSView::EndDraw()
     if (!drawing_)
         return;
     drawing_ = false;
-    mmLeft = saved_.left;
-    mmTop = saved_.top;
-    mmWidth = saved_.width;
-    mmHeight = saved_.height;
-    mmGapLeft = saved_.gapLeft;
-    mmGapTop = saved_.gapTop;
+    umLeft = saved_.left;
+    umTop = saved_.top;
+    umWidth = saved_.width;
+    umHeight = saved_.height;
+    umGapLeft = saved_.gapLeft;
+    umGapTop = saved_.gapTop;
     for (int side = 0; side < 4; ++side)
-        Frame(side).mmWidth = saved_.frames[side];
+        Frame(side).umWidth = saved_.frames[side];
     RestoreExtra();
 }
 
@@ -112,7 +112,7 @@ void TKSView::ShowBackground()
     auto oldBack = c->backgroundColor();
 
     if (designing) {
-        double L = px(mmLeft), T = px(mmTop), R = px(mmLeft + mmWidth), B = px(mmTop + mmHeight);
+        double L = px(umLeft), T = px(umTop), R = px(umLeft + umWidth), B = px(umTop + umHeight);
         c->setBrush({platform::clWhite, platform::BrushStyle::Solid});
         c->fillRect({rnd(L - FramePixels(0) / 2), rnd(T - FramePixels(1) / 2), rnd(R + FramePixels(2) / 2) + 1,
                      rnd(B + FramePixels(3) / 2) + 1});
@@ -157,7 +157,7 @@ void line(platform::Canvas& c, int x1, int y1, int x2, int y2)
 
 bool sameLook(const TKSFrameLine& a, const TKSFrameLine& b)
 {
-    return a.Visible && b.Visible && a.Style == b.Style && a.Color == b.Color && a.mmWidth == b.mmWidth;
+    return a.Visible && b.Visible && a.Style == b.Style && a.Color == b.Color && a.umWidth == b.umWidth;
 }
 
 } // namespace
@@ -175,13 +175,13 @@ void TKSReportView::ShowFrame()
         return;
 
     // Far edges from the untransformed sums keep neighbouring cells edge to edge at any zoom.
-    const SavedGeometry& u = drawing_ ? saved_ : SavedGeometry{mmLeft, mmTop, mmWidth, mmHeight, 0, 0, {}};
-    int x1 = rnd(px(mmLeft)), y1 = rnd(px(mmTop));
+    const SavedGeometry& u = drawing_ ? saved_ : SavedGeometry{umLeft, umTop, umWidth, umHeight, 0, 0, {}};
+    int x1 = rnd(px(umLeft)), y1 = rnd(px(umTop));
     int x2 = rnd(px(rnd((double(u.left) + u.width) * ScaleX)) + OffsetX);
     int y2 = rnd(px(rnd((double(u.top) + u.height) * ScaleY)) + OffsetY);
     Pen oldPen = c->pen();
 
-    if (designing && mmWidth > 0 && mmHeight > 0) {
+    if (designing && umWidth > 0 && umHeight > 0) {
         c->setPen({platform::clBlack, 1, PenStyle::Solid, platform::PenMode::Copy, platform::PenCap::Flat});
         line(*c, x1, y1 + 3, x1, y1), line(*c, x1, y1, x1 + 4, y1);
         line(*c, x1, y2 - 3, x1, y2), line(*c, x1, y2, x1 + 4, y2);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "objects/view.h"
+#include "platform/error.h"
 
 #include <functional>
 #include <memory>
@@ -11,9 +12,9 @@
 
 // Raised for type 100 with a class name nobody registered; the message is the
 // class name followed by a carriage return.
-class EKSClassNotFound : public std::runtime_error {
+class EKSClassNotFound : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Error::Error;
 };
 
 using TKSViewCreator = std::function<std::unique_ptr<TKSView>()>;

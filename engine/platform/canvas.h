@@ -19,6 +19,10 @@ namespace platform {
 
 class ImageCanvas;
 
+// A set of device pixels (clip regions); Qt's region type is value-semantic
+// and needs nothing of a window, so the engine uses it as its own.
+using Region = QRegion;
+
 struct Point {
     int x = 0;
     int y = 0;

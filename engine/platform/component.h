@@ -2,6 +2,7 @@
 // the global list of open windows and data modules.
 #pragma once
 
+#include "platform/error.h"
 #include "platform/reflection.h"
 
 #include <stdexcept>
@@ -12,9 +13,9 @@
 namespace platform {
 
 // Raised for component misuse, such as a duplicate name within one owner.
-class ComponentError : public std::runtime_error {
+class ComponentError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // A named object in an ownership tree ("TComponent"; published Name and Tag).

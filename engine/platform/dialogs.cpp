@@ -22,7 +22,7 @@ struct DialogState {
     std::mutex mutex;
     DialogMode mode = DialogMode::Qt;
     DialogHook hook;
-    std::string title = kProgramName;
+    std::string title = kProductName;  // until the program sets its own
 };
 
 DialogState& state()

@@ -11,7 +11,7 @@
 namespace platform {
 
 FormTextError::FormTextError(int line, const std::string& message)
-    : std::runtime_error("Line " + std::to_string(line) + ": " + message), line_(line)
+    : Error("Line " + std::to_string(line) + ": " + message), line_(line)
 {
 }
 

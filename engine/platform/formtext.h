@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/error.h"
 
 #include <functional>
 #include <memory>
@@ -36,7 +37,7 @@ namespace platform {
 // points. A string may continue on the next line after '+'.
 
 // A malformed text, an unknown class or property, a value of the wrong kind.
-class FormTextError : public std::runtime_error {
+class FormTextError : public Error {
 public:
     FormTextError(int line, const std::string& message);
     int line() const { return line_; }

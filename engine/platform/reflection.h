@@ -2,6 +2,7 @@
 // once (ClassInfo), and the engine reads and writes them by name at run time.
 #pragma once
 
+#include "platform/error.h"
 #include "platform/variant.h"
 
 #include <functional>
@@ -21,9 +22,9 @@ class Object;
 
 // Raised for misuse of a property (writing a read-only one, a value of the
 // wrong kind); conversions of values raise VariantError instead.
-class PropertyError : public std::runtime_error {
+class PropertyError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // Kinds of published properties. Binary and List are form-only data (see

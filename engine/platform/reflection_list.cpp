@@ -1,4 +1,5 @@
 // TList: a growable list of values with the index checks of the runtime list.
+#include "platform/error.h"
 #include "platform/reflection_list.h"
 
 #include <algorithm>
@@ -31,20 +32,20 @@ const ClassInfo& List::staticClassInfo()
 void List::checkIndex(int index, int count)
 {
     if (index < 0 || index >= count)
-        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+        throw RangeError("List index out of bounds (" + std::to_string(index) + ")");
 }
 
 void List::setCount(int count)
 {
     if (count < 0 || count > kMaxItems)
-        throw std::out_of_range("List count out of bounds (" + std::to_string(count) + ")");
+        throw RangeError("List count out of bounds (" + std::to_string(count) + ")");
     items_.resize(static_cast<std::size_t>(count));
 }
 
 void List::setCapacity(int capacity)
 {
     if (capacity < count() || capacity > kMaxItems)
-        throw std::out_of_range("List capacity out of bounds (" + std::to_string(capacity) + ")");
+        throw RangeError("List capacity out of bounds (" + std::to_string(capacity) + ")");
     items_.reserve(static_cast<std::size_t>(capacity));
 }
 
@@ -70,7 +71,7 @@ void List::insert(int index, Variant value)
 {
     checkIndex(index, count() + 1);
     if (count() >= kMaxItems)
-        throw std::out_of_range("List count out of bounds (" + std::to_string(count() + 1) + ")");
+        throw RangeError("List count out of bounds (" + std::to_string(count() + 1) + ")");
     items_.insert(items_.begin() + index, std::move(value));
 }
 

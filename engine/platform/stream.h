@@ -2,6 +2,8 @@
 // written to, a memory stream and a file stream.
 #pragma once
 
+#include "platform/error.h"
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -14,9 +16,9 @@ namespace platform {
 
 // Raised for every failed stream operation: a short read, a bad seek, a file
 // that cannot be opened, a write to a read-only stream.
-class StreamError : public std::runtime_error {
+class StreamError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 class Stream {

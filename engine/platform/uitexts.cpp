@@ -2,6 +2,7 @@
 // table behind loadText.
 #include "platform/uitexts.h"
 
+#include "platform/error.h"
 #include "platform/gbk.h"
 
 #include <QFile>
@@ -36,7 +37,7 @@ std::string unescape(std::string_view text)
 
 [[noreturn]] void badLine(int lineNo, const char* why)
 {
-    throw std::runtime_error("string table line " + std::to_string(lineNo) + ": " + why);
+    throw Error("string table line " + std::to_string(lineNo) + ": " + why);
 }
 
 void parseLine(std::string_view line, int lineNo, std::map<int, std::string>& table)

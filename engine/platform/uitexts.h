@@ -18,7 +18,7 @@ std::string loadText(int id);
 // Parses a table in the string-table notation: per line a number, a tab and the
 // UTF-8 text with the escapes \n, \t and \\; '#' lines and empty lines are
 // skipped. Texts come back as GBK, cut to kMaxTextBytes without splitting a
-// double-byte character. A malformed line throws std::runtime_error.
+// double-byte character. A malformed line throws platform::Error.
 std::map<int, std::string> parseTextTable(std::string_view utf8);
 
 // Cuts GBK text to at most maxBytes bytes, never inside a double-byte character.

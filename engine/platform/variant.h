@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/variant_date.h"
+#include "platform/error.h"
 #include "platform/variant_format.h"
 
 #include <compare>
@@ -53,10 +54,10 @@ constexpr VarType operator~(VarType a) { return VarType(~unsigned(a) & 0xFFFFu);
 
 // Raised by every failing variant operation; the message is the user-facing text
 // ("Could not convert variant of type (String) into type (Double)").
-class VariantError : public std::runtime_error {
+class VariantError : public Error {
 public:
     enum class Kind { Conversion, Overflow, DivisionByZero, InvalidOperation, ArrayBounds, ArrayCreate };
-    VariantError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    VariantError(Kind kind, const std::string& message) : Error(message), kind_(kind) {}
     Kind kind() const noexcept { return kind_; }
 
 private:

@@ -3,6 +3,7 @@
 #include "preview/progress.h"
 
 #include "core/report.h"
+#include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
 #include "preview/localise.h"
 
@@ -45,7 +46,7 @@ TKSProgressForm::TKSProgressForm(platform::Component* owner) : platform::Form(ow
     btnCancel->setName("btnCancel");
     btnCancel->setParent(this);
     btnCancel->setBounds(106, 60, 75, 25);
-    const std::string cancel = platform::loadText(47001);
+    const std::string cancel = platform::loadText(uitext::Cancel);
     btnCancel->setCaption(cancel.empty() ? std::string("Cancel") : cancel);
     btnCancel->onClick.code = [this](platform::Object*, platform::EventArgs&) { Cancel(); };
     LocaliseFont(*this);

@@ -133,7 +133,7 @@ void TKSScriptArray::setAt(std::size_t offset, const Variant& value)
 void TKSScriptArray::resize(std::size_t count)
 {
     if (dims_ != 1)
-        throw std::runtime_error("Sorry. Dynamic arrays support is made for one-dimensional arrays only.");
+        throw EKSHostError("Sorry. Dynamic arrays support is made for one-dimensional arrays only.");
     if (count > kMaxElements)
         throw EKSInterpreterError(kserr::InvalidRange);
     const Variant init = initialElement();
@@ -153,7 +153,7 @@ void TKSScriptArray::resize(std::size_t count)
 void TKSScriptArray::erase(std::size_t offset)
 {
     if (dims_ != 1)
-        throw std::runtime_error("Sorry. For one-dimensional arrays only.");
+        throw EKSHostError("Sorry. For one-dimensional arrays only.");
     if (offset >= count_)
         throw EKSInterpreterError(kserr::IndexOutOfBounds);
     std::visit([&](auto& v) { v.erase(v.begin() + std::ptrdiff_t(offset)); }, storage_);
@@ -164,7 +164,7 @@ void TKSScriptArray::erase(std::size_t offset)
 void TKSScriptArray::insert(std::size_t offset, const Variant& value)
 {
     if (dims_ != 1)
-        throw std::runtime_error("Sorry. For one-dimensional arrays only.");
+        throw EKSHostError("Sorry. For one-dimensional arrays only.");
     if (offset > count_ || count_ + 1 > kMaxElements)
         throw EKSInterpreterError(kserr::IndexOutOfBounds);
     std::visit(

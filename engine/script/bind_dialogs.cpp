@@ -5,6 +5,7 @@
 #include "script/bindings.h"
 
 #include "platform/dialogs.h"
+#include "script/error.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ std::vector<Variant> openArray(const Variant& v)
     if (!v.isArray())
         return {v};
     if (v.dimCount() != 1)
-        throw std::runtime_error("Sorry.For one-dimensional arrays only.");
+        throw EKSHostError("Sorry.For one-dimensional arrays only.");
     std::vector<Variant> items;
     const platform::ArrayBound b = v.bounds(1);
     for (int i = b.low; i <= b.high; ++i)

@@ -4,6 +4,7 @@
 
 #include "expr/numberformat.h"
 #include "platform/variant_format.h"
+#include "script/error.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -47,7 +48,7 @@ public:
 private:
     [[noreturn]] void invalid() const
     {
-        throw std::runtime_error("Format '" + std::string(format_) + "' invalid or incompatible with argument");
+        throw EKSHostError("Format '" + std::string(format_) + "' invalid or incompatible with argument");
     }
 
     const Variant& nextArg()

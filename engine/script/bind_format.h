@@ -10,5 +10,5 @@
 
 // Width and precision may be "*" (taken from the next argument). A specifier
 // without a matching argument, or with an argument of the wrong kind, raises
-// std::runtime_error "Format '<format>' invalid or incompatible with argument".
+// EKSHostError "Format '<format>' invalid or incompatible with argument".
 std::string formatArguments(std::string_view format, std::span<const Variant> args);

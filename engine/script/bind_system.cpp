@@ -5,6 +5,7 @@
 
 #include "platform/gbk.h"
 #include "script/array.h"
+#include "script/error.h"
 
 #include <chrono>
 #include <cmath>
@@ -18,8 +19,8 @@ constexpr const char* kUnit = "System";
 constexpr std::size_t kMaxStringLength = 64u << 20;  // SetLength refuses larger texts
 constexpr std::size_t kMaxArrayElements = 16u << 20;
 
-[[noreturn]] void oneDimensionalOnly() { throw std::runtime_error("Sorry. For one-dimensional arrays only."); }
-[[noreturn]] void invalidFloatOperation() { throw std::runtime_error("Invalid floating point operation"); }
+[[noreturn]] void oneDimensionalOnly() { throw EKSHostError("Sorry. For one-dimensional arrays only."); }
+[[noreturn]] void invalidFloatOperation() { throw EKSHostError("Invalid floating point operation"); }
 
 TKSScriptArray* scriptArray(const Variant& v)
 {
@@ -104,14 +105,14 @@ void setLength(Variant&, TKSInterpreterArgs& a)
     const int count = std::max(0, integer(a, 1));
     if (TKSScriptArray* array = arrayOf(a.arg(0))) {
         if (std::size_t(count) > kMaxArrayElements)
-            throw std::runtime_error("Out of memory");
+            throw EKSHostError("Out of memory");
         array->resize(std::size_t(count));  // shared storage: the variable sees it
         return;
     }
     if (a.arg(0).isArray())
-        throw std::runtime_error("Sorry. Dynamic arrays support is made for one-dimensional arrays only.");
+        throw EKSHostError("Sorry. Dynamic arrays support is made for one-dimensional arrays only.");
     if (std::size_t(count) > kMaxStringLength)
-        throw std::runtime_error("Out of memory");
+        throw EKSHostError("Out of memory");
     std::string s = text(a, 0);
     s.resize(std::size_t(count), ' ');
     setVar(a, 0, Variant(std::move(s)));
@@ -122,7 +123,7 @@ std::size_t arrayOffset(TKSScriptArray& array, int index)
 {
     const long long offset = (long long)index - array.low(0);
     if (offset < 0)
-        throw std::out_of_range("Index out of bounds");
+        throw platform::RangeError("Index out of bounds");
     return std::size_t(offset);
 }
 
@@ -130,7 +131,7 @@ TKSScriptArray& requiredArray(const Variant& v)
 {
     TKSScriptArray* array = scriptArray(v);
     if (!array)
-        throw std::runtime_error("Array expected");
+        throw EKSHostError("Array expected");
     return *array;
 }
 
@@ -261,11 +262,11 @@ void registerArithmetic(TKSInterpreterAdapter& r)
 Variant createVariantArray(const Variant& boundsList, int elementType)
 {
     if (!boundsList.isArray() || boundsList.dimCount() != 1)
-        throw std::runtime_error("Error creating variant array");
+        throw EKSHostError("Error creating variant array");
     const platform::ArrayBound b = boundsList.bounds(1);
     const int values = b.high - b.low + 1;
     if (values < 2 || values % 2 != 0 || values / 2 > 64)
-        throw std::runtime_error("Error creating variant array");
+        throw EKSHostError("Error creating variant array");
     std::vector<platform::ArrayBound> bounds;
     std::size_t total = 1;
     for (int i = b.low; i <= b.high; i += 2) {
@@ -274,7 +275,7 @@ Variant createVariantArray(const Variant& boundsList, int elementType)
                                  boundsList.at(std::span<const int>(&j, 1)).toInteger()};
         const long long size = (long long)dim.high - dim.low + 1;
         if (size < 0 || (size > 0 && total > kMaxArrayElements / std::size_t(size)))
-            throw std::runtime_error("Error creating variant array");
+            throw EKSHostError("Error creating variant array");
         total *= std::size_t(std::max(1LL, size));
         bounds.push_back(dim);
     }

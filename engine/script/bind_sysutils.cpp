@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "platform/uitexts.h"
+#include "script/error.h"
 #include "script/hostexception.h"
 
 #include <cmath>
@@ -64,10 +65,10 @@ std::vector<Variant> openArray(const Variant& v)
     if (!v.isArray())
         return {v};
     if (v.dimCount() != 1)
-        throw std::runtime_error("Sorry.For one-dimensional arrays only.");
+        throw EKSHostError("Sorry.For one-dimensional arrays only.");
     const platform::ArrayBound b = v.bounds(1);
     if (b.high - b.low + 1 > 33)
-        throw std::runtime_error("Too many arguments for Format (at most 33)");
+        throw EKSHostError("Too many arguments for Format (at most 33)");
     std::vector<Variant> items;
     for (int i = b.low; i <= b.high; ++i)
         items.push_back(v.at(std::span<const int>(&i, 1)));

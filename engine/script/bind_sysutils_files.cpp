@@ -5,6 +5,7 @@
 
 #include "platform/gbk.h"
 #include "platform/variant_date.h"
+#include "script/error.h"
 #include "script/record.h"
 
 #include <chrono>
@@ -101,7 +102,7 @@ double fromFileDate(int fileDate)
     const std::optional<double> date = platform::tryEncodeDate(int(d >> 25) + 1980, int(d >> 21 & 15), int(d >> 16 & 31));
     const std::optional<double> time = platform::tryEncodeTime(int(d >> 11 & 31), int(d >> 5 & 63), int(d & 31) * 2, 0);
     if (!date || !time)
-        throw std::runtime_error("Invalid argument to date encode");
+        throw EKSHostError("Invalid argument to date encode");
     return *date + *time;
 }
 
@@ -190,7 +191,7 @@ TKSInterpreterRecHolder& searchRec(const Variant& v)
 {
     TKSInterpreterRecHolder* record = recordOf(v);
     if (!record || !platform::sameName(record->type().name, "TSearchRec"))
-        throw std::runtime_error("TSearchRec expected");
+        throw EKSHostError("TSearchRec expected");
     return *record;
 }
 
@@ -215,7 +216,7 @@ int deliverNext(int handle, TKSInterpreterRecHolder& record)
 int findFirst(const std::string& pattern, int attr, TKSInterpreterRecHolder& record)
 {
     if (searches().size() >= kMaxOpenSearches)
-        throw std::runtime_error("Too many open file searches");
+        throw EKSHostError("Too many open file searches");
     const std::size_t split = nameStart(pattern);
     const std::string mask = pattern.substr(split);
     const fs::path folder = split ? diskPath(pattern.substr(0, split)) : fs::path(".");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "script/adapter.h"
+#include "script/error.h"
 
 #include <initializer_list>
 #include <stdexcept>
@@ -12,7 +13,7 @@ namespace bind {
 
 // Raised when a wrapper gets an object of the wrong class (or none at all,
 // e.g. an instance member called on a class reference).
-inline void invalidCast() { throw std::runtime_error("Invalid class typecast"); }
+inline void invalidCast() { throw EKSHostError("Invalid class typecast"); }
 
 // The instance a member wrapper runs on.
 template <class T> T& self(TKSInterpreterArgs& args)

@@ -24,7 +24,6 @@ void RegisterScriptBindings()
     registerSysUtilsBindings(registry);
     registerClassesBindings(registry);
     registerDialogsBindings(registry);
-    registerEngineBindings(registry);
 }
 
 void SetScriptParams(std::vector<std::string> list) { params() = std::move(list); }

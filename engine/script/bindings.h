@@ -7,8 +7,9 @@
 
 class TKSInterpreterAdapter;
 
-// Fills TKSInterpreterAdapter::global() with every binding group, in order.
-// Later calls do nothing.
+// Fills TKSInterpreterAdapter::global() with the language's own binding
+// groups, in order (the report engine adds its classes on top). Later calls
+// do nothing.
 void RegisterScriptBindings();
 
 void registerSystemBindings(TKSInterpreterAdapter& registry);
@@ -17,7 +18,6 @@ void registerSysUtilsBindings(TKSInterpreterAdapter& registry);
 void registerSysUtilsFileBindings(TKSInterpreterAdapter& registry);
 void registerClassesBindings(TKSInterpreterAdapter& registry);
 void registerDialogsBindings(TKSInterpreterAdapter& registry);
-void registerEngineBindings(TKSInterpreterAdapter& registry);
 
 // The command-line arguments scripts see through ParamStr / ParamCount;
 // element 0 is the program (or script) itself. Set by the host at start-up.

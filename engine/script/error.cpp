@@ -104,7 +104,7 @@ int lineOfPosition(std::string_view source, int position)
 }
 
 EKSInterpreterError::EKSInterpreterError(int code_, int position_, std::string name1_, std::string name2_)
-    : code(code_), position(position_), name1(std::move(name1_)), name2(std::move(name2_))
+    : platform::Error(std::string()), code(code_), position(position_), name1(std::move(name1_)), name2(std::move(name2_))
 {
     messageWithoutPosition = formatInterpreterText(interpreterErrorText(code), {name1, name2});
     message = messageWithoutPosition;

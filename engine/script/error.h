@@ -2,6 +2,8 @@
 // source position and the fixed table of English messages.
 #pragma once
 
+#include "platform/error.h"
+
 #include <exception>
 #include <string>
 #include <string_view>
@@ -63,7 +65,7 @@ enum Code : int {
 // The table text of a code ("Unknown error" for codes outside the table).
 std::string_view interpreterErrorText(int code);
 
-class EKSInterpreterError : public std::exception {
+class EKSInterpreterError : public platform::Error {
 public:
     EKSInterpreterError(int code, int position = -1, std::string name1 = {}, std::string name2 = {});
 
@@ -80,6 +82,13 @@ public:
     std::string messageWithoutPosition;
     std::string message;
     bool positionApplied = false;
+};
+
+// A failed operation of the script's host vocabulary (a bad cast, an invalid
+// argument to a routine); scripts see it as an Exception with its message.
+class EKSHostError : public platform::Error {
+public:
+    using platform::Error::Error;
 };
 
 // Line number (1-based) of a character offset: 1 + carriage returns before it,

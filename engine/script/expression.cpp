@@ -540,7 +540,7 @@ std::size_t stringIndex(const std::string& text, const TKSInterpreterArgs& args)
     // Outside 1..length the string has no character: a range error like an empty string.
     const int index = args.values[0].toInteger();
     if (text.empty() || index < 1 || std::size_t(index) > text.size())
-        throw std::out_of_range("range check error");
+        throw platform::RangeError("range check error");
     return std::size_t(index - 1);
 }
 

@@ -1,5 +1,11 @@
 // TKSInterpreterFunction: statements executed while they are parsed, loops that
 // re-read their bodies, routine frames with local variables, event bindings.
+//
+// Invariant: every statement form the runner knows (statement()) is also
+// known to the skip walk (skipStatement()), which passes over branches not
+// taken. A form the skip walk misreads shows up as a syntax error in a
+// branch that never runs; tests/script/statement_test.cpp runs every form
+// both ways.
 #pragma once
 
 #include "script/event.h"
@@ -75,6 +81,9 @@ protected:
     void runBody(const TKSInterpreterFunDesc* routine, std::span<const Variant> values, TKSInterpreterArgs* callerArgs);
     static std::span<const Variant> argumentValues(const TKSInterpreterArgs* args);
     void switchToUnit(const std::string& unitName);
+
+    // Tokens that open a block closed by a matching 'end'.
+    static bool opensBlock(int code) { return code == tok::Begin || code == tok::Try || code == tok::Case; }
 
     // --- Statements ---
     void statement();

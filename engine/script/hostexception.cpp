@@ -2,6 +2,7 @@
 // a caught C++ exception to the object a script handler receives.
 #include "script/hostexception.h"
 
+#include "platform/error.h"
 #include "platform/variant.h"
 #include "script/error.h"
 
@@ -77,6 +78,8 @@ std::shared_ptr<Exception> hostExceptionFor(const std::exception_ptr& error)
         return make<EScriptError>(e.what());
     } catch (const platform::VariantError& e) {
         return fromVariantError(e);
+    } catch (const platform::RangeError& e) {
+        return make<ERangeError>(e.what());
     } catch (const std::out_of_range& e) {
         return make<ERangeError>(e.what());
     } catch (const std::exception& e) {

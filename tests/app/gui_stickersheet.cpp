@@ -109,16 +109,16 @@ private Q_SLOTS:
                 continue;
             const TKSView* printed = page.FindObject(original->Name());
             QVERIFY2(printed, original->Name().c_str());
-            QCOMPARE(printed->mmLeft, original->mmLeft);
-            QCOMPARE(printed->mmTop, original->mmTop - 1058);
-            QCOMPARE(printed->mmWidth, original->mmWidth);
-            QCOMPARE(printed->mmHeight, original->mmHeight);
+            QCOMPARE(printed->umLeft, original->umLeft);
+            QCOMPARE(printed->umTop, original->umTop - 1058);
+            QCOMPARE(printed->umWidth, original->umWidth);
+            QCOMPARE(printed->umHeight, original->umHeight);
             ++compared;
         }
         QCOMPARE(compared, 35);
         QCOMPARE(static_cast<int>(page.Objects().size()), 35);
-        QCOMPARE(page.FindObject("Memo4")->mmTop, 121709);
-        QCOMPARE(page.FindObject("Shape1")->mmTop, 8467);
+        QCOMPARE(page.FindObject("Memo4")->umTop, 121709);
+        QCOMPARE(page.FindObject("Shape1")->umTop, 8467);
     }
 
     void emptyAddressKeepsTheCaption()

@@ -6,7 +6,7 @@
 #include "core/engine_init.h"
 #include "core/report.h"
 #include "core/reportpage.h"
-#include "core/streamio.h"
+#include "platform/streamio.h"
 #include "objects/band.h"
 #include "objects/memo.h"
 #include "objects/shape.h"
@@ -76,6 +76,18 @@ protected:
 };
 
 constexpr std::uint32_t bit(int n) { return 1u << n; }
+
+// Geometry in screen pixels (96 per inch): the sheet's layout as drawn,
+// independent of the stored thousandths of a millimetre.
+struct Pixels {
+    int left, top, width, height;
+    bool operator==(const Pixels&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Pixels& p)
+{
+    return out << p.left << "," << p.top << " " << p.width << "x" << p.height;
+}
+Pixels pixels(const TKSView& v) { return {v.spLeft(), v.spTop(), v.spWidth(), v.spHeight()}; }
 
 } // namespace
 
@@ -161,24 +173,28 @@ TEST_F(StickerTemplate, ObjectsInStoredOrder)
         EXPECT_EQ(v.Name(), names[i]);
         EXPECT_TRUE(v.Visible);
         EXPECT_TRUE(v.EventBindings().empty());
-        EXPECT_EQ(v.mmGapLeft, 529);
-        EXPECT_EQ(v.mmGapTop, 529);
+        EXPECT_EQ(v.umGapLeft, 529);
+        EXPECT_EQ(v.umGapTop, 529);
         EXPECT_EQ(v.FillColor, platform::clNone);
         EXPECT_EQ(v.ExpressionDelimiters, "[;]");
         EXPECT_EQ(v.Restrictions, 0);
+        // Every object lies inside the report title band, so all print with it.
+        EXPECT_GE(v.umTop, 1058);
+        EXPECT_LE(v.umTop + v.umHeight, 177271);
     }
 }
 
 TEST_F(StickerTemplate, TitleBand)
 {
     auto& band = object<TKSBandReportTitle>("ReportTitle1");
-    EXPECT_EQ(band.mmLeft, 0);
-    EXPECT_EQ(band.mmTop, 1058);
-    EXPECT_EQ(band.mmWidth, 269082);
-    EXPECT_EQ(band.mmHeight, 176213);
+    EXPECT_EQ(band.umLeft, 0);
+    EXPECT_EQ(band.umTop, 1058);
+    EXPECT_EQ(band.umWidth, 269082);
+    EXPECT_EQ(band.umHeight, 176213);
+    EXPECT_EQ(pixels(band), (Pixels{0, 4, 1017, 666}));
     EXPECT_EQ(band.Flags, bit(28) | bit(27) | bit(9));
-    EXPECT_EQ(band.mmColumnWidth, 52917);
-    EXPECT_EQ(band.mmColumnGap, 5292);
+    EXPECT_EQ(band.umColumnWidth, 52917);
+    EXPECT_EQ(band.umColumnGap, 5292);
     EXPECT_EQ(band.Columns, 1);
     EXPECT_EQ(band.LinesPerPage, 0);
     EXPECT_EQ(band.RangeBegin, ksrbDefault);
@@ -201,17 +217,18 @@ TEST_F(StickerTemplate, Strips)
         auto& memo = object<TKSMemoView>(name.c_str());
         EXPECT_EQ(memo.spLeft(), lefts[i]);
         const int stored = i < 20 ? (i == 9 ? 86784 : 1058 + 9525 * i) : 191294 + 9525 * (i - 20);
-        EXPECT_EQ(memo.mmLeft, stored);
-        EXPECT_EQ(memo.mmTop, 122767);
-        EXPECT_EQ(memo.mmWidth, 9525);
-        EXPECT_EQ(memo.mmHeight, 54504);
+        EXPECT_EQ(memo.umLeft, stored);
+        EXPECT_EQ(memo.umTop, 122767);
+        EXPECT_EQ(memo.umWidth, 9525);
+        EXPECT_EQ(memo.umHeight, 54504);
+        EXPECT_EQ(pixels(memo), (Pixels{lefts[i], 464, 36, 206}));
         EXPECT_EQ(memo.Flags, bit(31) | bit(28) | bit(27) | bit(5));
         for (int side = 0; side < 4; ++side) {
             const TKSFrameLine& f = memo.Frame(side);
             EXPECT_TRUE(f.Visible);
             EXPECT_EQ(f.Style, platform::PenStyle::Solid);
             EXPECT_EQ(f.Color, platform::clBlack);
-            EXPECT_EQ(f.mmWidth, 265);
+            EXPECT_EQ(f.umWidth, 265);
             EXPECT_FALSE(f.DoubleFrame);
         }
         EXPECT_EQ(memo.Font.name(), "\xBA\xDA\xCC\xE5");  // 黑体
@@ -235,21 +252,23 @@ TEST_F(StickerTemplate, TextLines)
     struct Line {
         const char* name;
         int top, height;
+        Pixels px;
         const char* face;
         int pixelHeight;
         const char* text;
     } const lines[] = {
-        {"Memo1", 12700, 24871, "\xCB\xCE\xCC\xE5", 96, "123"},
-        {"Memo2", 47625, 17463, "\xBA\xDA\xCC\xE5", 64, "234"},
-        {"Memo3", 74083, 16404, "\xCB\xCE\xCC\xE5", 64, "345"},
+        {"Memo1", 12700, 24871, {16, 48, 984, 94}, "\xCB\xCE\xCC\xE5", 96, "123"},
+        {"Memo2", 47625, 17463, {16, 180, 984, 66}, "\xBA\xDA\xCC\xE5", 64, "234"},
+        {"Memo3", 74083, 16404, {16, 280, 984, 62}, "\xCB\xCE\xCC\xE5", 64, "345"},
     };
     for (const Line& line : lines) {
         SCOPED_TRACE(line.name);
         auto& memo = object<TKSMemoView>(line.name);
-        EXPECT_EQ(memo.mmLeft, 4233);
-        EXPECT_EQ(memo.mmTop, line.top);
-        EXPECT_EQ(memo.mmWidth, 260351);
-        EXPECT_EQ(memo.mmHeight, line.height);
+        EXPECT_EQ(memo.umLeft, 4233);
+        EXPECT_EQ(memo.umTop, line.top);
+        EXPECT_EQ(memo.umWidth, 260351);
+        EXPECT_EQ(memo.umHeight, line.height);
+        EXPECT_EQ(pixels(memo), line.px);
         EXPECT_EQ(memo.Flags, bit(28) | bit(27) | bit(16) | bit(5));
         for (int side = 0; side < 4; ++side)
             EXPECT_FALSE(memo.Frame(side).Visible);
@@ -271,20 +290,22 @@ TEST_F(StickerTemplate, FrameLines)
         const char* name;
         TKSShapeType shape;
         int left, top, width, height;
+        Pixels px;
     } const lines[] = {
-        {"Shape1", ksHorLine, 1852, 9525, 264584, 529},
-        {"Shape2", ksHorLine, 1852, 104775, 264584, 529},
-        {"Shape3", ksRightAndLeft, 2117, 10054, 0, 94721},
-        {"Shape4", ksRightAndLeft, 266436, 10054, 0, 94986},
+        {"Shape1", ksHorLine, 1852, 9525, 264584, 529, {7, 36, 1000, 2}},
+        {"Shape2", ksHorLine, 1852, 104775, 264584, 529, {7, 396, 1000, 2}},
+        {"Shape3", ksRightAndLeft, 2117, 10054, 0, 94721, {8, 38, 0, 358}},
+        {"Shape4", ksRightAndLeft, 266436, 10054, 0, 94986, {1007, 38, 0, 359}},
     };
     for (const Line& line : lines) {
         SCOPED_TRACE(line.name);
         auto& shape = object<TKSShapeView>(line.name);
         EXPECT_EQ(shape.Shape, line.shape);
-        EXPECT_EQ(shape.mmLeft, line.left);
-        EXPECT_EQ(shape.mmTop, line.top);
-        EXPECT_EQ(shape.mmWidth, line.width);
-        EXPECT_EQ(shape.mmHeight, line.height);
+        EXPECT_EQ(shape.umLeft, line.left);
+        EXPECT_EQ(shape.umTop, line.top);
+        EXPECT_EQ(shape.umWidth, line.width);
+        EXPECT_EQ(shape.umHeight, line.height);
+        EXPECT_EQ(pixels(shape), line.px);
         EXPECT_EQ(shape.Flags, bit(28) | bit(27));
         EXPECT_EQ(shape.Pen.color, platform::clBlack);
         EXPECT_EQ(shape.Pen.style, platform::PenStyle::Solid);

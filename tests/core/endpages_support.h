@@ -4,7 +4,7 @@
 
 #include "core/engine_init.h"
 #include "core/report.h"
-#include "core/streamio.h"
+#include "platform/streamio.h"
 #include "objects/memo.h"
 #include "../support/gui_app.h"
 
@@ -25,10 +25,10 @@ inline void writeMemo(platform::Stream& s, const MemoSpec& spec)
 {
     TKSMemoView memo;
     memo.SetName(spec.name);
-    memo.mmLeft = spec.left;
-    memo.mmTop = spec.top;
-    memo.mmWidth = spec.width;
-    memo.mmHeight = spec.height;
+    memo.umLeft = spec.left;
+    memo.umTop = spec.top;
+    memo.umWidth = spec.width;
+    memo.umHeight = spec.height;
     memo.SetFlag(ksf::Printable, spec.printable);
     for (int side = 0; side < 4; ++side)
         memo.Frame(side).Visible = true;

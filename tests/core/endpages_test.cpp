@@ -2,6 +2,7 @@
 // operations and events, loading and writing back objects, drawing a page.
 #include "endpages_support.h"
 
+#include "platform/error.h"
 #include "platform/image_canvas.h"
 
 #include <gtest/gtest.h>
@@ -170,8 +171,8 @@ TEST_F(EndPagesTest, InsertDeleteExchangeAndIndexesOutsideTheList)
     EXPECT_EQ(order(), (std::vector<int>{8, 2, 3, 9}));
     EXPECT_EQ(pages.Page(-1), nullptr);
     EXPECT_EQ(pages.Page(4), nullptr);
-    EXPECT_THROW(pages.Exchange(0, 4), std::out_of_range);
-    EXPECT_THROW(pages.Background(0), std::out_of_range);
+    EXPECT_THROW(pages.Exchange(0, 4), platform::RangeError);
+    EXPECT_THROW(pages.Background(0), platform::RangeError);
     EXPECT_EQ(pages.LoadPage(7, false), nullptr);
     pages.Outline.push_back("x");
     pages.AddBackground({});
@@ -243,10 +244,10 @@ TEST_F(EndPagesTest, LoadedObjectsHaveThePagePaperAndTheirPreparedGeometry)
     TKSView& memo = *loaded->Objects()[1];
     EXPECT_EQ(memo.Name(), "Memo2");
     EXPECT_EQ(memo.ObjectType, ksgtMemo);
-    EXPECT_EQ(memo.mmLeft, 20000);
-    EXPECT_EQ(memo.mmTop, 40000);
-    EXPECT_EQ(memo.mmWidth, 50000);
-    EXPECT_EQ(memo.mmHeight, 10000);
+    EXPECT_EQ(memo.umLeft, 20000);
+    EXPECT_EQ(memo.umTop, 40000);
+    EXPECT_EQ(memo.umWidth, 50000);
+    EXPECT_EQ(memo.umHeight, 10000);
     EXPECT_TRUE(memo.PreparedForm);
     EXPECT_EQ(memo.ParentReport, &report);
     EXPECT_EQ(memo.ParentPage, loaded);
@@ -282,7 +283,7 @@ TEST_F(EndPagesTest, WriteBackStoresEditedObjectsAndCompressesAgain)
     report.EndPages.FinishPage(0);
     TKSReportPage* loaded = report.EndPages.LoadPage(0, false);
     ASSERT_NE(loaded, nullptr);
-    loaded->Objects()[0]->mmLeft += 1234;
+    loaded->Objects()[0]->umLeft += 1234;
     loaded->Objects()[1]->Memo = {"changed"};
     report.EndPages.WriteBack(0);
     EXPECT_TRUE(report.EndPages.Page(0)->IsCompressed());
@@ -291,7 +292,7 @@ TEST_F(EndPagesTest, WriteBackStoresEditedObjectsAndCompressesAgain)
 
     loaded = report.EndPages.LoadPage(0, false);
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->Objects()[0]->mmLeft, 11234);
+    EXPECT_EQ(loaded->Objects()[0]->umLeft, 11234);
     EXPECT_EQ(texts(*loaded),
               (std::vector<std::string>{"Memo1:Hello", "Memo1:second line", "Memo2:changed"}));
 }

@@ -278,9 +278,9 @@ TEST_F(FlowTest, CrossColumnsPrintPerCrossRecordAndContinueOnTheNextPage)
         rows.SetCrossDataSetName("5");
         auto cross = [&](int type, const char* name, int left, const std::string& text) {
             TKSBand& band = addBand(page, type, name, 0, 200000);
-            band.mmLeft = left;
-            band.mmWidth = type == ksbtCrossData ? 40000 : 30000;
-            addMemo(page, text, left + 1000, 0, kLine).mmWidth = 20000;
+            band.umLeft = left;
+            band.umWidth = type == ksbtCrossData ? 40000 : 30000;
+            addMemo(page, text, left + 1000, 0, kLine).umWidth = 20000;
         };
         cross(ksbtCrossHeader, "CH", 0, "h[_KS_Line]");
         cross(ksbtCrossData, "CD", 30000, "c[_KS_Column]");

@@ -17,10 +17,10 @@ protected:
         ref.SetName("Sub" + std::to_string(subPage));
         ref.SubPage = subPage;
         ref.SubReportType = type;
-        ref.mmLeft = left;
-        ref.mmTop = top;
-        ref.mmWidth = width;
-        ref.mmHeight = height;
+        ref.umLeft = left;
+        ref.umTop = top;
+        ref.umWidth = width;
+        ref.umHeight = height;
         return ref;
     }
     std::vector<Printed> withPrefix(int index, const std::string& prefix)

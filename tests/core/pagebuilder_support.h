@@ -11,7 +11,7 @@
 #include "platform/dialogs.h"
 #include "script/values.h"
 #include "support/gui_app.h"
-#include "core/units.h"
+#include "platform/units.h"
 
 #include <gtest/gtest.h>
 
@@ -62,19 +62,19 @@ protected:
     {
         TKSBand& ref = page.Adopt(CreateBand(type));
         ref.SetName(name);
-        ref.mmLeft = 0;
-        ref.mmTop = top;
-        ref.mmWidth = 180000;
-        ref.mmHeight = height;
+        ref.umLeft = 0;
+        ref.umTop = top;
+        ref.umWidth = 180000;
+        ref.umHeight = height;
         return ref;
     }
     TKSMemoView& addMemo(TKSReportPage& page, const std::string& text, int left, int top, int height = 8000)
     {
         TKSMemoView& ref = page.Adopt(std::make_unique<TKSMemoView>());
-        ref.mmLeft = left;
-        ref.mmTop = top;
-        ref.mmWidth = 50000;
-        ref.mmHeight = height;
+        ref.umLeft = left;
+        ref.umTop = top;
+        ref.umWidth = 50000;
+        ref.umHeight = height;
         ref.Memo = {text};
         return ref;
     }
@@ -99,7 +99,7 @@ protected:
             std::string text;
             for (const std::string& line : v->Memo)
                 text += (text.empty() ? "" : "|") + line;
-            result.push_back({text, v->mmLeft, v->mmTop, v->mmHeight});
+            result.push_back({text, v->umLeft, v->umTop, v->umHeight});
         }
         report->EndPages.FreePage(index);
         return result;

@@ -272,8 +272,8 @@ TEST_F(PageBuilderTest, BandColumnsPrintAcrossWithPrintColumnFirst)
     TKSReportPage& page = addPage();
     TKSBand& rows = addRows(page, "M", 5, 0, "row");
     rows.Columns = 2;
-    rows.mmColumnWidth = 60000;
-    rows.mmColumnGap = 5000;
+    rows.umColumnWidth = 60000;
+    rows.umColumnGap = 5000;
     ASSERT_TRUE(prepare()) << report->ErrorText;
     const auto p = objects(0);
     ASSERT_EQ(p.size(), 5u);

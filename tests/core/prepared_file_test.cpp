@@ -2,7 +2,7 @@
 // matched to the report's setting, the wrong-magic message, and a fuzzed loader.
 #include "endpages_support.h"
 
-#include "core/picture_record.h"
+#include "platform/picture_record.h"
 #include "platform/dialogs.h"
 #include "platform/image_canvas.h"
 #include "platform/uitexts.h"

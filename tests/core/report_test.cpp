@@ -2,6 +2,7 @@
 // (passes, template restore, errors), form data, print settings, names.
 #include "core/engine_init.h"
 #include "core/report.h"
+#include "core/report_error.h"
 #include "core/reportpage.h"
 #include "platform/dialogs.h"
 #include "platform/formtext.h"
@@ -72,7 +73,7 @@ TEST(ReportPageList, ParsesNumbersRangesAndBlanks)
 TEST(ReportPageList, RejectsPartsThatAreNoNumbers)
 {
     for (const char* text : {"x", "1,a", ",", "1,,2", "-", "3-x", "99999999999"})
-        EXPECT_THROW(ParsePageList(text, 5), std::invalid_argument) << text;
+        EXPECT_THROW(ParsePageList(text, 5), EKSReportError) << text;
 }
 
 // --- Prepare ----------------------------------------------------------------
@@ -250,7 +251,7 @@ TEST(ReportPrint, ResetsPrintStateAfterJob)
     EXPECT_EQ(report.PaperOverride, -1);
     EXPECT_TRUE(report.PrintBackground());
     EXPECT_EQ(report.DocMode(), ksdmPrinted);
-    EXPECT_THROW(report.PrintPreparedReport("1,x", 1, false, ksppAll), std::invalid_argument);
+    EXPECT_THROW(report.PrintPreparedReport("1,x", 1, false, ksppAll), EKSReportError);
 }
 
 // --- Form data ---------------------------------------------------------------
@@ -318,7 +319,12 @@ TEST(ReportFormData, DamagedCountIsAClearError)
     EXPECT_THROW(report.SetReportDataBytes(std::string("\xff\x00\x00\x00" "ab", 6)), platform::StreamError);
     EXPECT_THROW(report.SetReportDataBytes(std::string("\x01\x02", 2)), platform::StreamError);
     report.SetReportDataBytes(std::string("\x00\x00\x00\x00", 4));
-    EXPECT_NO_THROW(report.loaded()) << "an empty template leaves the report empty";
+    ASSERT_NO_THROW(report.loaded());
+    // Nothing was read: the report is what a new one is.
+    const TKSReport fresh;
+    EXPECT_EQ(report.Pages.Count(), fresh.Pages.Count());
+    EXPECT_TRUE(report.Script.empty());
+    EXPECT_EQ(report.EndPages.Count(), 0);
 }
 
 // --- Print settings ------------------------------------------------------------

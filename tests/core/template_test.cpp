@@ -3,7 +3,7 @@
 #include "core/engine_init.h"
 #include "core/report.h"
 #include "core/reportpage.h"
-#include "core/streamio.h"
+#include "platform/streamio.h"
 #include "objects/band.h"
 #include "objects/memo.h"
 #include "objects/shape.h"
@@ -67,15 +67,15 @@ protected:
         report.Pages.Add(std::move(second));
 
         auto band = std::make_unique<TKSBandMasterData>();
-        band->mmTop = 1000;
-        band->mmHeight = 20000;
+        band->umTop = 1000;
+        band->umHeight = 20000;
         band->SetDataSetName("3");
         p1.Adopt(std::move(band));
         auto memo = std::make_unique<TKSMemoView>();
-        memo->mmLeft = 500;
-        memo->mmTop = 2000;
-        memo->mmWidth = 30000;
-        memo->mmHeight = 5000;
+        memo->umLeft = 500;
+        memo->umTop = 2000;
+        memo->umWidth = 30000;
+        memo->umHeight = 5000;
         memo->Memo = {"[Line]", "second"};
         memo->SetEventBinding("OnBeforePrint", "MemoPrints");
         p1.Adopt(std::move(memo));
@@ -228,7 +228,7 @@ TEST_F(TemplateTest, RoundTripGivesIdenticalBytesAndObjects)
     auto* memo = dynamic_cast<TKSMemoView*>(p1->Objects()[1]);
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(memo->Memo, (std::vector<std::string>{"[Line]", "second"}));
-    EXPECT_EQ(memo->mmTop, 2000);
+    EXPECT_EQ(memo->umTop, 2000);
     EXPECT_EQ(memo->ParentReport, &copy);
     EXPECT_EQ(memo->EventBinding("OnBeforePrint"), "MemoPrints");
     ASSERT_EQ(copy.Pages.Page(2)->Objects().size(), 1u);

@@ -3,7 +3,7 @@
 #include "objects/band.h"
 #include "view_fake_report.h"
 
-#include "core/streamio.h"
+#include "platform/streamio.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ TEST(Band, TypesCodesAndDefaults)
         EXPECT_TRUE(band->IsBand);
         EXPECT_EQ(band->IsVertical, type >= 13 && type <= 15);
         EXPECT_TRUE(band->Flag(ksf::Printable) && band->Flag(ksf::PrintFrame) && band->Flag(ksbf::PrintColumnFirst));
-        EXPECT_EQ(band->mmColumnWidth, 52917);
-        EXPECT_EQ(band->mmColumnGap, 5292);
+        EXPECT_EQ(band->umColumnWidth, 52917);
+        EXPECT_EQ(band->umColumnGap, 5292);
         EXPECT_EQ(band->Flag(ksbf::PageBreaked), type == ksbtReportSummary);
         EXPECT_EQ(band->Flag(ksbf::PrintOnFirstPage), type == ksbtPageHeader || type == ksbtPageFooter);
     }
@@ -79,7 +79,7 @@ TEST(Band, OlderPartVersions)
         SCOPED_TRACE(version);
         for (int type : {ksbtMasterData, ksbtReportTitle}) {
             auto band = CreateBand(type);
-            band->mmColumnOffset = 99;
+            band->umColumnOffset = 99;
             band->SetChildBand("Child1");
             band->Flags2 = 7;
             band->SetDataBandName("D");
@@ -109,7 +109,7 @@ TEST(Band, OlderPartVersions)
             EXPECT_EQ(s.position(), s.size());
             EXPECT_EQ(back->DataSetName(), "3");
             EXPECT_TRUE(back->DataSetIsCount);
-            EXPECT_EQ(back->mmColumnOffset, version >= 1 ? 99 : 0);
+            EXPECT_EQ(back->umColumnOffset, version >= 1 ? 99 : 0);
             EXPECT_EQ(back->ChildBand(), version >= 2 ? "Child1" : "");
             EXPECT_EQ(back->Flags2, version >= 3 ? 7u : 0u);
             EXPECT_EQ(back->OutlineText(), version >= 5 ? "outline" : "");

@@ -4,8 +4,8 @@
 #include "objects/memo.h"
 #include "textlayout_recording_canvas.h"
 
-#include "core/streamio.h"
-#include "core/units.h"
+#include "platform/streamio.h"
+#include "platform/units.h"
 #include "platform/stream.h"
 
 #include <gtest/gtest.h>
@@ -315,7 +315,7 @@ TEST_F(MemoTest, MergedRepeatsBecomeOneRecordSpanningThem)
     TKSMemoView merged;
     merged.PreparedForm = true;
     merged.LoadFromStream(s);
-    EXPECT_EQ(merged.mmTop, 0);
+    EXPECT_EQ(merged.umTop, 0);
     EXPECT_EQ(merged.spHeight(), 60);
     EXPECT_EQ(merged.Memo, (std::vector<std::string>{"same"}));
 

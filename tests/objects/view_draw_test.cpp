@@ -3,7 +3,7 @@
 #include "objects/picture.h"
 #include "objects/shape.h"
 
-#include "core/units.h"
+#include "platform/units.h"
 #include "platform/image_canvas.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ int mm(int pixels) { return toMMThousandths(pixels, ksutScreenPixels); }
 
 void place(TKSView& v, int x, int y, int w, int h)
 {
-    v.mmLeft = mm(x), v.mmTop = mm(y), v.mmWidth = mm(w), v.mmHeight = mm(h);
+    v.umLeft = mm(x), v.umTop = mm(y), v.umWidth = mm(w), v.umHeight = mm(h);
 }
 
 bool ink(const ImageCanvas& c, int x, int y) { return c.pixel(x, y) != platform::clWhite; }
@@ -61,8 +61,8 @@ TEST(ViewDraw, OnePixelFrameAroundA36By206Rectangle)
         EXPECT_FALSE(ink(c, x, 209));
     }
     EXPECT_FALSE(ink(c, 20, 100));
-    EXPECT_EQ(v.mmWidth, mm(36)) << "geometry restored after drawing";
-    EXPECT_EQ(v.LeftFrame.mmWidth, 265);
+    EXPECT_EQ(v.umWidth, mm(36)) << "geometry restored after drawing";
+    EXPECT_EQ(v.LeftFrame.umWidth, 265);
 }
 
 TEST(ViewDraw, NeighbouringCellsShareTheirEdgeAtEveryZoom)
@@ -71,8 +71,8 @@ TEST(ViewDraw, NeighbouringCellsShareTheirEdgeAtEveryZoom)
     for (double zoom : {0.37, 0.5, 0.75, 1.0, 1.33, 1.5, 2.0, 2.71, 3.7}) {
         SCOPED_TRACE(zoom);
         TKSReportView a, b;
-        a.mmLeft = 1111, a.mmTop = 1000, a.mmWidth = 7777, a.mmHeight = 5000;
-        b.mmLeft = 8888, b.mmTop = 1000, b.mmWidth = 5555, b.mmHeight = 5000;
+        a.umLeft = 1111, a.umTop = 1000, a.umWidth = 7777, a.umHeight = 5000;
+        b.umLeft = 8888, b.umTop = 1000, b.umWidth = 5555, b.umHeight = 5000;
         a.RightFrame.Visible = true;
         b.LeftFrame.Visible = true;
         ImageCanvas ca(300, 120), cb(300, 120);

@@ -7,7 +7,7 @@
 #include "objects/subreport.h"
 #include "objects/viewfactory.h"
 
-#include "core/streamio.h"
+#include "platform/streamio.h"
 
 #include <gtest/gtest.h>
 
@@ -78,12 +78,12 @@ TEST(ViewStream, DefaultReportViewRoundTripsWithVersionSevenAndDefaults)
     EXPECT_EQ(bytes[1], 0);
 
     TKSReportView back;
-    back.mmGapLeft = back.mmGapTop = 0;
+    back.umGapLeft = back.umGapTop = 0;
     load(back, bytes);
-    EXPECT_EQ(back.mmGapLeft, 529);
-    EXPECT_EQ(back.mmGapTop, 529);
+    EXPECT_EQ(back.umGapLeft, 529);
+    EXPECT_EQ(back.umGapTop, 529);
     for (int side = 0; side < 4; ++side)
-        EXPECT_EQ(back.Frame(side).mmWidth, 265);
+        EXPECT_EQ(back.Frame(side).umWidth, 265);
     EXPECT_EQ(saved(back), bytes);
 }
 
@@ -91,7 +91,7 @@ TEST(ViewStream, TemplateFormCarriesEveryField)
 {
     TKSReportView v;
     v.SetName("Box1");
-    v.mmLeft = 11, v.mmTop = 22, v.mmWidth = 33, v.mmHeight = 44;
+    v.umLeft = 11, v.umTop = 22, v.umWidth = 33, v.umHeight = 44;
     v.Flags = 0x12345678;
     v.FillColor = platform::clYellow;
     v.BandAlign = ksbaCenter;
@@ -117,7 +117,7 @@ TEST(ViewStream, TemplateFormCarriesEveryField)
     TKSReportView back;
     load(back, saved(v));
     EXPECT_EQ(back.Name(), "Box1");
-    EXPECT_EQ(back.mmHeight, 44);
+    EXPECT_EQ(back.umHeight, 44);
     EXPECT_EQ(back.Flags, 0x12345678u);
     EXPECT_EQ(back.FillColor, platform::clYellow);
     EXPECT_EQ(back.BandAlign, ksbaCenter);
@@ -179,7 +179,7 @@ TEST(ViewStream, OlderCommonRecordVersions)
         v.Url = "kept";
         load(v, oldRecord(c.version, c.style, 0));
         EXPECT_EQ(v.Name(), "Old1");
-        EXPECT_EQ(v.mmHeight, 4000);
+        EXPECT_EQ(v.umHeight, 4000);
         EXPECT_TRUE(v.RightFrame.Visible);
         EXPECT_EQ(v.RightFrame.DoubleFrame, c.doubleFrame);
         EXPECT_EQ(v.RightFrame.Style, c.readStyle);
@@ -205,7 +205,7 @@ TEST(ViewStream, DamagedRecordsRaiseAndKeepWhatWasRead)
 {
     TKSReportView v;
     v.SetName("Named");
-    v.mmLeft = 123;
+    v.umLeft = 123;
     v.Memo = {"some text"};
     std::string bytes = saved(v);
     for (std::size_t cut : {std::size_t(1), std::size_t(5), bytes.size() / 2, bytes.size() - 1}) {
@@ -213,7 +213,7 @@ TEST(ViewStream, DamagedRecordsRaiseAndKeepWhatWasRead)
         TKSReportView back;
         EXPECT_THROW(load(back, bytes.substr(0, cut)), platform::StreamError);
         if (cut > 16) {
-            EXPECT_EQ(back.mmLeft, 123);
+            EXPECT_EQ(back.umLeft, 123);
         }
     }
     // A text block whose count runs past the end.
@@ -248,7 +248,7 @@ TEST(ViewStream, EveryClassRoundTripsInBothForms)
         for (auto& v : views) {
             SCOPED_TRACE(v->className());
             v->PreparedForm = prepared;
-            v->mmLeft = 4321;
+            v->umLeft = 4321;
             std::string bytes = saved(*v);
             std::unique_ptr<TKSView> back = CreateView(v->ObjectType, v->className());
             ASSERT_TRUE(back);
@@ -257,7 +257,7 @@ TEST(ViewStream, EveryClassRoundTripsInBothForms)
             MemoryStream s(bytes);
             back->LoadFromStream(s);
             EXPECT_EQ(s.position(), s.size()) << "reads exactly its record";
-            EXPECT_EQ(back->mmLeft, 4321);
+            EXPECT_EQ(back->umLeft, 4321);
             EXPECT_EQ(saved(*back), bytes);
         }
     }
@@ -277,7 +277,7 @@ TEST(ViewStream, OutlineObjectHasOnlyItsOwnBody)
     v.OutlineCaption = "Chapter";
     v.OutlinePage = 4;
     v.OutlineLevel = 2;
-    v.mmTop = 26458;  // 100 pixels
+    v.umTop = 26458;  // 100 pixels
     MemoryStream s;
     v.PlaceOnEndPage(s);
     std::string bytes = s.toString();
@@ -287,7 +287,7 @@ TEST(ViewStream, OutlineObjectHasOnlyItsOwnBody)
     EXPECT_EQ(back.OutlineCaption, "Chapter");
     EXPECT_EQ(back.OutlinePage, 4);
     EXPECT_EQ(back.OutlineLevel, 2);
-    EXPECT_EQ(back.mmTop, 26458);
+    EXPECT_EQ(back.umTop, 26458);
     EXPECT_EQ(back.OutlineEntryText(), "Chapter\x01" "4\x01" "100\x01" "2");
 }
 

@@ -5,8 +5,8 @@
 #include "objects/shape.h"
 #include "view_fake_report.h"
 
-#include "core/streamio.h"
-#include "core/units.h"
+#include "platform/streamio.h"
+#include "platform/units.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +120,7 @@ TEST_F(ViewText, NamedValuesForTheScript)
 
 TEST_F(ViewText, PublishedGeometryUnitsAndRestrictions)
 {
-    view.mmLeft = 26458;  // 100 pixels
+    view.umLeft = 26458;  // 100 pixels
     EXPECT_DOUBLE_EQ(view.Left(), 100.0) << "running: screen pixels";
     report.mode = ksdmDesigning;
     setDesignUnit(ksutMillimeters);
@@ -134,7 +134,7 @@ TEST_F(ViewText, PublishedGeometryUnitsAndRestrictions)
     view.Restrictions = ksrtDontMove;
     view.SetLeft(5);
     view.SetWidth(7);
-    EXPECT_EQ(view.mmLeft, 26458) << "move refused";
+    EXPECT_EQ(view.umLeft, 26458) << "move refused";
     EXPECT_EQ(view.spWidth(), 7) << "size allowed";
 }
 
@@ -178,9 +178,9 @@ TEST_F(ViewText, AlignInBand)
     view.SetspWidth(100);
 
     TKSBandPageHeader header;
-    header.mmTop = 5000, header.mmHeight = 8000;
+    header.umTop = 5000, header.umHeight = 8000;
     TKSBandCrossData cross;
-    cross.mmLeft = 10000, cross.mmWidth = 30000;
+    cross.umLeft = 10000, cross.umWidth = 30000;
 
     report.band = &header;
     view.BandAlign = ksbaRight;
@@ -189,13 +189,13 @@ TEST_F(ViewText, AlignInBand)
 
     report.band = &cross;
     view.AlignInBand(nullptr);
-    EXPECT_EQ(view.mmLeft + view.mmWidth, 40000);
+    EXPECT_EQ(view.umLeft + view.umWidth, 40000);
 
     report.band = &header;
     view.BandAlign = ksbaBottom;
-    view.mmHeight = 3000;
+    view.umHeight = 3000;
     view.AlignInBand(nullptr);
-    EXPECT_EQ(view.mmTop, 10000);
+    EXPECT_EQ(view.umTop, 10000);
 
     view.BandAlign = ksbaCenter;
     view.AlignInBand(nullptr);
@@ -205,13 +205,13 @@ TEST_F(ViewText, AlignInBand)
     view.SetFlag(ksf::ParentWidth, true);
     view.SetFlag(ksf::ParentHeight, true);
     view.AlignInBand(nullptr);
-    EXPECT_EQ(view.mmLeft, 0);
+    EXPECT_EQ(view.umLeft, 0);
     EXPECT_EQ(view.spWidth(), pageWidth);
-    EXPECT_EQ(view.mmTop, 5000);
-    EXPECT_EQ(view.mmHeight, 8000);
+    EXPECT_EQ(view.umTop, 5000);
+    EXPECT_EQ(view.umHeight, 8000);
 
     report.band = nullptr;
-    view.mmLeft = 77;
+    view.umLeft = 77;
     view.AlignInBand(nullptr);
-    EXPECT_EQ(view.mmLeft, 77) << "no band: nothing happens";
+    EXPECT_EQ(view.umLeft, 77) << "no band: nothing happens";
 }

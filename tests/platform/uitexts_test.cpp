@@ -1,10 +1,14 @@
-// Numbered texts: the embedded table, the table notation and the 1023-byte cut.
+// Numbered texts: the embedded table against its source file, the table
+// notation and the 1023-byte cut.
 #include "platform/uitexts.h"
 
 #include "platform/gbk.h"
+#include "platform/uitext_ids.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 using platform::loadText;
@@ -13,27 +17,39 @@ namespace {
 
 std::string gbk(const char* utf8) { return platform::utf8ToGbk(utf8); }
 
-TEST(UiTexts, EmbeddedTableHoldsTheNumberedTexts)
+// The embedded table is the source file, every line of it, converted to GBK.
+TEST(UiTexts, EmbeddedTableIsTheSourceFile)
+{
+    std::ifstream file(TK_SOURCE_DIR "/resources/strings/uitexts.txt", std::ios::binary);
+    ASSERT_TRUE(file) << "resources/strings/uitexts.txt";
+    const std::string utf8((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto table = platform::parseTextTable(utf8);
+    ASSERT_GT(table.size(), 200u);
+    for (const auto& [id, text] : table)
+        EXPECT_EQ(loadText(id), text) << id;
+}
+
+// Texts the code names, and captions whose wording the program's windows
+// depend on, hold what they must.
+TEST(UiTexts, NamedTextsHoldTheirWording)
 {
     struct Case { int id; const char* utf8; };
     const Case cases[] = {
-        {45000, "查找文本"},
-        {45048, "输入页号或页范围,逗号分隔.例如: 1,3,5-12"},
-        {46856, "有%d篇文档正在等待打印"},
-        {47008, "Letter, 8 1/2 x 11\""},
-        {47027, "#10 Envelope, 4 1/8  x 9 1/2\""},
-        {47076, "[无]"},
-        {47094, "无"},
+        {uitext::Cancel, "取消"},
+        {uitext::ErrorCaption, "错误"},
+        {uitext::Untitled, "Untitled"},
+        {uitext::PrinterError, "所选打印机错误"},
+        {uitext::NotAReportFile, "不是Tabellomatics报表文件！"},
+        {uitext::NotAPreparedReport, "不是Tabellomatics报表文件!"},
+        {47007, "默认打印机"},
+        {47495, "虚拟打印机"},
         {47176, "yyyy'年'mm'月'dd'日'"},
-        {47206, "错误"},
-        {47209, "Untitled"},
-        {47337, "134"},
-        {47483, "1"},
-        {47499, "不是Tabellomatics报表文件！"},
-        {47501, "不是Tabellomatics报表文件!"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(loadText(c.id), gbk(c.utf8)) << c.id;
+    for (int id : {uitext::PageOf, uitext::PreparingReport, uitext::FirstPass, uitext::ProcessingPage,
+                   uitext::Preview, uitext::PrintingPage, uitext::NotADictionaryFile})
+        EXPECT_FALSE(loadText(id).empty()) << id;
 }
 
 TEST(UiTexts, UnknownNumbersAreEmpty)

@@ -2,7 +2,7 @@
 // and errors must stay exactly those of the general evaluator.
 #include "support.h"
 
-#include "core/engine_init.h"
+#include "script/bindings.h"
 
 #include <random>
 #include <regex>
@@ -293,7 +293,7 @@ TEST(ScriptFastExpressions, ShortcutsSurviveDamagedSources)
                              "  try raise Exception.Create('e' + u) except on E: Exception do begin t := E.Message; "
                              "E.Free end end;\r\n"
                              "  Result := t + IntToStr(s);\r\nend;\r\nend.";
-    InitTabellomatics();  // IntToStr and Exception
+    RegisterScriptBindings();  // IntToStr and Exception
     ASSERT_EQ(runScript(unit).toString(), "en1xn2xn3xn4xn5xn6xn7xn8xn9xn10xn11xn12xn13xn14xn15xn16xn17xn18xn19xn20" "260");
     std::mt19937 random(5);
     const std::string alphabet = "();:=+-*,.[]'0123456789abeAEtsS ";

@@ -2,6 +2,8 @@
 // is checked, loops with break/continue/exit, exceptions, and their errors.
 #include "support.h"
 
+#include "script/bindings.h"
+
 namespace {
 
 struct BodyCase {
@@ -87,6 +89,75 @@ TEST(ScriptStatements, RunEveryStatementForm)
             EXPECT_TRUE(v.identicalTo(c.expected)) << c.name << " gave " << v.toString() << " of " << v.typeName();
         } catch (const std::exception& e) {
             ADD_FAILURE() << c.name << ": " << e.what();
+        }
+    }
+}
+
+// Every statement form the runner executes must also be passed over by the
+// skip walk that reads branches not taken; a form it misreads turns into a
+// syntax error in code that never runs. Each form runs once and is skipped in
+// every kind of branch not taken.
+TEST(ScriptStatements, EveryStatementFormIsKnownToTheSkipWalk)
+{
+    // Forms that end in an 'if' without 'else' take the 'else' that follows
+    // them (Pascal's dangling else); the shape that follows a form with
+    // 'else' then reads differently, and the expected value says so.
+    struct Form {
+        const char* text;
+        bool endsInOpenIf = false;
+    };
+    const Form forms[] = {
+        {"x := x + 1"},
+        {"a[2] := x * 3"},
+        {"s := Copy('abc', 1, 2) + IntS(-x)"},
+        {"s := 'begin end if then else case try'"},
+        {"begin x := 1; s := 'a'; end"},
+        {"begin begin x := 1 end; begin end end"},
+        {"if x > 0 then x := 2", true},
+        {"if x > 0 then x := 2 else x := 3"},
+        {"if x > 0 then if x < 5 then x := 2 else x := 3", true},
+        {"while x < 3 do x := x + 1"},
+        {"while x < 3 do begin x := x + 1; s := s + 'w' end"},
+        {"repeat x := x + 1; s := s + 'r' until x > 2"},
+        {"for i := 1 to 3 do x := x + i"},
+        {"for i := 3 downto 1 do begin x := x + i end"},
+        {"case x of 0: x := 1; 1, 2: x := 2; 3..5: begin x := 3 end else x := 4 end"},
+        {"try x := 1 div 0 except on E: Exception do s := E.Message end"},
+        {"try x := 1 except x := 2 end"},
+        {"try x := 1 finally x := 2 end"},
+        {"try raise Exception.Create('r') except s := 'caught' end"},
+        {"for i := 1 to 3 do begin if i = 2 then continue; if i = 3 then break end"},
+        {"if x > 100 then exit", true},
+        {""},
+    };
+    const char* shapes[] = {
+        "%s; Result := 7",
+        "if False then %s else x := 7; Result := x",
+        "if True then x := 7 else %s; Result := x",
+        "case 2 of 1: %s; 2: x := 7 end; Result := x",
+        "while False do %s; x := 7; Result := x",
+        "for i := 2 to 1 do %s; x := 7; Result := x",
+        "try x := 7 except %s end; Result := x",
+        "repeat x := 7; if False then %s until True; Result := x",
+    };
+    RegisterScriptBindings();  // Copy, Exception
+    for (const Form& form : forms) {
+        for (const char* shape : shapes) {
+            std::string body(shape);
+            body.replace(body.find("%s"), 2, form.text);
+            const bool elseFollows = std::string(shape).find("%s else") != std::string::npos;
+            const int expected = form.endsInOpenIf && elseFollows ? 0 : 7;
+            body = "var i, x: Integer; s: string; a: array[1..3] of Integer; begin x := 0; " + body + " end";
+            TKSInterpreterProgram p;
+            p.adapter().RegisterHostClass("Test", &platform::Object::staticClassInfo());
+            p.adapter().RegisterFunction("Test", "IntS", 1, {3}, 256, [](Variant& r, TKSInterpreterArgs& a) {
+                r = Variant(a.arg(0).toString());
+            });
+            try {
+                EXPECT_EQ(runScript(body, &p).toInteger(), expected) << body;
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << body << "\n  raised " << e.what();
+            }
         }
     }
 }

@@ -1,6 +1,6 @@
 // Unit conversions: the fixed constants (96 px per inch, 0.03937 as a float),
 // ties to even, and the decimal rounding of results.
-#include "core/units.h"
+#include "platform/units.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
 // The engine's own bindings: report classes by name, geometry in screen
 // pixels, text and picture members, page lookup, page events and constants.
+#include "core/bind_engine.h"
+
+#include "platform/error.h"
 #include "script/bind_util.h"
-#include "script/bindings.h"
 
 #include "core/dataset.h"
 #include "core/report.h"
@@ -65,7 +67,7 @@ void registerData(TKSInterpreterAdapter& r)
         const auto& objects = self<TKSBand>(a).BandObjects;
         const int i = integer(a, 0);
         if (i < 0 || i >= static_cast<int>(objects.size()))
-            throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
+            throw platform::RangeError("List index out of bounds (" + std::to_string(i) + ")");
         v = makeObjectValue(objects[static_cast<std::size_t>(i)]);
     });
 

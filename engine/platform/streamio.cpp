@@ -1,7 +1,7 @@
 // Binary primitives: strings, text blocks and patched end positions.
-#include "core/streamio.h"
+#include "platform/streamio.h"
 
-#include "core/textutil.h"
+#include "platform/textutil.h"
 #include "platform/gbk.h"
 
 #include <limits>

@@ -1,6 +1,6 @@
 // The graphic drawing routine. Every graphic this platform can decode is an
 // image already, so the "convert to a bitmap" steps reduce to using it.
-#include "core/draw_graphic.h"
+#include "platform/draw_graphic.h"
 
 #include <exception>
 

@@ -1,9 +1,9 @@
 // Picture records and graphics: end positions, unknown and damaged data,
 // JPEG and bitmap round trips, metafile sizes, loading by file extension, and
 // the graphic drawing routine.
-#include "core/draw_graphic.h"
-#include "core/picture_record.h"
-#include "core/streamio.h"
+#include "platform/draw_graphic.h"
+#include "platform/picture_record.h"
+#include "platform/streamio.h"
 
 #include <QColor>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Stream primitives: exact encodings, round trips, strings, text blocks and
 // damaged input (truncation at every byte of a record).
-#include "core/picture_record.h"
-#include "core/streamio.h"
+#include "platform/picture_record.h"
+#include "platform/streamio.h"
 
 #include <gtest/gtest.h>
 

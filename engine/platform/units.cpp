@@ -1,6 +1,6 @@
 // Unit conversions. Each follows the stored formula step by step in double,
 // with the float constant widened, so results match to the last rounding.
-#include "core/units.h"
+#include "platform/units.h"
 
 #include <cfenv>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Name rule, #1-separated fields, quoted and numeric text.
-#include "core/textutil.h"
+#include "platform/textutil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Small text routines shared across the engine. All work on bytes: GBK trail
 // bytes are never CR, LF, 01, a digit, '-' or a quote, so byte scans are safe.
-#include "core/textutil.h"
+#include "platform/textutil.h"
 
 #include "platform/gbk.h"
 #include "platform/variant_format.h"

@@ -1,8 +1,8 @@
 // The Picture primitive. The end position is patched in after the data so
 // that readers can skip kinds and data they do not understand.
-#include "core/picture_record.h"
+#include "platform/picture_record.h"
 
-#include "core/streamio.h"
+#include "platform/streamio.h"
 
 #include <string>
 

@@ -1,0 +1,216 @@
+// TKSInterpreterFunction: try/except/finally and raise.
+#include "script/function.h"
+
+#include "script/hostexception.h"
+
+namespace {
+
+// Whether a pending exception belongs to `cls`; sets `object` to what the
+// handler's name will hold: the raised object, or for a host exception a
+// script-visible copy of it (matched by class name along its class chain).
+bool exceptionMatches(const std::exception_ptr& error, const platform::ClassInfo& cls, Variant& object)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TKSScriptException& e) {
+        object = e.object;
+        platform::Object* o = objectOf(e.object);
+        return o && o->classInfo().inheritsFrom(cls);
+    } catch (...) {
+    }
+    std::shared_ptr<Exception> host = hostExceptionFor(error);
+    const bool matches = host->classInfo().inheritsFrom(cls.name());
+    object = makeObjectValue(host.get(), host);
+    return matches;
+}
+
+} // namespace
+
+int TKSInterpreterFunction::findHandlerStart(int tryToken)
+{
+    int depth = 0;
+    for (int i = tryToken + 1; i < tokenCount_; ++i) {
+        const TKSToken& t = toks_[i];
+        if (t.errorCode || t.code == tok::EndOfText) {
+            gotoToken(i);
+            expected("'end'");
+        }
+        if (opensBlock(t.code))
+            ++depth;
+        else if (t.code == tok::End && --depth < 0) {
+            gotoToken(i);
+            expected("'finally'");
+        } else if (depth == 0 && (t.code == tok::Finally || t.code == tok::Except))
+            return i;
+    }
+    gotoToken(tokenCount_ - 1);
+    expected("'end'");
+}
+
+void TKSInterpreterFunction::tryStatement()
+{
+    const int tryToken = cur_;
+    nextToken();
+    std::exception_ptr pending;
+    try {
+        for (;;) {
+            if (cc_ == tok::Finally || cc_ == tok::Except)
+                break;
+            statement();
+            if (flagsSet()) {
+                gotoToken(findHandlerStart(tryToken));
+                break;
+            }
+            if (cc_ == tok::Semicolon) {
+                statementHook();
+                nextToken();
+                continue;
+            }
+            if (cc_ == tok::Finally || cc_ == tok::Except)
+                break;
+            expected("'finally'");
+        }
+    } catch (...) {
+        pending = std::current_exception();
+        gotoToken(findHandlerStart(tryToken));
+    }
+    if (cc_ == tok::Finally) {
+        nextToken();
+        const bool savedBreak = breakFlag_, savedContinue = continueFlag_, savedExit = exitFlag_;
+        breakFlag_ = continueFlag_ = exitFlag_ = false;
+        runStatementList();
+        breakFlag_ = breakFlag_ || savedBreak;
+        continueFlag_ = continueFlag_ || savedContinue;
+        exitFlag_ = exitFlag_ || savedExit;
+        if (pending)
+            std::rethrow_exception(pending);
+        return;
+    }
+    nextToken();
+    if (!pending) {
+        skipToMatchingEnd();
+        return;
+    }
+    exceptPart(pending);
+}
+
+void TKSInterpreterFunction::exceptPart(std::exception_ptr pending)
+{
+    // The token after the whole try statement, where every handler path ends.
+    const int handlerStart = cur_;
+    skipToMatchingEnd();
+    const int tryEnd = cur_;
+    gotoToken(handlerStart);
+
+    bool handled = false, reraise = false;
+    auto runHandler = [&](auto&& body) {
+        handled = true;
+        try {
+            body();
+        } catch (const EKSInterpreterError& e) {
+            if (e.code == kserr::ReRaise)
+                reraise = true;  // a bare raise: the handled exception goes on after the handler
+        }
+    };
+    if (cc_ != tok::On) {
+        runHandler([&] { runStatementList(); });
+    } else {
+        for (;;) {
+            if (cc_ == tok::On) {
+                nextToken();
+                const TKSToken* name = nullptr;
+                if (cc_ == tok::Identifier && peekCode() == tok::Colon) {
+                    name = tok_;
+                    nextToken();
+                    nextToken();
+                }
+                if (cc_ != tok::Identifier)
+                    fail(kserr::ClassRequired, tokenStart());
+                const Variant classValue = identifierValue(Variant(), false, nullptr, nullptr);
+                const platform::ClassInfo* cls = classOf(classValue);
+                if (!cls)
+                    fail(kserr::ClassRequired, position());
+                if (cc_ != tok::Do)
+                    expected("'do'");
+                nextToken();
+                Variant exceptionObject;
+                if (exceptionMatches(pending, *cls, exceptionObject)) {
+                    runHandler([&] {
+                        if (!name || frameDepth_ == 0) {
+                            statement();
+                            return;
+                        }
+                        TKSInterpreterVar var;
+                        var.symbol = name->symbol;
+                        var.name = name->text;
+                        var.value = exceptionObject;
+                        frame()->vars.push(std::move(var));
+                        struct Remove {
+                            TKSInterpreterFunction& self;
+                            ~Remove() { self.frame()->vars.removeNewest(); }
+                        } remove{*this};
+                        statement();
+                    });
+                    break;
+                }
+                skipStatement();
+                if (cc_ == tok::Semicolon)
+                    nextToken();
+                continue;
+            }
+            if (cc_ == tok::Else) {
+                nextToken();
+                runHandler([&] { statement(); });
+                break;
+            }
+            if (cc_ == tok::End)
+                break;
+            expected("'end'");
+        }
+    }
+    gotoToken(tryEnd);
+    if (!handled || reraise)
+        std::rethrow_exception(pending);
+}
+
+void TKSInterpreterFunction::raiseStatement()
+{
+    nextToken();
+    switch (cc_) {
+    case tok::Semicolon:
+    case tok::Begin:
+    case tok::End:
+    case tok::Else:
+    case tok::Finally:
+    case tok::Except:
+    case tok::EndOfText: fail(kserr::ReRaise);
+    default: break;
+    }
+    if (cc_ == tok::Identifier) {
+        const int start = cur_;
+        lastCreated_ = nullptr;
+        Variant object = identifierValue(Variant(), false, nullptr, nullptr);
+        if (isObjectValue(object)) {
+            adoptRaisedObject(object, start);
+            throw TKSScriptException(std::move(object));
+        }
+    }
+    fail(kserr::ClassRequired, position());
+}
+
+void TKSInterpreterFunction::adoptRaisedObject(Variant& object, int start)
+{
+    // `raise Class.Create...(...)`: the constructor's object has no other
+    // reference, so the exception owns it and it goes with the last handler
+    // name that holds it. An object raised from a variable stays the
+    // script's: another name may still use it after the handler.
+    platform::Object* o = objectOf(object);
+    if (!o || o != lastCreated_ || object.holder() || start + 2 >= tokenCount_ ||
+        toks_[start + 1].code != tok::Dot || toks_[start + 2].code != tok::Identifier)
+        return;
+    const TKSFastExpressions::CallShape* call = fast_.callShape(start + 2);
+    if (!call || call->after != cur_)
+        return;
+    forgetCreatedObject(o);
+    object = makeObjectValue(o, std::shared_ptr<platform::Object>(o));
+}

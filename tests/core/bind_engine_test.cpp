@@ -1,0 +1,120 @@
+// The engine's binding group: report objects, datasets and pages reached from
+// scripts, with the sticker script's path to a memo.
+#include "core/dataset.h"
+#include "core/engine_init.h"
+#include "core/report.h"
+#include "core/reportpage.h"
+#include "objects/memo.h"
+#include "objects/picture.h"
+#include "platform/graphic.h"
+#include "script/fm.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Variant;
+
+class ScriptBindings : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InitTabellomatics(); }
+};
+
+// A template page that keeps its objects; its stored record is not needed here.
+class TestPage : public TKSCustomPage {
+public:
+    void LoadFromStream(platform::Stream&) override {}
+    void SaveToStream(platform::Stream&) const override {}
+};
+
+TEST_F(ScriptBindings, EngineObjectsOfAReport)
+{
+    TKSReport report;
+    auto page = std::make_unique<TestPage>();
+    page->SetName("Page1");
+    auto memo = std::make_unique<TKSMemoView>();
+    memo->SetName("Memo1");
+    TKSMemoView* memo1 = memo.get();
+    page->AddObject(std::move(memo));
+    auto picture = std::make_unique<TKSPictureView>();
+    picture->SetName("Picture1");
+    picture->Picture = std::make_unique<platform::Graphic>(platform::GraphicKind::Bitmap);
+    picture->Picture->loadFromBytes("BM");
+    TKSPictureView* picture1 = picture.get();
+    page->AddObject(std::move(picture));
+    report.Pages.Add(std::move(page));
+
+    auto run = [&](const std::string& body) {
+        report.Interpreter().setSource(body);
+        return report.Interpreter().Run();
+    };
+    // The sticker script's statement, with the edit's text as a literal.
+    run("begin Memo1.Memo.Text := 'A' + Chr(13) + Chr(10) + 'B' end");
+    EXPECT_EQ(memo1->Memo, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(run("begin Memo1.Memo.Add('C'); Result := Memo1.Memo.Text end").toString(), "A\r\nB\r\nC\r\n");
+
+    EXPECT_EQ(run("begin Memo1.spLeft := 96; Result := Memo1.spLeft end").toInteger(), 96);
+    EXPECT_EQ(memo1->umLeft, 25400);
+    EXPECT_EQ(run("begin Result := Page1.FindObject('memo1').Name + IntToStr(Ord(Page1.FindObject('none') = nil)) end")
+                  .toString(),
+              "Memo11");
+    EXPECT_EQ(run("var M: TKSMemoView; begin M := TKSMemoView.Create; M.spWidth := 10; Result := M.spWidth; "
+                  "M.Free end")
+                  .toInteger(),
+              10);
+    run("begin Picture1.LoadFromFile('/no/such/picture.bmp') end");
+    EXPECT_EQ(picture1->Picture, nullptr);
+    EXPECT_EQ(run("begin Result := TKSView(Memo1).ClassName end").toString(), "TKSMemoView");
+
+    EXPECT_EQ(run("begin Result := (clInfoBk = $FF000018) and (clNone = clTransparent) and (clNone = $1FFFFFFF) end")
+                  .toBool(),
+              true);
+    EXPECT_EQ(run("begin Result := ksbtNone * 100 + ksutMMThousandths * 10 + ksreCount end").toInteger(), 1732);
+    EXPECT_EQ(run("begin Result := ksvBottom * 10 + kshTop end").toInteger(), 23);
+}
+
+// Datasets, band data sources and a report page's paper from the script.
+TEST_F(ScriptBindings, EngineDatasetsAndPaper)
+{
+    platform::Component host;
+    host.setName("Host");
+    auto* report = new TKSReport(&host);
+    auto* data = new TKSUserDataset(&host);
+    data->setName("Data1");
+    data->RangeEnd = ksreCount;
+    data->RangeEndCount = 3;
+    data->OnGetFieldValue.code = [data](platform::Object*, platform::EventArgs& args) {
+        if (args[0].toString() == "Empty")
+            args[1] = Variant();
+        else
+            args[1] = Variant("row" + std::to_string(data->RecordNo));
+    };
+    auto page = std::make_unique<TKSReportPage>();
+    page->SetName("Page1");
+    TKSReportPage* page1 = page.get();
+    page->ParentReport = report;
+    report->Pages.Add(std::move(page));
+    auto run = [&](const std::string& body) {
+        report->Interpreter().setSource(body);
+        return report->Interpreter().Run();
+    };
+    EXPECT_EQ(run("var S: string; begin Data1.First; while not Data1.Eof do begin S := S + Data1.FieldValue('X') + "
+                  "IntToStr(Data1.RecordNo); Data1.Next end; Result := S end")
+                  .toString(),
+              "row00row11row22");
+    EXPECT_EQ(run("begin Result := Ord(Data1.Active) * 100 + Ord(Data1.FieldIsNull('Empty')) * 10 + "
+                  "Ord(Data1.IsBlobField('X')) end")
+                  .toInteger(),
+              110);
+
+    run("begin Page1.ChangePaper(256, 1000, 1, 7, 2000) end");
+    EXPECT_EQ(page1->PageSize, 256);
+    EXPECT_EQ(page1->PageWidth, 1000);
+    EXPECT_EQ(page1->PageHeight, 2000);
+    EXPECT_EQ(page1->PageOrientation, kspoLandscape);
+    EXPECT_EQ(page1->PageBin, 7);
+    run("begin Page1.LoadFromFile('/no/such/background.bmp') end");
+    EXPECT_EQ(page1->BackPicture, nullptr);
+}
+
+} // namespace
