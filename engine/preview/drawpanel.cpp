@@ -3,10 +3,10 @@
 // their loaded objects back at every paint.
 #include "preview/drawpanel.h"
 
-#include "core/draw_graphic.h"
+#include "platform/draw_graphic.h"
 #include "core/endpages.h"
 #include "core/report.h"
-#include "core/units.h"
+#include "platform/units.h"
 #include "preview/preview.h"
 #include "platform/painter_canvas.h"
 

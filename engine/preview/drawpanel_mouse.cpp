@@ -4,7 +4,7 @@
 
 #include "core/endpages.h"
 #include "core/report.h"
-#include "core/units.h"
+#include "platform/units.h"
 #include "objects/view.h"
 #include "preview/preview.h"
 #include "platform/controls_base.h"

@@ -3,7 +3,7 @@
 #include "preview/preview.h"
 
 #include "core/endpages.h"
-#include "core/units.h"
+#include "platform/units.h"
 #include "preview/drawpanel.h"
 #include "platform/uitexts.h"
 #include "widgets/ruler.h"

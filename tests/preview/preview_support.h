@@ -43,10 +43,10 @@ inline void writeObject(platform::Stream& s, const ObjectSpec& spec)
 {
     TKSMemoView memo;
     memo.SetName(spec.name);
-    memo.mmLeft = spec.left;
-    memo.mmTop = spec.top;
-    memo.mmWidth = spec.width;
-    memo.mmHeight = spec.height;
+    memo.umLeft = spec.left;
+    memo.umTop = spec.top;
+    memo.umWidth = spec.width;
+    memo.umHeight = spec.height;
     memo.Url = spec.url;
     memo.Memo1 = {spec.text};
     memo.WriteObjectRecord(s);
