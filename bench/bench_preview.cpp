@@ -26,6 +26,9 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -44,6 +47,15 @@ void ensureApplication()
     static QTemporaryDir settings;
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+}
+
+// Processor time of this thread, in milliseconds (not counting time other
+// programs on the machine take).
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 // Resident set size now, in KiB.
@@ -155,28 +167,34 @@ void BM_Scroll2000Pages(benchmark::State& state)
     QApplication::processEvents();
     TKSScrollBar& bar = preview.VertScrollBar();
     const long residentBefore = residentKiB();
-    double slowest = 0, total = 0;
-    int steps = 0, mostLoaded = 0;
+    std::vector<double> wall, cpu;
+    int mostLoaded = 0;
     for (auto _ : state) {
         bar.SetPosition(0);
         QApplication::processEvents();
         while (bar.Position() < bar.Max() - bar.LargeChange()) {
             const Clock::time_point start = Clock::now();
+            const double cpuStart = threadCpuMs();
             bar.SetPosition(bar.Position() + bar.LargeChange() / 2);
             QApplication::processEvents();
-            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            slowest = std::max(slowest, ms);
-            total += ms;
-            ++steps;
+            cpu.push_back(threadCpuMs() - cpuStart);
+            wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             int loaded = 0;
             for (int p = 0; p < report.EndPages.Count(); ++p)
                 loaded += report.EndPages.Page(p)->LoadedPage() != nullptr;
             mostLoaded = std::max(mostLoaded, loaded);
         }
     }
-    state.counters["steps"] = steps;
-    state.counters["step_mean_ms"] = total / std::max(steps, 1);
-    state.counters["step_max_ms"] = slowest;
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    auto at = [](const std::vector<double>& v, double q) { return v.empty() ? 0.0 : v[std::size_t(q * (v.size() - 1))]; };
+    state.counters["steps"] = double(wall.size());
+    state.counters["step_p50_ms"] = at(wall, 0.5);
+    state.counters["step_p99_ms"] = at(wall, 0.99);
+    state.counters["step_max_ms"] = at(wall, 1.0);
+    state.counters["step_cpu_max_ms"] = at(cpu, 1.0);
+    state.counters["steps_over_16ms"] =
+        double(wall.end() - std::upper_bound(wall.begin(), wall.end(), 16.0));
     state.counters["most_loaded_pages"] = mostLoaded;
     state.counters["last_page"] = preview.CurrentPage();
     state.counters["rss_growth_KiB"] = double(residentKiB() - residentBefore);
