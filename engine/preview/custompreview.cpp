@@ -1,4 +1,5 @@
-// TKSCustomPreview: class description and construction.
+// TKSCustomPreview: its class description (the published Options) and the
+// construction over the panel widget a derived preview brings.
 #include "preview/custompreview.h"
 
 using platform::ClassInfo;

@@ -1,4 +1,5 @@
-// The preview layer's answers to the report core's window requests.
+// The preview layer's answers to the report core's window requests: the
+// progress window, and showing prepared pages in a preview control or window.
 #include "preview/report_windows_impl.h"
 
 #include "core/report.h"

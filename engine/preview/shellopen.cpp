@@ -1,4 +1,5 @@
-// Opening hyperlinks through QDesktopServices: addresses and file names alike.
+// Opening hyperlinks through QDesktopServices: addresses and file names
+// alike, or handing them to the hook a test installed.
 #include "preview/shellopen.h"
 
 #include "platform/qtext.h"

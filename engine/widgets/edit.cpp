@@ -1,4 +1,5 @@
-// TKSEdit: QLineEdit with GBK text and an Enter event.
+// TKSEdit: QLineEdit with GBK text and an Enter event; it takes the focus
+// only when clicked, so toolbar keys keep going to the window.
 #include "widgets/edit.h"
 
 #include "platform/qtext.h"

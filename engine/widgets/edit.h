@@ -1,4 +1,5 @@
-// TKSEdit: a small flat single-line edit for toolbars, reporting Enter.
+// TKSEdit: a small single-line edit for toolbars (the preview's page box),
+// reporting Enter.
 #pragma once
 
 #include <QLineEdit>

@@ -1,4 +1,5 @@
-// TKSScrollBar: clamped position over a mirrored platform scroll bar.
+// TKSScrollBar: the clamped position over a platform scroll bar that only
+// mirrors it, and the mapping of the platform's scroll requests.
 #include "widgets/scrollbar.h"
 
 #include <QScrollBar>
