@@ -1,8 +1,12 @@
-// The printer count the preview asks for: the platform's printers plus the
-// printer list's two engine entries.
+// The printer count the preview asks for: the printer list's entries (its
+// two engine entries included), or a count fixed by a test.
 #include "preview/printers.h"
 
+#if __has_include("print/printerlist.h")
+#include "print/printerlist.h"
+#else
 #include <QPrinterInfo>
+#endif
 
 namespace {
 
@@ -18,7 +22,13 @@ int PreviewPrinterCount()
 {
     if (fixedCount())
         return *fixedCount();
+#if __has_include("print/printerlist.h")
+    return PrinterList().Count();
+#else
+    // Until the printer list exists: the platform's printers and the list's
+    // two engine entries.
     return static_cast<int>(QPrinterInfo::availablePrinterNames().size()) + 2;
+#endif
 }
 
 void SetPreviewPrinterCount(std::optional<int> count)
