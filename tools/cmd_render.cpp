@@ -2,10 +2,10 @@
 // prepares a template stream (".ksf") and writes its pages as ".ksp" or PNG.
 #include "command.h"
 #include "render_pages.h"
+#include "report_input.h"
 
 #include "core/report.h"
 #include "platform/gbk.h"
-#include "platform/stream.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,36 +45,6 @@ bool parseArguments(int argc, char** argv, RenderOptions& options)
     return !options.input.empty() && !options.output.empty();
 }
 
-// A prepared-report file starts with its own magic; anything else is taken
-// for a template stream.
-bool isPreparedFile(const std::string& path)
-{
-    platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
-    static const std::string magic = "Tabellomatics Prepared Report File";
-    std::string head(2 + magic.size(), '\0');
-    if (file.size() < static_cast<std::int64_t>(head.size()))
-        return false;
-    file.readExact(head.data(), head.size());
-    return head.compare(2, magic.size(), magic) == 0;
-}
-
-// Loads the template and prepares it; false (with the reason printed) on failure.
-bool prepareTemplate(TKSReport& report, const std::string& path)
-{
-    platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
-    report.ShowProgress = false;
-    report.LoadFromStream(file);
-    if (report.ErrorFlag) {
-        std::fprintf(stderr, "tabellomatics render: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
-        return false;
-    }
-    if (!report.PrepareReport()) {
-        std::fprintf(stderr, "tabellomatics render: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
-        return false;
-    }
-    return true;
-}
-
 int render(int argc, char** argv)
 {
     RenderOptions options;
@@ -91,11 +61,11 @@ int render(int argc, char** argv)
     auto app = MakeToolApplication();
     TKSReport report;
     try {
-        if (isPreparedFile(options.input)) {
+        if (IsPreparedFile(options.input)) {
             report.CompressLevel = kszcNone;
             if (!report.LoadPreparedReport(platform::utf8ToGbk(options.input)))
                 return 1;
-        } else if (!prepareTemplate(report, options.input)) {
+        } else if (!PrepareTemplateFile(report, options.input, "render")) {
             return 1;
         }
         if (endsWith(options.output, ".ksp")) {
