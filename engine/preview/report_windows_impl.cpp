@@ -5,6 +5,7 @@
 #include "core/report.h"
 #include "preview/custompreview.h"
 #include "preview/preview.h"
+#include "preview/print_commands.h"
 #include "preview/previewform.h"
 #include "preview/progress.h"
 
@@ -58,4 +59,5 @@ void InstallReportWindows()
 {
     static PreviewWindows windows;
     SetReportWindows(&windows);
+    InstallPrintCommands();
 }

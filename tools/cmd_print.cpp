@@ -1,0 +1,72 @@
+// tabellomatics print: prints a prepared-report file, or a template prepared
+// first, as the preview's print command does without its dialog; exits once
+// the print queue has accepted the job.
+#include "command.h"
+#include "print_report.h"
+#include "render_pages.h"
+#include "report_input.h"
+
+#include "core/report.h"
+#include "platform/gbk.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const char* const kUsage =
+    "usage: tabellomatics print FILE.ksp|FILE.ksf [--printer NAME] [--pages LIST] [--copies N] [--collate]\n"
+    "                           [--odd|--even] [--scale PERCENT] [--paper CODE] [--offset-top CM] [--offset-left CM]\n";
+
+int printCommand(int argc, char** argv)
+{
+    std::string input;
+    ToolPrintOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string error;
+        if (ParsePrintOption(argc, argv, i, options, error)) {
+            if (!error.empty()) {
+                std::fprintf(stderr, "tabellomatics print: %s\n%s", error.c_str(), kUsage);
+                return 2;
+            }
+        } else if (input.empty() && argv[i][0] != '-') {
+            input = argv[i];
+        } else {
+            std::fprintf(stderr, "tabellomatics print: unexpected argument '%s'\n%s", argv[i], kUsage);
+            return 2;
+        }
+    }
+    if (input.empty()) {
+        std::fprintf(stderr, "%s", kUsage);
+        return 2;
+    }
+    if (!std::filesystem::is_regular_file(input)) {
+        std::fprintf(stderr, "tabellomatics print: cannot read '%s'\n", input.c_str());
+        return 1;
+    }
+    auto app = MakeToolApplication();
+    TKSReport report;
+    report.ShowProgress = false;
+    try {
+        if (IsPreparedFile(input)) {
+            if (!report.LoadPreparedReport(platform::utf8ToGbk(input)))
+                return 1;
+        } else if (!PrepareTemplateFile(report, input, "print")) {
+            return 1;
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tabellomatics print: %s\n", platform::gbkToUtf8(error.what()).c_str());
+        return 1;
+    }
+    return PrintFromTool(report, options, "print");
+}
+
+const ToolCommandRegistration registration(
+    {"print",
+     "FILE.ksp|FILE.ksf [--printer NAME] [--pages LIST] [--copies N] [--collate] [--odd|--even] [--scale PERCENT] "
+     "[--paper CODE] [--offset-top CM] [--offset-left CM]",
+     "print prepared pages (a template is prepared first); prints the print queue's job id once it accepted the job",
+     &printCommand});
+
+} // namespace
