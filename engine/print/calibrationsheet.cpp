@@ -55,14 +55,24 @@ void setFont(platform::Canvas& canvas, int points, bool bold = false)
 }
 
 // Marks every millimetre from the edge inwards: 2 mm long, 4 mm at every
-// fifth, 6 mm with the distance written at every tenth. `along` picks the
-// coordinate that grows into the page.
+// fifth, 6 mm with the distance written at every tenth, across a spine at
+// acrossMm. A vertical ruler measures from the top (or bottom) edge.
 void drawRuler(platform::Canvas& canvas, const SheetGeometry& g, bool vertical, bool fromFarEdge, double acrossMm)
 {
     setFont(canvas, 6);
+    const double edge = fromFarEdge ? (vertical ? g.paperHeightMm : g.paperWidthMm) : 0;
+    const double end = fromFarEdge ? edge - kRulerMm : kRulerMm;
+    // The ruler's spine from the edge inwards.
+    if (vertical) {
+        canvas.moveTo(g.x(acrossMm), g.y(edge));
+        canvas.lineTo(g.x(acrossMm), g.y(end));
+    } else {
+        canvas.moveTo(g.x(edge), g.y(acrossMm));
+        canvas.lineTo(g.x(end), g.y(acrossMm));
+    }
     for (int mm = 0; mm <= kRulerMm; ++mm) {
         const double length = mm % 10 == 0 ? 6 : mm % 5 == 0 ? 4 : 2;
-        const double at = fromFarEdge ? (vertical ? g.paperHeightMm : g.paperWidthMm) - mm : mm;
+        const double at = fromFarEdge ? edge - mm : mm;
         if (vertical) {
             const int y = g.y(at);
             canvas.moveTo(g.x(acrossMm - length / 2), y);
@@ -97,8 +107,9 @@ void drawPrintableCorners(platform::Canvas& canvas, const SheetGeometry& g, cons
 void drawTexts(platform::Canvas& canvas, const SheetGeometry& g, const std::string& printerName,
                const TKSPrinterCalibration& calibration)
 {
+    // Between the top ruler and the side rulers (at half height).
     const double left = 40;
-    double top = g.paperHeightMm / 2.0 - 30;
+    double top = 45;
     setFont(canvas, 16, true);
     canvas.textOut(g.x(left), g.y(top), platform::loadText(uitext::CalibrationTitle));
     setFont(canvas, 10);
