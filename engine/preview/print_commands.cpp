@@ -6,17 +6,28 @@
 #include "preview/printers.h"
 #include "print/dialogs/printcommand.h"
 
+#include <QPointer>
+#include <QWidget>
+
 namespace {
 
+// The preview window stays open to the user while the job runs (the job
+// lets the window system work between pages), so it may be closed meanwhile:
+// the preview is looked at again only while its widget is alive.
 class PreviewPrintTarget : public TKSPrintTarget {
 public:
-    explicit PreviewPrintTarget(TKSPreview& preview) : preview_(preview), report_(preview.Report()) {}
+    explicit PreviewPrintTarget(TKSPreview& preview)
+        : preview_(preview), alive_(preview.widget()), report_(preview.Report())
+    {
+    }
 
     TKSReport* Report() const override { return report_; }
     int CurrentPage() const override { return preview_.CurrentPage(); }
     void BeginPrinting() override { preview_.SetReady(false); }
     void EndPrinting(bool takeReport) override
     {
+        if (!alive_)
+            return;
         if (takeReport)
             preview_.TakeReport(report_);
         preview_.RedrawAll(false);
@@ -24,13 +35,16 @@ public:
 
 private:
     TKSPreview& preview_;
+    QPointer<QWidget> alive_;
     TKSReport* report_;
 };
 
-// Prepared pages and a printer beyond the engine's two entries.
+// Prepared pages, a printer beyond the engine's two entries, and no job of
+// the report running (the print button can be pressed again meanwhile).
 bool canPrint(const TKSPreview& preview)
 {
-    return preview.Report() && preview.Report()->EndPages.Count() > 0 && PreviewPrinterCount() > 2;
+    const TKSReport* report = preview.Report();
+    return report && report->EndPages.Count() > 0 && !report->IsPrinting() && PreviewPrinterCount() > 2;
 }
 
 } // namespace

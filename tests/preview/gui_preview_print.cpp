@@ -167,6 +167,35 @@ private Q_SLOTS:
         const QImage painted = shown.form->Preview->DrawPanel().grab().toImage();
         QVERIFY(!painted.isNull());
     }
+
+    // The window stays open to the user during the job: closing it then
+    // lets the job finish and the window go afterwards.
+    void closingThePreviewDuringTheJob()
+    {
+        OwnQueue queue("preview-close");
+        Shown shown(20, queue.name);
+        QVERIFY(shown.form);
+        TKSPreviewForm* form = shown.form;
+        bool closed = false;
+        std::function<void()> closeSoon = [&] {
+            TKSProgressForm* progress = shownProgress();
+            if (progress && progress->Line1().find("  2") != std::string::npos) {
+                form->ExitClick();
+                closed = true;
+                return;
+            }
+            QTimer::singleShot(1, closeSoon);
+        };
+        QTimer::singleShot(0, closeSoon);
+        form->btnPrint->click();
+        QVERIFY(closed);
+        QTest::qWait(50);
+        QVERIFY(!preview_windows::shownPreview());
+        QCOMPARE(shown.report.PrintJobIds.size(), std::size_t(1));
+        const QStringList files = queue.jobFiles(1);
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(printtest::pdfPageTexts(queue.output().filePath(files[0]).toStdString()).size(), std::size_t(20));
+    }
 };
 
 QTEST_MAIN(PreviewPrintTest)

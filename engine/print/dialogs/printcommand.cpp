@@ -78,7 +78,7 @@ void rememberCalibration(const TKSPrintDialogForm& dialog, int scale)
 void RunPrintCommand(TKSPrintTarget& target)
 {
     TKSReport* report = target.Report();
-    if (!report || report->EndPages.Count() == 0)
+    if (!report || report->EndPages.Count() == 0 || report->IsPrinting())
         return;
     TKSPrintDialogForm dialog(report, report->Printer());
     dialog.spnCopies->SetValue(report->DefaultCopies);
@@ -128,7 +128,7 @@ void RunPrintCommand(TKSPrintTarget& target)
 void RunPrintCurrentPageCommand(TKSPrintTarget& target)
 {
     TKSReport* report = target.Report();
-    if (!report || report->EndPages.Count() == 0)
+    if (!report || report->EndPages.Count() == 0 || report->IsPrinting())
         return;
     report->SetPrintBackground(!report->Taoda);
     report->PaperOverride = -1;
