@@ -72,6 +72,9 @@ void TKSPreview::ShowFound(int index, const platform::Rect& found)
 {
     if (!report_ || index < 0 || index >= PageCount())
         return;
+    // Pending resizes lay the pages out again (and scroll to the current
+    // page's top); they run before the find is scrolled to, not after.
+    QCoreApplication::processEvents();
     currentPage_ = index + 1;
     UpdateStatus();
     const platform::Rect layout = PageLayoutRect(index);
@@ -89,7 +92,6 @@ void TKSPreview::ShowFound(int index, const platform::Rect& found)
         HorzScrollBar().SetPosition(x > panelWidth - w ? layout.left + x + w - panelWidth - kGap
                                                        : layout.left - kGap);
     }
-    QCoreApplication::processEvents();
     ready_ = true;
     // Where the text is now that the bars have clamped their positions.
     const int markLeft = layout.left + left + offsetX_;
