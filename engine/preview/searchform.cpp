@@ -80,7 +80,7 @@ TKSPreviewSearchForm::TKSPreviewSearchForm(platform::Component* owner) : platfor
     rdbFromCursor->setObjectName("rdbFromCursor");
     rdbFromCursor->setGeometry(10, 44, 136, 20);
 
-    btnOK = dialogButton(*this, "btnOK", 165, UiText(uitext::Ok, "确认"), platform::mrOk);
+    btnOK = dialogButton(*this, "btnOK", 165, UiText(uitext::Confirm, "确认"), platform::mrOk);
     btnOK->setDefault(true);
     btnCancel = dialogButton(*this, "btnCancel", 246, UiText(uitext::Cancel, "取消"), platform::mrCancel);
     btnCancel->setCancel(true);

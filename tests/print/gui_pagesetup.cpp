@@ -125,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(f.edtTitle->text(), QString("Sales"));
         QCOMPARE(f.edtMarginLeft->value(), 1.5);
         QCOMPARE(f.PageControl1->count(), 4);
-        QCOMPARE(f.widget()->windowTitle(), text(uitext::PageSetupCaption));
+        QCOMPARE(f.widget()->windowTitle(), text(uitext::SetupCaption));
 
         f.lstBinNames->setCurrentRow(2);
         QCOMPARE(shown.setting().PageBin, 4);
@@ -315,8 +315,8 @@ private Q_SLOTS:
         QVERIFY(form.Execute());
         QCOMPARE(requests.size(), std::size_t(asked ? 1 : 0));
         if (asked) {
-            QCOMPARE(requests[0].text, platform::loadText(uitext::MarginQuestion));
-            QCOMPARE(requests[0].caption, platform::loadText(uitext::WarningCaption));
+            QCOMPARE(requests[0].text, platform::loadText(uitext::SetupMarginQuestion));
+            QCOMPARE(requests[0].caption, platform::loadText(uitext::SetupWarningCaption));
             QCOMPARE(requests[0].flags, platform::MB_YESNO | platform::MB_ICONWARNING);
         }
         QVERIFY(std::abs(form.PageSetting.MarginLeft() - leftMm) < 1e-9);
@@ -341,7 +341,7 @@ private Q_SLOTS:
             f.edtMarginRight->setValue(8);
             f.btnOK->press();
             stayedOpen = f.widget()->isVisible() && f.modalResult() == platform::mrNone;
-            QCOMPARE(requests.back().text, platform::loadText(uitext::PageTooSmall));
+            QCOMPARE(requests.back().text, platform::loadText(uitext::SetupPageTooSmall));
             f.edtMarginLeft->setValue(2);
             f.btnOK->press();
         });

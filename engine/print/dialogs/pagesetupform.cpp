@@ -128,7 +128,7 @@ TKSPageSetupForm::TKSPageSetupForm(platform::Component* owner) : platform::Form(
     setPosition(platform::FormPosition::ScreenCenter);
     setClientWidth(kClientWidth);
     setClientHeight(kClientHeight);
-    setCaption(platform::fromQString(UiText(uitext::PageSetupCaption, "页面设置")));
+    setCaption(platform::fromQString(UiText(uitext::SetupCaption, "页面设置")));
     QWidget* client = widget();
 
     PageControl1 = placed(new QTabWidget(client), "PageControl1", 8, 8, 330, 262);
@@ -138,7 +138,7 @@ TKSPageSetupForm::TKSPageSetupForm(platform::Component* owner) : platform::Form(
     buildOtherTab();
     PageControl1->setCurrentIndex(0);
 
-    grbPreview = placed(new QGroupBox(UiText(uitext::PagePreview, "预览"), client), "grbPreview", 346, 8, 197, 156);
+    grbPreview = placed(new QGroupBox(UiText(uitext::SetupPagePreview, "预览"), client), "grbPreview", 346, 8, 197, 156);
     PageImage = new TKSPageImage(grbPreview);
     PageImage->setObjectName("PageImage");
     PageImage->setGeometry(5, 20, grbPreview->width() - 10, grbPreview->height() - 30);
@@ -151,7 +151,7 @@ TKSPageSetupForm::TKSPageSetupForm(platform::Component* owner) : platform::Form(
         b->setCaption(platform::fromQString(caption));
         return b;
     };
-    btnOK = button("btnOK", 387, UiText(uitext::Ok, "确认"));
+    btnOK = button("btnOK", 387, UiText(uitext::Confirm, "确认"));
     btnOK->setDefault(true);
     btnOK->onClick.code = [this](platform::Object*, platform::EventArgs&) { OkClick(); };
     btnCancel = button("btnCancel", 468, UiText(uitext::Cancel, "取消"));
@@ -168,26 +168,26 @@ void TKSPageSetupForm::buildPaperTab()
 {
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName("TabSheet1");
-    PageControl1->addTab(TabSheet1, UiText(uitext::PaperTab, "纸张类型(&S)"));
-    lblPrinterName = label(TabSheet1, "lblPrinterName", uitext::PrinterLabel, "打印机:", 8, 12);
+    PageControl1->addTab(TabSheet1, UiText(uitext::SetupPaperTab, "纸张类型(&S)"));
+    lblPrinterName = label(TabSheet1, "lblPrinterName", uitext::SetupPrinterLabel, "打印机:", 8, 12);
     cmbPrinterNames = placed(new QComboBox(TabSheet1), "cmbPrinterNames", 80, 8, 232, 24);
-    lblPaperSize = label(TabSheet1, "lblPaperSize", uitext::PaperSizeLabel, "大小:", 8, 42);
+    lblPaperSize = label(TabSheet1, "lblPaperSize", uitext::SetupPaperSizeLabel, "大小:", 8, 42);
     cmbPaperNames = placed(new QComboBox(TabSheet1), "cmbPaperNames", 80, 38, 232, 24);
-    Label1 = label(TabSheet1, "Label1", uitext::PaperWidthLabel, "宽度(厘米):", 8, 72);
+    Label1 = label(TabSheet1, "Label1", uitext::SetupPaperWidthLabel, "宽度(厘米):", 8, 72);
     edtPaperWidth = placed(new CentimetreBox(TabSheet1, 2, kMinPaperCentimetres), "edtPaperWidth", 80, 68, 76, 24);
-    Label2 = label(TabSheet1, "Label2", uitext::PaperHeightLabel, "高度(厘米):", 164, 72);
+    Label2 = label(TabSheet1, "Label2", uitext::SetupPaperHeightLabel, "高度(厘米):", 164, 72);
     edtPaperHeight = placed(new CentimetreBox(TabSheet1, 2, kMinPaperCentimetres), "edtPaperHeight", 236, 68, 76, 24);
 
-    GroupBox2 = placed(new QGroupBox(UiText(uitext::Orientation, "打印方向"), TabSheet1), "GroupBox2", 8, 98, 304, 70);
+    GroupBox2 = placed(new QGroupBox(UiText(uitext::SetupOrientation, "打印方向"), TabSheet1), "GroupBox2", 8, 98, 304, 70);
     imgPortrait = orientationPicture(GroupBox2, "imgPortrait", false);
     imgLandScape = orientationPicture(GroupBox2, "imgLandScape", true);
-    rdbPortrait = placed(new QRadioButton(UiText(uitext::Portrait, "纵向(&P)"), GroupBox2), "rdbPortrait", 60, 20, 200, 20);
+    rdbPortrait = placed(new QRadioButton(UiText(uitext::SetupPortrait, "纵向(&P)"), GroupBox2), "rdbPortrait", 60, 20, 200, 20);
     rdbLandscape =
-        placed(new QRadioButton(UiText(uitext::Landscape, "横向(&L)"), GroupBox2), "rdbLandscape", 60, 42, 200, 20);
+        placed(new QRadioButton(UiText(uitext::SetupLandscape, "横向(&L)"), GroupBox2), "rdbLandscape", 60, 42, 200, 20);
 
-    chkUnlimitedHeight = checkBox(TabSheet1, "chkUnlimitedHeight", uitext::UnlimitedHeight, "不限制高度", 174);
+    chkUnlimitedHeight = checkBox(TabSheet1, "chkUnlimitedHeight", uitext::SetupUnlimitedHeight, "不限制高度", 174);
     chkUnlimitedHeight->move(8, 174);
-    Label9 = label(TabSheet1, "Label9", uitext::TitleLabel, "标题:", 8, 206);
+    Label9 = label(TabSheet1, "Label9", uitext::SetupTitleLabel, "标题:", 8, 206);
     edtTitle = placed(new QLineEdit(TabSheet1), "edtTitle", 80, 202, 232, 24);
 }
 
@@ -195,8 +195,8 @@ void TKSPageSetupForm::buildSourceTab()
 {
     TabSheet4 = new QWidget;
     TabSheet4->setObjectName("TabSheet4");
-    PageControl1->addTab(TabSheet4, UiText(uitext::SourceTab, "纸张来源(&P)"));
-    lblPaperTray = label(TabSheet4, "lblPaperTray", uitext::PaperTrayLabel, "纸张来源:", 8, 10, 200);
+    PageControl1->addTab(TabSheet4, UiText(uitext::SetupSourceTab, "纸张来源(&P)"));
+    lblPaperTray = label(TabSheet4, "lblPaperTray", uitext::SetupPaperTrayLabel, "纸张来源:", 8, 10, 200);
     lstBinNames = placed(new QListWidget(TabSheet4), "lstBinNames", 8, 32, 304, 190);
 }
 
@@ -204,26 +204,26 @@ void TKSPageSetupForm::buildMarginsTab()
 {
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName("TabSheet2");
-    PageControl1->addTab(TabSheet2, UiText(uitext::MarginsTab, "页边距(&M)"));
-    GroupBox3 = placed(new QGroupBox(UiText(uitext::MarginsTab, "页边距(&M)"), TabSheet2), "GroupBox3", 8, 8, 304, 96);
+    PageControl1->addTab(TabSheet2, UiText(uitext::SetupMarginsTab, "页边距(&M)"));
+    GroupBox3 = placed(new QGroupBox(UiText(uitext::SetupMarginsTab, "页边距(&M)"), TabSheet2), "GroupBox3", 8, 8, 304, 96);
     // Margins keep a thousandth of a millimetre: four decimals of a centimetre.
     auto margin = [this](const char* name, int left, int top) {
         return placed(new CentimetreBox(GroupBox3, 4, 0), name, left, top, 70, 24);
     };
-    Label4 = label(GroupBox3, "Label4", uitext::MarginTopLabel, "上(厘米):", 10, 28);
+    Label4 = label(GroupBox3, "Label4", uitext::SetupMarginTopLabel, "上(厘米):", 10, 28);
     edtMarginTop = margin("edtMarginTop", 80, 24);
-    Label6 = label(GroupBox3, "Label6", uitext::MarginBottomLabel, "下(厘米):", 158, 28);
+    Label6 = label(GroupBox3, "Label6", uitext::SetupMarginBottomLabel, "下(厘米):", 158, 28);
     edtMarginBottom = margin("edtMarginBottom", 226, 24);
-    Label3 = label(GroupBox3, "Label3", uitext::MarginLeftLabel, "左(厘米):", 10, 62);
+    Label3 = label(GroupBox3, "Label3", uitext::SetupMarginLeftLabel, "左(厘米):", 10, 62);
     edtMarginLeft = margin("edtMarginLeft", 80, 58);
-    Label5 = label(GroupBox3, "Label5", uitext::MarginRightLabel, "右(厘米):", 158, 62);
+    Label5 = label(GroupBox3, "Label5", uitext::SetupMarginRightLabel, "右(厘米):", 158, 62);
     edtMarginRight = margin("edtMarginRight", 226, 58);
 
-    GroupBox5 = placed(new QGroupBox(UiText(uitext::ColumnsGroup, "分栏"), TabSheet2), "GroupBox5", 8, 112, 304, 90);
-    Label7 = label(GroupBox5, "Label7", uitext::ColumnCountLabel, "栏数(&N):", 10, 28, 100);
+    GroupBox5 = placed(new QGroupBox(UiText(uitext::SetupColumnsGroup, "分栏"), TabSheet2), "GroupBox5", 8, 112, 304, 90);
+    Label7 = label(GroupBox5, "Label7", uitext::SetupColumnCountLabel, "栏数(&N):", 10, 28, 100);
     edtColumnCount = placed(new QSpinBox(GroupBox5), "edtColumnCount", 116, 24, 70, 24);
     edtColumnCount->setRange(1, kMaxColumns);
-    Label8 = label(GroupBox5, "Label8", uitext::ColumnGapLabel, "栏间隔(厘米):", 10, 60, 100);
+    Label8 = label(GroupBox5, "Label8", uitext::SetupColumnGapLabel, "栏间隔(厘米):", 10, 60, 100);
     edtColumnGap = placed(new CentimetreBox(GroupBox5, 4, 0), "edtColumnGap", 116, 56, 70, 24);
 }
 
@@ -231,12 +231,12 @@ void TKSPageSetupForm::buildOtherTab()
 {
     TabSheet3 = new QWidget;
     TabSheet3->setObjectName("TabSheet3");
-    PageControl1->addTab(TabSheet3, UiText(uitext::OtherTab, "其它"));
-    GroupBox1 = placed(new QGroupBox(UiText(uitext::OptionsGroup, "选项"), TabSheet3), "GroupBox1", 8, 8, 304, 190);
-    chkPrintToPrevPage = checkBox(GroupBox1, "chkPrintToPrevPage", uitext::PrintToPrevPage, "打印到前一页(&P)", 22);
-    chkDoublePass = checkBox(GroupBox1, "chkDoublePass", uitext::DoublePass, "两遍报表(&T)", 48);
-    chkTaoda = checkBox(GroupBox1, "chkTaoda", uitext::Taoda, "不打印背景图", 74);
-    chkColorPrint = checkBox(GroupBox1, "chkColorPrint", uitext::ColorPrint, "彩色打印", 100);
-    chkNewPage = checkBox(GroupBox1, "chkNewPage", uitext::AutoPageLength, "自动设置页面长度(即打即停)", 126);
-    chkConvertNulls = checkBox(GroupBox1, "chkConvertNulls", uitext::ConvertNulls, "自动转换Nulls值的字段为空值", 152);
+    PageControl1->addTab(TabSheet3, UiText(uitext::SetupOtherTab, "其它"));
+    GroupBox1 = placed(new QGroupBox(UiText(uitext::SetupOptionsGroup, "选项"), TabSheet3), "GroupBox1", 8, 8, 304, 190);
+    chkPrintToPrevPage = checkBox(GroupBox1, "chkPrintToPrevPage", uitext::SetupPrintToPrevPage, "打印到前一页(&P)", 22);
+    chkDoublePass = checkBox(GroupBox1, "chkDoublePass", uitext::SetupDoublePass, "两遍报表(&T)", 48);
+    chkTaoda = checkBox(GroupBox1, "chkTaoda", uitext::SetupTaoda, "不打印背景图", 74);
+    chkColorPrint = checkBox(GroupBox1, "chkColorPrint", uitext::SetupColorPrint, "彩色打印", 100);
+    chkNewPage = checkBox(GroupBox1, "chkNewPage", uitext::SetupAutoPageLength, "自动设置页面长度(即打即停)", 126);
+    chkConvertNulls = checkBox(GroupBox1, "chkConvertNulls", uitext::SetupConvertNulls, "自动转换Nulls值的字段为空值", 152);
 }

@@ -177,8 +177,10 @@ void TKSPageSetupForm::Refresh()
 
     int bin = 0;
     for (std::size_t i = 0; i < bins_.size(); ++i)
-        if (bins_[i].Code == s.PageBin)
+        if (bins_[i].Code == s.PageBin) {
             bin = int(i);
+            break;
+        }
     lstBinNames->setCurrentRow(bins_.empty() ? -1 : bin);
     int paper = int(papers_.size()) - 1;
     for (std::size_t i = 0; i < papers_.size(); ++i)
@@ -269,7 +271,7 @@ void TKSPageSetupForm::OkClick()
     s.SetColumnGap(edtColumnGap->value() * 10);
     CheckMargins();
     if (!printableAreaLeft()) {
-        platform::messageBox(platform::loadText(uitext::PageTooSmall), platform::loadText(uitext::WarningCaption),
+        platform::messageBox(platform::loadText(uitext::SetupPageTooSmall), platform::loadText(uitext::SetupWarningCaption),
                              platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
@@ -313,8 +315,8 @@ void TKSPageSetupForm::CheckMargins()
         any = any || inside(side);
     if (!any)
         return;
-    const int answer = platform::messageBox(platform::loadText(uitext::MarginQuestion),
-                                            platform::loadText(uitext::WarningCaption),
+    const int answer = platform::messageBox(platform::loadText(uitext::SetupMarginQuestion),
+                                            platform::loadText(uitext::SetupWarningCaption),
                                             platform::MB_YESNO | platform::MB_ICONWARNING);
     if (answer != platform::IDYES)
         return;
