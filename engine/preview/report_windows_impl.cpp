@@ -5,6 +5,8 @@
 #include "core/report.h"
 #include "preview/custompreview.h"
 #include "preview/preview.h"
+#include "preview/preview_pagesetup.h"
+#include "preview/preview_search.h"
 #include "preview/print_commands.h"
 #include "preview/previewform.h"
 #include "preview/progress.h"
@@ -59,5 +61,14 @@ void InstallReportWindows()
 {
     static PreviewWindows windows;
     SetReportWindows(&windows);
+    InstallPageSetupAndSearch();
     InstallPrintCommands();
+}
+
+void InstallPageSetupAndSearch()
+{
+    TKSPreviewCommandHandlers& handlers = PreviewCommandHandlers();
+    handlers.PageSetup = PreviewPageSetup;
+    handlers.Find = PreviewFind;
+    handlers.FindNext = PreviewFindNext;
 }

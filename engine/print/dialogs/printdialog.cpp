@@ -10,10 +10,10 @@
 #include "platform/uitexts.h"
 #include "platform/units.h"
 #include "print/calibration.h"
-#include "print/dialogs/dialogfont.h"
 #include "print/dialogs/printercombo.h"
 #include "print/printer.h"
 #include "print/printerlist.h"
+#include "widgets/localise.h"
 #include "widgets/spinedit.h"
 
 #include <QComboBox>
@@ -122,7 +122,7 @@ TKSPrintDialogForm::TKSPrintDialogForm(TKSReport* report, TKSPrinter& printer, p
     setClientWidth(466);
     setClientHeight(390);
     build();
-    LocaliseDialogFont(*this);
+    LocaliseFont(*this);
 }
 
 TKSPrintDialogForm::~TKSPrintDialogForm() = default;
