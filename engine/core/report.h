@@ -236,6 +236,9 @@ public:
     std::optional<platform::Variant> ObjectPathValue(std::string_view path);
     // The first part of a dotted path or a plain script name as an object.
     platform::Object* FindNamedObject(std::string_view name);
+    // A component of the report's owner by plain name, or through an open
+    // window or data module by dotted name ("Form1.Table1"); null when none.
+    platform::Component* FindComponentPath(std::string_view name) const;
     // The report's script functions; false when the name is not one.
     bool ReportFunction(std::string_view name, const std::vector<platform::Variant>& args, platform::Variant& value);
     // The interpreter's value and assignment hooks.
@@ -268,6 +271,9 @@ public:
     TKSCustomPage* Page(int index) const override { return Pages.Page(index); }
     std::string ConvertExpression(std::string_view expression) override { return parser_.Convert(expression); }
     TKSBandDataset* FindDataset(std::string_view name) const override;
+    std::string TranslateAlias(std::string_view name) const override;
+    // --- TKSParserOwner
+    bool FieldIsNull(std::string_view fieldReference) override;
     TKSBandDataset* ReportDataset() const override;
     std::unique_ptr<TKSBandDataset> CreateCountDataset() override;
     void ReportError(const std::string& text) override;
@@ -290,6 +296,7 @@ private:
     bool dictionaryValue(std::string_view name, platform::Variant& value);
     bool dictionaryVariable(std::string_view name, platform::Variant& value);
     bool setDictionaryVariable(std::string_view name, const platform::Variant& value);
+    bool dictionaryFunction(std::string_view name, const std::vector<platform::Variant>& args, platform::Variant& value);
     bool reportName(std::string_view name, const platform::Variant& value);
     bool userFunction(std::string_view name, const TKSArguments& arguments, platform::Variant& value);
     void setReference(platform::Component*& field, platform::Component* value);
