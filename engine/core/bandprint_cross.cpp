@@ -50,6 +50,9 @@ bool TKSReportPage::hasCrossObjects(const TKSBand& band) const
 void TKSReportPage::writeCrossObjects(TKSBand& row, const TKSBand* cross, int x)
 {
     platform::RestoreOnExit savedX(CurX);
+    // Totals in the cross-data band are kept per column.
+    platform::ScopedValue column(Report()->AggregateColumn,
+                                 cross && cross == FirstBand(ksbtCrossData) ? CrossColumnCounter : -1);
     CurX += x;
     for (TKSView* view : row.BandObjects)
         if (auto it = crossBandOf_.find(view); it != crossBandOf_.end() && it->second == cross)
@@ -119,6 +122,8 @@ void TKSReportPage::printCrossColumns(TKSBand& band)
         }
         report.CurColumn = CrossColumnCounter;
         writeCrossObjects(band, data, x);
+        if (band.IsDataBand())
+            countRow(band, CrossColumnCounter);
         x += width;
         ++CrossColumnCounter;
         return true;

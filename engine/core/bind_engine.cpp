@@ -6,9 +6,11 @@
 #include "script/bind_util.h"
 
 #include "core/dataset.h"
+#include "core/dbdataset.h"
 #include "core/report.h"
 #include "core/reportpage.h"
 #include "objects/band.h"
+#include "objects/calcmemo.h"
 #include "objects/custompage.h"
 #include "objects/memo.h"
 #include "objects/picture.h"
@@ -29,7 +31,8 @@ using namespace bind;
 void registerClasses(TKSInterpreterAdapter& r)
 {
     for (const platform::ClassInfo* c :
-         {&TKSView::staticClassInfo(), &TKSMemoView::staticClassInfo(), &TKSReportView::staticClassInfo(),
+         {&TKSView::staticClassInfo(), &TKSMemoView::staticClassInfo(), &TKSCalcMemoView::staticClassInfo(),
+          &TKSReportView::staticClassInfo(),
           &TKSStretcheableView::staticClassInfo(), &TKSPictureView::staticClassInfo(),
           &TKSShapeView::staticClassInfo(), &TKSSubReportView::staticClassInfo(),
           &TKSCustomBandView::staticClassInfo(), &TKSBand::staticClassInfo(),
@@ -45,6 +48,7 @@ void registerClasses(TKSInterpreterAdapter& r)
           &TKSDialogPage::staticClassInfo(), &TKSReport::staticClassInfo()})
         r.RegisterHostClass("KS_Class", c);
     r.RegisterHostClass("KS_DataSet", &TKSDataset::staticClassInfo());
+    r.RegisterHostClass("KS_DataSet", &TKSDBDataset::staticClassInfo());
 }
 
 // Record navigation of a band's data source and of datasets.
@@ -136,6 +140,9 @@ void registerMembers(TKSInterpreterAdapter& r)
 
     ClassBinder(r, TKSMemoView::staticClassInfo()).get("Create", 0, [](Variant& v, TKSInterpreterArgs&) {
         v = makeObjectValue(new TKSMemoView);
+    });
+    ClassBinder(r, TKSCalcMemoView::staticClassInfo()).get("Reset", 0, [](Variant&, TKSInterpreterArgs& a) {
+        self<TKSCalcMemoView>(a).Reset();
     });
     ClassBinder(r, TKSPictureView::staticClassInfo())
         .get("LoadFromFile", 1, [](Variant&, TKSInterpreterArgs& a) {

@@ -24,6 +24,7 @@ class TKSInterpreterFm;
 class TKSInterpreterExpression;
 struct TKSInterpreterArgs;
 class TKSProgressWindow;
+class TKSBand;
 
 // Base of engine components reached by the script bridge ("get/set a named
 // value"); the base handles nothing.
@@ -172,6 +173,12 @@ public:
     bool WriteInFirstPass = false;
     // Objects told about every memo written to a prepared page.
     std::vector<TKSView*> PassObjects;
+    // Aggregates: the data band calls are registered with while a page is
+    // prepared (null otherwise), and the cross column of the object whose
+    // text is expanded (-1 none; 0 while registering an object of the
+    // cross-data band, which stands for every column).
+    TKSBand* AggregateData = nullptr;
+    int AggregateColumn = -1;
     TKSView* CurrentView() const { return currentView_; }
     void SetAppendBlanking(bool on) { appendBlanking_ = on; }
     // Fires a report event; false when it has no handler.
@@ -272,8 +279,13 @@ public:
     std::string ConvertExpression(std::string_view expression) override { return parser_.Convert(expression); }
     TKSBandDataset* FindDataset(std::string_view name) const override;
     std::string TranslateAlias(std::string_view name) const override;
+    platform::Variant EvaluateConverted(TKSReportView& view, std::string_view converted) override;
+    void SetCurrentValue(const platform::Variant& value) override { CurrentValue = value; }
     // --- TKSParserOwner
     bool FieldIsNull(std::string_view fieldReference) override;
+    // Registers the call with the data band being registered, or reads the
+    // total of the band that holds the current object (report_aggregates.cpp).
+    bool CalcAggregate(TKSParser& parser, int kind, TKSArguments& arguments, platform::Variant& result) override;
     TKSBandDataset* ReportDataset() const override;
     std::unique_ptr<TKSBandDataset> CreateCountDataset() override;
     void ReportError(const std::string& text) override;

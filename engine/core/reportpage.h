@@ -17,6 +17,8 @@ class TKSEndPages;
 class TKSBand;
 class TKSView;
 class TKSSubReportView;
+class TKSCalcMemoView;
+class TKSDataFieldLink;
 
 enum TKSPageOrientation : std::uint8_t { kspoPortrait, kspoLandscape };
 enum TKSDuplex : std::uint8_t { ksdpNone, ksdpHorizontal, ksdpVertical };
@@ -96,6 +98,7 @@ public:
     int MaxDetailLevel = 0;
     std::array<std::vector<TKSBand*>, 18> BandLists;  // per band type, in top order
     std::vector<TKSSubReportView*> FixedSubReports;
+    std::vector<TKSCalcMemoView*> CalcMemos;  // the page's calculated objects, joined by Prepare
 
     // The prepared-page list this page writes into: a fixed sub-report's own
     // list while it is built; null means the report's.
@@ -183,6 +186,16 @@ private:
     void buildAsChild(TKSReportPage& parent, int x, int y);
     bool isChildSubReport() const;
 
+    // Totals (pagebuilder_aggregates.cpp).
+    void prepareCalcMemos();
+    void registerAggregates();
+    // A row of `band` printed (visible or not), or its cross column n.
+    void countRow(TKSBand& band, int column = -1);
+    // After `band` printed: the totals it shows, or the calculated objects
+    // that a group header starts again.
+    void resetTotals(TKSBand& band);
+    // First pass of a double pass: the band's calculated objects record their value.
+    void recordCalcMemos(TKSBand* band);
     // Cross columns (bandprint_cross.cpp).
     void arrangeCrossBands();
     bool hasCrossObjects(const TKSBand& band) const;
@@ -202,6 +215,7 @@ private:
     TKSReportPage* childParent_ = nullptr;  // the page a child sub-report is built inside
 
     std::vector<TKSBand*> printQueue_;
+    std::vector<std::unique_ptr<TKSDataFieldLink>> fieldLinks_;  // fields bound to objects this pass
     int newPageDepth_ = 0;
     int columnCount_ = 1;
     std::vector<std::unique_ptr<TKSBand>> ownBands_;  // the no-band band and invisible group footers

@@ -155,6 +155,9 @@ void TKSBand::ResetArrangement()
     PageRows = 0;
     LineNo = LineThrough = 1;
     KeepOpened = Reprint = Splitting = false;
+    Aggregates.clear();
+    AggregateRows = 0;
+    AggregateSource = nullptr;
 }
 
 void TKSBand::SetChildBand(std::string value)
