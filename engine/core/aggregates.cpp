@@ -7,6 +7,8 @@
 #include "platform/gbk.h"
 #include "platform/textutil.h"
 
+#include <algorithm>
+
 using platform::Variant;
 
 namespace aggregates {
@@ -91,7 +93,8 @@ void Register(TKSBand& data, TKSBand& shown, bool crossColumn, int kind, const s
 {
     const int column = crossColumn ? 0 : -1;
     std::string key = Key(column, shown.Name(), kind, expression, flag);
-    shown.AggregateSource = &data;
+    if (std::find(shown.AggregateSources.begin(), shown.AggregateSources.end(), &data) == shown.AggregateSources.end())
+        shown.AggregateSources.push_back(&data);
     if (Find(data, key))
         return;
     data.Aggregates.push_back({std::move(key), column, shown.Name(), kind, expression, flag, {}, startValue(kind)});
@@ -142,13 +145,12 @@ void Accumulate(TKSBand& data, int column, TKSReport& report)
 
 void Reset(TKSBand& shown)
 {
-    TKSBand* data = shown.AggregateSource;
-    if (!data)
-        return;
-    for (TKSAggregate& a : data->Aggregates)
-        if (platform::compareTextIgnoreCase(a.BandName, shown.Name()) == 0)
-            a.Value = startValue(a.Kind);
-    data->AggregateRows = 0;
+    for (TKSBand* data : shown.AggregateSources) {
+        for (TKSAggregate& a : data->Aggregates)
+            if (platform::compareTextIgnoreCase(a.BandName, shown.Name()) == 0)
+                a.Value = startValue(a.Kind);
+        data->AggregateRows = 0;
+    }
 }
 
 void Restart(TKSBand& data)

@@ -17,7 +17,7 @@ namespace aggregates {
 // template of every column) goes first with its own 01.
 std::string Key(int column, std::string_view band, int kind, std::string_view expression, std::string_view flag);
 // Registers a call of `shown`'s objects with `data` (once per key) and links
-// `shown` to `data`.
+// `shown` to `data`. A band may show totals of several data bands.
 void Register(TKSBand& data, TKSBand& shown, bool crossColumn, int kind, const std::string& expression,
               const std::string& flag);
 const TKSAggregate* Find(const TKSBand& data, std::string_view key);

@@ -25,7 +25,19 @@ void TKSReportPage::registerAggregates()
     TKSReport& report = *Report();
     const TKSVariables variables = report.Dictionary.ExpressionVariables();
     const TKSBand* crossData = FirstBand(ksbtCrossData);
+    // The data band a footer belongs to: a footer's own, a group footer's master.
+    auto ownData = [this](const TKSBand* footer) -> TKSBand* {
+        if (footer->BandType == ksbtGroupFooter)
+            return footer->GroupHeader ? footer->GroupHeader->Master : nullptr;
+        if (footer->BandType == ksbtFooter)
+            for (int type : {ksbtMasterData, ksbtDetailData})
+                for (TKSBand* data : BandLists[std::size_t(type)])
+                    if (data->Footer == footer)
+                        return data;
+        return nullptr;
+    };
     platform::ScopeExit done([&report] {
+        report.AggregateDefault = nullptr;
         report.AggregateData = nullptr;
         report.AggregateColumn = -1;
         report.CurBand = nullptr;
@@ -36,6 +48,7 @@ void TKSReportPage::registerAggregates()
                 report.AggregateData = data;
                 for (int shownType : {ksbtPageFooter, ksbtColumnFooter, ksbtFooter, ksbtGroupFooter})
                     for (TKSBand* footer : BandLists[std::size_t(shownType)]) {
+                        report.AggregateDefault = ownData(footer);
                         int depth = 0;
                         for (TKSBand* shown = footer; shown && depth < 64; shown = shown->ResolvedChild, ++depth) {
                             report.CurBand = shown;

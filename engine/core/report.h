@@ -179,6 +179,9 @@ public:
     // cross-data band, which stands for every column).
     TKSBand* AggregateData = nullptr;
     int AggregateColumn = -1;
+    // The data band of the footer being registered (a call without band name
+    // totals it); null for footers that belong to no data band.
+    TKSBand* AggregateDefault = nullptr;
     TKSView* CurrentView() const { return currentView_; }
     void SetAppendBlanking(bool on) { appendBlanking_ = on; }
     // Fires a report event; false when it has no handler.

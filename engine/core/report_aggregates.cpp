@@ -46,21 +46,26 @@ bool TKSReport::CalcAggregate(TKSParser& /*parser*/, int kind, TKSArguments& arg
     const std::string flag = argumentText(arguments, count ? 1 : 2);
     if (AggregateData) {
         auto* shown = dynamic_cast<TKSBand*>(CurBand);
-        if (!shown || !(bandName.empty() || namesEqual(bandName, AggregateData->Name())))
+        const bool totalsThisBand = bandName.empty() ? !AggregateDefault || AggregateDefault == AggregateData
+                                                     : namesEqual(bandName, AggregateData->Name());
+        if (!shown || !totalsThisBand)
             return true;
         aggregates::Register(*AggregateData, *shown, AggregateColumn == 0, kind, expression, flag);
         return true;
     }
     auto* holder = currentView_ ? dynamic_cast<TKSBand*>(currentView_->ParentBand) : nullptr;
-    if (!holder || !holder->AggregateSource)
+    if (!holder)
         return true;
-    const TKSBand& source = *holder->AggregateSource;
     const std::string key = aggregates::Key(AggregateColumn, holder->Name(), kind, expression, flag);
-    if (const TKSAggregate* a = aggregates::Find(source, key)) {
-        if (kind != ksakAvg)
-            result = a->Value;
-        else
-            result = source.AggregateRows == 0 ? Variant(0) : a->Value / Variant(source.AggregateRows);
-    }
+    // The data band registered last answers first, as a single link would.
+    for (auto it = holder->AggregateSources.rbegin(); it != holder->AggregateSources.rend(); ++it)
+        if (const TKSAggregate* a = aggregates::Find(**it, key)) {
+            const TKSBand* source = *it;
+            if (kind != ksakAvg)
+                result = a->Value;
+            else
+                result = source->AggregateRows == 0 ? Variant(0) : a->Value / Variant(source->AggregateRows);
+            break;
+        }
     return true;
 }

@@ -157,7 +157,7 @@ void TKSBand::ResetArrangement()
     KeepOpened = Reprint = Splitting = false;
     Aggregates.clear();
     AggregateRows = 0;
-    AggregateSource = nullptr;
+    AggregateSources.clear();
 }
 
 void TKSBand::SetChildBand(std::string value)

@@ -158,10 +158,11 @@ public:
     std::vector<TKSBand*> Groups;     // of a master-data band: its group headers, outer to inner
     platform::Variant GroupValue;     // GroupCondition at the last group change
     // Aggregates (data bands: the calls registered with them, and the rows
-    // counted since the last reset; bands showing totals: their data band).
+    // counted since the last reset; bands showing totals: the data bands
+    // whose rows they total, in registration order).
     std::vector<TKSAggregate> Aggregates;
     int AggregateRows = 0;
-    TKSBand* AggregateSource = nullptr;
+    std::vector<TKSBand*> AggregateSources;
     // Clears the links and counters of the arrangement.
     void ResetArrangement();
     bool IsDataBand() const { return BandType == ksbtMasterData || BandType == ksbtDetailData; }
