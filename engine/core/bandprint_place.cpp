@@ -318,7 +318,7 @@ void TKSReportPage::stretchBand(TKSBand& band)
         auto* memo = dynamic_cast<TKSCustomMemoView*>(v);
         if (!memo || !memo->Flag(ksf::Stretched) || !memo->Visible)
             continue;
-        const int need = memo->CalcHeight();
+        const int need = neededHeight(band, *memo);
         needed[memo] = need;
         height = std::max(height, memo->umTop + need);
     }
@@ -370,7 +370,7 @@ void TKSReportPage::writeBand(TKSBand& band, int height)
 {
     writeBandOutline(band);
     writeBandObjects(band);
-    if (band.Columns <= 1 && hasCrossObjects(band))
+    if (hasCrossObjects(band))
         printCrossColumns(band);
     buildChildSubReports(band, height);
     if (band.Advance && !floats(band))

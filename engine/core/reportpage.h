@@ -19,6 +19,8 @@ class TKSView;
 class TKSSubReportView;
 class TKSCalcMemoView;
 class TKSDataFieldLink;
+class TKSCustomMemoView;
+class TKSBandDataset;
 
 enum TKSPageOrientation : std::uint8_t { kspoPortrait, kspoLandscape };
 enum TKSDuplex : std::uint8_t { ksdpNone, ksdpHorizontal, ksdpVertical };
@@ -200,6 +202,10 @@ private:
     void arrangeCrossBands();
     bool hasCrossObjects(const TKSBand& band) const;
     void printCrossColumns(TKSBand& band);
+    // The height a stretched object needs; an object of the cross-data band
+    // is measured for every cross record and needs the most of them.
+    int neededHeight(TKSBand& band, TKSCustomMemoView& memo);
+    TKSBandDataset* crossRecords(TKSBand& band) const;
     void writeCrossObjects(TKSBand& row, const TKSBand* cross, int x);
     void startCrossPage(int index);
     void finishReopenedPages();

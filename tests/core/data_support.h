@@ -48,19 +48,21 @@ private:
     QTemporaryDir dir_;
 };
 
-// A report dataset `name` over a data source named `name` + "Source", both owned by `host`.
+// A report dataset `name` of `host` over a data source of the same name that
+// it owns (so that messages about the source name the report's dataset).
 inline TKSDBDataset& bindSource(platform::Component& host, const std::string& name, platform::DataSet* source)
 {
-    source->setName(name + "Source");
     auto* dataset = new TKSDBDataset(&host);
     dataset->setName(name);
+    dataset->insertComponent(source);
+    source->setName(name);
     dataset->SetDataSet(source);
     return *dataset;
 }
 
 inline TKSDBDataset& addCsv(platform::Component& host, const std::string& name, const std::string& path)
 {
-    auto* source = new platform::CsvDataSet(&host);
+    auto* source = new platform::CsvDataSet;
     source->FileName = path;
     return bindSource(host, name, source);
 }
@@ -68,7 +70,7 @@ inline TKSDBDataset& addCsv(platform::Component& host, const std::string& name, 
 inline TKSDBDataset& addQuery(platform::Component& host, const std::string& name, const std::string& database,
                               const std::string& sql, platform::DataSet* master = nullptr)
 {
-    auto* source = new platform::SqlQuery(&host);
+    auto* source = new platform::SqlQuery;
     source->Database = database;
     source->SQL = sql;
     source->SetMasterSource(master);
