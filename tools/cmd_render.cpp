@@ -1,6 +1,8 @@
 // tabellomatics render: draws the pages of a prepared-report file as PNG, or
-// prepares a template stream (".ksf") and writes its pages as ".ksp" or PNG.
+// prepares a template stream (".ksf"), with the data sources given by --data,
+// and writes its pages as ".ksp" or PNG.
 #include "command.h"
+#include "render_data.h"
 #include "render_pages.h"
 
 #include "core/report.h"
@@ -17,6 +19,7 @@ namespace {
 struct RenderOptions {
     std::string input, output;
     int dpi = 96;
+    std::vector<DataOption> data;
 };
 
 bool endsWith(const std::string& text, const std::string& suffix)
@@ -30,6 +33,11 @@ bool parseArguments(int argc, char** argv, RenderOptions& options)
         const std::string arg = argv[i];
         if (arg == "-o" && i + 1 < argc) {
             options.output = argv[++i];
+        } else if (arg == "--data" && i + 1 < argc) {
+            DataOption data;
+            if (!ParseDataOption(argv[++i], data))
+                return false;
+            options.data.push_back(std::move(data));
         } else if (arg == "--dpi" && i + 1 < argc) {
             char* end = nullptr;
             const long dpi = std::strtol(argv[++i], &end, 10);
@@ -58,8 +66,9 @@ bool isPreparedFile(const std::string& path)
     return head.compare(2, magic.size(), magic) == 0;
 }
 
-// Loads the template and prepares it; false (with the reason printed) on failure.
-bool prepareTemplate(TKSReport& report, const std::string& path)
+// Loads the template, binds the data sources and prepares it; false (with
+// the reason printed) on failure.
+bool prepareTemplate(TKSReport& report, const std::string& path, const std::vector<DataOption>& data)
 {
     platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
     report.ShowProgress = false;
@@ -68,6 +77,13 @@ bool prepareTemplate(TKSReport& report, const std::string& path)
         std::fprintf(stderr, "tabellomatics render: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
         return false;
     }
+    BindDataSources(*report.owner(), data);
+    const std::vector<std::string> missing = MissingDataSources(report, *report.owner());
+    for (const std::string& name : missing)
+        std::fprintf(stderr, "tabellomatics render: the template reads the dataset %s; give it with --data NAME=FILE\n",
+                     name.c_str());
+    if (!missing.empty())
+        return false;
     if (!report.PrepareReport()) {
         std::fprintf(stderr, "tabellomatics render: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
         return false;
@@ -81,7 +97,7 @@ int render(int argc, char** argv)
     if (!parseArguments(argc, argv, options)
         || !(endsWith(options.output, ".png") || endsWith(options.output, ".ksp"))) {
         std::fprintf(stderr, "usage: tabellomatics render FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N]"
-                             "  (N from 10 to 1200)\n");
+                             " [--data NAME=FILE.csv|NAME=sqlite:FILE.db?query=SELECT...]...  (N from 10 to 1200)\n");
         return 2;
     }
     if (!std::filesystem::exists(options.input)) {
@@ -89,13 +105,19 @@ int render(int argc, char** argv)
         return 1;
     }
     auto app = MakeToolApplication();
-    TKSReport report;
+    // The datasets are components of the report's owner, as in a program's window.
+    platform::Component host;
+    TKSReport& report = *new TKSReport(&host);
     try {
         if (isPreparedFile(options.input)) {
+            if (!options.data.empty()) {
+                std::fprintf(stderr, "tabellomatics render: --data is for templates; a prepared report has its data\n");
+                return 2;
+            }
             report.CompressLevel = kszcNone;
             if (!report.LoadPreparedReport(platform::utf8ToGbk(options.input)))
                 return 1;
-        } else if (!prepareTemplate(report, options.input)) {
+        } else if (!prepareTemplate(report, options.input, options.data)) {
             return 1;
         }
         if (endsWith(options.output, ".ksp")) {
@@ -110,7 +132,9 @@ int render(int argc, char** argv)
 }
 
 const ToolCommandRegistration registration(
-    {"render", "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N]",
-     "draw prepared pages as PNG (OUT-1.png ... for several); a template is prepared first", &render});
+    {"render", "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N] [--data NAME=SOURCE]...",
+     "draw prepared pages as PNG (OUT-1.png ... for several); a template is prepared first, its datasets "
+     "bound by --data (NAME=FILE.csv, NAME=sqlite:FILE.db?query=SELECT ...)",
+     &render});
 
 } // namespace
