@@ -4,6 +4,7 @@
 #include "core/engine_init.h"
 #include "core/report.h"
 #include "core/reportpage.h"
+#include "objects/calcmemo.h"
 #include "objects/memo.h"
 #include "objects/picture.h"
 #include "platform/graphic.h"
@@ -115,6 +116,24 @@ TEST_F(ScriptBindings, EngineDatasetsAndPaper)
     EXPECT_EQ(page1->PageBin, 7);
     run("begin Page1.LoadFromFile('/no/such/background.bmp') end");
     EXPECT_EQ(page1->BackPicture, nullptr);
+}
+
+TEST_F(ScriptBindings, CalculatedObjectValueAndReset)
+{
+    TKSReport report;
+    auto page = std::make_unique<TestPage>();
+    page->SetName("Page1");
+    auto calc = std::make_unique<TKSCalcMemoView>();
+    calc->SetName("Total1");
+    TKSCalcMemoView* total = calc.get();
+    page->AddObject(std::move(calc));
+    report.Pages.Add(std::move(page));
+    total->Value = 12.5;
+    total->Initialised = true;
+    report.Interpreter().setSource("begin Result := Total1.Value; Total1.Reset end");
+    EXPECT_EQ(report.Interpreter().Run().toDouble(), 12.5);
+    EXPECT_EQ(total->Value, 0.0);
+    EXPECT_FALSE(total->Initialised);
 }
 
 } // namespace
