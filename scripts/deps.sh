@@ -11,7 +11,7 @@ TK_PACKAGES=(
   libqt6sql6 libqt6sql6-sqlite
   zlib1g-dev libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
   fonts-arphic-uming fonts-wqy-zenhei fonts-liberation fonts-dejavu-core fontconfig
-  cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev
+  cups cups-daemon cups-client libcups2-dev
   poppler-utils
   # icons rendered at build time; checks of the installed tree; the .deb (package.sh)
   librsvg2-bin desktop-file-utils shared-mime-info libxml2-utils dpkg-dev

@@ -4,10 +4,10 @@
 #include "command.h"
 #include "render_data.h"
 #include "render_pages.h"
+#include "report_input.h"
 
 #include "core/report.h"
 #include "platform/gbk.h"
-#include "platform/stream.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,44 +53,6 @@ bool parseArguments(int argc, char** argv, RenderOptions& options)
     return !options.input.empty() && !options.output.empty();
 }
 
-// A prepared-report file starts with its own magic; anything else is taken
-// for a template stream.
-bool isPreparedFile(const std::string& path)
-{
-    platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
-    static const std::string magic = "Tabellomatics Prepared Report File";
-    std::string head(2 + magic.size(), '\0');
-    if (file.size() < static_cast<std::int64_t>(head.size()))
-        return false;
-    file.readExact(head.data(), head.size());
-    return head.compare(2, magic.size(), magic) == 0;
-}
-
-// Loads the template, binds the data sources and prepares it; false (with
-// the reason printed) on failure.
-bool prepareTemplate(TKSReport& report, const std::string& path, const std::vector<DataOption>& data)
-{
-    platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
-    report.ShowProgress = false;
-    report.LoadFromStream(file);
-    if (report.ErrorFlag) {
-        std::fprintf(stderr, "tabellomatics render: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
-        return false;
-    }
-    BindDataSources(*report.owner(), data);
-    const std::vector<std::string> missing = MissingDataSources(report, *report.owner());
-    for (const std::string& name : missing)
-        std::fprintf(stderr, "tabellomatics render: the template reads the dataset %s; give it with --data NAME=FILE\n",
-                     name.c_str());
-    if (!missing.empty())
-        return false;
-    if (!report.PrepareReport()) {
-        std::fprintf(stderr, "tabellomatics render: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
-        return false;
-    }
-    return true;
-}
-
 int render(int argc, char** argv)
 {
     RenderOptions options;
@@ -109,7 +71,7 @@ int render(int argc, char** argv)
     platform::Component host;
     TKSReport& report = *new TKSReport(&host);
     try {
-        if (isPreparedFile(options.input)) {
+        if (IsPreparedFile(options.input)) {
             if (!options.data.empty()) {
                 std::fprintf(stderr, "tabellomatics render: --data is for templates; a prepared report has its data\n");
                 return 2;
@@ -117,7 +79,7 @@ int render(int argc, char** argv)
             report.CompressLevel = kszcNone;
             if (!report.LoadPreparedReport(platform::utf8ToGbk(options.input)))
                 return 1;
-        } else if (!prepareTemplate(report, options.input, options.data)) {
+        } else if (!PrepareTemplateFile(report, options.input, "render", options.data)) {
             return 1;
         }
         if (endsWith(options.output, ".ksp")) {

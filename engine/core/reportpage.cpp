@@ -8,9 +8,8 @@
 #include "platform/streamio.h"
 #include "platform/textutil.h"
 #include "platform/units.h"
+#include "print/printer.h"
 #include "platform/colors.h"
-
-#include <cmath>
 
 using platform::ClassInfo;
 using platform::Variant;
@@ -67,6 +66,14 @@ const ClassInfo& TKSReportPage::staticClassInfo()
 TKSReportPage::TKSReportPage()
 {
     MarginLeft = MarginTop = MarginRight = MarginBottom = 15000;
+    const TKSPrinter& printer = KSPrinter();
+    // A printer without a size for its paper (a custom size never set) leaves A4.
+    if (printer.PaperWidth() > 0 && printer.PaperHeight() > 0) {
+        PageSize = printer.PaperSize();
+        PageWidth = printer.PaperWidth();
+        PageHeight = printer.PaperHeight();
+        PageOrientation = printer.Orientation();
+    }
     updateMetrics();
 }
 
@@ -84,17 +91,31 @@ void TKSReportPage::SetColumnCount(int count)
         columnCount_ = count;
 }
 
-// No printer layer yet: every paper is accepted as asked, which is also what
-// the printer fallback (custom size with the given width and height) yields.
 void TKSReportPage::ChangePaper(int paperSize, int paperWidth, int paperHeight, int bin,
                                 TKSPageOrientation orientation)
 {
-    PageSize = paperSize;
-    PageWidth = paperWidth;
-    PageHeight = paperHeight;
-    PageOrientation = orientation;
+    TKSPrinter& printer = KSPrinter();
+    if (printer.Printing()) {
+        // The printer keeps its paper while a document is open: take the paper as asked.
+        PageSize = paperSize;
+        PageWidth = paperWidth;
+        PageHeight = paperHeight;
+        PageOrientation = orientation;
+        if (bin != kDefaultPaperBin)
+            PageBin = bin;
+        PaperWidthPixels = PrintMetrics.PageWidthPixels = PaperWidthInPixels();
+        PaperHeightPixels = PrintMetrics.PageHeightPixels = PaperHeightInPixels();
+        return;
+    }
+    printer.SetPrinterInfo(paperSize, paperWidth, paperHeight, false, orientation, bin);
+    if (printer.PaperWidth() <= 0 || printer.PaperHeight() <= 0)
+        printer.SetPrinterInfo(kCustomPaperSize, paperWidth, paperHeight, false, orientation, kDefaultPaperBin);
+    PageSize = printer.PaperSize();
+    PageWidth = printer.PaperWidth();
+    PageHeight = printer.PaperHeight();
+    PageOrientation = printer.Orientation();
     if (bin != kDefaultPaperBin)
-        PageBin = bin;
+        PageBin = printer.Bin() < 0 ? kDefaultPaperBin : printer.Bin();
     updateMetrics();
 }
 
@@ -105,12 +126,7 @@ void TKSReportPage::updateMetrics()
 {
     PaperWidthPixels = PaperWidthInPixels();
     PaperHeightPixels = PaperHeightInPixels();
-    PrintMetrics.PageWidthPixels = PaperWidthPixels;
-    PrintMetrics.PageHeightPixels = PaperHeightPixels;
-    // A 600 dpi device with no unprintable border stands in for the printer.
-    PrintMetrics.PaperWidth = static_cast<int>(std::lround(PageWidth * 600.0 / 254.0));
-    PrintMetrics.PaperHeight = static_cast<int>(std::lround(PageHeight * 600.0 / 254.0));
-    PrintMetrics.OffsetLeft = PrintMetrics.OffsetTop = 0;
+    KSPrinter().FillPrintMetrics(PrintMetrics);
 }
 
 void TKSReportPage::LoadFromStream(platform::Stream& s)

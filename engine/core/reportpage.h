@@ -4,6 +4,7 @@
 
 #include "objects/custompage.h"
 #include "platform/graphic.h"
+#include "print/printtypes.h"
 
 #include <array>
 #include <cstdint>
@@ -22,26 +23,11 @@ class TKSDataFieldLink;
 class TKSCustomMemoView;
 class TKSBandDataset;
 
-enum TKSPageOrientation : std::uint8_t { kspoPortrait, kspoLandscape };
-enum TKSDuplex : std::uint8_t { ksdpNone, ksdpHorizontal, ksdpVertical };
-
-inline constexpr int kCustomPaperSize = 256;
-inline constexpr int kDefaultPaperBin = 65535;
-
-// What the printer reports for one paper: paper size in printer pixels, page
-// size in screen pixels, physical offsets in printer pixels.
-struct TKSPrintMetrics {
-    int PaperWidth = 0, PaperHeight = 0;
-    int PageWidthPixels = 0, PageHeightPixels = 0;
-    int OffsetLeft = 0, OffsetTop = 0;
-    bool operator==(const TKSPrintMetrics&) const = default;
-};
-
 class TKSReportPage : public TKSCustomPage {
 public:
     TK_CLASS_INFO
-    // Takes the current paper of the printer layer (A4 portrait, default bin,
-    // until a printer is selected) and 15 mm margins.
+    // Takes the printer's current paper and orientation, the default bin and
+    // 15 mm margins.
     TKSReportPage();
     TKSReportPage(int paperSize, int paperWidth, int paperHeight, int bin, TKSPageOrientation orientation);
     ~TKSReportPage() override;
@@ -64,8 +50,9 @@ public:
     int ColumnGap = 0;  // thousandths of a millimetre
     TKSPrintMetrics PrintMetrics;
 
-    // Selects the paper on the printer layer and copies back what it took
-    // (the bin only when a bin other than the default was asked for).
+    // Selects the paper on the printer and copies back what it took (the bin
+    // only when a bin other than the default was asked for), with the print
+    // metrics of that paper.
     void ChangePaper(int paperSize, int paperWidth, int paperHeight, int bin, TKSPageOrientation orientation);
     // Paper in screen pixels at 96 per inch, from the page size in tenths of a millimetre.
     int PaperWidthInPixels() const;

@@ -91,6 +91,35 @@ TEST_F(ToolTest, BadInputGivesAClearErrorAndStatus)
     }
 }
 
+TEST_F(ToolTest, PreviewOpensTheWindowOnAPreparedFile)
+{
+    ASSERT_EQ(tool({"sticker", "--phone", "555", "-o", file("sheet.ksp")}).status, 0);
+    const ToolRun shown = tool({"preview", file("sheet.ksp"), "--screenshot", file("window.png")}, dir.path());
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const QImage image(file("window.png"));
+    ASSERT_FALSE(image.isNull());
+    // Grey around the page, white paper, ink of the sheet.
+    int grey = 0, white = 0, dark = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QRgb p = image.pixel(x, y);
+            grey += p == qRgb(128, 128, 128);
+            white += p == qRgb(255, 255, 255);
+            dark += qGray(p) < 64;
+        }
+    EXPECT_GT(grey, 500);
+    EXPECT_GT(white, 20000);
+    EXPECT_GT(dark, 1000);
+
+    QFile junk(file("junk.ksp"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(200, 'x'));
+    junk.close();
+    EXPECT_EQ(tool({"preview"}).status, 2);
+    EXPECT_EQ(tool({"preview", file("missing.ksp")}).status, 1);
+    EXPECT_EQ(tool({"preview", file("junk.ksp")}, dir.path()).status, 1);
+}
+
 TEST_F(ToolTest, RunExecutesAScriptFileAndReportsItsErrors)
 {
     auto write = [&](const char* name, const char* text) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <string>
@@ -13,9 +14,15 @@ struct ToolRun {
     std::string out, err;
 };
 
-inline ToolRun tool(const QStringList& arguments)
+// configHome, when given, holds the settings the tool writes (its windows').
+inline ToolRun tool(const QStringList& arguments, const QString& configHome = {})
 {
     QProcess process;
+    if (!configHome.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        process.setProcessEnvironment(environment);
+    }
     process.start(QStringLiteral(TK_BINARY_DIR "/bin/tabellomatics"), arguments);
     ToolRun run;
     if (!process.waitForFinished(120000))

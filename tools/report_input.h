@@ -1,0 +1,21 @@
+// Reading what the tool's report commands take: a prepared-report file, or a
+// template stream that is prepared first.
+#pragma once
+
+#include "render_data.h"
+
+#include <string>
+#include <vector>
+
+class TKSReport;
+
+// A prepared-report file starts with its own magic; anything else is taken
+// for a template stream. The path is UTF-8.
+bool IsPreparedFile(const std::string& path);
+
+// Loads the template at path, binds the data sources among the components of
+// the report's owner (when it has one; every dataset the template reads must
+// be there) and prepares it without a progress window; false (with
+// "tabellomatics COMMAND: reason" printed) on failure.
+bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char* command,
+                         const std::vector<DataOption>& data = {});
