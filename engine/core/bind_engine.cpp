@@ -87,8 +87,13 @@ void registerData(TKSInterpreterAdapter& r)
         .get("RecordNo", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<TKSDataset>(a).RecordNo); })
         .get("FieldValue", 1,
              [](Variant& v, TKSInterpreterArgs& a) { v = self<TKSDataset>(a).GetFieldValue(text(a, 0)); })
-        // The datasets of this engine deliver values, never binary fields.
-        .get("IsBlobField", 1, [](Variant& v, TKSInterpreterArgs&) { v = Variant(false); })
+        // Only a data source has binary fields; event-driven datasets deliver values.
+        .get("IsBlobField", 1, [](Variant& v, TKSInterpreterArgs& a) {
+            auto* db = dynamic_cast<TKSDBDataset*>(&self<TKSDataset>(a));
+            platform::DataSet* source = db ? db->DataSet() : nullptr;
+            const platform::Field* field = source && source->active() ? source->findField(text(a, 0)) : nullptr;
+            v = Variant(field && field->isBlob());
+        })
         // A field the dataset leaves unassigned has no value either.
         .get("FieldIsNull", 1, [](Variant& v, TKSInterpreterArgs& a) {
             const Variant value = self<TKSDataset>(a).GetFieldValue(text(a, 0));
