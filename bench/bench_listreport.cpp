@@ -138,10 +138,12 @@ void listReport(TKSReport& report)
 template <class MakeSource>
 void prepareList(benchmark::State& state, MakeSource makeSource)
 {
+    const int records = static_cast<int>(state.range(0));
+    // The data file is made first, before timing and before the engine starts.
+    platform::DataSet* source = makeSource(records);
+    const long peakOfData = bench::peakResidentKiB();
     bench::ensureGuiApp();
     InitTabellomatics();
-    const int records = static_cast<int>(state.range(0));
-    platform::DataSet* source = makeSource(records);  // data files are made before timing
     platform::Component host;
     auto* report = new TKSReport(&host);
     report->ShowProgress = false;
@@ -162,6 +164,8 @@ void prepareList(benchmark::State& state, MakeSource makeSource)
         benchmark::Counter(double(records) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["peak_MiB"] = double(bench::peakResidentKiB()) / 1024.0;
     state.counters["peak_growth_MiB"] = double(bench::peakResidentKiB() - peakBefore) / 1024.0;
+    state.counters["engine_started_MiB"] = double(peakBefore) / 1024.0;
+    state.counters["data_made_MiB"] = double(peakOfData) / 1024.0;
 }
 
 void BM_ListReportCsv(benchmark::State& state)

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <atomic>
 #include <charconv>
@@ -141,6 +142,9 @@ SqlConnection::SqlConnection(std::string_view text) : info_(parseConnectionText(
         opened = db.open();
         if (!opened)
             error = db.lastError().text();
+        else if (isSqlite())
+            // Rows are read once, front to back: a small page cache is enough.
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -256"));
     }
     if (!opened) {
         QSqlDatabase::removeDatabase(QString::fromStdString(name_));
