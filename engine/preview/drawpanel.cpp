@@ -140,12 +140,38 @@ void TKSDrawPanel::paintEvent(QPaintEvent* event)
         return;
     }
     painting_ = true;
+    lastMark_.reset();
     try {
         paintPages(event);
     } catch (const std::exception&) {
         // A page that cannot be drawn leaves what was drawn so far.
     }
+    if (pendingMark_) {
+        platform::PainterCanvas canvas(*this, 96, 96);
+        invertMark(canvas);
+    }
     painting_ = false;
+}
+
+void TKSDrawPanel::PaintMark(const Rect& mark)
+{
+    pendingMark_ = mark;
+    repaint();
+}
+
+// One inverted line per pixel row, top and bottom rows included.
+void TKSDrawPanel::invertMark(platform::Canvas& canvas)
+{
+    const Rect mark = *pendingMark_;
+    pendingMark_.reset();
+    canvas.setPen({platform::clWhite, 1, platform::PenStyle::Solid, platform::PenMode::Xor, platform::PenCap::Flat});
+    // Rows outside the panel change nothing; they are not walked.
+    for (int y = std::max(mark.top, -1), last = std::min(mark.bottom, height()); y <= last; ++y) {
+        canvas.moveTo(mark.left, y);
+        canvas.lineTo(mark.right, y);
+    }
+    canvas.setPen({platform::clWhite, 1, platform::PenStyle::Solid, platform::PenMode::Copy, platform::PenCap::Flat});
+    lastMark_ = mark;
 }
 
 void TKSDrawPanel::paintPages(QPaintEvent* event)

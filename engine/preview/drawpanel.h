@@ -2,9 +2,12 @@
 // pages are painted, and where the mouse drags, hovers and clicks.
 #pragma once
 
+#include "platform/canvas.h"
+
 #include <QPoint>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class TKSPreview;
@@ -24,6 +27,12 @@ public:
     bool Dragging() const { return dragging_; }
     // Forgets what the last paint and the mouse found (pages were replaced).
     void Reset();
+    // Repaints at once and inverts `mark` (panel pixels, left/top/width/height
+    // in right/bottom) over the pages; the mark is not kept, the next repaint
+    // removes it.
+    void PaintMark(const platform::Rect& mark);
+    // The mark the last paint inverted, if it drew one.
+    const std::optional<platform::Rect>& LastMark() const { return lastMark_; }
 
     // Drawing-panel pixels from page left/top to the rulers' page origin.
     int RulerOffsetX() const { return rulerOffsetX_; }
@@ -47,6 +56,7 @@ private:
     bool mouseAllowed() const;
     void hover(QPoint at);
     void paintPages(class QPaintEvent* event);
+    void invertMark(platform::Canvas& canvas);
 
     TKSPreview& preview_;
     std::vector<int> visiblePages_;
@@ -60,4 +70,6 @@ private:
     bool handlingMouse_ = false;
     int rulerOffsetX_ = 0;
     int rulerOffsetY_ = 0;
+    std::optional<platform::Rect> pendingMark_;
+    std::optional<platform::Rect> lastMark_;
 };

@@ -1,9 +1,5 @@
-// The engine windows' font from the string resources: face 47444, size
-// 47445, character set 47337.
+// The engine windows' font from the string resources (kept with the widgets,
+// so that the dialogs below the preview share it).
 #pragma once
 
-namespace platform {
-class Control;
-}
-
-void LocaliseFont(platform::Control& control);
+#include "widgets/localise.h"

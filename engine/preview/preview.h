@@ -103,6 +103,9 @@ public:
     // Takes the report again after its pages were rebuilt or reloaded,
     // without connecting anew (outline and report information are kept).
     void TakeReport(TKSReport* report);
+    // The report's information as it is now is what goes back to the report
+    // at the end (a command changed the report's own record).
+    void KeepReportInfo();
     void RedrawAll(bool resetPosition);
     void RecalcLayout();
     void UpdateStatus();
@@ -133,6 +136,11 @@ public:
     virtual void FindNext();
     // F3 of the preview window: continue the search from the current page.
     void FindNextFromCurrentPage();
+    // Shows a find: page `index` (0-based) becomes the current page, the
+    // view scrolls as little as needed to show `found` (page pixels at 100 %)
+    // and the drawing panel repaints at once with the find marked (inverted
+    // until the next repaint).
+    void ShowFound(int index, const platform::Rect& found);
 
     // --- Parts and layout results
     TKSScrollBox& Viewport() const { return *viewport_; }

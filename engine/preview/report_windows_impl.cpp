@@ -5,6 +5,8 @@
 #include "core/report.h"
 #include "preview/custompreview.h"
 #include "preview/preview.h"
+#include "preview/preview_pagesetup.h"
+#include "preview/preview_search.h"
 #include "preview/previewform.h"
 #include "preview/progress.h"
 
@@ -58,4 +60,13 @@ void InstallReportWindows()
 {
     static PreviewWindows windows;
     SetReportWindows(&windows);
+    InstallPageSetupAndSearch();
+}
+
+void InstallPageSetupAndSearch()
+{
+    TKSPreviewCommandHandlers& handlers = PreviewCommandHandlers();
+    handlers.PageSetup = PreviewPageSetup;
+    handlers.Find = PreviewFind;
+    handlers.FindNext = PreviewFindNext;
 }

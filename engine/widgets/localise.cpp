@@ -1,8 +1,9 @@
-// Window fonts named by the string resources; unreadable numbers keep the
-// font's own values.
-#include "preview/localise.h"
+// Window fonts and captions named by the string resources; unreadable numbers
+// keep the font's own values, empty texts the built-in caption.
+#include "widgets/localise.h"
 
 #include "platform/controls_base.h"
+#include "platform/qtext.h"
 #include "platform/uitexts.h"
 
 #include <charconv>
@@ -30,4 +31,10 @@ void LocaliseFont(platform::Control& control)
     if (readNumber(platform::loadText(47337), number))
         font.setCharset(number);
     control.font()->setFont(font);
+}
+
+QString UiText(int id, const char* builtIn)
+{
+    const std::string loaded = platform::loadText(id);
+    return loaded.empty() ? QString::fromUtf8(builtIn) : platform::toQString(loaded);
 }
