@@ -1,6 +1,8 @@
 // tabellomatics render: draws the pages of a prepared-report file as PNG, or
-// prepares a template stream (".ksf") and writes its pages as ".ksp" or PNG.
+// prepares a template stream (".ksf"), with the data sources given by --data,
+// and writes its pages as ".ksp" or PNG.
 #include "command.h"
+#include "render_data.h"
 #include "render_pages.h"
 #include "report_input.h"
 
@@ -17,6 +19,7 @@ namespace {
 struct RenderOptions {
     std::string input, output;
     int dpi = 96;
+    std::vector<DataOption> data;
 };
 
 bool endsWith(const std::string& text, const std::string& suffix)
@@ -30,6 +33,11 @@ bool parseArguments(int argc, char** argv, RenderOptions& options)
         const std::string arg = argv[i];
         if (arg == "-o" && i + 1 < argc) {
             options.output = argv[++i];
+        } else if (arg == "--data" && i + 1 < argc) {
+            DataOption data;
+            if (!ParseDataOption(argv[++i], data))
+                return false;
+            options.data.push_back(std::move(data));
         } else if (arg == "--dpi" && i + 1 < argc) {
             char* end = nullptr;
             const long dpi = std::strtol(argv[++i], &end, 10);
@@ -51,7 +59,7 @@ int render(int argc, char** argv)
     if (!parseArguments(argc, argv, options)
         || !(endsWith(options.output, ".png") || endsWith(options.output, ".ksp"))) {
         std::fprintf(stderr, "usage: tabellomatics render FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N]"
-                             "  (N from 10 to 1200)\n");
+                             " [--data NAME=FILE.csv|NAME=sqlite:FILE.db?query=SELECT...]...  (N from 10 to 1200)\n");
         return 2;
     }
     if (!std::filesystem::exists(options.input)) {
@@ -59,13 +67,19 @@ int render(int argc, char** argv)
         return 1;
     }
     auto app = MakeToolApplication();
-    TKSReport report;
+    // The datasets are components of the report's owner, as in a program's window.
+    platform::Component host;
+    TKSReport& report = *new TKSReport(&host);
     try {
         if (IsPreparedFile(options.input)) {
+            if (!options.data.empty()) {
+                std::fprintf(stderr, "tabellomatics render: --data is for templates; a prepared report has its data\n");
+                return 2;
+            }
             report.CompressLevel = kszcNone;
             if (!report.LoadPreparedReport(platform::utf8ToGbk(options.input)))
                 return 1;
-        } else if (!PrepareTemplateFile(report, options.input, "render")) {
+        } else if (!PrepareTemplateFile(report, options.input, "render", options.data)) {
             return 1;
         }
         if (endsWith(options.output, ".ksp")) {
@@ -80,7 +94,9 @@ int render(int argc, char** argv)
 }
 
 const ToolCommandRegistration registration(
-    {"render", "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N]",
-     "draw prepared pages as PNG (OUT-1.png ... for several); a template is prepared first", &render});
+    {"render", "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N] [--data NAME=SOURCE]...",
+     "draw prepared pages as PNG (OUT-1.png ... for several); a template is prepared first, its datasets "
+     "bound by --data (NAME=FILE.csv, NAME=sqlite:FILE.db?query=SELECT ...)",
+     &render});
 
 } // namespace
