@@ -1,8 +1,9 @@
 // tabellomatics print: prints a prepared-report file, or a template prepared
-// first, as the preview's print command does without its dialog; exits once
-// the print queue has accepted the job.
+// first (its datasets bound by --data), as the preview's print command does
+// without its dialog; exits once the print queue has accepted the job.
 #include "command.h"
 #include "print_report.h"
+#include "render_data.h"
 #include "render_pages.h"
 #include "report_input.h"
 
@@ -12,20 +13,31 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 const char* const kUsage =
     "usage: tabellomatics print FILE.ksp|FILE.ksf [--printer NAME] [--pages LIST] [--copies N] [--collate]\n"
-    "                           [--odd|--even] [--scale PERCENT] [--paper CODE] [--offset-top CM] [--offset-left CM]\n";
+    "                           [--odd|--even] [--scale PERCENT] [--paper CODE] [--offset-top CM] [--offset-left CM]\n"
+    "                           [--data NAME=FILE.csv|NAME=sqlite:FILE.db?query=SELECT...]...\n";
 
 int printCommand(int argc, char** argv)
 {
     std::string input;
     ToolPrintOptions options;
+    std::vector<DataOption> data;
     for (int i = 1; i < argc; ++i) {
         std::string error;
-        if (ParsePrintOption(argc, argv, i, options, error)) {
+        if (std::string_view(argv[i]) == "--data") {
+            DataOption source;
+            if (i + 1 >= argc || !ParseDataOption(argv[++i], source)) {
+                std::fprintf(stderr, "tabellomatics print: --data takes NAME=SOURCE\n%s", kUsage);
+                return 2;
+            }
+            data.push_back(std::move(source));
+        } else if (ParsePrintOption(argc, argv, i, options, error)) {
             if (!error.empty()) {
                 std::fprintf(stderr, "tabellomatics print: %s\n%s", error.c_str(), kUsage);
                 return 2;
@@ -46,13 +58,19 @@ int printCommand(int argc, char** argv)
         return 1;
     }
     auto app = MakeToolApplication();
-    TKSReport report;
+    // The datasets are components of the report's owner, as in a program's window.
+    platform::Component host;
+    TKSReport& report = *new TKSReport(&host);
     report.ShowProgress = false;
     try {
         if (IsPreparedFile(input)) {
+            if (!data.empty()) {
+                std::fprintf(stderr, "tabellomatics print: --data is for templates; a prepared report has its data\n");
+                return 2;
+            }
             if (!report.LoadPreparedReport(platform::utf8ToGbk(input)))
                 return 1;
-        } else if (!PrepareTemplateFile(report, input, "print")) {
+        } else if (!PrepareTemplateFile(report, input, "print", data)) {
             return 1;
         }
     } catch (const std::exception& error) {
@@ -65,8 +83,9 @@ int printCommand(int argc, char** argv)
 const ToolCommandRegistration registration(
     {"print",
      "FILE.ksp|FILE.ksf [--printer NAME] [--pages LIST] [--copies N] [--collate] [--odd|--even] [--scale PERCENT] "
-     "[--paper CODE] [--offset-top CM] [--offset-left CM]",
-     "print prepared pages (a template is prepared first); prints the print queue's job id once it accepted the job",
+     "[--paper CODE] [--offset-top CM] [--offset-left CM] [--data NAME=SOURCE]...",
+     "print prepared pages (a template is prepared first, its datasets bound by --data); prints the print "
+     "queue's job id once it accepted the job",
      &printCommand});
 
 } // namespace
