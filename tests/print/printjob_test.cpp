@@ -193,6 +193,57 @@ TEST_F(PrintJobTest, EndPrintPageGivesEveryPrintedPageItsOwnDocument)
     }
 }
 
+// A page on other paper, or one marked to start a print job, opens a document
+// of its own; copies of one page stay in its document.
+TEST_F(PrintJobTest, PaperChangesAndNewJobMarksStartNewDocuments)
+{
+    TK_REQUIRE_TEST_SERVER();
+    const std::string portrait = "595 x 842 pts (A4)", landscape = "842 x 595 pts (A4)";
+    struct Case {
+        const char* what;
+        std::vector<TKSPageOrientation> pages;
+        std::vector<int> marked;  // page indexes carrying the new-print-job mark
+        int copies;
+        std::vector<std::vector<std::string>> jobs;
+        std::vector<std::string> sizes;  // first page of each job
+    };
+    const Case cases[] = {
+        {"paper changes",
+         {kspoPortrait, kspoLandscape, kspoLandscape, kspoPortrait},
+         {},
+         1,
+         {pageTexts({1}), pageTexts({2, 3}), pageTexts({4})},
+         {portrait, landscape, portrait}},
+        {"marked page", {kspoPortrait, kspoPortrait, kspoPortrait, kspoPortrait}, {2}, 1,
+         {pageTexts({1, 2}), pageTexts({3, 4})}, {portrait, portrait}},
+        {"mark on the first page", {kspoPortrait, kspoPortrait}, {0}, 1, {pageTexts({1, 2})}, {portrait}},
+        {"copies of a marked page", {kspoPortrait, kspoPortrait}, {1}, 2, {pageTexts({1, 1}), pageTexts({2, 2})},
+         {portrait, portrait}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKSReport report;
+        report.ShowProgress = false;
+        for (TKSPageOrientation orientation : c.pages) {
+            TKSReportPage paper;
+            const bool upright = orientation == kspoPortrait;
+            paper.ChangePaper(9, upright ? 2100 : 2970, upright ? 2970 : 2100, kDefaultPaperBin, orientation);
+            paper.MarginLeft = paper.MarginTop = paper.MarginRight = paper.MarginBottom = kMargin;
+            const int number = report.EndPages.Count() + 1;
+            endpages_test::addPage(report.EndPages, paper, {{"Memo1", 0, 0, 100000, 50000, {pageText(number)}}});
+        }
+        for (int index : c.marked)
+            report.EndPages.Page(index)->NewPrintJob = true;
+        selectQueue(report, "tk-pdf");
+        ASSERT_TRUE(report.PrintPreparedReport("", c.copies, false, ksppAll));
+        EXPECT_EQ(jobPages(report, "tk-pdf"), c.jobs);
+        std::vector<std::string> sizes;
+        for (int id : report.PrintJobIds)
+            sizes.push_back(pdfPageSizes(waitForJobFile("tk-pdf", id, ".pdf")).at(0));
+        EXPECT_EQ(sizes, c.sizes);
+    }
+}
+
 TEST_F(PrintJobTest, JobIsNamedAfterTheReportAndAnnouncedOnce)
 {
     TK_REQUIRE_TEST_SERVER();
