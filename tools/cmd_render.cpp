@@ -17,6 +17,7 @@ namespace {
 struct RenderOptions {
     std::string input, output;
     int dpi = 96;
+    bool trusted = false;
 };
 
 bool endsWith(const std::string& text, const std::string& suffix)
@@ -36,6 +37,8 @@ bool parseArguments(int argc, char** argv, RenderOptions& options)
             if (*end != '\0' || dpi < 10 || dpi > 1200)
                 return false;
             options.dpi = static_cast<int>(dpi);
+        } else if (arg == "--trusted") {
+            options.trusted = true;
         } else if (options.input.empty() && !arg.empty() && arg[0] != '-') {
             options.input = arg;
         } else {
@@ -45,29 +48,18 @@ bool parseArguments(int argc, char** argv, RenderOptions& options)
     return !options.input.empty() && !options.output.empty();
 }
 
-// A prepared-report file starts with its own magic; anything else is taken
-// for a template stream.
-bool isPreparedFile(const std::string& path)
-{
-    platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
-    static const std::string magic = "Tabellomatics Prepared Report File";
-    std::string head(2 + magic.size(), '\0');
-    if (file.size() < static_cast<std::int64_t>(head.size()))
-        return false;
-    file.readExact(head.data(), head.size());
-    return head.compare(2, magic.size(), magic) == 0;
-}
-
 // Loads the template and prepares it; false (with the reason printed) on failure.
-bool prepareTemplate(TKSReport& report, const std::string& path)
+bool prepareTemplate(TKSReport& report, platform::Stream& file, bool trusted)
 {
-    platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
     report.ShowProgress = false;
     report.LoadFromStream(file);
     if (report.ErrorFlag) {
         std::fprintf(stderr, "tabellomatics render: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
         return false;
     }
+    // The user vouches for this file: its script may change files as the
+    // program's own template may.
+    report.TemplateTrusted = trusted;
     if (!report.PrepareReport()) {
         std::fprintf(stderr, "tabellomatics render: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
         return false;
@@ -80,7 +72,7 @@ int render(int argc, char** argv)
     RenderOptions options;
     if (!parseArguments(argc, argv, options)
         || !(endsWith(options.output, ".png") || endsWith(options.output, ".ksp"))) {
-        std::fprintf(stderr, "usage: tabellomatics render FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N]"
+        std::fprintf(stderr, "usage: tabellomatics render FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N] [--trusted]"
                              "  (N from 10 to 1200)\n");
         return 2;
     }
@@ -90,27 +82,34 @@ int render(int argc, char** argv)
     }
     auto app = MakeToolApplication();
     TKSReport report;
-    try {
-        if (isPreparedFile(options.input)) {
-            report.CompressLevel = kszcNone;
-            if (!report.LoadPreparedReport(platform::utf8ToGbk(options.input)))
-                return 1;
-        } else if (!prepareTemplate(report, options.input)) {
+    platform::FileStream file(platform::utf8ToGbk(options.input), platform::FileStream::Mode::Read);
+    // Pages stay compressed until they are drawn, as in the preview.
+    if (TKSReport::IsPreparedStream(file)) {
+        if (!report.LoadPreparedFromStream(file))
             return 1;
-        }
-        if (endsWith(options.output, ".ksp")) {
-            report.SavePreparedReport(platform::utf8ToGbk(options.output));
-            return 0;
-        }
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "tabellomatics render: %s\n", platform::gbkToUtf8(error.what()).c_str());
+    } else if (TKSReport::IsTemplateStream(file)) {
+        if (!prepareTemplate(report, file, options.trusted))
+            return 1;
+    } else {
+        std::fprintf(stderr, "tabellomatics render: '%s' is neither a report template nor a prepared report\n",
+                     options.input.c_str());
         return 1;
+    }
+    if (report.EndPages.Count() == 0) {
+        std::fprintf(stderr, "tabellomatics render: '%s' has no pages to write\n", options.input.c_str());
+        return 1;
+    }
+    if (endsWith(options.output, ".ksp")) {
+        report.SavePreparedReport(platform::utf8ToGbk(options.output));
+        return 0;
     }
     return RenderPreparedPages(report, options.output, options.dpi);
 }
 
 const ToolCommandRegistration registration(
-    {"render", "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N]",
-     "draw prepared pages as PNG (OUT-1.png ... for several); a template is prepared first", &render});
+    {"render", "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N] [--trusted]",
+     "draw prepared pages as PNG (OUT-1.png ... for several); a template is prepared first "
+     "(--trusted: its script may change files)",
+     &render, kAcceptsTimeout});
 
 } // namespace

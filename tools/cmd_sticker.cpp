@@ -119,7 +119,7 @@ int prepareAndWrite(TForm1& form, const Options& o)
         return 1;
     }
     if (endsWith(o.out, ".ksp")) {
-        report.SavePreparedReport(o.out);
+        report.SavePreparedReport(platform::utf8ToGbk(o.out));
         return 0;
     }
     return RenderPreparedPages(report, o.out, o.dpi);
@@ -152,6 +152,6 @@ int run(int argc, char** argv)
 
 const ToolCommandRegistration registration(
     {"sticker", "[--ad TEXT] [--address TEXT] [--phone TEXT] -o OUT.ksp|OUT.png|OUT.ksf [--dpi N]",
-     "prepare the sticker sheet as the print button does (.ksf: the stored template)", run});
+     "prepare the sticker sheet as the print button does (.ksf: the stored template)", run, kAcceptsTimeout});
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/picture_record.h"
 #include "core/report.h"
+#include "core/report_error.h"
 #include "objects/band.h"
 #include "platform/streamio.h"
 #include "platform/textutil.h"
@@ -11,6 +12,7 @@
 #include "platform/colors.h"
 
 #include <cmath>
+#include <cstdio>
 
 using platform::ClassInfo;
 using platform::Variant;
@@ -84,11 +86,23 @@ void TKSReportPage::SetColumnCount(int count)
         columnCount_ = count;
 }
 
-// No printer layer yet: every paper is accepted as asked, which is also what
-// the printer fallback (custom size with the given width and height) yields.
+void CheckPaperSize(int widthTenths, int heightTenths, const std::string& pageLabel)
+{
+    auto sane = [](int tenths) { return tenths >= 1 && tenths <= kMaxPaperLength; };
+    if (sane(widthTenths) && sane(heightTenths))
+        return;
+    char size[96];
+    std::snprintf(size, sizeof size, "%.1f x %.1f mm", widthTenths / 10.0, heightTenths / 10.0);
+    throw EKSReportError(pageLabel + " has a paper of " + size + ": papers must be 0.1 to "
+                         + std::to_string(kMaxPaperLength / 10) + " mm a side");
+}
+
+// No printer layer yet: every sane paper is accepted as asked, which is also
+// what the printer fallback (custom size with the given width and height) yields.
 void TKSReportPage::ChangePaper(int paperSize, int paperWidth, int paperHeight, int bin,
                                 TKSPageOrientation orientation)
 {
+    CheckPaperSize(paperWidth, paperHeight, "Page \"" + Name() + "\"");
     PageSize = paperSize;
     PageWidth = paperWidth;
     PageHeight = paperHeight;

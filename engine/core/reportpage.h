@@ -23,6 +23,14 @@ enum TKSDuplex : std::uint8_t { ksdpNone, ksdpHorizontal, ksdpVertical };
 
 inline constexpr int kCustomPaperSize = 256;
 inline constexpr int kDefaultPaperBin = 65535;
+// Longest paper side accepted, in tenths of a millimetre: 5 m, far beyond the
+// largest paper of the paper table (E sheet, 864 x 1118 mm). Larger values
+// come from damaged or hostile files and would ask for absurd rasters.
+inline constexpr int kMaxPaperLength = 50000;
+
+// EKSReportError naming the page (`pageLabel`, e.g. "page \"Page1\"") unless
+// both sides lie in 1 .. kMaxPaperLength tenths of a millimetre.
+void CheckPaperSize(int widthTenths, int heightTenths, const std::string& pageLabel);
 
 // What the printer reports for one paper: paper size in printer pixels, page
 // size in screen pixels, physical offsets in printer pixels.
@@ -62,6 +70,7 @@ public:
 
     // Selects the paper on the printer layer and copies back what it took
     // (the bin only when a bin other than the default was asked for).
+    // An absurd paper (see CheckPaperSize) is refused with EKSReportError.
     void ChangePaper(int paperSize, int paperWidth, int paperHeight, int bin, TKSPageOrientation orientation);
     // Paper in screen pixels at 96 per inch, from the page size in tenths of a millimetre.
     int PaperWidthInPixels() const;

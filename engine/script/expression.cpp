@@ -1,6 +1,7 @@
 // Expression evaluation: precedence climbing over the token stream, operators,
 // set constructors, identifier lookup with arguments, indexes and member chains.
 #include "script/expression.h"
+#include "script/memory_budget.h"
 
 #include "script/array.h"
 #include "script/symbols.h"
@@ -278,6 +279,13 @@ Variant TKSInterpreterExpression::operand()
     return value;
 }
 
+namespace {
+
+// The length of a text operand; other operands become short texts.
+std::size_t textBytes(const Variant& value) { return value.isString() ? value.stringValue().size() : 32; }
+
+} // namespace
+
 Variant TKSInterpreterExpression::combine(int op, const Variant& left, const Variant& right)
 {
     if (left.type() == platform::varInteger && right.type() == platform::varInteger) {
@@ -320,6 +328,8 @@ Variant TKSInterpreterExpression::combine(int op, const Variant& left, const Var
         case tok::Plus:
             if (isSetValue(left) && isSetValue(right))
                 return makeSetValue(setMaskOf(left) | setMaskOf(right));
+            if (left.isString() || right.isString())
+                scriptmemory::require(std::int64_t(textBytes(left) + textBytes(right)));
             return platform::binaryOp(VarOp::Add, left, right);
         case tok::Minus:
             if (isSetValue(left) && isSetValue(right))

@@ -54,6 +54,11 @@ public:
     // Routines in shared libraries; the base refuses them.
     virtual Variant callExternalRoutine(const TKSInterpreterFunDesc& routine, TKSInterpreterArgs& args);
 
+    // False for scripts nobody vouches for (templates handed in as files,
+    // scripts of prepared-report files): routines registered as changing
+    // files or starting programs then fail with "Access denied to '...'".
+    bool AllowFileChanges = true;
+
     // Last resorts of name lookup and assignment.
     TKSGetValueHook OnGetValue;
     TKSSetValueHook OnSetValue;
