@@ -131,6 +131,9 @@ public:
     // prints backgrounds; otherwise objects outside the clip are skipped.
     void DrawPage(int index, platform::Canvas& canvas, const platform::Rect& r, bool printing = false);
 
+    // Page bytes a prepared-report file may put in memory at load (pages
+    // held plain or inflated to match the report's setting).
+    std::int64_t LoadLimit = kMaxPreparedReportBytes;
     // Entries "text\x01page\x01y\x01level".
     std::vector<std::string> Outline;
     bool Compressed = true;

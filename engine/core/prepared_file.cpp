@@ -223,20 +223,25 @@ void TKSReport::readPreparedPage(platform::Stream& s, int version, bool fileComp
     page->PrintMetrics = paper.PrintMetrics;
 
     // Pages read plain, or inflated to match the report, stay in memory: the
-    // whole file may not hold more than kMaxPreparedReportBytes that way
-    // (a small compressed file can claim gigabytes page after page).
+    // whole file may not hold more than EndPages.LoadLimit that way (a small
+    // compressed file can claim gigabytes page after page).
     TKSEndPage& added = EndPages.Append(std::move(page));
     if (fileCompressed && !wantCompressed) {
-        const std::int64_t limit = std::min(kMaxPageStreamBytes, kMaxPreparedReportBytes - heldBytes);
-        added.SetStream(platform::MemoryStream(std::string_view(DecompressPageStream(added.Stream().bytes(), limit))),
-                        false);
+        const std::int64_t limit = std::clamp<std::int64_t>(EndPages.LoadLimit - heldBytes, 0, kMaxPageStreamBytes);
+        std::string plain;
+        try {
+            plain = DecompressPageStream(added.Stream().bytes(), limit);
+        } catch (const EKSReportError& error) {
+            throw EKSReportError(label + ": " + error.what());
+        }
+        added.SetStream(platform::MemoryStream(std::string_view(plain)), false);
     } else {
         EndPages.SetPageCompressed(EndPages.Count() - 1, wantCompressed);
     }
     heldBytes += static_cast<std::int64_t>(added.Stream().bytes().size());
-    if (heldBytes > kMaxPreparedReportBytes)
-        throw EKSReportError(label + " brings the prepared report beyond "
-                             + std::to_string(kMaxPreparedReportBytes >> 20) + " MiB of page data");
+    if (heldBytes > EndPages.LoadLimit)
+        throw EKSReportError(label + " brings the prepared report beyond " + std::to_string(EndPages.LoadLimit >> 20)
+                             + " MiB of page data");
     s.seek(end);
 }
 

@@ -51,11 +51,11 @@ TKSScriptArray::TKSScriptArray(std::span<const std::pair<int, int>> bounds, int 
             storage_ = std::move(values);
         }
     }
-    scriptmemory::chargeArrays(bytes);
+    scriptmemory::charge(bytes);
     charged_ = bytes;
 }
 
-TKSScriptArray::~TKSScriptArray() { scriptmemory::chargeArrays(-charged_); }
+TKSScriptArray::~TKSScriptArray() { scriptmemory::charge(-charged_); }
 
 std::size_t TKSScriptArray::elementBytes(std::size_t count) const
 {
@@ -73,7 +73,7 @@ std::size_t TKSScriptArray::elementBytes(std::size_t count) const
 void TKSScriptArray::charge(std::int64_t more)
 {
     scriptmemory::require(more);
-    scriptmemory::chargeArrays(more);
+    scriptmemory::charge(more);
     charged_ += more;
 }
 

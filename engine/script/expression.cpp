@@ -87,7 +87,26 @@ TKSInterpreterExpression::TKSInterpreterExpression()
     useStream(TKSInterpreterParser::tokenize({}));
 }
 
-TKSInterpreterExpression::~TKSInterpreterExpression() = default;
+TKSInterpreterExpression::~TKSInterpreterExpression()
+{
+    scriptmemory::charge(-scriptmemory::kObjectBytes * std::int64_t(createdObjects_.size()));
+}
+
+void TKSInterpreterExpression::noteCreatedObject(const platform::Object* object)
+{
+    if (createdObjects_.insert(object).second)
+        scriptmemory::charge(scriptmemory::kObjectBytes);
+    lastCreated_ = object;
+    scriptmemory::check();  // the object is tracked: freed by the script, or counted until we go
+}
+
+bool TKSInterpreterExpression::forgetCreatedObject(const platform::Object* object)
+{
+    if (createdObjects_.erase(object) == 0)
+        return false;
+    scriptmemory::charge(-scriptmemory::kObjectBytes);
+    return true;
+}
 
 void TKSInterpreterExpression::setSource(std::string text)
 {

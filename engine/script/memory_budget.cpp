@@ -11,22 +11,28 @@ namespace scriptmemory {
 
 namespace {
 
-std::atomic<std::int64_t> arrays{0};
+std::atomic<std::int64_t> charged{0};
 
 } // namespace
 
-void chargeArrays(std::int64_t delta) noexcept { arrays.fetch_add(delta, std::memory_order_relaxed); }
+void charge(std::int64_t delta) noexcept { charged.fetch_add(delta, std::memory_order_relaxed); }
 
-std::int64_t arrayBytes() noexcept { return arrays.load(std::memory_order_relaxed); }
+std::int64_t chargedBytes() noexcept { return charged.load(std::memory_order_relaxed); }
 
-std::int64_t heldBytes() noexcept { return platform::heldTextBytes() + arrayBytes(); }
+std::int64_t heldBytes() noexcept { return platform::heldTextBytes() + chargedBytes(); }
+
+void check()
+{
+    if (heldBytes() > kBudget)
+        require(1);
+}
 
 void require(std::int64_t more)
 {
     if (more <= 0 || more <= kBudget - heldBytes())
         return;
-    throw EKSHostError("Out of memory: script texts and arrays may take at most " + std::to_string(kBudget >> 20)
-                       + " MiB together");
+    throw EKSHostError("Out of memory: the texts, arrays and objects of scripts may take at most "
+                       + std::to_string(kBudget >> 20) + " MiB together");
 }
 
 } // namespace scriptmemory
