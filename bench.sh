@@ -8,6 +8,11 @@ source scripts/ccache.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build build
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# The printer benchmark measures against the project's test print server.
+if [[ -x scripts/cups.sh ]]; then
+  scripts/cups.sh
+  export CUPS_SERVER="localhost:$(cat build/cups/port)"
+fi
 for bench in build/bin/bench_*; do
   [[ -x $bench ]] || continue
   echo "== $bench"

@@ -6,14 +6,21 @@ cd "$TK_ROOT"
 scripts/deps.sh
 source scripts/ccache.sh
 
+# The print tests use the project's own CUPS server (build/cups/); the system's
+# CUPS is left alone. Tests reach it through the standard client environment.
+TK_CUPS_SERVER=""
+if [[ -x scripts/cups.sh ]]; then
+  scripts/cups.sh
+  TK_CUPS_SERVER="localhost:$(cat build/cups/port)"
+  export CUPS_SERVER="$TK_CUPS_SERVER"
+fi
+
 BUILD_DIR=build/test
 cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DTK_SANITIZE=ON -DTK_TESTS=ON \
+  -DTK_CUPS_SERVER="$TK_CUPS_SERVER" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$BUILD_DIR"
-
-# The print tests need a CUPS server with a PDF printer; started here when present.
-if [[ -x scripts/cups.sh ]]; then scripts/cups.sh; fi
 
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 --timeout 900

@@ -9,8 +9,10 @@ TK_PACKAGES=(
   qt6-qpa-plugins
   zlib1g-dev libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
   fonts-arphic-uming fonts-wqy-zenhei fonts-liberation fonts-dejavu-core fontconfig
-  cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev
+  cups cups-daemon cups-client libcups2-dev
   poppler-utils
+  # icons rendered at build time; checks of the installed tree; the .deb (package.sh)
+  librsvg2-bin desktop-file-utils shared-mime-info libxml2-utils dpkg-dev
 )
 
 missing=()

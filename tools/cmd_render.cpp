@@ -2,10 +2,10 @@
 // prepares a template stream (".ksf") and writes its pages as ".ksp" or PNG.
 #include "command.h"
 #include "render_pages.h"
+#include "report_input.h"
 
 #include "core/report.h"
 #include "platform/gbk.h"
-#include "platform/stream.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,25 +48,6 @@ bool parseArguments(int argc, char** argv, RenderOptions& options)
     return !options.input.empty() && !options.output.empty();
 }
 
-// Loads the template and prepares it; false (with the reason printed) on failure.
-bool prepareTemplate(TKSReport& report, platform::Stream& file, bool trusted)
-{
-    report.ShowProgress = false;
-    report.LoadFromStream(file);
-    if (report.ErrorFlag) {
-        std::fprintf(stderr, "tabellomatics render: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
-        return false;
-    }
-    // The user vouches for this file: its script may change files as the
-    // program's own template may.
-    report.TemplateTrusted = trusted;
-    if (!report.PrepareReport()) {
-        std::fprintf(stderr, "tabellomatics render: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
-        return false;
-    }
-    return true;
-}
-
 int render(int argc, char** argv)
 {
     RenderOptions options;
@@ -82,19 +63,8 @@ int render(int argc, char** argv)
     }
     auto app = MakeToolApplication();
     TKSReport report;
-    platform::FileStream file(platform::utf8ToGbk(options.input), platform::FileStream::Mode::Read);
-    // Pages stay compressed until they are drawn, as in the preview.
-    if (TKSReport::IsPreparedStream(file)) {
-        if (!report.LoadPreparedFromStream(file))
-            return 1;
-    } else if (TKSReport::IsTemplateStream(file)) {
-        if (!prepareTemplate(report, file, options.trusted))
-            return 1;
-    } else {
-        std::fprintf(stderr, "tabellomatics render: '%s' is neither a report template nor a prepared report\n",
-                     options.input.c_str());
+    if (!LoadReportInput(report, options.input, "render", options.trusted))
         return 1;
-    }
     if (report.EndPages.Count() == 0) {
         std::fprintf(stderr, "tabellomatics render: '%s' has no pages to write\n", options.input.c_str());
         return 1;

@@ -25,6 +25,7 @@ class TKSInterpreterFm;
 class TKSInterpreterExpression;
 struct TKSInterpreterArgs;
 class TKSProgressWindow;
+class TKSPrinter;
 
 // Base of engine components reached by the script bridge ("get/set a named
 // value"); the base handles nothing.
@@ -207,7 +208,16 @@ public:
     // prepared-report file; the position stays where it was.
     static bool IsTemplateStream(platform::Stream& s);
     static bool IsPreparedStream(platform::Stream& s);
+    // Selects the printer a template or prepared-report file names ("Default
+    // Printer", "Virtual Printer" or a printer-list name; index 0 when unknown).
     void SelectPrinter(std::string_view name);
+    // Selects a printer-list entry on the report's printer; one that fails is
+    // reported (message 47210) and the previous printer selected again. The
+    // template pages are measured again for the printer then selected. False
+    // when the entry could not be selected.
+    bool ChangePrinter(int index);
+    // The printer the report prints on (the process's printer).
+    TKSPrinter& Printer() const;
     // The prepared-report file (".ksp"). Loading does nothing for a missing
     // file and shows message 47501 for a file of another kind (false then).
     void SavePreparedReport(const std::string& fileName);

@@ -352,14 +352,3 @@ bool TKSReport::PrintPreparedReport(std::string_view pageNumbers, int copies, bo
 }
 
 bool TKSReport::RunPrintJob(const std::vector<int>&, int, bool, TKSPrintParity) { return false; }
-
-void TKSReport::SelectPrinter(std::string_view name)
-{
-    PrinterName = std::string(name);
-    if (name.empty() || name == "Default Printer")
-        PrinterIndex = 0;
-    else if (name == "Virtual Printer")
-        PrinterIndex = 1;
-    else
-        PrinterIndex = 0;  // the printer list looks the name up once it exists
-}

@@ -9,6 +9,7 @@
 #include "platform/streamio.h"
 #include "platform/textutil.h"
 #include "platform/units.h"
+#include "print/printer.h"
 #include "platform/colors.h"
 
 #include <cmath>
@@ -69,6 +70,14 @@ const ClassInfo& TKSReportPage::staticClassInfo()
 TKSReportPage::TKSReportPage()
 {
     MarginLeft = MarginTop = MarginRight = MarginBottom = 15000;
+    const TKSPrinter& printer = KSPrinter();
+    // A printer without a size for its paper (a custom size never set) leaves A4.
+    if (printer.PaperWidth() > 0 && printer.PaperHeight() > 0) {
+        PageSize = printer.PaperSize();
+        PageWidth = printer.PaperWidth();
+        PageHeight = printer.PaperHeight();
+        PageOrientation = printer.Orientation();
+    }
     updateMetrics();
 }
 
@@ -97,18 +106,37 @@ void CheckPaperSize(int widthTenths, int heightTenths, const std::string& pageLa
                          + std::to_string(kMaxPaperLength / 10) + " mm a side");
 }
 
-// No printer layer yet: every sane paper is accepted as asked, which is also
-// what the printer fallback (custom size with the given width and height) yields.
 void TKSReportPage::ChangePaper(int paperSize, int paperWidth, int paperHeight, int bin,
                                 TKSPageOrientation orientation)
 {
-    CheckPaperSize(paperWidth, paperHeight, "Page \"" + Name() + "\"");
-    PageSize = paperSize;
-    PageWidth = paperWidth;
-    PageHeight = paperHeight;
-    PageOrientation = orientation;
+    // Sides of 0 or less ask for the size the paper list has for the code.
+    const std::string label = "Page \"" + Name() + "\"";
+    if (paperWidth > kMaxPaperLength || paperHeight > kMaxPaperLength)
+        CheckPaperSize(paperWidth, paperHeight, label);
+    TKSPrinter& printer = KSPrinter();
+    if (printer.Printing()) {
+        // The printer keeps its paper while a document is open: take the paper as asked.
+        CheckPaperSize(paperWidth, paperHeight, label);
+        PageSize = paperSize;
+        PageWidth = paperWidth;
+        PageHeight = paperHeight;
+        PageOrientation = orientation;
+        if (bin != kDefaultPaperBin)
+            PageBin = bin;
+        PaperWidthPixels = PrintMetrics.PageWidthPixels = PaperWidthInPixels();
+        PaperHeightPixels = PrintMetrics.PageHeightPixels = PaperHeightInPixels();
+        return;
+    }
+    printer.SetPrinterInfo(paperSize, paperWidth, paperHeight, false, orientation, bin);
+    if (printer.PaperWidth() <= 0 || printer.PaperHeight() <= 0)
+        printer.SetPrinterInfo(kCustomPaperSize, paperWidth, paperHeight, false, orientation, kDefaultPaperBin);
+    CheckPaperSize(printer.PaperWidth(), printer.PaperHeight(), label);
+    PageSize = printer.PaperSize();
+    PageWidth = printer.PaperWidth();
+    PageHeight = printer.PaperHeight();
+    PageOrientation = printer.Orientation();
     if (bin != kDefaultPaperBin)
-        PageBin = bin;
+        PageBin = printer.Bin() < 0 ? kDefaultPaperBin : printer.Bin();
     updateMetrics();
 }
 
@@ -119,12 +147,7 @@ void TKSReportPage::updateMetrics()
 {
     PaperWidthPixels = PaperWidthInPixels();
     PaperHeightPixels = PaperHeightInPixels();
-    PrintMetrics.PageWidthPixels = PaperWidthPixels;
-    PrintMetrics.PageHeightPixels = PaperHeightPixels;
-    // A 600 dpi device with no unprintable border stands in for the printer.
-    PrintMetrics.PaperWidth = static_cast<int>(std::lround(PageWidth * 600.0 / 254.0));
-    PrintMetrics.PaperHeight = static_cast<int>(std::lround(PageHeight * 600.0 / 254.0));
-    PrintMetrics.OffsetLeft = PrintMetrics.OffsetTop = 0;
+    KSPrinter().FillPrintMetrics(PrintMetrics);
 }
 
 void TKSReportPage::LoadFromStream(platform::Stream& s)
@@ -164,8 +187,23 @@ void TKSReportPage::LoadFromStream(platform::Stream& s)
         ReadEventBindings(s);
     if (version >= 4)
         SetOutlineText(readString(s));
+    checkStoredLayout();
     PageBin = bin;
     ChangePaper(size, width, height, bin, orientation);
+}
+
+void TKSReportPage::checkStoredLayout() const
+{
+    // Lengths beyond the largest paper come from damaged records; the page
+    // builder's sums of them would overflow.
+    constexpr int kMost = kMaxPaperLength * 100;  // thousandths of a millimetre
+    auto sane = [](int length) { return length >= -kMost && length <= kMost; };
+    if (sane(MarginLeft) && sane(MarginTop) && sane(MarginRight) && sane(MarginBottom) && sane(ColumnGap) &&
+        columnCount_ <= kMaxColumns)
+        return;
+    throw EKSReportError("Page \"" + Name() + "\" has margins, a column gap or a column count out of range ("
+                         + std::to_string(kMaxPaperLength / 10) + " mm, " + std::to_string(kMaxColumns)
+                         + " columns at most)");
 }
 
 void TKSReportPage::SaveToStream(platform::Stream& s) const

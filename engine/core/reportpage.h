@@ -4,6 +4,7 @@
 
 #include "objects/custompage.h"
 #include "platform/graphic.h"
+#include "print/printtypes.h"
 
 #include <array>
 #include <cstdint>
@@ -18,34 +19,20 @@ class TKSBand;
 class TKSView;
 class TKSSubReportView;
 
-enum TKSPageOrientation : std::uint8_t { kspoPortrait, kspoLandscape };
-enum TKSDuplex : std::uint8_t { ksdpNone, ksdpHorizontal, ksdpVertical };
-
-inline constexpr int kCustomPaperSize = 256;
-inline constexpr int kDefaultPaperBin = 65535;
 // Longest paper side accepted, in tenths of a millimetre: 5 m, far beyond the
 // largest paper of the paper table (E sheet, 864 x 1118 mm). Larger values
 // come from damaged or hostile files and would ask for absurd rasters.
 inline constexpr int kMaxPaperLength = 50000;
 
-// EKSReportError naming the page (`pageLabel`, e.g. "page \"Page1\"") unless
+// EKSReportError naming the page (`pageLabel`, e.g. "Page \"Page1\"") unless
 // both sides lie in 1 .. kMaxPaperLength tenths of a millimetre.
 void CheckPaperSize(int widthTenths, int heightTenths, const std::string& pageLabel);
-
-// What the printer reports for one paper: paper size in printer pixels, page
-// size in screen pixels, physical offsets in printer pixels.
-struct TKSPrintMetrics {
-    int PaperWidth = 0, PaperHeight = 0;
-    int PageWidthPixels = 0, PageHeightPixels = 0;
-    int OffsetLeft = 0, OffsetTop = 0;
-    bool operator==(const TKSPrintMetrics&) const = default;
-};
 
 class TKSReportPage : public TKSCustomPage {
 public:
     TK_CLASS_INFO
-    // Takes the current paper of the printer layer (A4 portrait, default bin,
-    // until a printer is selected) and 15 mm margins.
+    // Takes the printer's current paper and orientation, the default bin and
+    // 15 mm margins.
     TKSReportPage();
     TKSReportPage(int paperSize, int paperWidth, int paperHeight, int bin, TKSPageOrientation orientation);
     ~TKSReportPage() override;
@@ -62,15 +49,17 @@ public:
     bool AutoVCenter = false, AutoHCenter = false;
     std::uint16_t Reserved = 0;
     bool ShowBackPicture = true;  // not stored
+    static constexpr int kMaxColumns = 1000;
     int ColumnCount() const { return columnCount_; }
     // Values below 1 are ignored.
     void SetColumnCount(int count);
     int ColumnGap = 0;  // thousandths of a millimetre
     TKSPrintMetrics PrintMetrics;
 
-    // Selects the paper on the printer layer and copies back what it took
-    // (the bin only when a bin other than the default was asked for).
-    // An absurd paper (see CheckPaperSize) is refused with EKSReportError.
+    // Selects the paper on the printer and copies back what it took (the bin
+    // only when a bin other than the default was asked for), with the print
+    // metrics of that paper. An absurd paper (see CheckPaperSize) is refused
+    // with EKSReportError.
     void ChangePaper(int paperSize, int paperWidth, int paperHeight, int bin, TKSPageOrientation orientation);
     // Paper in screen pixels at 96 per inch, from the page size in tenths of a millimetre.
     int PaperWidthInPixels() const;
@@ -140,6 +129,8 @@ public:
     void CloseKeepBlock();
 
 private:
+    // EKSReportError for margins, gap or column count no paper can have.
+    void checkStoredLayout() const;
     void updateMetrics();
     // Arrangement (pagebuilder_arrange.cpp).
     void arrangeBands();

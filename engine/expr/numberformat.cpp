@@ -334,7 +334,7 @@ std::string formatNumber(std::string_view pattern, double value, char decimalSep
         std::string magnitude = std::to_string(std::abs(shift));
         if (static_cast<int>(magnitude.size()) < layout.exponentDigits)
             magnitude.insert(0, static_cast<std::size_t>(layout.exponentDigits) - magnitude.size(), '0');
-        exponent = "E";
+        exponent.assign(1, 'E');  // not = "E": GCC 12 warns falsely (-Wrestrict) on that copy
         if (shift < 0)
             exponent += '-';
         else if (layout.exponentSign == '+')

@@ -226,9 +226,12 @@ int LineWrapper::measure(std::string_view text)
 void LineWrapper::output(std::string_view line, bool addsHeight)
 {
     auto index = std::size_t(count_++);
-    if (index < r_.lines.size())
-        r_.lines[index].assign(line);
-    else
+    if (index < r_.lines.size()) {
+        // Cleared and appended rather than assigned: GCC 12 warns falsely
+        // (-Wrestrict) on assign from a view.
+        r_.lines[index].clear();
+        r_.lines[index].append(line);
+    } else
         r_.lines.emplace_back(line);
     if (addsHeight)
         r_.textHeight += r_.linePitch;

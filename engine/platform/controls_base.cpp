@@ -25,8 +25,6 @@ private:
     Control* control_;
 };
 
-namespace {
-
 const Qt::CursorShape* cursorShape(int cursor)
 {
     struct Entry { int cursor; Qt::CursorShape shape; };
@@ -44,8 +42,6 @@ const Qt::CursorShape* cursorShape(int cursor)
     }
     return nullptr;
 }
-
-} // namespace
 
 int virtualKeyOf(int qtKey)
 {

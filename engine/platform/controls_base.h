@@ -50,6 +50,12 @@ inline constexpr int ssCtrl = 4;
 int virtualKeyOf(int qtKey);
 int shiftStateOf(Qt::KeyboardModifiers modifiers);
 
+// Cursor codes (TCursor: crDefault 0, crArrow -2 ... crHandPoint -21).
+inline constexpr int crDefault = 0;
+inline constexpr int crHandPoint = -21;
+// The Qt shape of a cursor code; null for crDefault and unknown codes.
+const Qt::CursorShape* cursorShape(int cursor);
+
 // A picture held by its encoded bytes (JPEG, PNG, BMP...), decoded for display
 // ("TPicture"; form text stores the bytes as Picture.Data).
 class Picture : public Persistent {

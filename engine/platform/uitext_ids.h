@@ -19,4 +19,50 @@ inline constexpr int NotAReportFile = 47499;        // template of another kind
 inline constexpr int NotADictionaryFile = 47500;    // dictionary block of another kind
 inline constexpr int NotAPreparedReport = 47501;    // prepared-report file of another kind
 
+// Text search in the preview.
+inline constexpr int FindCaption = 45000;           // "查找文本"
+inline constexpr int FindTextLabel = 45001;         // "待查文本(&F)"
+inline constexpr int FindOptions = 45002;           // "选项"
+inline constexpr int FindCaseSensitive = 45003;     // "大小写敏感"
+inline constexpr int FindOrigin = 45004;            // "起点"
+inline constexpr int FindFromFirst = 45005;         // "首页"
+inline constexpr int FindFromCurrent = 45006;       // "当前页"
+inline constexpr int FindWholeWords = 45377;        // "全字匹配"
+inline constexpr int Confirm = 47000;               // "确认"
+
+// Page setup.
+inline constexpr int SetupMarginQuestion = 45213;   // margins outside the printable area
+inline constexpr int SetupAutoPageLength = 45368;   // "自动设置页面长度(即打即停)"
+inline constexpr int SetupColorPrint = 45369;       // "彩色打印"
+inline constexpr int SetupPrinterLabel = 45371;     // "打印机:"
+inline constexpr int SetupTitleLabel = 45372;       // "标题:"
+inline constexpr int SetupDoublePass = 45374;       // "两遍报表(&T)"
+inline constexpr int SetupTaoda = 45375;            // "不打印背景图"
+inline constexpr int SetupCaption = 45390;          // "页面设置"
+inline constexpr int SetupPaperTab = 45391;         // "纸张类型(&S)"
+inline constexpr int SetupOrientation = 45392;      // "打印方向"
+inline constexpr int SetupPortrait = 45393;         // "纵向(&P)"
+inline constexpr int SetupLandscape = 45394;        // "横向(&L)"
+inline constexpr int SetupPaperSizeLabel = 45395;   // "大小:"
+inline constexpr int SetupPaperWidthLabel = 45396;  // "宽度(厘米):"
+inline constexpr int SetupPaperHeightLabel = 45397; // "高度(厘米):"
+inline constexpr int SetupMarginsTab = 45398;       // "页边距(&M)"
+inline constexpr int SetupPagePreview = 45399;      // "预览"
+inline constexpr int SetupMarginLeftLabel = 45400;  // "左(厘米):"
+inline constexpr int SetupMarginTopLabel = 45401;   // "上(厘米):"
+inline constexpr int SetupMarginRightLabel = 45402; // "右(厘米):"
+inline constexpr int SetupMarginBottomLabel = 45403; // "下(厘米):"
+inline constexpr int SetupOtherTab = 45405;         // "其它"
+inline constexpr int SetupOptionsGroup = 45406;     // "选项"
+inline constexpr int SetupPrintToPrevPage = 45407;  // "打印到前一页(&P)"
+inline constexpr int SetupColumnsGroup = 45408;     // "分栏"
+inline constexpr int SetupColumnCountLabel = 45409; // "栏数(&N):"
+inline constexpr int SetupColumnGapLabel = 45410;   // "栏间隔(厘米):"
+inline constexpr int SetupSourceTab = 45411;        // "纸张来源(&P)"
+inline constexpr int SetupPaperTrayLabel = 45412;   // "纸张来源:"
+inline constexpr int SetupUnlimitedHeight = 45413;  // "不限制高度"
+inline constexpr int SetupConvertNulls = 45415;     // "自动转换Nulls值的字段为空值"
+inline constexpr int SetupPageTooSmall = 45416;     // margins leave nothing of the paper
+inline constexpr int SetupWarningCaption = 47437;   // "警告"
+
 } // namespace uitext

@@ -5,6 +5,7 @@
 #include "core/report.h"
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
+#include "preview/localise.h"
 
 #include <QLabel>
 
@@ -48,6 +49,7 @@ TKSProgressForm::TKSProgressForm(platform::Component* owner) : platform::Form(ow
     const std::string cancel = platform::loadText(uitext::Cancel);
     btnCancel->setCaption(cancel.empty() ? std::string("Cancel") : cancel);
     btnCancel->onClick.code = [this](platform::Object*, platform::EventArgs&) { Cancel(); };
+    LocaliseFont(*this);
 }
 
 void TKSProgressForm::SetReport(TKSCustomReport* report)

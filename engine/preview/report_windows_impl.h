@@ -5,3 +5,6 @@
 // Call once after the application object exists; harmless to repeat. Without
 // a widget application no window is created and reports run without them.
 void InstallReportWindows();
+
+// The preview's page setup and text search commands (part of the above).
+void InstallPageSetupAndSearch();

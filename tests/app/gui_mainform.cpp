@@ -7,6 +7,8 @@
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "support/captured_boxes.h"
+#include "support/test_settings.h"
+#include "support/preview_windows.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -31,6 +33,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        isolateSettings();
         boxes_ = std::make_unique<CapturedBoxes>();
         windows_ = StartTearvello();
         form().KSReport1->OnBeginDoc.code = [this](platform::Object*, platform::EventArgs&) { ++prepares_; };
@@ -96,6 +99,7 @@ private Q_SLOTS:
         const int before = prepares_;
         form().Edit2->setText("");
         form().Edit3->setText("13800138000");
+        preview_windows::closeWhenShown();
         form().BitBtn1->press();
         QCOMPARE(form().Edit4->text(), gbk("地址："));
         QCOMPARE(form().Edit5->text(), gbk("联系电话：") + "13800138000");
@@ -118,6 +122,7 @@ private Q_SLOTS:
         };
         boxes_->shown.clear();
         form().Edit2->setText("Main Street 1");
+        preview_windows::closeWhenShown();
         form().BitBtn1Click();
         report.OnScriptSetValue = {};
         QVERIFY2(boxes_->shown.empty(), boxes_->shown.empty() ? "" : boxes_->shown[0].text.c_str());

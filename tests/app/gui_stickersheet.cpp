@@ -10,6 +10,8 @@
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "support/captured_boxes.h"
+#include "support/test_settings.h"
+#include "support/preview_windows.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -49,6 +51,7 @@ private:
     TKSReportPage& print()
     {
         boxes_->shown.clear();
+        preview_windows::closeWhenShown();
         QTest::mouseClick(form().BitBtn1->widget(), Qt::LeftButton);
         if (!boxes_->shown.empty())
             qWarning("box: %s", platform::gbkToUtf8(boxes_->shown[0].text).c_str());
@@ -73,6 +76,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        isolateSettings();
         boxes_ = std::make_unique<CapturedBoxes>();
         windows_ = StartTearvello();
         form().show();

@@ -100,7 +100,7 @@ TEST(PageCompression, DamagedDataAndBombsAreRefusedWithAMessage)
 
 TEST_F(EndPagesTest, AddCopiesThePaperAndFinishesThePreviousPage)
 {
-    paper.ChangePaper(8, 2970, 4200, 7, kspoLandscape);
+    paper.ChangePaper(8, 4200, 2970, 7, kspoLandscape);  // A3 lying
     paper.MarginLeft = 1000;
     paper.MarginTop = 2000;
     paper.MarginRight = 3000;
@@ -111,8 +111,8 @@ TEST_F(EndPagesTest, AddCopiesThePaperAndFinishesThePreviousPage)
 
     TKSEndPage& first = addPage(report.EndPages, paper, kTwoMemos, 3);
     EXPECT_EQ(first.PageSize, 8);
-    EXPECT_EQ(first.PageWidth, 2970);
-    EXPECT_EQ(first.PageHeight, 4200);
+    EXPECT_EQ(first.PageWidth, 4200);
+    EXPECT_EQ(first.PageHeight, 2970);
     EXPECT_EQ(first.PageOrientation, kspoLandscape);
     EXPECT_EQ(first.PageBin, 7);
     EXPECT_EQ(first.MarginLeft, 1000);

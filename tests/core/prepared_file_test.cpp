@@ -102,13 +102,17 @@ protected:
     // decoder understands (kept unchanged).
     void buildPages(TKSReport& report)
     {
+        // The file names the virtual printer: build on a page made for it too,
+        // so that the pages read back have the metrics they were built with.
+        report.SelectPrinter("Virtual Printer");
+        TKSReportPage a4;
         TKSBkPicture background{3, 4, 50, 60, std::make_shared<platform::Graphic>(platform::GraphicKind::Jpeg)};
         background.Picture->loadFromBytes("not really a jpeg");
         report.EndPages.AddBackground(background);
-        paper.ChangePaper(9, 2100, 2970, 65535, kspoPortrait);
-        paper.NewPrintJob = true;
+        a4.ChangePaper(9, 2100, 2970, 65535, kspoPortrait);
+        a4.NewPrintJob = true;
         for (const char* text : {"first", "second"}) {
-            TKSEndPage& page = report.EndPages.Add(paper, 1);
+            TKSEndPage& page = report.EndPages.Add(a4, 1);
             const std::string plain = plainPage(text);
             page.Stream().write(plain.data(), plain.size());
         }

@@ -578,6 +578,28 @@ TEST_F(TemplateTest, RandomDamageNeverCrashes)
     EXPECT_GT(scripted, 0);
 }
 
+// Margins, column gaps and column counts beyond any paper (found by the
+// fuzzer: a gap of 1 962 935 506 overflowed the column width) are refused.
+TEST_F(TemplateTest, AbsurdPageLayoutsAreRefusedNamingThePage)
+{
+    TKSReport source;
+    fill(source);
+    auto& page = *dynamic_cast<TKSReportPage*>(source.Pages.Page(0));
+    for (int field = 0; field < 3; ++field) {
+        SCOPED_TRACE(field);
+        page.MarginLeft = field == 0 ? 2000000000 : 10000;
+        page.ColumnGap = field == 1 ? 1962935506 : 1234;
+        page.SetColumnCount(field == 2 ? 100000 : 3);
+        TKSReport report;
+        try {
+            load(report, save(source));
+            ADD_FAILURE() << "loaded";
+        } catch (const EKSReportError& e) {
+            EXPECT_NE(std::string(e.what()).find("Page \"Page1\" has margins"), std::string::npos) << e.what();
+        }
+    }
+}
+
 // A page record with an absurd paper is refused with a message naming the page.
 TEST_F(TemplateTest, AbsurdPapersAreRefusedNamingThePage)
 {

@@ -19,6 +19,7 @@ public:
     int pagesPerPass = 3;
     std::vector<std::string> lines;  // the progress window's first line after each page
     std::string caption;
+    std::string font;  // the progress window's: face, size, character set
     std::function<void(PagedReport&)> afterPage;
     TKSReportPage paper;
 
@@ -32,6 +33,10 @@ protected:
             if (ProgressForm()) {
                 lines.push_back(ProgressForm()->Line1());
                 caption = ProgressForm()->Caption();
+                if (auto* form = dynamic_cast<TKSProgressForm*>(ProgressForm())) {
+                    const platform::Font& f = form->font()->font();
+                    font = f.name() + " " + std::to_string(f.size()) + " " + std::to_string(f.charset());
+                }
             }
             if (afterPage)
                 afterPage(*this);
@@ -57,6 +62,7 @@ private Q_SLOTS:
         QCOMPARE(report.lines, (std::vector<std::string>{prefix + "  1", prefix + "  2", prefix + "  3"}));
         QCOMPARE(report.caption, gbk("正在准备报表") + " - Sheet");
         QVERIFY(report.ProgressForm() == nullptr);
+        QCOMPARE(report.font, gbk("宋体") + " 9 134");
     }
 
     void doublePassLines()

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <string>
@@ -16,9 +17,15 @@ struct ToolRun {
     std::string out, err;
 };
 
-ToolRun tool(const QStringList& arguments)
+// configHome, when given, holds the settings the tool writes (its windows').
+ToolRun tool(const QStringList& arguments, const QString& configHome = {})
 {
     QProcess process;
+    if (!configHome.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        process.setProcessEnvironment(environment);
+    }
     process.start(QStringLiteral(TK_BINARY_DIR "/bin/tabellomatics"), arguments);
     ToolRun run;
     if (!process.waitForFinished(120000))
@@ -118,6 +125,35 @@ TEST_F(ToolTest, BadInputGivesAClearErrorAndStatus)
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         EXPECT_EQ(tool(c.arguments).status, c.status);
     }
+}
+
+TEST_F(ToolTest, PreviewOpensTheWindowOnAPreparedFile)
+{
+    ASSERT_EQ(tool({"sticker", "--phone", "555", "-o", file("sheet.ksp")}).status, 0);
+    const ToolRun shown = tool({"preview", file("sheet.ksp"), "--screenshot", file("window.png")}, dir.path());
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const QImage image(file("window.png"));
+    ASSERT_FALSE(image.isNull());
+    // Grey around the page, white paper, ink of the sheet.
+    int grey = 0, white = 0, dark = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QRgb p = image.pixel(x, y);
+            grey += p == qRgb(128, 128, 128);
+            white += p == qRgb(255, 255, 255);
+            dark += qGray(p) < 64;
+        }
+    EXPECT_GT(grey, 500);
+    EXPECT_GT(white, 20000);
+    EXPECT_GT(dark, 1000);
+
+    QFile junk(file("junk.ksp"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(200, 'x'));
+    junk.close();
+    EXPECT_EQ(tool({"preview"}).status, 2);
+    EXPECT_EQ(tool({"preview", file("missing.ksp")}).status, 1);
+    EXPECT_EQ(tool({"preview", file("junk.ksp")}, dir.path()).status, 1);
 }
 
 TEST_F(ToolTest, RunExecutesAScriptFileAndReportsItsErrors)

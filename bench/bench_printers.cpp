@@ -1,0 +1,162 @@
+// Printers: building the printer list of 50 queues and filling one printer's
+// paper and bin lists, over fixed data (the engine's own cost) and, when
+// CUPS_SERVER names the test print server (./bench.sh starts it), over CUPS
+// with 50 queues of the server's PDF driver description.
+#include "bench_support.h"
+
+#include "platform/printsystem_fixed.h"
+#include "print/printerlist.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int kQueues = 50;
+
+std::string numbered(std::string_view prefix, int n)
+{
+    std::string text(prefix);
+    text += std::to_string(n);
+    return text;
+}
+
+platform::FixedPrintSystem::Queue fixedQueue(int n)
+{
+    platform::FixedPrintSystem::Queue q;
+    q.id = numbered("queue-", n);
+    static const int sizes[][2] = {{2100, 2970}, {2970, 4200}, {1480, 2100}, {2159, 2794}, {2159, 3556},
+                                   {1100, 2200}, {1016, 1524}, {2500, 3530}, {1820, 2570}, {1000, 1480}};
+    for (int i = 0; i < 20; ++i)
+        q.capabilities.media.push_back({numbered("P", i), numbered("Paper ", i), sizes[i % 10][0] + i / 10,
+                                        sizes[i % 10][1], 42, 42, 42, 42, false});
+    for (int i = 0; i < 4; ++i)
+        q.capabilities.slots.push_back({numbered("Tray", i), numbered("Tray ", i), i + 1});
+    return q;
+}
+
+struct FixedFifty {
+    FixedFifty()
+    {
+        std::vector<platform::FixedPrintSystem::Queue> queues;
+        for (int n = 0; n < kQueues; ++n)
+            queues.push_back(fixedQueue(n));
+        auto owned = std::make_unique<platform::FixedPrintSystem>(std::move(queues), "queue-7");
+        system = owned.get();
+        previous = platform::setPrintSystem(std::move(owned));
+    }
+    ~FixedFifty() { platform::setPrintSystem(std::move(previous)); }
+    platform::FixedPrintSystem* system;
+    std::unique_ptr<platform::PrintSystem> previous;
+};
+
+void BM_ListOf50Queues_FixedData(benchmark::State& state)
+{
+    bench::ensureGuiApp();
+    FixedFifty fifty;
+    for (auto _ : state) {
+        PrinterList().Refresh();
+        benchmark::DoNotOptimize(PrinterList().Count());
+    }
+    int reads = 0;
+    for (int n = 0; n < kQueues; ++n)
+        reads += fifty.system->capabilityReads(numbered("queue-", n));
+    state.counters["entries"] = PrinterList().Count();
+    state.counters["queues_read_at_refresh"] = reads;
+}
+BENCHMARK(BM_ListOf50Queues_FixedData)->Unit(benchmark::kMicrosecond);
+
+void BM_FillOnePrintersLists_FixedData(benchmark::State& state)
+{
+    bench::ensureGuiApp();
+    FixedFifty fifty;
+    PrinterList().Refresh();
+    std::shared_ptr<TKSPrinterInfo> info = PrinterList().Info(9);
+    for (auto _ : state) {
+        info->Reload();
+        benchmark::DoNotOptimize(info->PaperCount());
+    }
+    state.counters["papers"] = info->PaperCount();
+    state.counters["bins"] = double(info->Bins().size());
+}
+BENCHMARK(BM_FillOnePrintersLists_FixedData)->Unit(benchmark::kMicrosecond);
+
+// --- Over CUPS: 50 queues made on the test print server for the run.
+
+std::string server()
+{
+    const char* value = std::getenv("CUPS_SERVER");
+    return value ? value : "";
+}
+
+std::string benchQueue(int n) { return numbered("tk-bench-", n); }
+
+struct CupsFifty {
+    CupsFifty()
+    {
+        for (int n = 0; n < kQueues; ++n) {
+            const std::string command = "lpadmin -h " + server() + " -p " + benchQueue(n) + " -E -v tkpdf:/"
+                                        + benchQueue(n) + " -P " TK_SOURCE_DIR "/tests/print/fixtures/tk-pdf.ppd"
+                                        + " 2>/dev/null";
+            ok = ok && std::system(command.c_str()) == 0;
+        }
+        PrinterList().Refresh();
+    }
+    ~CupsFifty()
+    {
+        for (int n = 0; n < kQueues; ++n)
+            std::system(("lpadmin -h " + server() + " -x " + benchQueue(n) + " 2>/dev/null").c_str());
+        PrinterList().Refresh();
+    }
+    bool ok = true;
+};
+
+void BM_ListOf50Queues_Cups(benchmark::State& state)
+{
+    bench::ensureGuiApp();
+    if (server().empty()) {
+        state.SkipWithError("CUPS_SERVER is not set (./bench.sh starts the test print server)");
+        return;
+    }
+    CupsFifty fifty;
+    if (!fifty.ok) {
+        state.SkipWithError("the test print server did not take the queues");
+        return;
+    }
+    for (auto _ : state) {
+        PrinterList().Refresh();
+        benchmark::DoNotOptimize(PrinterList().Count());
+    }
+    state.counters["entries"] = PrinterList().Count();
+}
+BENCHMARK(BM_ListOf50Queues_Cups)->Unit(benchmark::kMillisecond);
+
+void BM_FillOnePrintersLists_Cups(benchmark::State& state)
+{
+    bench::ensureGuiApp();
+    if (server().empty()) {
+        state.SkipWithError("CUPS_SERVER is not set (./bench.sh starts the test print server)");
+        return;
+    }
+    PrinterList().Refresh();
+    const int index = PrinterList().IndexOf("tk-odd");
+    if (index < 0) {
+        state.SkipWithError("the test print server has no queue tk-odd");
+        return;
+    }
+    std::shared_ptr<TKSPrinterInfo> info = PrinterList().Info(index);
+    for (auto _ : state) {
+        info->Reload();
+        benchmark::DoNotOptimize(info->PaperCount());
+    }
+    state.counters["papers"] = info->PaperCount();
+    state.counters["bins"] = double(info->Bins().size());
+}
+BENCHMARK(BM_FillOnePrintersLists_Cups)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

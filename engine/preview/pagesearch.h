@@ -1,0 +1,38 @@
+// Searching prepared pages for a text as the preview shows them: each page is
+// drawn once more, at 100 %, through the page drawing the screen uses, into a
+// canvas that keeps its text outputs, and those outputs are searched in order.
+#pragma once
+
+#include "platform/canvas.h"
+#include "platform/text_recording_canvas.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class TKSEndPages;
+
+struct TKSTextQuery {
+    std::string Key;  // SearchKey of the text
+    bool CaseSensitive = false;
+    bool WholeWords = false;
+};
+
+struct TKSTextFind {
+    int Page = 0;         // 0-based
+    int Record = 0;       // 0-based index of the text output on its page
+    platform::Rect Bounds;  // page pixels at 100 %
+    std::string Text;     // the text output that matched (GBK)
+};
+
+// The text outputs of prepared page `index` drawn into (0, 0, width, height)
+// at 100 %. Nothing for an index outside the list.
+std::vector<platform::RecordedText> RecordPageTexts(TKSEndPages& pages, int index);
+
+// Searches from page `page` (0-based), passing over the first `resumePoint`
+// text outputs of that page. A find leaves `page` on its page and
+// `resumePoint` just after it, so that calling again continues behind it;
+// without one `page` ends at the page count and `resumePoint` at 0. Pages
+// searched without a find give their loaded objects back, so only one page's
+// objects are held at a time.
+std::optional<TKSTextFind> FindInPages(TKSEndPages& pages, const TKSTextQuery& query, int& page, int& resumePoint);

@@ -1,0 +1,100 @@
+// The preview's text search: the dialog, continuing from the search page and
+// resume point, and showing a find (scrolled into view, marked inverted).
+#include "preview/preview_search.h"
+
+#include "core/report.h"
+#include "platform/scopeexit.h"
+#include "platform/units.h"
+#include "preview/drawpanel.h"
+#include "preview/pagesearch.h"
+#include "preview/preview.h"
+#include "preview/searchform.h"
+#include "preview/textmatch.h"
+#include "widgets/scrollbar.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kGap = 10;
+
+} // namespace
+
+void PreviewFind(TKSPreview& preview)
+{
+    if (!preview.Report())
+        return;
+    TKSPreviewSearch& search = preview.Search;
+    {
+        TKSPreviewSearchForm form;
+        form.chkCaseSensitive->setChecked(search.CaseSensitive);
+        form.chkWholewords->setChecked(search.WholeWords);
+        form.SetSearchText(search.Text);
+        if (form.showModal() != platform::mrOk)
+            return;
+        search.CaseSensitive = form.chkCaseSensitive->isChecked();
+        search.WholeWords = form.chkWholewords->isChecked();
+        search.Text = SearchKey(form.SearchText(), search.CaseSensitive);
+        if (form.rdbFromFirst->isChecked()) {
+            search.Page = 0;
+            search.ResumePoint = 0;
+        } else if (preview.CurrentPage() != search.Page + 1) {
+            search.Page = preview.CurrentPage() - 1;
+            search.ResumePoint = 0;
+        }
+    }
+    preview.FindNext();
+}
+
+void PreviewFindNext(TKSPreview& preview)
+{
+    TKSReport* report = preview.Report();
+    if (!report)
+        return;
+    TKSPreviewSearch& search = preview.Search;
+    search.Found = false;
+    // Searched pages give their objects back; nothing may point into them.
+    preview.DrawPanel().Reset();
+    const TKSTextQuery query{search.Text, search.CaseSensitive, search.WholeWords};
+    const std::optional<TKSTextFind> found = FindInPages(report->EndPages, query, search.Page, search.ResumePoint);
+    if (!found)
+        return;
+    search.Found = true;
+    search.FoundRect = found->Bounds;
+    preview.ShowFound(found->Page, found->Bounds);
+}
+
+void TKSPreview::ShowFound(int index, const platform::Rect& found)
+{
+    if (!report_ || index < 0 || index >= PageCount())
+        return;
+    // Pending resizes lay the pages out again (and scroll to the current
+    // page's top); they run before the find is scrolled to, not after.
+    QCoreApplication::processEvents();
+    currentPage_ = index + 1;
+    UpdateStatus();
+    const platform::Rect layout = PageLayoutRect(index);
+    const double z = zoom_;
+    const int left = roundHalfEven(found.left * z), top = roundHalfEven(found.top * z);
+    const int w = roundHalfEven((found.right - found.left) * z);
+    const int h = roundHalfEven((found.bottom - found.top) * z);
+    const int panelWidth = drawPanel_->width(), panelHeight = drawPanel_->height();
+    const int x = left + layout.left;
+    const int y = top + kGap;
+    {
+        // The find's page stays current whatever page the view's top now crosses.
+        platform::ScopedValue placing(placingPage_, true);
+        VertScrollBar().SetPosition(y > panelHeight - h ? layout.top + y + h - panelHeight - kGap : layout.top - kGap);
+        HorzScrollBar().SetPosition(x > panelWidth - w ? layout.left + x + w - panelWidth - kGap
+                                                       : layout.left - kGap);
+    }
+    ready_ = true;
+    // Where the text is now that the bars have clamped their positions.
+    const int markLeft = layout.left + left + offsetX_;
+    const int markTop = layout.top + top + offsetY_;
+    drawPanel_->PaintMark({markLeft, markTop, markLeft + w, markTop + h});
+}

@@ -1,0 +1,59 @@
+// TKSPreviewForm: opening prepared-report files into the preview and saving
+// the pages shown, through the window's open and save dialogs.
+#include "preview/previewform.h"
+
+#include "core/report.h"
+#include "preview/preview.h"
+#include "platform/uitexts.h"
+#include "widgets/toolbar.h"
+
+namespace {
+
+std::string reportFilter()
+{
+    return platform::loadText(47211) + " (*.ksp)|*.ksp";
+}
+
+// The file name without its folder ('/' never occurs inside a GBK character).
+std::string withoutFolder(const std::string& fileName)
+{
+    const std::size_t slash = fileName.rfind('/');
+    return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+}
+
+} // namespace
+
+void TKSPreviewForm::OpenClick()
+{
+    if (!buttonShown(btnOpen))
+        return;
+    OpenDialog.Filter = reportFilter();
+    OpenDialog.MultiSelect = true;
+    OpenDialog.FileMustExist = true;
+    OpenDialog.OverwritePrompt = true;
+    if (OpenDialog.Execute(widget())) {
+        Preview->LoadFromFiles(OpenDialog.Files);
+        std::string title = Report() ? Report()->ReportInfo.ReportTitle : std::string();
+        if (title.empty())
+            title = withoutFolder(OpenDialog.FileName);
+        if (title.empty())
+            title = platform::loadText(47209);
+        setCaption(platform::loadText(47207) + " - " + title);
+    }
+    refreshOutlineButton();
+}
+
+void TKSPreviewForm::SaveClick()
+{
+    if (!buttonShown(btnSave))
+        return;
+    // Export filters would follow as further "|description|mask" pairs;
+    // this engine registers none.
+    SaveDialog.Filter = reportFilter();
+    SaveDialog.FilterIndex = PreviewLastZoom().SaveFilterIndex;
+    SaveDialog.OverwritePrompt = true;
+    if (!SaveDialog.Execute(widget()))
+        return;
+    PreviewLastZoom().SaveFilterIndex = SaveDialog.FilterIndex;
+    Preview->SaveToFile(SaveDialog.FileName, SaveDialog.FilterIndex);
+}

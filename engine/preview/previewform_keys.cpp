@@ -1,0 +1,78 @@
+// TKSPreviewForm: the key table. The window sees each key first; keys it
+// handles are consumed, and with Ctrl held every key is.
+#include "preview/previewform.h"
+
+#include "preview/preview.h"
+#include "platform/controls_base.h"
+#include "widgets/toolbar.h"
+
+#include <QAction>
+
+bool TKSPreviewForm::HandleKey(int key, int shift)
+{
+    if (!Report())
+        return false;
+    const bool ctrl = (shift & platform::ssCtrl) != 0;
+    TKSScrollBar& vertical = Preview->VertScrollBar();
+    TKSScrollBar& horizontal = Preview->HorzScrollBar();
+    const int lineStep = Preview->ScrollStep;
+    switch (key) {
+    case platform::VK_UP:
+        vertical.SetPosition(vertical.Position() - vertical.SmallChange() * lineStep);
+        return true;
+    case platform::VK_DOWN:
+        vertical.SetPosition(vertical.Position() + vertical.SmallChange() * lineStep);
+        return true;
+    case platform::VK_LEFT:
+        horizontal.SetPosition(horizontal.Position() - horizontal.SmallChange() * lineStep);
+        return true;
+    case platform::VK_RIGHT:
+        horizontal.SetPosition(horizontal.Position() + horizontal.SmallChange() * lineStep);
+        return true;
+    case platform::VK_PRIOR:
+        if (ctrl)
+            btnPrev->Press();
+        else
+            vertical.SetPosition(vertical.Position() - vertical.LargeChange());
+        return true;
+    case platform::VK_NEXT:
+        if (ctrl)
+            btnNext->Press();
+        else
+            vertical.SetPosition(vertical.Position() + vertical.LargeChange());
+        return true;
+    case platform::VK_ESCAPE:
+        BtnExit->Press();
+        return true;
+    default:
+        break;
+    }
+    if (!ctrl) {
+        if (key == platform::VK_F1 + 2) {  // F3
+            Preview->FindNextFromCurrentPage();
+            return true;
+        }
+        return false;
+    }
+    switch (key) {
+    case platform::VK_HOME: vertical.SetPosition(0); break;
+    case platform::VK_END: btnLast->Press(); break;
+    case 'O': btnOpen->Press(); break;
+    case 'S': btnSave->Press(); break;
+    case 'F': btnFind->Press(); break;
+    case 'P':
+        if (btnPrint->isEnabled()) {
+            if (shift & platform::ssAlt)
+                Preview->PrintCurrentPage();
+            else
+                btnPrint->Press();
+        }
+        break;
+    case 'E':
+        if (itmEditPage->isVisible())
+            itmEditPage->trigger();
+        break;
+    default: break;
+    }
+    return true;
+}

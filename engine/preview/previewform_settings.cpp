@@ -1,0 +1,73 @@
+// TKSPreviewForm: settings kept between runs: the border option, its pen
+// colour and the outline width ("DefaultPreviewForm"), and the window's
+// placement.
+#include "preview/previewform.h"
+
+#include "core/report.h"
+#include "preview/preview.h"
+#include "platform/settings.h"
+
+#include <QWidget>
+
+namespace {
+
+const char* const kRootKey = "Software\\Marrowind\\Tabellomatics\\";
+constexpr int kDefaultOutlineWidth = 200;
+
+std::string settingsKey()
+{
+    return std::string(kRootKey) + "DefaultPreviewForm";
+}
+
+std::string placementKey(const TKSPreviewForm& form)
+{
+    return std::string(kRootKey) + "Form\\" + form.className();
+}
+
+bool isMdiChild(const TKSPreviewForm& form)
+{
+    return form.Report() && form.Report()->MDIPreview;
+}
+
+} // namespace
+
+void TKSPreviewForm::ReadSettings()
+{
+    platform::Settings store = platform::Settings::userStore();
+    const std::string key = settingsKey();
+    TKSPreviewOptions& options = *Preview->Options();
+    options.DrawBorder = store.readBool(key, "DrawBorder", options.DrawBorder);
+    options.BorderPen()->Color = store.readInteger(key, "DrawPenColor", options.BorderPen()->Color);
+    Preview->SetOutlineWidth(store.readInteger(key, "OutlineWidth", kDefaultOutlineWidth));
+
+    if (isMdiChild(*this))
+        return;
+    const std::string place = placementKey(*this);
+    const bool maximized = store.readBool(place, "Maximized", true);
+    setBounds(store.readInteger(place, "XPosition", left()), store.readInteger(place, "YPosition", top()),
+              store.readInteger(place, "Width", width()), store.readInteger(place, "Height", height()));
+    widget()->setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+void TKSPreviewForm::WriteSettings()
+{
+    platform::Settings store = platform::Settings::userStore();
+    const std::string key = settingsKey();
+    const TKSPreviewOptions& options = *Preview->Options();
+    store.writeBool(key, "DrawBorder", options.DrawBorder);
+    store.writeInteger(key, "DrawPenColor", options.BorderPen()->Color);
+    store.writeInteger(key, "OutlineWidth", Preview->OutlineWidth());
+
+    if (isMdiChild(*this) || !widget())
+        return;
+    // The normal placement, so that a maximized window comes back to it
+    // when it is restored.
+    const QRect normal = widget()->isMaximized() ? widget()->normalGeometry() : widget()->geometry();
+    const std::string place = placementKey(*this);
+    store.writeInteger(place, "XPosition", normal.x());
+    store.writeInteger(place, "YPosition", normal.y());
+    store.writeInteger(place, "Width", normal.width() + 2 * frameWidth());
+    store.writeInteger(place, "Height", normal.height() + 2 * frameWidth() + captionHeight());
+    store.writeBool(place, "Maximized", widget()->isMaximized());
+    store.flush();
+}

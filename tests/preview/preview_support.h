@@ -1,0 +1,105 @@
+// Shared helpers of the preview tests: reports whose prepared pages are made
+// by hand (paper, margins, objects with hyperlinks, outline entries), and a
+// host window of fixed size for a preview control.
+#pragma once
+
+#include "core/endpages.h"
+#include "core/engine_init.h"
+#include "core/report.h"
+#include "objects/memo.h"
+#include "preview/preview.h"
+#include "preview/drawpanel.h"
+#include "widgets/scrollbox.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QtTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace preview_test {
+
+// A4 portrait in screen pixels, as the engine converts it.
+inline constexpr int kA4Width = 794;
+inline constexpr int kA4Height = 1123;
+
+struct ObjectSpec {
+    std::string name;
+    int left, top, width, height;  // thousandths of a millimetre, inside the margins
+    std::string text;
+    std::string url;
+};
+
+inline std::unique_ptr<TKSReportPage> a4Paper(int margin = 10000)
+{
+    auto paper = std::make_unique<TKSReportPage>(9, 2100, 2970, kDefaultPaperBin, kspoPortrait);
+    paper->MarginLeft = paper->MarginTop = paper->MarginRight = paper->MarginBottom = margin;
+    return paper;
+}
+
+inline void writeObject(platform::Stream& s, const ObjectSpec& spec)
+{
+    TKSMemoView memo;
+    memo.SetName(spec.name);
+    memo.umLeft = spec.left;
+    memo.umTop = spec.top;
+    memo.umWidth = spec.width;
+    memo.umHeight = spec.height;
+    memo.Url = spec.url;
+    memo.Memo1 = {spec.text};
+    memo.WriteObjectRecord(s);
+}
+
+// Appends `count` pages of the paper, each with the objects given for it
+// (objectsOf(pageIndex)), and finishes the last page.
+template <class ObjectsOf>
+void addPages(TKSReport& report, TKSReportPage& paper, int count, ObjectsOf objectsOf)
+{
+    for (int i = 0; i < count; ++i) {
+        TKSEndPage& page = report.EndPages.Add(paper, 1);
+        for (const ObjectSpec& spec : objectsOf(i))
+            writeObject(page.Stream(), spec);
+    }
+    report.EndPages.FinishPage(report.EndPages.Count() - 1);
+}
+
+inline void addPages(TKSReport& report, TKSReportPage& paper, int count)
+{
+    addPages(report, paper, count, [](int i) {
+        return std::vector<ObjectSpec>{{"Page" + std::to_string(i + 1), 0, 0, 50000, 10000,
+                                        "Page " + std::to_string(i + 1), {}}};
+    });
+}
+
+// A preview control alone in a window whose client area has the given size.
+struct HostedPreview {
+    TKSPreview preview;
+    HostedPreview(int width, int height)
+    {
+        preview.widget()->resize(width, height);
+        preview.widget()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(preview.widget()));
+    }
+    TKSDrawPanel& panel() { return preview.DrawPanel(); }
+    int pw() { return panel().width(); }
+    int ph() { return panel().height(); }
+    // Resizes so that the drawing panel gets exactly this size.
+    void setPanelSize(int width, int height)
+    {
+        QWidget* w = preview.widget();
+        w->resize(w->width() + width - pw(), w->height() + height - ph());
+        QTRY_COMPARE(pw(), width);
+        QTRY_COMPARE(ph(), height);
+    }
+    // What the panel shows now, painted as on screen.
+    QImage grab() { return panel().grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+inline void ensureEngine()
+{
+    InitTabellomatics();
+}
+
+} // namespace preview_test

@@ -1,0 +1,49 @@
+// Preview windows in tests: the print button opens the preview modally, so a
+// test arranges beforehand what happens once the window is up (look at it,
+// then close it), and never waits on a modal loop of its own.
+#pragma once
+
+#include "platform/component.h"
+#include "preview/previewform.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace preview_windows {
+
+// The preview window shown last; null when none is shown.
+inline TKSPreviewForm* shownPreview()
+{
+    const auto& windows = platform::screen::components();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (auto* form = dynamic_cast<TKSPreviewForm*>(*it); form && form->widget() && form->widget()->isVisible())
+            return form;
+    return nullptr;
+}
+
+// Polls until a preview window is shown, lets `inspect` look at it and
+// closes it with its exit button. Gives up after `tries` polls of 10 ms.
+inline void whenShown(std::function<void(TKSPreviewForm&)> inspect, int tries = 1000)
+{
+    QTimer::singleShot(tries == 1000 ? 0 : 10, [inspect = std::move(inspect), tries]() mutable {
+        TKSPreviewForm* form = shownPreview();
+        if (!form) {
+            if (tries > 0)
+                whenShown(std::move(inspect), tries - 1);
+            return;
+        }
+        if (inspect)
+            inspect(*form);
+        form->ExitClick();
+    });
+}
+
+// The next preview window is closed as soon as it is shown.
+inline void closeWhenShown()
+{
+    whenShown({});
+}
+
+} // namespace preview_windows

@@ -1,0 +1,41 @@
+// Tool input: telling prepared-report files from templates, and preparing a
+// template with its errors printed.
+#include "report_input.h"
+
+#include "core/report.h"
+#include "platform/gbk.h"
+#include "platform/stream.h"
+
+#include <cstdio>
+
+bool IsPreparedFile(const std::string& path)
+{
+    platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
+    return TKSReport::IsPreparedStream(file);
+}
+
+bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char* command, bool trusted)
+{
+    platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
+    report.ShowProgress = false;
+    report.LoadFromStream(file);
+    report.TemplateTrusted = trusted;  // loading cleared it
+    if (report.ErrorFlag || !report.PrepareReport()) {
+        std::fprintf(stderr, "tabellomatics %s: %s\n", command, platform::gbkToUtf8(report.ErrorText).c_str());
+        return false;
+    }
+    return true;
+}
+
+bool LoadReportInput(TKSReport& report, const std::string& path, const char* command, bool trusted)
+{
+    platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
+    if (TKSReport::IsPreparedStream(file))
+        return report.LoadPreparedFromStream(file);
+    if (!TKSReport::IsTemplateStream(file)) {
+        std::fprintf(stderr, "tabellomatics %s: '%s' is neither a report template nor a prepared report\n", command,
+                     path.c_str());
+        return false;
+    }
+    return PrepareTemplateFile(report, path, command, trusted);
+}

@@ -1,0 +1,22 @@
+// Reading what the tool's report commands take: a prepared-report file, or a
+// template stream that is prepared first; anything else is refused.
+#pragma once
+
+#include <string>
+
+class TKSReport;
+
+// A prepared-report file starts with its own magic; anything else is taken
+// for a template stream. The path is UTF-8.
+bool IsPreparedFile(const std::string& path);
+
+// Loads the template at path and prepares it without a progress window;
+// false (with "tabellomatics COMMAND: reason" printed) on failure. trusted:
+// the user vouches for the template, so its script may change files and
+// call external routines as the program's own template may.
+bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char* command, bool trusted = false);
+
+// A prepared-report file (its pages kept compressed until they are drawn,
+// as in the preview) or a template prepared as PrepareTemplateFile does; a
+// file that is neither is refused. False (with the reason printed) on failure.
+bool LoadReportInput(TKSReport& report, const std::string& path, const char* command, bool trusted = false);
