@@ -1,6 +1,8 @@
 // tabellomatics render: draws the pages of a prepared-report file as PNG, or
-// prepares a template stream (".ksf") and writes its pages as ".ksp" or PNG.
+// prepares a template stream (".ksf"), with the data sources given by --data,
+// and writes its pages as ".ksp" or PNG.
 #include "command.h"
+#include "render_data.h"
 #include "render_pages.h"
 #include "report_input.h"
 
@@ -18,6 +20,7 @@ struct RenderOptions {
     std::string input, output;
     int dpi = 96;
     bool trusted = false;
+    std::vector<DataOption> data;
 };
 
 bool endsWith(const std::string& text, const std::string& suffix)
@@ -31,6 +34,11 @@ bool parseArguments(int argc, char** argv, RenderOptions& options)
         const std::string arg = argv[i];
         if (arg == "-o" && i + 1 < argc) {
             options.output = argv[++i];
+        } else if (arg == "--data" && i + 1 < argc) {
+            DataOption data;
+            if (!ParseDataOption(argv[++i], data))
+                return false;
+            options.data.push_back(std::move(data));
         } else if (arg == "--dpi" && i + 1 < argc) {
             char* end = nullptr;
             const long dpi = std::strtol(argv[++i], &end, 10);
@@ -53,7 +61,8 @@ int render(int argc, char** argv)
     RenderOptions options;
     if (!parseArguments(argc, argv, options)
         || !(endsWith(options.output, ".png") || endsWith(options.output, ".ksp"))) {
-        std::fprintf(stderr, "usage: tabellomatics render FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N] [--trusted]"
+        std::fprintf(stderr, "usage: tabellomatics render FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N]"
+                             " [--data NAME=FILE.csv|NAME=sqlite:FILE.db?query=SELECT...]... [--trusted]"
                              "  (N from 10 to 1200)\n");
         return 2;
     }
@@ -62,8 +71,10 @@ int render(int argc, char** argv)
         return 1;
     }
     auto app = MakeToolApplication();
-    TKSReport report;
-    if (!LoadReportInput(report, options.input, "render", options.trusted))
+    // The datasets are components of the report's owner, as in a program's window.
+    platform::Component host;
+    TKSReport& report = *new TKSReport(&host);
+    if (!LoadReportInput(report, options.input, "render", options.trusted, options.data))
         return 1;
     if (report.EndPages.Count() == 0) {
         std::fprintf(stderr, "tabellomatics render: '%s' has no pages to write\n", options.input.c_str());
@@ -77,9 +88,9 @@ int render(int argc, char** argv)
 }
 
 const ToolCommandRegistration registration(
-    {"render", "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N] [--trusted]",
-     "draw prepared pages as PNG (OUT-1.png ... for several); a template is prepared first "
-     "(--trusted: its script may change files)",
+    {"render", "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N] [--data NAME=SOURCE]... [--trusted]",
+     "draw prepared pages as PNG (OUT-1.png ... for several); a template is prepared first, its datasets "
+     "bound by --data (NAME=FILE.csv, NAME=sqlite:FILE.db?query=SELECT ...; --trusted: its script may change files)",
      &render, kAcceptsTimeout});
 
 } // namespace

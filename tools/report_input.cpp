@@ -14,12 +14,22 @@ bool IsPreparedFile(const std::string& path)
     return TKSReport::IsPreparedStream(file);
 }
 
-bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char* command, bool trusted)
+bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char* command, bool trusted,
+                         const std::vector<DataOption>& data)
 {
     platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
     report.ShowProgress = false;
     report.LoadFromStream(file);
     report.TemplateTrusted = trusted;  // loading cleared it
+    if (!report.ErrorFlag && report.owner()) {
+        BindDataSources(*report.owner(), data);
+        const std::vector<std::string> missing = MissingDataSources(report, *report.owner());
+        for (const std::string& name : missing)
+            std::fprintf(stderr, "tabellomatics %s: the template reads the dataset %s; give it with --data NAME=FILE\n",
+                         command, name.c_str());
+        if (!missing.empty())
+            return false;
+    }
     if (report.ErrorFlag || !report.PrepareReport()) {
         std::fprintf(stderr, "tabellomatics %s: %s\n", command, platform::gbkToUtf8(report.ErrorText).c_str());
         return false;
@@ -27,15 +37,21 @@ bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char*
     return true;
 }
 
-bool LoadReportInput(TKSReport& report, const std::string& path, const char* command, bool trusted)
+bool LoadReportInput(TKSReport& report, const std::string& path, const char* command, bool trusted,
+                     const std::vector<DataOption>& data)
 {
     platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
-    if (TKSReport::IsPreparedStream(file))
+    if (TKSReport::IsPreparedStream(file)) {
+        if (!data.empty()) {
+            std::fprintf(stderr, "tabellomatics %s: --data is for templates; a prepared report has its data\n", command);
+            return false;
+        }
         return report.LoadPreparedFromStream(file);
+    }
     if (!TKSReport::IsTemplateStream(file)) {
         std::fprintf(stderr, "tabellomatics %s: '%s' is neither a report template nor a prepared report\n", command,
                      path.c_str());
         return false;
     }
-    return PrepareTemplateFile(report, path, command, trusted);
+    return PrepareTemplateFile(report, path, command, trusted, data);
 }

@@ -2,7 +2,10 @@
 // template stream that is prepared first; anything else is refused.
 #pragma once
 
+#include "render_data.h"
+
 #include <string>
+#include <vector>
 
 class TKSReport;
 
@@ -10,13 +13,18 @@ class TKSReport;
 // for a template stream. The path is UTF-8.
 bool IsPreparedFile(const std::string& path);
 
-// Loads the template at path and prepares it without a progress window;
-// false (with "tabellomatics COMMAND: reason" printed) on failure. trusted:
-// the user vouches for the template, so its script may change files and
-// call external routines as the program's own template may.
-bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char* command, bool trusted = false);
+// Loads the template at path, binds the data sources among the components of
+// the report's owner (when it has one; every dataset the template reads must
+// be there) and prepares it without a progress window; false (with
+// "tabellomatics COMMAND: reason" printed) on failure. trusted: the user
+// vouches for the template, so its script may change files and call external
+// routines as the program's own template may.
+bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char* command, bool trusted = false,
+                         const std::vector<DataOption>& data = {});
 
 // A prepared-report file (its pages kept compressed until they are drawn,
 // as in the preview) or a template prepared as PrepareTemplateFile does; a
-// file that is neither is refused. False (with the reason printed) on failure.
-bool LoadReportInput(TKSReport& report, const std::string& path, const char* command, bool trusted = false);
+// file that is neither is refused, and so is data for a prepared report.
+// False (with the reason printed) on failure.
+bool LoadReportInput(TKSReport& report, const std::string& path, const char* command, bool trusted = false,
+                     const std::vector<DataOption>& data = {});

@@ -5,6 +5,7 @@
 #include "core/bind_engine.h"
 #include "core/report.h"
 #include "expr/stdfunctions.h"
+#include "objects/calcmemo.h"
 #include "objects/memo.h"
 #include "platform/application.h"
 #include "platform/controls.h"
@@ -54,6 +55,7 @@ void registerEngineClasses()
     TKSSaveReportOptions::staticClassInfo();
     // Text objects are created by type code when templates and prepared pages load.
     RegisterMemoView();
+    RegisterCalcMemoView();
 }
 
 void createDialogForm()
