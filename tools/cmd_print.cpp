@@ -21,16 +21,19 @@ namespace {
 const char* const kUsage =
     "usage: tabellomatics print FILE.ksp|FILE.ksf [--printer NAME] [--pages LIST] [--copies N] [--collate]\n"
     "                           [--odd|--even] [--scale PERCENT] [--paper CODE] [--offset-top CM] [--offset-left CM]\n"
-    "                           [--data NAME=FILE.csv|NAME=sqlite:FILE.db?query=SELECT...]...\n";
+    "                           [--data NAME=FILE.csv|NAME=sqlite:FILE.db?query=SELECT...]... [--trusted]\n";
 
 int printCommand(int argc, char** argv)
 {
     std::string input;
     ToolPrintOptions options;
     std::vector<DataOption> data;
+    bool trusted = false;  // the user vouches for the template's script
     for (int i = 1; i < argc; ++i) {
         std::string error;
-        if (std::string_view(argv[i]) == "--data") {
+        if (std::string_view(argv[i]) == "--trusted") {
+            trusted = true;
+        } else if (std::string_view(argv[i]) == "--data") {
             DataOption source;
             if (i + 1 >= argc || !ParseDataOption(argv[++i], source)) {
                 std::fprintf(stderr, "tabellomatics print: --data takes NAME=SOURCE\n%s", kUsage);
@@ -62,30 +65,17 @@ int printCommand(int argc, char** argv)
     platform::Component host;
     TKSReport& report = *new TKSReport(&host);
     report.ShowProgress = false;
-    try {
-        if (IsPreparedFile(input)) {
-            if (!data.empty()) {
-                std::fprintf(stderr, "tabellomatics print: --data is for templates; a prepared report has its data\n");
-                return 2;
-            }
-            if (!report.LoadPreparedReport(platform::utf8ToGbk(input)))
-                return 1;
-        } else if (!PrepareTemplateFile(report, input, "print", data)) {
-            return 1;
-        }
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "tabellomatics print: %s\n", platform::gbkToUtf8(error.what()).c_str());
+    if (!LoadReportInput(report, input, "print", trusted, data))
         return 1;
-    }
     return PrintFromTool(report, options, "print");
 }
 
 const ToolCommandRegistration registration(
     {"print",
      "FILE.ksp|FILE.ksf [--printer NAME] [--pages LIST] [--copies N] [--collate] [--odd|--even] [--scale PERCENT] "
-     "[--paper CODE] [--offset-top CM] [--offset-left CM] [--data NAME=SOURCE]...",
-     "print prepared pages (a template is prepared first, its datasets bound by --data); prints the print "
-     "queue's job id once it accepted the job",
-     &printCommand});
+     "[--paper CODE] [--offset-top CM] [--offset-left CM] [--data NAME=SOURCE]... [--trusted]",
+     "print prepared pages (a template is prepared first, its datasets bound by --data; --trusted: its script may "
+     "change files); prints the print queue's job id once it accepted the job",
+     &printCommand, kAcceptsTimeout});
 
 } // namespace

@@ -19,6 +19,7 @@ namespace {
 struct RenderOptions {
     std::string input, output;
     int dpi = 96;
+    bool trusted = false;
     std::vector<DataOption> data;
 };
 
@@ -44,6 +45,8 @@ bool parseArguments(int argc, char** argv, RenderOptions& options)
             if (*end != '\0' || dpi < 10 || dpi > 1200)
                 return false;
             options.dpi = static_cast<int>(dpi);
+        } else if (arg == "--trusted") {
+            options.trusted = true;
         } else if (options.input.empty() && !arg.empty() && arg[0] != '-') {
             options.input = arg;
         } else {
@@ -59,7 +62,8 @@ int render(int argc, char** argv)
     if (!parseArguments(argc, argv, options)
         || !(endsWith(options.output, ".png") || endsWith(options.output, ".ksp"))) {
         std::fprintf(stderr, "usage: tabellomatics render FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N]"
-                             " [--data NAME=FILE.csv|NAME=sqlite:FILE.db?query=SELECT...]...  (N from 10 to 1200)\n");
+                             " [--data NAME=FILE.csv|NAME=sqlite:FILE.db?query=SELECT...]... [--trusted]"
+                             "  (N from 10 to 1200)\n");
         return 2;
     }
     if (!std::filesystem::exists(options.input)) {
@@ -70,33 +74,23 @@ int render(int argc, char** argv)
     // The datasets are components of the report's owner, as in a program's window.
     platform::Component host;
     TKSReport& report = *new TKSReport(&host);
-    try {
-        if (IsPreparedFile(options.input)) {
-            if (!options.data.empty()) {
-                std::fprintf(stderr, "tabellomatics render: --data is for templates; a prepared report has its data\n");
-                return 2;
-            }
-            report.CompressLevel = kszcNone;
-            if (!report.LoadPreparedReport(platform::utf8ToGbk(options.input)))
-                return 1;
-        } else if (!PrepareTemplateFile(report, options.input, "render", options.data)) {
-            return 1;
-        }
-        if (endsWith(options.output, ".ksp")) {
-            report.SavePreparedReport(platform::utf8ToGbk(options.output));
-            return 0;
-        }
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "tabellomatics render: %s\n", platform::gbkToUtf8(error.what()).c_str());
+    if (!LoadReportInput(report, options.input, "render", options.trusted, options.data))
         return 1;
+    if (report.EndPages.Count() == 0) {
+        std::fprintf(stderr, "tabellomatics render: '%s' has no pages to write\n", options.input.c_str());
+        return 1;
+    }
+    if (endsWith(options.output, ".ksp")) {
+        report.SavePreparedReport(platform::utf8ToGbk(options.output));
+        return 0;
     }
     return RenderPreparedPages(report, options.output, options.dpi);
 }
 
 const ToolCommandRegistration registration(
-    {"render", "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N] [--data NAME=SOURCE]...",
+    {"render", "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N] [--data NAME=SOURCE]... [--trusted]",
      "draw prepared pages as PNG (OUT-1.png ... for several); a template is prepared first, its datasets "
-     "bound by --data (NAME=FILE.csv, NAME=sqlite:FILE.db?query=SELECT ...)",
-     &render});
+     "bound by --data (NAME=FILE.csv, NAME=sqlite:FILE.db?query=SELECT ...; --trusted: its script may change files)",
+     &render, kAcceptsTimeout});
 
 } // namespace

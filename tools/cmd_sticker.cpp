@@ -135,7 +135,7 @@ int prepareAndWrite(TForm1& form, const Options& o)
             return status;
     }
     if (endsWith(o.out, ".ksp")) {
-        report.SavePreparedReport(o.out);
+        report.SavePreparedReport(platform::utf8ToGbk(o.out));
         return 0;
     }
     return RenderPreparedPages(report, o.out, o.dpi);
@@ -170,6 +170,7 @@ int run(int argc, char** argv)
 
 const ToolCommandRegistration registration(
     {"sticker", "[--ad TEXT] [--address TEXT] [--phone TEXT] -o OUT.ksp|OUT.png|OUT.ksf [--dpi N] | --print [--printer NAME]",
-     "prepare the sticker sheet as the print button does (.ksf: the stored template); --print prints it", run});
+     "prepare the sticker sheet as the print button does (.ksf: the stored template); --print prints it", run,
+     kAcceptsTimeout});
 
 } // namespace

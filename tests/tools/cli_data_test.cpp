@@ -185,6 +185,8 @@ TEST_F(ToolDataTest, PrintBindsTheDataAsRenderDoes)
     EXPECT_EQ(missing.out, "") << "no job id";
     const QString prepared = file("out.ksp");
     ASSERT_EQ(tool({"render", writeTemplate(false), "--data", "Orders=" + csv, "-o", prepared}).status, 0);
-    EXPECT_EQ(tool({"print", prepared, "--data", "Orders=" + csv, "--printer", "tk-pdf"}, file("config")).status, 2)
-        << "a prepared report has its data";
+    const ToolRun extra = tool({"print", prepared, "--data", "Orders=" + csv, "--printer", "tk-pdf"}, file("config"));
+    EXPECT_EQ(extra.status, 1);
+    EXPECT_NE(extra.err.find("a prepared report has its data"), std::string::npos) << extra.err;
+    EXPECT_EQ(extra.out, "") << "no job id";
 }
