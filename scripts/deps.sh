@@ -8,9 +8,10 @@ TK_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6test6 libqt6printsupport6 libqt6widgets6
   qt6-qpa-plugins
   zlib1g-dev libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
+  libxlsxwriter-dev
   fonts-arphic-uming fonts-wqy-zenhei fonts-liberation fonts-dejavu-core fontconfig
   cups cups-daemon cups-client libcups2-dev
-  poppler-utils
+  poppler-utils unzip time
   # icons rendered at build time; checks of the installed tree; the .deb (package.sh)
   librsvg2-bin desktop-file-utils shared-mime-info libxml2-utils dpkg-dev
 )

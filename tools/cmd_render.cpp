@@ -1,6 +1,8 @@
-// tabellomatics render: draws the pages of a prepared-report file as PNG, or
-// prepares a template stream (".ksf") and writes its pages as ".ksp" or PNG.
+// tabellomatics render: draws the pages of a prepared-report file as PNG or
+// exports them (PDF, spreadsheet), or prepares a template stream (".ksf")
+// and writes its pages in any of these forms or as ".ksp".
 #include "command.h"
+#include "export_pages.h"
 #include "render_pages.h"
 #include "report_input.h"
 
@@ -17,6 +19,7 @@ namespace {
 struct RenderOptions {
     std::string input, output;
     int dpi = 96;
+    ExportOptions exportOptions;
 };
 
 bool endsWith(const std::string& text, const std::string& suffix)
@@ -36,6 +39,8 @@ bool parseArguments(int argc, char** argv, RenderOptions& options)
             if (*end != '\0' || dpi < 10 || dpi > 1200)
                 return false;
             options.dpi = static_cast<int>(dpi);
+        } else if (arg == "--sheet-per-page") {
+            options.exportOptions.sheetPerPage = true;
         } else if (options.input.empty() && !arg.empty() && arg[0] != '-') {
             options.input = arg;
         } else {
@@ -49,9 +54,9 @@ int render(int argc, char** argv)
 {
     RenderOptions options;
     if (!parseArguments(argc, argv, options)
-        || !(endsWith(options.output, ".png") || endsWith(options.output, ".ksp"))) {
-        std::fprintf(stderr, "usage: tabellomatics render FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N]"
-                             "  (N from 10 to 1200)\n");
+        || !(endsWith(options.output, ".png") || endsWith(options.output, ".ksp") || IsExportFile(options.output))) {
+        std::fprintf(stderr, "usage: tabellomatics render FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp|OUT.pdf|OUT.xlsx"
+                             " [--dpi N] [--sheet-per-page]  (N from 10 to 1200)\n");
         return 2;
     }
     if (!std::filesystem::exists(options.input)) {
@@ -76,11 +81,14 @@ int render(int argc, char** argv)
         std::fprintf(stderr, "tabellomatics render: %s\n", platform::gbkToUtf8(error.what()).c_str());
         return 1;
     }
+    if (IsExportFile(options.output))
+        return ExportPreparedPages(report, options.output, options.exportOptions, "render");
     return RenderPreparedPages(report, options.output, options.dpi);
 }
 
 const ToolCommandRegistration registration(
-    {"render", "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N]",
-     "draw prepared pages as PNG (OUT-1.png ... for several); a template is prepared first", &render});
+    {"render", "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp|OUT.pdf|OUT.xlsx [--dpi N] [--sheet-per-page]",
+     "draw prepared pages as PNG (OUT-1.png ... for several), or export them as PDF or spreadsheet"
+     " (one sheet, or one per page); a template is prepared first", &render});
 
 } // namespace

@@ -1,6 +1,7 @@
 // tabellomatics sticker: the program's sticker sheet from the command line —
 // its stored template, or (with the texts) the sheet the print button prepares.
 #include "command.h"
+#include "export_pages.h"
 #include "render_pages.h"
 
 #include "mainform.h"
@@ -122,6 +123,8 @@ int prepareAndWrite(TForm1& form, const Options& o)
         report.SavePreparedReport(o.out);
         return 0;
     }
+    if (IsExportFile(o.out))
+        return ExportPreparedPages(report, o.out, {}, "sticker");
     return RenderPreparedPages(report, o.out, o.dpi);
 }
 
@@ -132,9 +135,11 @@ int run(int argc, char** argv)
         return 2;
     if (!o.form.empty())
         return updateForm(o.form);
-    const bool known = endsWith(o.out, ".ksf") || endsWith(o.out, ".ksp") || endsWith(o.out, ".png");
+    const bool known = endsWith(o.out, ".ksf") || endsWith(o.out, ".ksp") || endsWith(o.out, ".png")
+                       || IsExportFile(o.out);
     if (!known || o.dpi < 10 || o.dpi > 1200) {
-        std::fprintf(stderr, "sticker: give -o FILE.ksf, FILE.ksp or FILE.png (--dpi from 10 to 1200)\n");
+        std::fprintf(stderr, "sticker: give -o FILE.ksf, FILE.ksp, FILE.png, FILE.pdf or FILE.xlsx"
+                             " (--dpi from 10 to 1200)\n");
         return 2;
     }
     auto app = MakeToolApplication();
@@ -151,7 +156,7 @@ int run(int argc, char** argv)
 }
 
 const ToolCommandRegistration registration(
-    {"sticker", "[--ad TEXT] [--address TEXT] [--phone TEXT] -o OUT.ksp|OUT.png|OUT.ksf [--dpi N]",
+    {"sticker", "[--ad TEXT] [--address TEXT] [--phone TEXT] -o OUT.ksp|OUT.png|OUT.pdf|OUT.xlsx|OUT.ksf [--dpi N]",
      "prepare the sticker sheet as the print button does (.ksf: the stored template)", run});
 
 } // namespace

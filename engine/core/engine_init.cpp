@@ -3,6 +3,9 @@
 #include "core/engine_init.h"
 
 #include "core/bind_engine.h"
+#include "core/exportfilter.h"
+#include "core/pdfexport.h"
+#include "core/xlsexport.h"
 #include "core/report.h"
 #include "expr/stdfunctions.h"
 #include "objects/memo.h"
@@ -54,6 +57,14 @@ void registerEngineClasses()
     TKSSaveReportOptions::staticClassInfo();
     // Text objects are created by type code when templates and prepared pages load.
     RegisterMemoView();
+}
+
+// The file formats the preview's save dialog and the tool offer besides
+// prepared reports.
+void registerExportFilters()
+{
+    RegisterExportFilter(std::make_unique<TKSPdfExportFilter>());
+    RegisterExportFilter(std::make_unique<TKSXLSExportFilter>());
 }
 
 void createDialogForm()
@@ -109,6 +120,7 @@ void InitTabellomatics()
         registerEngineClasses();
         registerScriptBindings();
         RegisterStdFunctionLibrary();
+        registerExportFilters();
     }
     createDialogForm();
 }

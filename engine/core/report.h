@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+class TKSExportFilter;
 class TKSInterpreterFm;
 class TKSInterpreterExpression;
 struct TKSInterpreterArgs;
@@ -201,6 +202,12 @@ public:
     bool EditPreparedReport(int /*pageIndex*/) { return false; }
     void LoadFromStream(platform::Stream& s);
     void SaveToStream(platform::Stream& s) const;
+    // Runs the filter over the prepared pages into fileName (GBK). True when
+    // the file was written; false when the filter's hook or setup declined,
+    // there are no prepared pages, or Terminated stopped the export (nothing
+    // is left under the name then). A filter that cannot write raises
+    // EKSExportError, also with nothing left behind.
+    bool ExportTo(TKSExportFilter& filter, const std::string& fileName);
     // Selects the printer a template or prepared-report file names ("Default
     // Printer", "Virtual Printer" or a printer-list name; index 0 when unknown).
     void SelectPrinter(std::string_view name);
@@ -353,6 +360,7 @@ private:
     bool building_ = false;
     bool preparing_ = false;  // re-entrancy flag of PrepareReport
     bool printing_ = false;
+    bool exporting_ = false;
 };
 
 // The report currently preparing, showing or printing; null when none.

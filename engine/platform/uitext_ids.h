@@ -65,4 +65,9 @@ inline constexpr int SetupConvertNulls = 45415;     // "自动转换Nulls值的�
 inline constexpr int SetupPageTooSmall = 45416;     // margins leave nothing of the paper
 inline constexpr int SetupWarningCaption = 47437;   // "警告"
 
+// Export filters.
+inline constexpr int PdfFiles = 48200;              // "PDF 文件": save dialog filter
+inline constexpr int ExcelFiles = 48201;            // "Excel 文件": save dialog filter
+inline constexpr int SheetOfPage = 48202;           // "第%d页": one spreadsheet sheet per page
+
 } // namespace uitext
