@@ -18,7 +18,7 @@ SaveFileStream::SaveFileStream(std::string_view path) : impl_(std::make_unique<I
 {
     impl_->file.setFileName(QString::fromStdString(gbkToUtf8(path)));
     if (!impl_->file.open(QIODevice::WriteOnly))
-        throw StreamError("Cannot write the file \"" + path_ + "\": " + impl_->file.errorString().toStdString());
+        throw StreamError("The file \"" + path_ + "\" cannot be written: " + impl_->file.errorString().toStdString());
 }
 
 SaveFileStream::~SaveFileStream()
@@ -69,7 +69,7 @@ void SaveFileStream::commit()
         return;
     impl_->committed = true;
     if (!impl_->file.commit())
-        throw StreamError("Cannot write the file \"" + path_ + "\": " + impl_->file.errorString().toStdString());
+        throw StreamError("The file \"" + path_ + "\" cannot be written: " + impl_->file.errorString().toStdString());
 }
 
 } // namespace platform
