@@ -7,6 +7,8 @@ TK_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6test6 libqt6printsupport6 libqt6widgets6
   qt6-qpa-plugins
+  # report data from SQL databases: the Qt SQL module and its embedded SQLite driver
+  libqt6sql6 libqt6sql6-sqlite
   zlib1g-dev libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
   libxlsxwriter-dev
   fonts-arphic-uming fonts-wqy-zenhei fonts-liberation fonts-dejavu-core fontconfig

@@ -1,8 +1,10 @@
 // tabellomatics render: draws the pages of a prepared-report file as PNG or
-// exports them (PDF, spreadsheet), or prepares a template stream (".ksf")
-// and writes its pages in any of these forms or as ".ksp".
+// exports them (PDF, spreadsheet), or prepares a template stream (".ksf"),
+// with the data sources given by --data, and writes its pages in any of these
+// forms or as ".ksp".
 #include "command.h"
 #include "export_pages.h"
+#include "render_data.h"
 #include "render_pages.h"
 #include "report_input.h"
 
@@ -20,6 +22,7 @@ struct RenderOptions {
     std::string input, output;
     int dpi = 96;
     ExportOptions exportOptions;
+    std::vector<DataOption> data;
 };
 
 bool endsWith(const std::string& text, const std::string& suffix)
@@ -33,6 +36,11 @@ bool parseArguments(int argc, char** argv, RenderOptions& options)
         const std::string arg = argv[i];
         if (arg == "-o" && i + 1 < argc) {
             options.output = argv[++i];
+        } else if (arg == "--data" && i + 1 < argc) {
+            DataOption data;
+            if (!ParseDataOption(argv[++i], data))
+                return false;
+            options.data.push_back(std::move(data));
         } else if (arg == "--dpi" && i + 1 < argc) {
             char* end = nullptr;
             const long dpi = std::strtol(argv[++i], &end, 10);
@@ -55,8 +63,9 @@ int render(int argc, char** argv)
     RenderOptions options;
     if (!parseArguments(argc, argv, options)
         || !(endsWith(options.output, ".png") || endsWith(options.output, ".ksp") || IsExportFile(options.output))) {
-        std::fprintf(stderr, "usage: tabellomatics render FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp|OUT.pdf|OUT.xlsx"
-                             " [--dpi N] [--sheet-per-page]  (N from 10 to 1200)\n");
+        std::fprintf(stderr, "usage: tabellomatics render FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp|OUT.pdf|OUT.xlsx [--dpi N]"
+                             " [--sheet-per-page] [--data NAME=FILE.csv|NAME=sqlite:FILE.db?query=SELECT...]..."
+                             "  (N from 10 to 1200)\n");
         return 2;
     }
     if (!std::filesystem::exists(options.input)) {
@@ -64,13 +73,19 @@ int render(int argc, char** argv)
         return 1;
     }
     auto app = MakeToolApplication();
-    TKSReport report;
+    // The datasets are components of the report's owner, as in a program's window.
+    platform::Component host;
+    TKSReport& report = *new TKSReport(&host);
     try {
         if (IsPreparedFile(options.input)) {
+            if (!options.data.empty()) {
+                std::fprintf(stderr, "tabellomatics render: --data is for templates; a prepared report has its data\n");
+                return 2;
+            }
             report.CompressLevel = kszcNone;
             if (!report.LoadPreparedReport(platform::utf8ToGbk(options.input)))
                 return 1;
-        } else if (!PrepareTemplateFile(report, options.input, "render")) {
+        } else if (!PrepareTemplateFile(report, options.input, "render", options.data)) {
             return 1;
         }
         if (endsWith(options.output, ".ksp")) {
@@ -87,8 +102,10 @@ int render(int argc, char** argv)
 }
 
 const ToolCommandRegistration registration(
-    {"render", "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp|OUT.pdf|OUT.xlsx [--dpi N] [--sheet-per-page]",
-     "draw prepared pages as PNG (OUT-1.png ... for several), or export them as PDF or spreadsheet"
-     " (one sheet, or one per page); a template is prepared first", &render});
+    {"render", "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp|OUT.pdf|OUT.xlsx [--dpi N] [--sheet-per-page] [--data NAME=SOURCE]...",
+     "draw prepared pages as PNG (OUT-1.png ... for several), or export them as PDF or spreadsheet (one sheet, "
+     "or one per page); a template is prepared first, its datasets bound by --data (NAME=FILE.csv, "
+     "NAME=sqlite:FILE.db?query=SELECT ...)",
+     &render});
 
 } // namespace

@@ -19,11 +19,21 @@ bool IsPreparedFile(const std::string& path)
     return head.compare(2, magic.size(), magic) == 0;
 }
 
-bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char* command)
+bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char* command,
+                         const std::vector<DataOption>& data)
 {
     platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
     report.ShowProgress = false;
     report.LoadFromStream(file);
+    if (!report.ErrorFlag && report.owner()) {
+        BindDataSources(*report.owner(), data);
+        const std::vector<std::string> missing = MissingDataSources(report, *report.owner());
+        for (const std::string& name : missing)
+            std::fprintf(stderr, "tabellomatics %s: the template reads the dataset %s; give it with --data NAME=FILE\n",
+                         command, name.c_str());
+        if (!missing.empty())
+            return false;
+    }
     if (report.ErrorFlag || !report.PrepareReport()) {
         std::fprintf(stderr, "tabellomatics %s: %s\n", command, platform::gbkToUtf8(report.ErrorText).c_str());
         return false;

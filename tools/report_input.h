@@ -2,7 +2,10 @@
 // template stream that is prepared first.
 #pragma once
 
+#include "render_data.h"
+
 #include <string>
+#include <vector>
 
 class TKSReport;
 
@@ -10,6 +13,9 @@ class TKSReport;
 // for a template stream. The path is UTF-8.
 bool IsPreparedFile(const std::string& path);
 
-// Loads the template at path and prepares it without a progress window;
-// false (with "tabellomatics COMMAND: reason" printed) on failure.
-bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char* command);
+// Loads the template at path, binds the data sources among the components of
+// the report's owner (when it has one; every dataset the template reads must
+// be there) and prepares it without a progress window; false (with
+// "tabellomatics COMMAND: reason" printed) on failure.
+bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char* command,
+                         const std::vector<DataOption>& data = {});

@@ -7,6 +7,7 @@
 #include "platform/scopeexit.h"
 #include "platform/units.h"
 #include "objects/band.h"
+#include "objects/memo.h"
 #include "objects/subreport.h"
 #include "script/values.h"
 
@@ -50,6 +51,9 @@ bool TKSReportPage::hasCrossObjects(const TKSBand& band) const
 void TKSReportPage::writeCrossObjects(TKSBand& row, const TKSBand* cross, int x)
 {
     platform::RestoreOnExit savedX(CurX);
+    // Totals in the cross-data band are kept per column.
+    platform::ScopedValue column(Report()->AggregateColumn,
+                                 cross && cross == FirstBand(ksbtCrossData) ? CrossColumnCounter : -1);
     CurX += x;
     for (TKSView* view : row.BandObjects)
         if (auto it = crossBandOf_.find(view); it != crossBandOf_.end() && it->second == cross)
@@ -92,14 +96,18 @@ void TKSReportPage::printCrossColumns(TKSBand& band)
     platform::EventArgs bandArg{makeObjectValue(&band)};
     report.FireEvent(report.OnBeginColumn, bandArg);
     const int startPage = report.PreparedPageNo;
-    const int printable = toMMThousandths(PaperWidthPixels, ksutScreenPixels) - MarginLeft - MarginRight - CurX;
+    // A band printed in band columns keeps its cross columns inside its own
+    // band column; a single-column band continues them on following pages.
+    const bool inBandColumn = band.IsMultiColumn();
+    const int printable = inBandColumn ? band.umColumnWidth
+                                       : toMMThousandths(PaperWidthPixels, ksutScreenPixels) - MarginLeft - MarginRight - CurX;
     int x = 0;
     if (header) {
         x = header->Flag(ksbf::PrintAtDesignPos) ? header->umLeft : 0;
         writeCrossObjects(band, header, x);
         x += header->umWidth;
     }
-    TKSBandDataset* records = band.CrossDataset ? band.CrossDataset : data ? data->Dataset : nullptr;
+    TKSBandDataset* records = crossRecords(band);
     int page = startPage;
     auto column = [&](bool blank) {
         int width = data->umWidth;
@@ -107,7 +115,7 @@ void TKSReportPage::printCrossColumns(TKSBand& band)
                                  platform::Variant(toScreenPixels(width, ksutMMThousandths))};
         if (report.FireEvent(report.OnPrintColumn, args))
             width = toMMThousandths(args.at(1).toDouble(), ksutScreenPixels);
-        if (blank && x + width > printable)
+        if ((blank || inBandColumn) && x + width > printable)
             return false;
         if (x > 0 && x + width > printable) {
             startCrossPage(++page);
@@ -119,6 +127,8 @@ void TKSReportPage::printCrossColumns(TKSBand& band)
         }
         report.CurColumn = CrossColumnCounter;
         writeCrossObjects(band, data, x);
+        if (band.IsDataBand())
+            countRow(band, CrossColumnCounter);
         x += width;
         ++CrossColumnCounter;
         return true;
@@ -128,7 +138,8 @@ void TKSReportPage::printCrossColumns(TKSBand& band)
         records->Open();
         records->First();
         while (!records->Eof() && !report.Terminated) {
-            column(false);
+            if (!column(false))
+                break;
             records->Next();
         }
         if (data->Flag(ksbf::AutoAppendBlank) && data->umWidth > 0) {
@@ -138,7 +149,7 @@ void TKSReportPage::printCrossColumns(TKSBand& band)
             }
         }
     }
-    if (footer) {
+    if (footer && !(inBandColumn && x + footer->umWidth > printable)) {
         if (x > 0 && x + footer->umWidth > printable) {
             startCrossPage(++page);
             x = 0;
@@ -157,4 +168,26 @@ void TKSReportPage::finishReopenedPages()
     for (int i = 0; i < last; ++i)
         if (!pages.Page(i)->IsCompressed())
             pages.FinishPage(i);
+}
+
+TKSBandDataset* TKSReportPage::crossRecords(TKSBand& band) const
+{
+    TKSBand* data = FirstBand(ksbtCrossData);
+    return band.CrossDataset ? band.CrossDataset : data ? data->Dataset : nullptr;
+}
+
+int TKSReportPage::neededHeight(TKSBand& band, TKSCustomMemoView& memo)
+{
+    auto cross = crossBandOf_.find(&memo);
+    TKSBandDataset* records = cross != crossBandOf_.end() && cross->second == FirstBand(ksbtCrossData)
+                                  ? crossRecords(band)
+                                  : nullptr;
+    if (!records)
+        return memo.CalcHeight();
+    TKSReport& report = *Report();
+    int need = 0, counted = 0;
+    records->Open();
+    for (records->First(); !records->Eof() && !report.Terminated; records->Next(), ++counted)
+        need = std::max(need, memo.CalcHeight());
+    return counted > 0 ? need : memo.CalcHeight();
 }

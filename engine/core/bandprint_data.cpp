@@ -95,7 +95,8 @@ void TKSReportPage::recordLoop(TKSBand& band, int level)
         band.Header->CurrentColumn = 1;
         queueBand(band.Header);
     }
-    // Aggregates of the band's footer are reset here once they exist.
+    if (band.Footer)
+        resetTotals(*band.Footer);
     const bool withDetails = level < MaxDetailLevel && hasDetailsOf(BandLists[ksbtDetailData], band);
     int processed = 0;
     bool groupChanged = false;
@@ -115,7 +116,7 @@ void TKSReportPage::recordLoop(TKSBand& band, int level)
                     printQueue();
                 dataLoop(level + 1, &band);
                 OutlineLevel = level - 1;
-                // Calculated memos of the band are recalculated here in a first pass once they exist.
+                recordCalcMemos(&band);
                 auto self = std::find(printQueue_.begin(), printQueue_.end(), &band);
                 if (self != printQueue_.end()) {
                     if (band.Flag(ksbf::PrintIfSubsetEmpty)) {
@@ -158,6 +159,8 @@ void TKSReportPage::recordLoop(TKSBand& band, int level)
             reserve += summary->umHeight;
         appendBlankRows(band, reserve);
     }
+    if (band.BandType == ksbtDetailData)
+        recordCalcMemos(band.Header);
     PrintBand(band.Footer);
 }
 
@@ -183,6 +186,9 @@ bool TKSReportPage::checkGroups(TKSBand& band)
         if (TKSBand* footer = band.Groups[j]->GroupFooter; footer && footer->Visible)
             reserve += footer->umHeight;
     appendBlankRows(band, reserve);
+    // The headers of the groups that end know their totals now.
+    for (std::size_t j = changed; j < band.Groups.size(); ++j)
+        recordCalcMemos(band.Groups[j]);
     data.Prior();  // footers see the group's last record
     for (std::size_t j = band.Groups.size(); j-- > changed;) {
         TKSBand* footer = band.Groups[j]->GroupFooter;

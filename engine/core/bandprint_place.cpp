@@ -7,6 +7,7 @@
 #include "platform/textutil.h"
 #include "platform/units.h"
 #include "objects/band.h"
+#include "objects/calcmemo.h"
 #include "objects/memo.h"
 #include "objects/subreport.h"
 #include "script/values.h"
@@ -105,9 +106,14 @@ void TKSReportPage::printBandNow(TKSBand& band)
         }
         if (band.Flag(ksbf::NewPageAfter) && !band.IsDataBand() && band.BandType != ksbtGroupHeader)
             NewPage();
-    } else if (band.ResolvedChild && band.Flag(ksbf::PrintChildIfInvisible)) {
-        PrintBand(band.ResolvedChild);
+    } else {
+        if (band.ResolvedChild && band.Flag(ksbf::PrintChildIfInvisible))
+            PrintBand(band.ResolvedChild);
+        if (band.IsDataBand())
+            countRow(band);
     }
+    if (!repeat)
+        resetTotals(band);
     if (!repeat) {
         platform::EventArgs none;
         band.OnAfterPrint(&band, none);
@@ -168,8 +174,10 @@ void TKSReportPage::placeBand(TKSBand& band)
     if (!Reprinting)
         LastBand = &band;
     band.LastPageIndex = report.PreparedPageNo;
-    if (band.IsDataBand())
-        ++band.PageRows;  // aggregates of the band are updated here once they exist
+    if (band.IsDataBand()) {
+        ++band.PageRows;
+        countRow(band);
+    }
 }
 
 bool TKSReportPage::fits(TKSBand& band, int height, bool tryNextColumn)
@@ -310,7 +318,7 @@ void TKSReportPage::stretchBand(TKSBand& band)
         auto* memo = dynamic_cast<TKSCustomMemoView*>(v);
         if (!memo || !memo->Flag(ksf::Stretched) || !memo->Visible)
             continue;
-        const int need = memo->CalcHeight();
+        const int need = neededHeight(band, *memo);
         needed[memo] = need;
         height = std::max(height, memo->umTop + need);
     }
@@ -362,7 +370,7 @@ void TKSReportPage::writeBand(TKSBand& band, int height)
 {
     writeBandOutline(band);
     writeBandObjects(band);
-    if (band.Columns <= 1 && hasCrossObjects(band))
+    if (hasCrossObjects(band))
         printCrossColumns(band);
     buildChildSubReports(band, height);
     if (band.Advance && !floats(band))
@@ -399,6 +407,8 @@ void TKSReportPage::writeObject(TKSBand& band, TKSView& view)
     if (!(report.FinalPass() || band.Splitting || report.WriteInFirstPass)) {
         platform::EventArgs none;
         object->OnBeforePrint(&view, none);
+        if (auto* calc = dynamic_cast<TKSCalcMemoView*>(&view))
+            calc->CountPrint();
         return;
     }
     {

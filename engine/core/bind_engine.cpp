@@ -6,9 +6,11 @@
 #include "script/bind_util.h"
 
 #include "core/dataset.h"
+#include "core/dbdataset.h"
 #include "core/report.h"
 #include "core/reportpage.h"
 #include "objects/band.h"
+#include "objects/calcmemo.h"
 #include "objects/custompage.h"
 #include "objects/memo.h"
 #include "objects/picture.h"
@@ -29,7 +31,8 @@ using namespace bind;
 void registerClasses(TKSInterpreterAdapter& r)
 {
     for (const platform::ClassInfo* c :
-         {&TKSView::staticClassInfo(), &TKSMemoView::staticClassInfo(), &TKSReportView::staticClassInfo(),
+         {&TKSView::staticClassInfo(), &TKSMemoView::staticClassInfo(), &TKSCalcMemoView::staticClassInfo(),
+          &TKSReportView::staticClassInfo(),
           &TKSStretcheableView::staticClassInfo(), &TKSPictureView::staticClassInfo(),
           &TKSShapeView::staticClassInfo(), &TKSSubReportView::staticClassInfo(),
           &TKSCustomBandView::staticClassInfo(), &TKSBand::staticClassInfo(),
@@ -45,6 +48,7 @@ void registerClasses(TKSInterpreterAdapter& r)
           &TKSDialogPage::staticClassInfo(), &TKSReport::staticClassInfo()})
         r.RegisterHostClass("KS_Class", c);
     r.RegisterHostClass("KS_DataSet", &TKSDataset::staticClassInfo());
+    r.RegisterHostClass("KS_DataSet", &TKSDBDataset::staticClassInfo());
 }
 
 // Record navigation of a band's data source and of datasets.
@@ -83,8 +87,13 @@ void registerData(TKSInterpreterAdapter& r)
         .get("RecordNo", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<TKSDataset>(a).RecordNo); })
         .get("FieldValue", 1,
              [](Variant& v, TKSInterpreterArgs& a) { v = self<TKSDataset>(a).GetFieldValue(text(a, 0)); })
-        // The datasets of this engine deliver values, never binary fields.
-        .get("IsBlobField", 1, [](Variant& v, TKSInterpreterArgs&) { v = Variant(false); })
+        // Only a data source has binary fields; event-driven datasets deliver values.
+        .get("IsBlobField", 1, [](Variant& v, TKSInterpreterArgs& a) {
+            auto* db = dynamic_cast<TKSDBDataset*>(&self<TKSDataset>(a));
+            platform::DataSet* source = db ? db->DataSet() : nullptr;
+            const platform::Field* field = source && source->active() ? source->findField(text(a, 0)) : nullptr;
+            v = Variant(field && field->isBlob());
+        })
         // A field the dataset leaves unassigned has no value either.
         .get("FieldIsNull", 1, [](Variant& v, TKSInterpreterArgs& a) {
             const Variant value = self<TKSDataset>(a).GetFieldValue(text(a, 0));
@@ -136,6 +145,9 @@ void registerMembers(TKSInterpreterAdapter& r)
 
     ClassBinder(r, TKSMemoView::staticClassInfo()).get("Create", 0, [](Variant& v, TKSInterpreterArgs&) {
         v = makeObjectValue(new TKSMemoView);
+    });
+    ClassBinder(r, TKSCalcMemoView::staticClassInfo()).get("Reset", 0, [](Variant&, TKSInterpreterArgs& a) {
+        self<TKSCalcMemoView>(a).Reset();
     });
     ClassBinder(r, TKSPictureView::staticClassInfo())
         .get("LoadFromFile", 1, [](Variant&, TKSInterpreterArgs& a) {

@@ -73,9 +73,10 @@ void TKSDataset::Prior()
     fire(OnPrior);
 }
 
-bool TKSDataset::Eof()
+bool TKSDataset::Eof() { return checkEof(RangeEnd == ksreCount && RecordNo >= RangeEndCount); }
+
+bool TKSDataset::checkEof(bool eof)
 {
-    bool eof = RangeEnd == ksreCount && RecordNo >= RangeEndCount;
     if (OnCheckEOF) {
         platform::EventArgs args{Variant(eof)};
         OnCheckEOF(this, args);

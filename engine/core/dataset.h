@@ -32,6 +32,8 @@ public:
 
 protected:
     void fire(const platform::MethodValue& handler);
+    // OnCheckEOF's say on an end-of-data answer.
+    bool checkEof(bool eof);
 };
 
 class TKSUserDataset : public TKSDataset {

@@ -8,6 +8,7 @@
 #include "core/xlsexport.h"
 #include "core/report.h"
 #include "expr/stdfunctions.h"
+#include "objects/calcmemo.h"
 #include "objects/memo.h"
 #include "platform/application.h"
 #include "platform/controls.h"
@@ -57,6 +58,7 @@ void registerEngineClasses()
     TKSSaveReportOptions::staticClassInfo();
     // Text objects are created by type code when templates and prepared pages load.
     RegisterMemoView();
+    RegisterCalcMemoView();
 }
 
 // The file formats the preview's save dialog and the tool offer besides

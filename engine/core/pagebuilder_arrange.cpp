@@ -1,5 +1,9 @@
 // TKSReportPage: preparation of a page for a pass: band lists in top order,
 // objects attached to the bands that hold them, and the links between bands.
+#include "core/aggregates.h"
+#include "core/dbdataset.h"
+#include "expr/exprtext.h"
+#include "platform/scopeexit.h"
 #include "core/report.h"
 #include "core/report_error.h"
 #include "core/reportpage.h"
@@ -78,8 +82,14 @@ void TKSReportPage::PreparePage()
         if (view->Flag(kWatchesMemos))
             report->PassObjects.push_back(view);
     }
-    if (finalOfTwo)
-        return;  // the first pass's arrangement stays in force
+    prepareCalcMemos();
+    if (finalOfTwo) {
+        // The first pass's arrangement stays in force; its totals start again.
+        for (int type : {ksbtMasterData, ksbtDetailData})
+            for (TKSBand* band : BandLists[std::size_t(type)])
+                aggregates::Restart(*band);
+        return;
+    }
     for (auto& list : BandLists)
         list.clear();
     XOffset = YOffset = 0;
@@ -88,13 +98,40 @@ void TKSReportPage::PreparePage()
     const int printable = toMMThousandths(PaperWidthPixels, ksutScreenPixels) - MarginLeft - MarginRight;
     PageColumnWidth = (printable - (ColumnCount() - 1) * ColumnGap) / ColumnCount();
     bindObjectFields();
-    // Aggregates of footer bands are registered with the data bands here once
-    // calculated memos exist.
+    if (!report->ErrorFlag)
+        registerAggregates();
 }
 
-// Dictionary fields are bound to objects whose whole text is one bracketed
-// expression here once the dictionary resolves field references.
-void TKSReportPage::bindObjectFields() {}
+// Objects whose whole text is one bracketed field of a data source are bound
+// to it (binary fields, DBFieldOnly); plain names resolve in the dataset of
+// the band that holds the object.
+void TKSReportPage::bindObjectFields()
+{
+    TKSReport& report = *Report();
+    fieldLinks_.clear();
+    platform::RestoreOnExit band(report.CurBand);
+    for (TKSView* view : Objects()) {
+        auto* object = dynamic_cast<TKSReportView*>(view);
+        if (!object || view->IsBand)
+            continue;
+        object->BoundField = nullptr;
+        if (view->Flag(ksf::TextOnly) || view->Memo.size() != 1)
+            continue;
+        const std::string_view text = exprtext::trimmed(view->Memo.front());
+        if (text.size() < 3 || text.front() != '[' || exprtext::findMatchingBracket(text, 0) != text.size() - 1)
+            continue;
+        std::string_view expression = text.substr(1, text.size() - 2);
+        for (std::string_view mark : {" #", " :"})
+            if (const std::size_t at = expression.find(mark); at != std::string_view::npos)
+                expression = expression.substr(0, at);
+        report.CurBand = view->ParentBand;
+        const TKSFieldRef* field = report.Dictionary.FindField(exprtext::trimmed(expression));
+        if (!field || !field->Source)
+            continue;
+        fieldLinks_.push_back(std::make_unique<TKSDBFieldLink>(*field->Source, field->Index));
+        object->BoundField = fieldLinks_.back().get();
+    }
+}
 
 void TKSReportPage::arrangeBands()
 {
@@ -277,9 +314,13 @@ void TKSReportPage::UnpreparePage()
     TKSReport* report = Report();
     if (report && report->DoublePass() && !report->FinalPass() && !report->Terminated)
         return;
-    for (TKSView* view : Objects())
+    for (TKSView* view : Objects()) {
         if (view->IsBand)
             view->Unprepare();
+        else if (auto* object = dynamic_cast<TKSReportView*>(view))
+            object->BoundField = nullptr;
+    }
+    fieldLinks_.clear();
     for (auto& band : ownBands_)
         band->Unprepare();
     LastBand = nullptr;

@@ -147,8 +147,7 @@ bool TKSReportPage::continuesOnNextPage() const
 
 void TKSReportPage::printColumnFooter()
 {
-    // Calculated memos of the column footer are recalculated here in a first
-    // pass once calculated memos exist.
+    recordCalcMemos(FirstBand(ksbtColumnFooter));
     PrintBand(FirstBand(ksbtColumnFooter));
 }
 
@@ -157,6 +156,7 @@ void TKSReportPage::printPageFooter(bool final)
     TKSReport& report = *Report();
     CurColumn = 0;
     CurX = IsSubReportPage ? OriginX : 0;
+    recordCalcMemos(FirstBand(ksbtPageHeader));
     TKSBand* footer = FirstBand(ksbtPageFooter);
     const bool first = report.PreparedPageNo == FirstPageIndex;
     if (footer && !(first && !footer->Flag(ksbf::PrintOnFirstPage)) &&

@@ -110,6 +110,7 @@ TKSReport::TKSReport(Component* owner)
     : TKSCustomReport(owner), interpreter_(std::make_unique<TKSInterpreterFm>())
 {
     FileName = platform::loadText(uitext::Untitled);
+    Dictionary.SetReport(this);
     parser_.Owner = this;
     parser_.OnGetValue = [this](std::string_view name, Variant& value) { GetValue(name, value); };
     parser_.OnFunction = [this](std::string_view name, TKSArguments& arguments, bool& handled, Variant& value) {

@@ -25,6 +25,7 @@ class TKSInterpreterFm;
 class TKSInterpreterExpression;
 struct TKSInterpreterArgs;
 class TKSProgressWindow;
+class TKSBand;
 class TKSPrinter;
 
 // Base of engine components reached by the script bridge ("get/set a named
@@ -174,6 +175,15 @@ public:
     bool WriteInFirstPass = false;
     // Objects told about every memo written to a prepared page.
     std::vector<TKSView*> PassObjects;
+    // Aggregates: the data band calls are registered with while a page is
+    // prepared (null otherwise), and the cross column of the object whose
+    // text is expanded (-1 none; 0 while registering an object of the
+    // cross-data band, which stands for every column).
+    TKSBand* AggregateData = nullptr;
+    int AggregateColumn = -1;
+    // The data band of the footer being registered (a call without band name
+    // totals it); null for footers that belong to no data band.
+    TKSBand* AggregateDefault = nullptr;
     TKSView* CurrentView() const { return currentView_; }
     void SetAppendBlanking(bool on) { appendBlanking_ = on; }
     // Fires a report event; false when it has no handler.
@@ -253,6 +263,9 @@ public:
     std::optional<platform::Variant> ObjectPathValue(std::string_view path);
     // The first part of a dotted path or a plain script name as an object.
     platform::Object* FindNamedObject(std::string_view name);
+    // A component of the report's owner by plain name, or through an open
+    // window or data module by dotted name ("Form1.Table1"); null when none.
+    platform::Component* FindComponentPath(std::string_view name) const;
     // The report's script functions; false when the name is not one.
     bool ReportFunction(std::string_view name, const std::vector<platform::Variant>& args, platform::Variant& value);
     // The interpreter's value and assignment hooks.
@@ -285,6 +298,14 @@ public:
     TKSCustomPage* Page(int index) const override { return Pages.Page(index); }
     std::string ConvertExpression(std::string_view expression) override { return parser_.Convert(expression); }
     TKSBandDataset* FindDataset(std::string_view name) const override;
+    std::string TranslateAlias(std::string_view name) const override;
+    platform::Variant EvaluateConverted(TKSReportView& view, std::string_view converted) override;
+    void SetCurrentValue(const platform::Variant& value) override { CurrentValue = value; }
+    // --- TKSParserOwner
+    bool FieldIsNull(std::string_view fieldReference) override;
+    // Registers the call with the data band being registered, or reads the
+    // total of the band that holds the current object (report_aggregates.cpp).
+    bool CalcAggregate(TKSParser& parser, int kind, TKSArguments& arguments, platform::Variant& result) override;
     TKSBandDataset* ReportDataset() const override;
     std::unique_ptr<TKSBandDataset> CreateCountDataset() override;
     void ReportError(const std::string& text) override;
@@ -307,6 +328,7 @@ private:
     bool dictionaryValue(std::string_view name, platform::Variant& value);
     bool dictionaryVariable(std::string_view name, platform::Variant& value);
     bool setDictionaryVariable(std::string_view name, const platform::Variant& value);
+    bool dictionaryFunction(std::string_view name, const std::vector<platform::Variant>& args, platform::Variant& value);
     bool reportName(std::string_view name, const platform::Variant& value);
     bool userFunction(std::string_view name, const TKSArguments& arguments, platform::Variant& value);
     void setReference(platform::Component*& field, platform::Component* value);

@@ -22,17 +22,26 @@ platform::Component* findDotted(std::string_view name)
 
 } // namespace
 
-TKSBandDataset* TKSReport::FindDataset(std::string_view name) const
+platform::Component* TKSReport::FindComponentPath(std::string_view name) const
 {
     if (name.empty())
         return nullptr;
-    platform::Component* found = nullptr;
     if (name.find('.') != std::string_view::npos)
-        found = findDotted(name);
-    else if (owner())
-        found = owner()->findComponent(name);
-    return dynamic_cast<TKSDataset*>(found);
+        return findDotted(name);
+    return owner() ? owner()->findComponent(name) : nullptr;
 }
+
+TKSBandDataset* TKSReport::FindDataset(std::string_view name) const
+{
+    return dynamic_cast<TKSDataset*>(FindComponentPath(name));
+}
+
+std::string TKSReport::TranslateAlias(std::string_view name) const
+{
+    return Dictionary.TranslateAlias(name);
+}
+
+bool TKSReport::FieldIsNull(std::string_view fieldReference) { return Dictionary.IsNull(fieldReference); }
 
 TKSBandDataset* TKSReport::ReportDataset() const { return dynamic_cast<TKSDataset*>(Dataset); }
 

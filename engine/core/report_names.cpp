@@ -55,9 +55,34 @@ TKSView* TKSReport::FindObject(std::string_view name) const
     return nullptr;
 }
 
-bool TKSReport::dictionaryValue(std::string_view, Variant&) { return false; }
-bool TKSReport::dictionaryVariable(std::string_view, Variant&) { return false; }
-bool TKSReport::setDictionaryVariable(std::string_view, const Variant&) { return false; }
+bool TKSReport::dictionaryValue(std::string_view name, Variant& value) { return Dictionary.GetValue(name, value); }
+bool TKSReport::dictionaryVariable(std::string_view name, Variant& value) { return Dictionary.GetVariable(name, value); }
+bool TKSReport::setDictionaryVariable(std::string_view name, const Variant& value)
+{
+    return Dictionary.SetVariable(name, value);
+}
+
+// The script's dictionary functions; false for other names.
+bool TKSReport::dictionaryFunction(std::string_view name, const std::vector<Variant>& args, Variant& value)
+{
+    auto arg = [&args](std::size_t i) { return i < args.size() ? args[i] : Variant(); };
+    // "Arr_" + array name + "_" + index.
+    auto element = [&] { return "Arr_" + arg(0).toString() + "_" + arg(1).toString(); };
+    if (isOneOf(name, {"GetFieldValue", "Get"})) {
+        const TKSFieldRef* field = Dictionary.FindField(arg(0).toString());
+        value = !field ? Variant::null() : appendBlanking_ ? field->BlankValue() : field->Value();
+    } else if (isOneOf(name, {"FieldIsNull"})) {
+        value = Variant(Dictionary.IsNull(arg(0).toString()));
+    } else if (isOneOf(name, {"GetArray", "GetVariable"})) {
+        if (!Dictionary.GetVariable(element(), value))
+            value = Variant::null();
+    } else if (isOneOf(name, {"SetArray", "SetVariable"})) {
+        Dictionary.SetVariable(element(), arg(2), true);
+    } else {
+        return false;
+    }
+    return true;
+}
 
 void TKSReport::GetValue(std::string_view name, Variant& value)
 {
@@ -96,8 +121,16 @@ void TKSReport::GetValue(std::string_view name, Variant& value)
         resolving_ = std::string(name);
         platform::ScopeExit resolved([this] { resolving_.clear(); });
         Variant expressionValue;
-        if (!dictionaryVariable(name, expressionValue))
-            expressionValue = parser_.Calc(parser_.Convert(name));
+        if (!dictionaryVariable(name, expressionValue)) {
+            // A name's expression form is converted once per pass.
+            if (const std::string* alias = Dictionary.FindExpressionAlias(name)) {
+                expressionValue = parser_.Calc(*alias);
+            } else {
+                std::string converted = parser_.Convert(name);
+                Dictionary.AddExpressionAlias(std::string(name), converted);
+                expressionValue = parser_.Calc(*Dictionary.FindExpressionAlias(name));
+            }
+        }
         value = expressionValue;
         return;
     }
@@ -209,9 +242,8 @@ std::optional<Variant> TKSReport::ObjectPathValue(std::string_view path)
 bool TKSReport::ReportFunction(std::string_view name, const std::vector<Variant>& args, Variant& value)
 {
     auto arg = [&args](std::size_t i) { return i < args.size() ? args[i] : Variant(); };
-    // Dictionary fields and variables are answered by the dictionary.
-    if (isOneOf(name, {"GetFieldValue", "Get", "FieldIsNull", "GetArray", "GetVariable", "SetArray", "SetVariable"}))
-        return false;
+    if (dictionaryFunction(name, args, value))
+        return true;
     TKSArguments arguments;
     for (std::size_t i = 0; i < arguments.size() && i < args.size(); ++i)
         arguments[i] = args[i];
@@ -352,7 +384,7 @@ bool TKSReport::reportName(std::string_view name, const Variant& value)
     if (isOneOf(name, {"CurY"}))
         return SetBuilderY(value);
     if (isOneOf(name, {"SetArray", "SetVariable"}))
-        return false;  // dictionary variables
+        return false;  // a function of three arguments, not an assignable name
     return SetNamedValue(upper(name), value);
 }
 

@@ -93,8 +93,6 @@ void TKSReport::RunPageLoop()
             for (int i = 0; i < Pages.Count() && !ErrorFlag; ++i)
                 if (auto* page = dynamic_cast<TKSReportPage*>(Pages.Page(i)))
                     page->PreparePage();
-            // Field bindings and expression forms of the objects are set up here
-            // once the dictionary binds fields.
             while (!ErrorFlag) {
                 ShowProgressPage(PreparedPageNo + 1);
                 buildTemplatePages();

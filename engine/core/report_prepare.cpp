@@ -188,6 +188,7 @@ void TKSReport::runPass(bool /*firstRun*/, bool finalPass)
     finalPass_ = finalPass;
     EndPages.Clear();
     PreparedPageNo = 0;
+    Dictionary.ResetPass();
     fire(OnScriptBeginReport);
     if (progress_) {
         progress_->SetCaption(progressCaption());

@@ -18,6 +18,10 @@ class TKSEndPages;
 class TKSBand;
 class TKSView;
 class TKSSubReportView;
+class TKSCalcMemoView;
+class TKSDataFieldLink;
+class TKSCustomMemoView;
+class TKSBandDataset;
 
 class TKSReportPage : public TKSCustomPage {
 public:
@@ -83,6 +87,7 @@ public:
     int MaxDetailLevel = 0;
     std::array<std::vector<TKSBand*>, 18> BandLists;  // per band type, in top order
     std::vector<TKSSubReportView*> FixedSubReports;
+    std::vector<TKSCalcMemoView*> CalcMemos;  // the page's calculated objects, joined by Prepare
 
     // The prepared-page list this page writes into: a fixed sub-report's own
     // list while it is built; null means the report's.
@@ -170,10 +175,24 @@ private:
     void buildAsChild(TKSReportPage& parent, int x, int y);
     bool isChildSubReport() const;
 
+    // Totals (pagebuilder_aggregates.cpp).
+    void prepareCalcMemos();
+    void registerAggregates();
+    // A row of `band` printed (visible or not), or its cross column n.
+    void countRow(TKSBand& band, int column = -1);
+    // After `band` printed: the totals it shows, or the calculated objects
+    // that a group header starts again.
+    void resetTotals(TKSBand& band);
+    // First pass of a double pass: the band's calculated objects record their value.
+    void recordCalcMemos(TKSBand* band);
     // Cross columns (bandprint_cross.cpp).
     void arrangeCrossBands();
     bool hasCrossObjects(const TKSBand& band) const;
     void printCrossColumns(TKSBand& band);
+    // The height a stretched object needs; an object of the cross-data band
+    // is measured for every cross record and needs the most of them.
+    int neededHeight(TKSBand& band, TKSCustomMemoView& memo);
+    TKSBandDataset* crossRecords(TKSBand& band) const;
     void writeCrossObjects(TKSBand& row, const TKSBand* cross, int x);
     void startCrossPage(int index);
     void finishReopenedPages();
@@ -189,6 +208,7 @@ private:
     TKSReportPage* childParent_ = nullptr;  // the page a child sub-report is built inside
 
     std::vector<TKSBand*> printQueue_;
+    std::vector<std::unique_ptr<TKSDataFieldLink>> fieldLinks_;  // fields bound to objects this pass
     int newPageDepth_ = 0;
     int columnCount_ = 1;
     std::vector<std::unique_ptr<TKSBand>> ownBands_;  // the no-band band and invisible group footers

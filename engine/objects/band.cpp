@@ -155,6 +155,9 @@ void TKSBand::ResetArrangement()
     PageRows = 0;
     LineNo = LineThrough = 1;
     KeepOpened = Reprint = Splitting = false;
+    Aggregates.clear();
+    AggregateRows = 0;
+    AggregateSources.clear();
 }
 
 void TKSBand::SetChildBand(std::string value)

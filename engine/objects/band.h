@@ -100,6 +100,22 @@ protected:
 
 class TKSBandChild;
 
+// Aggregate kinds (the codes the function library passes).
+enum TKSAggregateKind : int { ksakAvg = 10, ksakCount = 11, ksakMax = 12, ksakMin = 13, ksakSum = 14 };
+
+// One aggregate call registered with a data band: the band that shows the
+// total (with the cross column it belongs to), the kind, the expression and
+// flag texts as written, and the running value.
+struct TKSAggregate {
+    std::string Key;          // band part 01 kind 01 expression 01 flag 01
+    int Column = -1;          // -1 no cross column; 0 the template of per-column copies; n column n
+    std::string BandName;     // the band that shows the total
+    int Kind = ksakSum;
+    std::string Expression, Flag;
+    std::string Converted;    // Expression in converted form, made on first use
+    platform::Variant Value;
+};
+
 // A band with the run-time state the page builder uses.
 class TKSBand : public TKSCustomBandView {
 public:
@@ -141,6 +157,12 @@ public:
     bool FirstGroup = false;
     std::vector<TKSBand*> Groups;     // of a master-data band: its group headers, outer to inner
     platform::Variant GroupValue;     // GroupCondition at the last group change
+    // Aggregates (data bands: the calls registered with them, and the rows
+    // counted since the last reset; bands showing totals: the data bands
+    // whose rows they total, in registration order).
+    std::vector<TKSAggregate> Aggregates;
+    int AggregateRows = 0;
+    std::vector<TKSBand*> AggregateSources;
     // Clears the links and counters of the arrangement.
     void ResetArrangement();
     bool IsDataBand() const { return BandType == ksbtMasterData || BandType == ksbtDetailData; }

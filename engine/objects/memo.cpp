@@ -13,16 +13,6 @@ using platform::Variant;
 
 namespace {
 
-const platform::EnumType& rotationTypeType()
-{
-    static const platform::EnumType t("TKSRotationType", {"ksrtNone", "ksrt90", "ksrt180", "ksrt270", "ksrt360"});
-    return t;
-}
-const platform::EnumType& scaleFontTypeType()
-{
-    static const platform::EnumType t("TKSScaleFontType", {"ksstNone", "ksstByWidth", "ksstByHeight"});
-    return t;
-}
 const platform::EnumType& hAlignType()
 {
     static const platform::EnumType t("TKSHAlign", {"kshLeft", "kshCenter", "kshRight", "kshEuqal"});
@@ -41,6 +31,17 @@ std::string withoutFinalBreak(const std::string& text)
 }
 
 } // namespace
+
+const platform::EnumType& rotationTypeType()
+{
+    static const platform::EnumType t("TKSRotationType", {"ksrtNone", "ksrt90", "ksrt180", "ksrt270", "ksrt360"});
+    return t;
+}
+const platform::EnumType& scaleFontTypeType()
+{
+    static const platform::EnumType t("TKSScaleFontType", {"ksstNone", "ksstByWidth", "ksstByHeight"});
+    return t;
+}
 
 const ClassInfo& TKSRepeatedOptions::staticClassInfo()
 {

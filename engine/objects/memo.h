@@ -131,5 +131,9 @@ platform::Canvas& MeasuringCanvas();
 TextMeasurer& MeasuringMeasurer();
 void SetMeasuringCanvas(platform::Canvas* canvas);  // null: back to the built-in one
 
+// Enumeration types of the published text-object properties.
+const platform::EnumType& rotationTypeType();
+const platform::EnumType& scaleFontTypeType();
+
 // Registers TKSMemoView with the object factory for type code 0.
 void RegisterMemoView();

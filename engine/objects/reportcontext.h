@@ -36,6 +36,14 @@ public:
 
     // Value of one bracketed expression of `view`'s text (Null for unknown names).
     virtual platform::Variant EvaluateExpression(TKSReportView& view, std::string_view expression) = 0;
+    // The value of an expression already in the parser's converted form, with
+    // `view` as the current object.
+    virtual platform::Variant EvaluateConverted(TKSReportView& view, std::string_view converted)
+    {
+        return EvaluateExpression(view, converted);
+    }
+    // The value being formatted for an object ("Value" in expressions).
+    virtual void SetCurrentValue(const platform::Variant& /*value*/) {}
     // The expression-evaluation flag, set while a view expands its brackets.
     virtual void SetExpandingText(bool on) = 0;
 

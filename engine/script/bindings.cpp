@@ -24,6 +24,7 @@ void RegisterScriptBindings()
     registerSysUtilsBindings(registry);
     registerClassesBindings(registry);
     registerDialogsBindings(registry);
+    registerDbBindings(registry);
 }
 
 void SetScriptParams(std::vector<std::string> list) { params() = std::move(list); }

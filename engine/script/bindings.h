@@ -18,6 +18,8 @@ void registerSysUtilsBindings(TKSInterpreterAdapter& registry);
 void registerSysUtilsFileBindings(TKSInterpreterAdapter& registry);
 void registerClassesBindings(TKSInterpreterAdapter& registry);
 void registerDialogsBindings(TKSInterpreterAdapter& registry);
+// Group Db: the platform's data sources, read-only.
+void registerDbBindings(TKSInterpreterAdapter& registry);
 
 // The command-line arguments scripts see through ParamStr / ParamCount;
 // element 0 is the program (or script) itself. Set by the host at start-up.

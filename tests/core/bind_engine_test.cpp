@@ -1,9 +1,12 @@
 // The engine's binding group: report objects, datasets and pages reached from
 // scripts, with the sticker script's path to a memo.
+#include "data_support.h"
+
 #include "core/dataset.h"
 #include "core/engine_init.h"
 #include "core/report.h"
 #include "core/reportpage.h"
+#include "objects/calcmemo.h"
 #include "objects/memo.h"
 #include "objects/picture.h"
 #include "platform/graphic.h"
@@ -115,6 +118,39 @@ TEST_F(ScriptBindings, EngineDatasetsAndPaper)
     EXPECT_EQ(page1->PageBin, 7);
     run("begin Page1.LoadFromFile('/no/such/background.bmp') end");
     EXPECT_EQ(page1->BackPicture, nullptr);
+}
+
+TEST_F(ScriptBindings, DataSourceDatasetFromTheScript)
+{
+    data_test::DataFiles files;
+    const std::string db = files.sqlite("pics.db", {"CREATE TABLE p (name TEXT, pic BLOB)",
+                                                    "INSERT INTO p VALUES ('a', x'00FF'), ('b', NULL)"});
+    platform::Component host;
+    auto* report = new TKSReport(&host);
+    data_test::addQuery(host, "Pics", db, "SELECT name, pic FROM p ORDER BY name");
+    report->Interpreter().setSource(
+        "var S: string; begin Pics.First; while not Pics.Eof do begin S := S + Pics.FieldValue('name') + "
+        "IntToStr(Ord(Pics.FieldIsNull('pic'))) + IntToStr(Pics.RecordNo); Pics.Next end; "
+        "Result := S + IntToStr(Ord(Pics.IsBlobField('pic'))) + IntToStr(Ord(Pics.IsBlobField('name'))) end");
+    EXPECT_EQ(report->Interpreter().Run().toString(), "a00b1110");
+}
+
+TEST_F(ScriptBindings, CalculatedObjectValueAndReset)
+{
+    TKSReport report;
+    auto page = std::make_unique<TestPage>();
+    page->SetName("Page1");
+    auto calc = std::make_unique<TKSCalcMemoView>();
+    calc->SetName("Total1");
+    TKSCalcMemoView* total = calc.get();
+    page->AddObject(std::move(calc));
+    report.Pages.Add(std::move(page));
+    total->Value = 12.5;
+    total->Initialised = true;
+    report.Interpreter().setSource("begin Result := Total1.Value; Total1.Reset end");
+    EXPECT_EQ(report.Interpreter().Run().toDouble(), 12.5);
+    EXPECT_EQ(total->Value, 0.0);
+    EXPECT_FALSE(total->Initialised);
 }
 
 } // namespace

@@ -241,4 +241,36 @@ TEST_F(ScriptBindings, Dialogs)
     EXPECT_EQ(requests[3].text, "3 items");
 }
 
+TEST_F(ScriptBindings, DbReadsADataSourceRowByRow)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("people.csv").toStdString();
+    std::ofstream(path) << "name,age,note\nLi,30,\nWang,41,x\n";
+    const std::string open = "var D: TCsvDataSet; S: string; begin D := TCsvDataSet.Create(nil); D.FileName := '" +
+                             path + "'; D.Open; ";
+    expectResults({
+        {(open + "while not D.EOF do begin S := S + D.FieldByName('name').AsString + "
+                 "IntToStr(D.FieldValues['AGE'] + 1) + ';'; D.Next end; Result := S; D.Free end").c_str(),
+         Variant("Li31;Wang42;")},
+        {(open + "Result := IntToStr(D.FieldCount) + D.Fields[2].FieldName + IntToStr(Ord(D.Fields[2].IsNull)) + "
+                 "IntToStr(D.Fields[1].DataType) + IntToStr(D.RecNo); D.Free end").c_str(),
+         Variant("3note131")},
+        {(open + "D.Last; D.Prior; Result := D['name'] + IntToStr(D.RecordCount); D.Next; D.Next; "
+                 "Result := Result + IntToStr(D.RecordCount); D.Free end").c_str(),
+         Variant("Li-12")},
+        {"ftInteger * 100 + dsBrowse * 10 + foNoPartialCompare", Variant(311)},
+    });
+    expectFailures({
+        {(open + "try Result := D.FieldByName('missing').AsString finally D.Free end end").c_str(), "missing"},
+        {(open + "try D.FieldByName('name').AsString := 'x' finally D.Free end end").c_str(), "read-only"},
+        {"var D: TCsvDataSet; begin D := TCsvDataSet.Create(nil); D.FileName := '/nonexistent/x.csv'; "
+         "try D.Open finally D.Free end end",
+         "x.csv"},
+    });
+    // Failures of a data source are EDatabaseError to a script.
+    expectResults({{(open + "try D.FieldByName('missing') except on E: EDatabaseError do Result := Copy(E.Message, 1, 7) "
+                            "end; D.Free end").c_str(),
+                    Variant("Dataset")}});
+}
+
 } // namespace

@@ -1,0 +1,195 @@
+// The list report reporting engines are judged by, over real data: page
+// header, a data band of five fields (id, name, city, amount, date) read
+// from a CSV file or a SQLite table, a footer with the SUM of amount, a page
+// footer with the page number, 42 rows a page. 10 000 rows, and 100 000 for
+// linearity. Reports wall time, rows per second, pages and peak memory; run
+// one case per process (--benchmark_filter) for a peak of that case alone.
+#include "bench_support.h"
+
+#include "core/dbdataset.h"
+#include "core/engine_init.h"
+#include "core/report.h"
+#include "core/reportpage.h"
+#include "objects/band.h"
+#include "objects/memo.h"
+#include "platform/csvdataset.h"
+#include "platform/sqlquery.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <map>
+
+namespace {
+
+constexpr int kRowsPerPage = 42;
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// Row i of the data: the same values in the CSV file and in the table.
+struct Row {
+    std::string id, name, city, amount, date;
+};
+
+Row row(int i)
+{
+    static const char* cities[] = {"北京", "上海", "Guangzhou", "深圳", "Chengdu", "杭州", "Wuhan"};
+    char amount[32], date[16];
+    std::snprintf(amount, sizeof amount, "%d.%02d", (i * 37) % 10000, (i * 13) % 100);
+    std::snprintf(date, sizeof date, "2024-%02d-%02d", 1 + i % 12, 1 + i % 28);
+    return {std::to_string(i + 1), "Customer " + std::to_string(i * 7919 % 100000), cities[i % 7], amount, date};
+}
+
+std::string csvFile(int rows)
+{
+    static std::map<int, std::string> made;
+    if (auto it = made.find(rows); it != made.end())
+        return it->second;
+    const std::string path = folder().filePath(QString("orders-%1.csv").arg(rows)).toStdString();
+    std::ofstream out(path);
+    out << "id,name,city,amount,date\n";
+    for (int i = 0; i < rows; ++i) {
+        const Row r = row(i);
+        out << r.id << ',' << r.name << ',' << r.city << ',' << r.amount << ',' << r.date << '\n';
+    }
+    return made[rows] = path;
+}
+
+std::string sqliteFile(int rows)
+{
+    static std::map<int, std::string> made;
+    if (auto it = made.find(rows); it != made.end())
+        return it->second;
+    const QString path = folder().filePath(QString("orders-%1.db").arg(rows));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench-writer");
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery q(db);
+        q.exec("CREATE TABLE orders (id INTEGER, name TEXT, city TEXT, amount REAL, date TEXT)");
+        db.transaction();
+        q.prepare("INSERT INTO orders VALUES (?, ?, ?, ?, ?)");
+        for (int i = 0; i < rows; ++i) {
+            const Row r = row(i);
+            q.addBindValue(std::stoi(r.id));
+            q.addBindValue(QString::fromStdString(r.name));
+            q.addBindValue(QString::fromUtf8(r.city.c_str()));
+            q.addBindValue(std::stod(r.amount));
+            q.addBindValue(QString::fromStdString(r.date));
+            q.exec();
+        }
+        db.commit();
+    }
+    QSqlDatabase::removeDatabase("bench-writer");
+    return made[rows] = path.toStdString();
+}
+
+TKSBand& band(TKSReportPage& page, int type, int top, int height)
+{
+    TKSBand& ref = page.Adopt(CreateBand(type));
+    ref.umTop = top;
+    ref.umWidth = 180000;
+    ref.umHeight = height;
+    return ref;
+}
+
+void memo(TKSReportPage& page, const std::string& text, int left, int top)
+{
+    TKSMemoView& ref = page.Adopt(std::make_unique<TKSMemoView>());
+    ref.umLeft = left;
+    ref.umTop = top;
+    ref.umWidth = 34000;
+    ref.umHeight = 5000;
+    ref.Memo = {text};
+}
+
+void listReport(TKSReport& report)
+{
+    auto page = std::make_unique<TKSReportPage>();
+    page->ParentReport = &report;
+    TKSReportPage& p = *page;
+    report.Pages.Add(std::move(page));
+    band(p, ksbtPageHeader, 0, 10000);
+    const char* captions[] = {"Id", "Name", "City", "Amount", "Date"};
+    for (int i = 0; i < 5; ++i)
+        memo(p, captions[i], i * 36000, 0);
+    TKSBand& rows = band(p, ksbtMasterData, 20000, 5000);
+    rows.SetName("Rows");
+    rows.SetDataSetName("Orders");
+    rows.LinesPerPage = kRowsPerPage;
+    const char* fields[] = {"[Orders.id]", "[Orders.name]", "[Orders.city]", "[Orders.amount #N0.00]",
+                            "[Orders.date #Dyyyy-mm-dd]"};
+    for (int i = 0; i < 5; ++i)
+        memo(p, fields[i], i * 36000, 20000);
+    band(p, ksbtFooter, 30000, 6000).SetDataBandName(rows.Name());
+    memo(p, "Total [SUM([Orders.amount]) #N0.00]", 108000, 30000);
+    band(p, ksbtPageFooter, 250000, 6000);
+    memo(p, "Page [_KS_Page]", 0, 250000);
+}
+
+template <class MakeSource>
+void prepareList(benchmark::State& state, MakeSource makeSource)
+{
+    const int records = static_cast<int>(state.range(0));
+    // The data file is made first, before timing and before the engine starts.
+    platform::DataSet* source = makeSource(records);
+    const long peakOfData = bench::peakResidentKiB();
+    bench::ensureGuiApp();
+    InitTabellomatics();
+    platform::Component host;
+    auto* report = new TKSReport(&host);
+    report->ShowProgress = false;
+    auto* orders = new TKSDBDataset(&host);
+    orders->setName("Orders");
+    orders->insertComponent(source);
+    orders->SetDataSet(source);
+    listReport(*report);
+    int pages = 0;
+    const long peakBefore = bench::peakResidentKiB();
+    for (auto _ : state) {
+        if (!report->PrepareReport())
+            state.SkipWithError(report->ErrorText.c_str());
+        pages = report->EndPages.Count();
+    }
+    state.counters["pages"] = pages;
+    state.counters["rows/s"] =
+        benchmark::Counter(double(records) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["peak_MiB"] = double(bench::peakResidentKiB()) / 1024.0;
+    state.counters["peak_growth_MiB"] = double(bench::peakResidentKiB() - peakBefore) / 1024.0;
+    state.counters["engine_started_MiB"] = double(peakBefore) / 1024.0;
+    state.counters["data_made_MiB"] = double(peakOfData) / 1024.0;
+}
+
+void BM_ListReportCsv(benchmark::State& state)
+{
+    prepareList(state, [](int rows) {
+        auto* csv = new platform::CsvDataSet;
+        csv->FileName = csvFile(rows);
+        return csv;
+    });
+}
+
+void BM_ListReportSqlite(benchmark::State& state)
+{
+    prepareList(state, [](int rows) {
+        auto* sql = new platform::SqlQuery;
+        sql->Database = "sqlite:" + sqliteFile(rows);
+        sql->SQL = "SELECT id, name, city, amount, date FROM orders ORDER BY id";
+        return sql;
+    });
+}
+
+} // namespace
+
+BENCHMARK(BM_ListReportCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ListReportSqlite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+BENCHMARK_MAIN();

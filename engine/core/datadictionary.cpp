@@ -1,0 +1,87 @@
+// TKSDataDictionary: the alias table read row by row from its data source.
+#include "core/datadictionary.h"
+
+#include "platform/gbk.h"
+
+using platform::ClassInfo;
+
+const ClassInfo& TKSFieldFieldNames::staticClassInfo()
+{
+    using F = TKSFieldFieldNames;
+    static const ClassInfo info = ClassInfo::define<F>("TKSFieldFieldNames", &platform::Persistent::staticClassInfo())
+                                      .prop("TableName", &F::TableName)
+                                      .prop("FieldName", &F::FieldName)
+                                      .prop("FieldAlias", &F::FieldAlias);
+    return info;
+}
+
+void TKSFieldFieldNames::assign(const platform::Persistent& source)
+{
+    auto* other = dynamic_cast<const TKSFieldFieldNames*>(&source);
+    if (!other) {
+        platform::Persistent::assign(source);
+        return;
+    }
+    TableName = other->TableName;
+    FieldName = other->FieldName;
+    FieldAlias = other->FieldAlias;
+}
+
+const ClassInfo& TKSDataDictionary::staticClassInfo()
+{
+    using D = TKSDataDictionary;
+    static const ClassInfo info =
+        ClassInfo::define<D>("TKSDataDictionary", &TKSComponent::staticClassInfo())
+            .object("FieldFieldNames", TKSFieldFieldNames::staticClassInfo(),
+                    [](const D& d) -> platform::Object* { return const_cast<TKSFieldFieldNames*>(&d.FieldFieldNames); },
+                    [](D& d, platform::Object* names) {
+                        if (auto* n = dynamic_cast<TKSFieldFieldNames*>(names))
+                            d.FieldFieldNames.assign(*n);
+                    })
+            .object("DataSet", platform::DataSet::staticClassInfo(), &D::DataSet, &D::SetDataSet);
+    return info;
+}
+
+TKSDataDictionary::TKSDataDictionary(platform::Component* owner) : TKSComponent(owner) {}
+
+TKSDataDictionary::~TKSDataDictionary() { SetDataSet(nullptr); }
+
+void TKSDataDictionary::SetDataSet(platform::DataSet* source)
+{
+    if (source_ == source)
+        return;
+    if (source_)
+        source_->removeFreeNotification(this);
+    source_ = source;
+    if (source_)
+        source_->freeNotification(this);
+}
+
+void TKSDataDictionary::notification(platform::Component* component, Operation operation)
+{
+    TKSComponent::notification(component, operation);
+    if (operation == Operation::Remove && component == source_)
+        source_ = nullptr;
+}
+
+std::string TKSDataDictionary::FieldAlias(std::string_view dataset, std::string_view field)
+{
+    if (!source_)
+        return {};
+    platform::DataSet& table = *source_;
+    if (!table.active())
+        table.open();
+    const int tableColumn = table.fieldIndex(FieldFieldNames.TableName);
+    const int fieldColumn = table.fieldIndex(FieldFieldNames.FieldName);
+    const int aliasColumn = table.fieldIndex(FieldFieldNames.FieldAlias);
+    if (tableColumn < 0 || fieldColumn < 0 || aliasColumn < 0)
+        return {};
+    const std::string wanted = std::string(dataset) + ";" + std::string(field);
+    for (table.first(); !table.eof(); table.next()) {
+        const std::string row =
+            table.field(tableColumn).asString() + ";" + table.field(fieldColumn).asString();
+        if (platform::compareTextIgnoreCase(row, wanted) == 0)
+            return table.field(aliasColumn).asString();
+    }
+    return {};
+}

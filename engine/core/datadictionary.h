@@ -1,0 +1,42 @@
+// TKSDataDictionary: the optional dictionary component that gives dataset
+// fields display names from a table of (table name, field name, alias) rows.
+#pragma once
+
+#include "core/report.h"
+#include "platform/dataset.h"
+
+#include <string>
+#include <string_view>
+
+// The column names of the alias table.
+class TKSFieldFieldNames : public platform::Persistent {
+public:
+    TK_CLASS_INFO
+    std::string TableName = "TableName";
+    std::string FieldName = "FieldName";
+    std::string FieldAlias = "FieldAlias";
+
+    void assign(const platform::Persistent& source) override;
+};
+
+class TKSDataDictionary : public TKSComponent {
+public:
+    TK_CLASS_INFO
+    explicit TKSDataDictionary(platform::Component* owner = nullptr);
+    ~TKSDataDictionary() override;
+
+    TKSFieldFieldNames FieldFieldNames;
+    platform::DataSet* DataSet() const { return source_; }
+    void SetDataSet(platform::DataSet* source);
+
+    // The FieldAlias text of the row whose TableName and FieldName (joined as
+    // "%s;%s", compared without regard to case) are the dataset's and the
+    // field's; empty when there is no such row or no table.
+    std::string FieldAlias(std::string_view dataset, std::string_view field);
+
+protected:
+    void notification(platform::Component* component, Operation operation) override;
+
+private:
+    platform::DataSet* source_ = nullptr;
+};

@@ -1,0 +1,52 @@
+// TKSDBDataset: a report dataset over a platform data source (a CSV file or
+// an SQL query), and the field link that binds a report object to one of its fields.
+#pragma once
+
+#include "core/dataset.h"
+#include "objects/reportcontext.h"
+#include "platform/dataset.h"
+
+class TKSDBDataset : public TKSDataset {
+public:
+    TK_CLASS_INFO
+    explicit TKSDBDataset(platform::Component* owner = nullptr);
+    ~TKSDBDataset() override;
+
+    // Published "DataSet": the data source (not owned).
+    platform::DataSet* DataSet() const { return source_; }
+    void SetDataSet(platform::DataSet* source);
+
+    // Opens the source; platform::DataSetError when it does not open.
+    void Init() override;
+    void Open() override;
+    void First() override;
+    void Next() override;
+    void Prior() override;
+    void Last() override;
+    bool Eof() override;
+    bool Active() override { return source_ && source_->active(); }
+    // DataSetError naming the dataset and its source for a field it does not have.
+    platform::Variant GetFieldValue(std::string_view field) override;
+    std::vector<std::string> GetFieldList() override;
+
+protected:
+    void notification(platform::Component* component, Operation operation) override;
+
+private:
+    platform::DataSet& source();
+    platform::DataSet* source_ = nullptr;
+};
+
+// One field of a platform data source as a report object's whole text.
+class TKSDBFieldLink : public TKSDataFieldLink {
+public:
+    TKSDBFieldLink(platform::DataSet& source, int field) : source_(&source), field_(field) {}
+    bool IsBinary() const override;
+    bool IsNull() const override;
+    std::string Bytes() const override;
+    std::string Text() const override;
+
+private:
+    platform::DataSet* source_;
+    int field_;
+};

@@ -1,0 +1,156 @@
+// "tabellomatics render --data": a list template prepared over a CSV file and
+// over a SQLite query, a master/detail pair, and the errors of data that is
+// missing or broken.
+#include "tool_support.h"
+
+#include "core/engine_init.h"
+#include "core/report.h"
+#include "core/reportpage.h"
+#include "objects/band.h"
+#include "objects/memo.h"
+#include "platform/stream.h"
+#include "support/gui_app.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <fstream>
+
+namespace {
+
+class ToolDataTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ensureGuiApp();
+        InitTabellomatics();
+    }
+    QTemporaryDir dir;
+    QString file(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    // Rows of Orders with their Items below, and a footer with the sum of the items.
+    QString writeTemplate(bool withDetail)
+    {
+        platform::Component host;
+        auto* report = new TKSReport(&host);
+        auto page = std::make_unique<TKSReportPage>();
+        page->SetName("Page1");
+        page->ParentReport = report;
+        page->ChangePaper(kCustomPaperSize, 2100, 2970, kDefaultPaperBin, kspoPortrait);
+        auto band = [&](int type, const char* name, int top, const char* data) -> TKSBand& {
+            TKSBand& b = page->Adopt(CreateBand(type));
+            b.SetName(name);
+            b.umTop = top;
+            b.umWidth = 180000;
+            b.umHeight = 10000;
+            b.SetDataSetName(data);
+            return b;
+        };
+        auto memo = [&](const char* text, int top) {
+            TKSMemoView& m = page->Adopt(std::make_unique<TKSMemoView>());
+            m.umTop = top;
+            m.umWidth = 100000;
+            m.umHeight = 8000;
+            m.Memo = {text};
+        };
+        band(ksbtMasterData, "M", 0, "Orders");
+        memo("[Orders.customer]", 0);
+        if (withDetail) {
+            band(ksbtDetailData, "D", 10000, "Items").SetMasterBandName("M");
+            memo("- [Items.name]", 10000);
+        }
+        band(ksbtFooter, "F", 20000, "").SetDataBandName("M");
+        memo(withDetail ? "Items [COUNT(D)]" : "Sum [SUM([Orders.amount])]", 20000);
+        report->Pages.Add(std::move(page));
+        const QString path = file("list.ksf");
+        platform::FileStream out(path.toStdString(), platform::FileStream::Mode::Create);
+        report->SaveToStream(out);
+        return path;
+    }
+    QString writeDatabase()
+    {
+        const QString path = file("shop.db");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "tool-test-writer");
+            db.setDatabaseName(path);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            for (const char* s : {"CREATE TABLE orders (id INTEGER, customer TEXT, amount REAL)",
+                                  "INSERT INTO orders VALUES (1, 'Li', 2.5), (2, 'Wang', 10)",
+                                  "CREATE TABLE items (order_id INTEGER, name TEXT)",
+                                  "INSERT INTO items VALUES (1, 'pen'), (1, 'ink'), (2, 'pad')"})
+                EXPECT_TRUE(q.exec(s)) << s;
+        }
+        QSqlDatabase::removeDatabase("tool-test-writer");
+        return path;
+    }
+    std::string dumpOf(const QString& prepared)
+    {
+        const ToolRun dump = tool({"dump", prepared});
+        EXPECT_EQ(dump.status, 0) << dump.err;
+        return dump.out;
+    }
+};
+
+} // namespace
+
+TEST_F(ToolDataTest, ListReportFromACsvFileAndFromASqliteQuery)
+{
+    const QString csv = file("orders.csv");
+    std::ofstream(csv.toStdString()) << "id,customer,amount\n1,Li,2.5\n2,Wang,10\n";
+    const QString db = writeDatabase();
+    const QString sources[] = {"Orders=" + csv,
+                               "Orders=sqlite:" + db + "?query=SELECT customer, amount FROM orders ORDER BY id"};
+    for (const QString& source : sources) {
+        SCOPED_TRACE(source.toStdString());
+        const ToolRun run = tool({"render", writeTemplate(false), "--data", source, "-o", file("out.ksp")});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        const std::string dump = dumpOf(file("out.ksp"));
+        EXPECT_EQ(occurrences(dump, "  text \"Li\"\n"), 1u) << dump;
+        EXPECT_EQ(occurrences(dump, "  text \"Wang\"\n"), 1u);
+        EXPECT_EQ(occurrences(dump, "  text \"Sum 12.5\"\n"), 1u);
+    }
+}
+
+TEST_F(ToolDataTest, DetailQueryTakesItsParameterFromTheMaster)
+{
+    const QString db = writeDatabase();
+    const ToolRun run =
+        tool({"render", writeTemplate(true), "--data", "Orders=sqlite:" + db + "?table=orders", "--data",
+              "Items=sqlite:" + db + "?master=Orders&query=SELECT name FROM items WHERE order_id = :id ORDER BY name",
+              "-o", file("out.ksp")});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string dump = dumpOf(file("out.ksp"));
+    const std::size_t li = dump.find("\"Li\""), ink = dump.find("\"- ink\""), pen = dump.find("\"- pen\""),
+                      wang = dump.find("\"Wang\""), pad = dump.find("\"- pad\""), total = dump.find("\"Items 3\"");
+    ASSERT_NE(total, std::string::npos) << dump;
+    EXPECT_TRUE(li < ink && ink < pen && pen < wang && wang < pad && pad < total) << dump;
+}
+
+TEST_F(ToolDataTest, MissingOrBrokenDataIsAClearError)
+{
+    const QString csv = file("orders.csv");
+    std::ofstream(csv.toStdString()) << "customer,amount\nLi,1\n";
+    const QString db = writeDatabase();
+    struct Case {
+        const char* name;
+        QStringList data;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not supplied", {}, 1, "Orders (band M)"},
+        {"missing file", {"--data", "Orders=" + file("none.csv")}, 1, "none.csv"},
+        {"bad query", {"--data", "Orders=sqlite:" + db + "?query=SELECT nothing FROM orders"}, 1, "SELECT nothing"},
+        {"no query", {"--data", "Orders=sqlite:" + db}, 1, "?query="},
+        {"unknown kind", {"--data", "Orders=" + file("orders.xls")}, 1, "neither"},
+        {"not NAME=SOURCE", {"--data", "Orders"}, 2, "usage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = tool(QStringList{"render", writeTemplate(false)} + c.data + QStringList{"-o", file("o.ksp")});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
+    }
+}
