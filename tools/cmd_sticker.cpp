@@ -1,8 +1,10 @@
 // tabellomatics sticker: the program's sticker sheet from the command line —
-// its stored template, or (with the texts) the sheet the print button prepares.
+// its stored template, the sheet the print button prepares from typed texts,
+// or one sheet per row of a CSV file.
 #include "command.h"
 #include "export_pages.h"
 #include "render_pages.h"
+#include "sticker_batch.h"
 
 #include "mainform.h"
 #include "startup.h"
@@ -74,7 +76,7 @@ int updateForm(const std::string& path)
 }
 
 struct Options {
-    std::string out, form;
+    std::string out, form, csv;
     std::optional<std::string> ad, address, phone;  // UTF-8
     int dpi = 96;
 };
@@ -86,6 +88,8 @@ bool parse(int argc, char** argv, Options& o)
         const bool hasValue = i + 1 < argc;
         if (arg == "-o" && hasValue)
             o.out = argv[++i];
+        else if (arg == "--csv" && hasValue)
+            o.csv = argv[++i];
         else if (arg == "--update-form" && hasValue)
             o.form = argv[++i];
         else if (arg == "--ad" && hasValue)
@@ -135,6 +139,15 @@ int run(int argc, char** argv)
         return 2;
     if (!o.form.empty())
         return updateForm(o.form);
+    if (!o.csv.empty()) {
+        if (!IsBatchOutput(o.out) || o.ad || o.address || o.phone) {
+            std::fprintf(stderr, "sticker: --csv FILE.csv takes -o FILE.pdf or FILE.ksp and no typed texts\n");
+            return 2;
+        }
+        auto app = MakeToolApplication();
+        TearvelloWindows windows = StartTearvello();
+        return RunStickerBatch(*windows.Form1, o.csv, o.out);
+    }
     const bool known = endsWith(o.out, ".ksf") || endsWith(o.out, ".ksp") || endsWith(o.out, ".png")
                        || IsExportFile(o.out);
     if (!known || o.dpi < 10 || o.dpi > 1200) {
@@ -156,7 +169,9 @@ int run(int argc, char** argv)
 }
 
 const ToolCommandRegistration registration(
-    {"sticker", "[--ad TEXT] [--address TEXT] [--phone TEXT] -o OUT.ksp|OUT.png|OUT.pdf|OUT.xlsx|OUT.ksf [--dpi N]",
-     "prepare the sticker sheet as the print button does (.ksf: the stored template)", run});
+    {"sticker", "[--ad TEXT] [--address TEXT] [--phone TEXT] -o OUT.ksp|OUT.png|OUT.pdf|OUT.xlsx|OUT.ksf [--dpi N]"
+                "\n          | --csv SHOPS.csv -o OUT.pdf|OUT.ksp",
+     "prepare the sticker sheet as the print button does (.ksf: the stored template); with --csv one sheet per "
+     "row (header ad,address,phone; UTF-8 or GBK)", run});
 
 } // namespace

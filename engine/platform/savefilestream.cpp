@@ -2,7 +2,7 @@
 // onto it, keeping the permissions a newly created file would get.
 #include "platform/savefilestream.h"
 
-#include "platform/gbk.h"
+#include "platform/qtext.h"
 
 #include <QSaveFile>
 #include <QString>
@@ -16,9 +16,9 @@ struct SaveFileStream::Impl {
 
 SaveFileStream::SaveFileStream(std::string_view path) : impl_(std::make_unique<Impl>()), path_(path)
 {
-    impl_->file.setFileName(QString::fromStdString(gbkToUtf8(path)));
+    impl_->file.setFileName(toQString(path));
     if (!impl_->file.open(QIODevice::WriteOnly))
-        throw StreamError("The file \"" + path_ + "\" cannot be written: " + impl_->file.errorString().toStdString());
+        throw StreamError("The file \"" + path_ + "\" cannot be written: " + fromQString(impl_->file.errorString()));
 }
 
 SaveFileStream::~SaveFileStream()
@@ -38,7 +38,7 @@ void SaveFileStream::write(const void* buffer, std::size_t n)
         return;
     const qint64 put = impl_->file.write(static_cast<const char*>(buffer), static_cast<qint64>(n));
     if (put != static_cast<qint64>(n))
-        throw StreamError("Stream write error in \"" + path_ + "\": " + impl_->file.errorString().toStdString());
+        throw StreamError("Stream write error in \"" + path_ + "\": " + fromQString(impl_->file.errorString()));
 }
 
 void SaveFileStream::seek(std::int64_t position)
@@ -60,7 +60,7 @@ std::int64_t SaveFileStream::size() const
 void SaveFileStream::setSize(std::int64_t size)
 {
     if (!impl_->file.resize(size))
-        throw StreamError("Cannot resize \"" + path_ + "\": " + impl_->file.errorString().toStdString());
+        throw StreamError("Cannot resize \"" + path_ + "\": " + fromQString(impl_->file.errorString()));
 }
 
 void SaveFileStream::commit()
@@ -69,7 +69,7 @@ void SaveFileStream::commit()
         return;
     impl_->committed = true;
     if (!impl_->file.commit())
-        throw StreamError("The file \"" + path_ + "\" cannot be written: " + impl_->file.errorString().toStdString());
+        throw StreamError("The file \"" + path_ + "\" cannot be written: " + fromQString(impl_->file.errorString()));
 }
 
 } // namespace platform
