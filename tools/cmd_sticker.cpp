@@ -79,6 +79,8 @@ struct Options {
     std::string out, form, csv;
     std::optional<std::string> ad, address, phone;  // UTF-8
     int dpi = 96;
+    bool print = false;
+    std::optional<std::string> printer;  // UTF-8
 };
 
 bool parse(int argc, char** argv, Options& o)
@@ -100,6 +102,10 @@ bool parse(int argc, char** argv, Options& o)
             o.phone = argv[++i];
         else if (arg == "--dpi" && hasValue)
             o.dpi = std::atoi(argv[++i]);
+        else if (arg == "--print")
+            o.print = true;
+        else if (arg == "--printer" && hasValue)
+            o.printer = argv[++i];
         else {
             std::fprintf(stderr, "sticker: unexpected argument '%s'\n", argv[i]);
             return false;
@@ -139,6 +145,12 @@ int run(int argc, char** argv)
         return 2;
     if (!o.form.empty())
         return updateForm(o.form);
+    if (o.print || o.printer) {
+        // The print job over prepared pages is not part of this program yet.
+        std::fprintf(stderr, "sticker: printing is not available yet; write the sheets with -o FILE.pdf "
+                             "and print that file\n");
+        return 2;
+    }
     if (!o.csv.empty()) {
         if (!IsBatchOutput(o.out) || o.ad || o.address || o.phone) {
             std::fprintf(stderr, "sticker: --csv FILE.csv takes -o FILE.pdf or FILE.ksp and no typed texts\n");

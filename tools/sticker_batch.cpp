@@ -126,6 +126,12 @@ void runBatch(TForm1& form, platform::CsvReader& csv, SheetOutput& output)
     output.finish();
 }
 
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "tabellomatics sticker: %s\n", message.c_str());
+    return 1;
+}
+
 } // namespace
 
 bool IsBatchOutput(const std::string& output)
@@ -143,10 +149,13 @@ int RunStickerBatch(TForm1& form, const std::string& csvPath, const std::string&
         else
             sheets = std::make_unique<PreparedOutput>(platform::utf8ToGbk(output));
         runBatch(form, csv, *sheets);
+    } catch (const platform::CsvError& error) {
+        return fail(csvPath + ": " + platform::gbkToUtf8(error.what()));
+    } catch (const BatchError& error) {
+        return fail(csvPath + ": " + platform::gbkToUtf8(error.what()));
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tabellomatics sticker: %s: %s\n", csvPath.c_str(),
-                     platform::gbkToUtf8(error.what()).c_str());
-        return 1;
+        // The output's errors and a CSV file that does not open name their file.
+        return fail(platform::gbkToUtf8(error.what()));
     }
     return 0;
 }
