@@ -84,9 +84,13 @@ std::array<std::size_t, 3> columnsOf(const std::vector<platform::CsvReader::Fiel
     std::array<std::size_t, 3> columns{};
     for (std::size_t c = 0; c < 3; ++c) {
         std::optional<std::size_t> found;
-        for (std::size_t i = 0; i < header.size(); ++i)
-            if (platform::sameName(header[i].text, names[c]))
-                found = i;
+        for (std::size_t i = 0; i < header.size(); ++i) {
+            if (!platform::sameName(header[i].text, names[c]))
+                continue;
+            if (found)
+                throw BatchError("line " + std::to_string(line) + ": the column \"" + names[c] + "\" appears twice");
+            found = i;
+        }
         if (!found)
             throw BatchError("line " + std::to_string(line)
                              + ": the header must name the columns ad, address and phone (\"" + names[c]

@@ -92,6 +92,7 @@ TEST_F(BatchToolTest, RefusedCsvNamesTheLineAndLeavesTheOutputAsItWas)
     };
     const Case cases[] = {
         {"a column missing", "ad,address\n开业,人民路\n", "out.pdf", "line 1: the header must name the columns"},
+        {"a column twice", "ad,address,phone,AD\na,b,1,c\n", "out.pdf", "line 1: the column \"ad\" appears twice"},
         {"no header", "", "out.pdf", "the file is empty"},
         {"header only", "ad,address,phone\n", "out.ksp", "no rows below the header"},
         {"quote left open", "ad,address,phone\na,b,1\n\"open,b,2\nc,d,3\n", "out.pdf",
