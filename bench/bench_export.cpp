@@ -66,20 +66,23 @@ std::string shopsCsv(int rows)
     return csv;
 }
 
-void report(benchmark::State& state, const std::vector<std::string>& arguments, const QString& output)
+// Runs the tool once per iteration; the mean wall time of a run in seconds.
+double report(benchmark::State& state, const std::vector<std::string>& arguments, const QString& output)
 {
-    double peakMiB = 0;
+    double peakMiB = 0, seconds = 0;
     for (auto _ : state) {
         const ChildRun run = runTool(arguments);
         if (run.status != 0) {
             state.SkipWithError("the tool failed");
-            return;
+            return 0;
         }
         state.SetIterationTime(run.seconds);
+        seconds += run.seconds;
         peakMiB = std::max(peakMiB, run.peakKiB / 1024.0);
     }
     state.counters["peak_MiB"] = peakMiB;
     state.counters["output_KiB"] = double(QFile(output).size()) / 1024.0;
+    return state.iterations() ? seconds / double(state.iterations()) : 0;
 }
 
 void BM_StickerSheetToPdf(benchmark::State& state)
@@ -103,9 +106,8 @@ void BM_BatchSheets(benchmark::State& state, const char* extension)
     file.write(QByteArray::fromStdString(shopsCsv(int(state.range(0)))));
     file.close();
     const QString out = dir.filePath(QStringLiteral("sheets.") + extension);
-    report(state, {"sticker", "--csv", csv.toStdString(), "-o", out.toStdString()}, out);
-    state.counters["ms_per_sheet"] = benchmark::Counter(
-        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const double seconds = report(state, {"sticker", "--csv", csv.toStdString(), "-o", out.toStdString()}, out);
+    state.counters["ms_per_sheet"] = seconds * 1000.0 / double(state.range(0));
 }
 BENCHMARK_CAPTURE(BM_BatchSheets, pdf, "pdf")
     ->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
