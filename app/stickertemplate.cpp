@@ -79,8 +79,9 @@ void addStrips(TKSReportPage& page)
         if (i == 9)
             left = 86784;
         const std::string name = "Memo" + std::to_string(4 + i);
+        // TextOnly: the typed phone number prints as typed, brackets and all.
         auto& memo = place(page, std::make_unique<TKSMemoView>(), name.c_str(), {left, 122767, 9525, 54504},
-                           Stretched | PrintFrame | Printable | HideZeros);
+                           Stretched | PrintFrame | Printable | HideZeros | TextOnly);
         for (int side = 0; side < 4; ++side) {
             TKSFrameLine& frame = memo.Frame(side);
             frame.Visible = true;
@@ -112,8 +113,9 @@ void addTextLines(TKSReportPage& page)
         {"Memo3", 74083, 16404, kSongTi, 64, "345"},  // phone
     };
     for (const Line& line : lines) {
+        // TextOnly: what the shop owner types is text, never an expression to run.
         auto& memo = place(page, std::make_unique<TKSMemoView>(), line.name, {4233, line.top, 260351, line.height},
-                           StretchedMax | PrintFrame | Printable | HideZeros);
+                           StretchedMax | PrintFrame | Printable | HideZeros | TextOnly);
         memo.Font = textFont(line.face, line.pixelHeight);
         memo.HAlign = kshCenter;
         memo.VAlign = ksvTop;

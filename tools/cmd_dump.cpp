@@ -3,24 +3,15 @@
 #include "command.h"
 #include "dump_format.h"
 
-#include "platform/streamio.h"
+#include "core/report.h"
 #include "platform/gbk.h"
+#include "platform/scopeexit.h"
+#include "platform/stream.h"
 
 #include <cstdio>
 #include <iostream>
 
 namespace {
-
-const std::string kPreparedMagic = std::string("Tabellomatics Prepared Report File") + '\x1A';
-
-bool hasPreparedMagic(platform::Stream& s)
-{
-    try {
-        return readString(s) == kPreparedMagic;
-    } catch (const platform::StreamError&) {
-        return false;
-    }
-}
 
 int dumpFile(int argc, char** argv)
 {
@@ -28,16 +19,10 @@ int dumpFile(int argc, char** argv)
         std::fprintf(stderr, "usage: tabellomatics dump FILE\n");
         return 2;
     }
-    try {
-        platform::FileStream file(platform::utf8ToGbk(argv[1]), platform::FileStream::Mode::Read);
-        const bool prepared = hasPreparedMagic(file);
-        file.seek(0);
-        return prepared ? dumpPrepared(file, std::cout) : dumpTemplate(file, std::cout);
-    } catch (const std::exception& error) {
-        std::cout.flush();
-        std::fprintf(stderr, "tabellomatics dump: %s\n", platform::gbkToUtf8(error.what()).c_str());
-        return 1;
-    }
+    platform::FileStream file(platform::utf8ToGbk(argv[1]), platform::FileStream::Mode::Read);
+    // Errors end the command in main, after what was listed so far.
+    platform::ScopeExit flush([] { std::cout.flush(); });
+    return TKSReport::IsPreparedStream(file) ? dumpPrepared(file, std::cout) : dumpTemplate(file, std::cout);
 }
 
 const ToolCommandRegistration registration({"dump", "FILE",

@@ -6,7 +6,6 @@
 
 #include "core/report.h"
 #include "platform/dialogs.h"
-#include "platform/gbk.h"
 #include "preview/previewform.h"
 #include "preview/report_windows_impl.h"
 
@@ -23,6 +22,7 @@ namespace {
 struct PreviewOptions {
     std::string input;
     std::string screenshot;  // PNG of the window once shown; the window then closes
+    bool trusted = false;    // the user vouches for the template's script
 };
 
 bool parseArguments(int argc, char** argv, PreviewOptions& options)
@@ -31,6 +31,8 @@ bool parseArguments(int argc, char** argv, PreviewOptions& options)
         const std::string arg = argv[i];
         if (arg == "--screenshot" && i + 1 < argc)
             options.screenshot = argv[++i];
+        else if (arg == "--trusted")
+            options.trusted = true;
         else if (options.input.empty() && !arg.empty() && arg[0] != '-')
             options.input = arg;
         else
@@ -69,7 +71,7 @@ int preview(int argc, char** argv)
 {
     PreviewOptions options;
     if (!parseArguments(argc, argv, options)) {
-        std::fprintf(stderr, "usage: tabellomatics preview FILE.ksp|FILE.ksf [--screenshot OUT.png]\n");
+        std::fprintf(stderr, "usage: tabellomatics preview FILE.ksp|FILE.ksf [--screenshot OUT.png] [--trusted]\n");
         return 2;
     }
     if (!std::filesystem::exists(options.input)) {
@@ -79,17 +81,8 @@ int preview(int argc, char** argv)
     auto app = MakeToolApplication();
     InstallReportWindows();
     TKSReport report;
-    try {
-        if (IsPreparedFile(options.input)) {
-            if (!report.LoadPreparedReport(platform::utf8ToGbk(options.input)))
-                return 1;
-        } else if (!PrepareTemplateFile(report, options.input, "preview")) {
-            return 1;
-        }
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "tabellomatics preview: %s\n", platform::gbkToUtf8(error.what()).c_str());
+    if (!LoadReportInput(report, options.input, "preview", options.trusted))
         return 1;
-    }
     if (report.EndPages.Count() == 0) {
         std::fprintf(stderr, "tabellomatics preview: '%s' has no pages\n", options.input.c_str());
         return 1;
@@ -106,9 +99,9 @@ int preview(int argc, char** argv)
 }
 
 const ToolCommandRegistration registration(
-    {"preview", "FILE.ksp|FILE.ksf [--screenshot OUT.png]",
-     "opens the preview window on prepared pages (a template is prepared first); --screenshot writes the "
-     "window as PNG and closes it",
+    {"preview", "FILE.ksp|FILE.ksf [--screenshot OUT.png] [--trusted]",
+     "opens the preview window on prepared pages (a template is prepared first; --trusted: its script may "
+     "change files); --screenshot writes the window as PNG and closes it",
      &preview});
 
 } // namespace

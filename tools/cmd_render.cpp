@@ -22,6 +22,7 @@ struct RenderOptions {
     std::string input, output;
     int dpi = 96;
     ExportOptions exportOptions;
+    bool trusted = false;
     std::vector<DataOption> data;
 };
 
@@ -49,6 +50,8 @@ bool parseArguments(int argc, char** argv, RenderOptions& options)
             options.dpi = static_cast<int>(dpi);
         } else if (arg == "--sheet-per-page") {
             options.exportOptions.sheetPerPage = true;
+        } else if (arg == "--trusted") {
+            options.trusted = true;
         } else if (options.input.empty() && !arg.empty() && arg[0] != '-') {
             options.input = arg;
         } else {
@@ -65,6 +68,7 @@ int render(int argc, char** argv)
         || !(endsWith(options.output, ".png") || endsWith(options.output, ".ksp") || IsExportFile(options.output))) {
         std::fprintf(stderr, "usage: tabellomatics render FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp|OUT.pdf|OUT.xlsx [--dpi N]"
                              " [--sheet-per-page] [--data NAME=FILE.csv|NAME=sqlite:FILE.db?query=SELECT...]..."
+                             " [--trusted]"
                              "  (N from 10 to 1200)\n");
         return 2;
     }
@@ -76,25 +80,15 @@ int render(int argc, char** argv)
     // The datasets are components of the report's owner, as in a program's window.
     platform::Component host;
     TKSReport& report = *new TKSReport(&host);
-    try {
-        if (IsPreparedFile(options.input)) {
-            if (!options.data.empty()) {
-                std::fprintf(stderr, "tabellomatics render: --data is for templates; a prepared report has its data\n");
-                return 2;
-            }
-            report.CompressLevel = kszcNone;
-            if (!report.LoadPreparedReport(platform::utf8ToGbk(options.input)))
-                return 1;
-        } else if (!PrepareTemplateFile(report, options.input, "render", options.data)) {
-            return 1;
-        }
-        if (endsWith(options.output, ".ksp")) {
-            report.SavePreparedReport(platform::utf8ToGbk(options.output));
-            return 0;
-        }
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "tabellomatics render: %s\n", platform::gbkToUtf8(error.what()).c_str());
+    if (!LoadReportInput(report, options.input, "render", options.trusted, options.data))
         return 1;
+    if (report.EndPages.Count() == 0) {
+        std::fprintf(stderr, "tabellomatics render: '%s' has no pages to write\n", options.input.c_str());
+        return 1;
+    }
+    if (endsWith(options.output, ".ksp")) {
+        report.SavePreparedReport(platform::utf8ToGbk(options.output));
+        return 0;
     }
     if (IsExportFile(options.output))
         return ExportPreparedPages(report, options.output, options.exportOptions, "render");
@@ -102,10 +96,12 @@ int render(int argc, char** argv)
 }
 
 const ToolCommandRegistration registration(
-    {"render", "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp|OUT.pdf|OUT.xlsx [--dpi N] [--sheet-per-page] [--data NAME=SOURCE]...",
+    {"render",
+     "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp|OUT.pdf|OUT.xlsx [--dpi N] [--sheet-per-page] [--data NAME=SOURCE]... "
+     "[--trusted]",
      "draw prepared pages as PNG (OUT-1.png ... for several), or export them as PDF or spreadsheet (one sheet, "
      "or one per page); a template is prepared first, its datasets bound by --data (NAME=FILE.csv, "
-     "NAME=sqlite:FILE.db?query=SELECT ...)",
-     &render});
+     "NAME=sqlite:FILE.db?query=SELECT ...; --trusted: its script may change files)",
+     &render, kAcceptsTimeout});
 
 } // namespace

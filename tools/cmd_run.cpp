@@ -3,6 +3,7 @@
 #include "command.h"
 
 #include "platform/dialogs.h"
+#include "platform/diskpath.h"
 #include "platform/gbk.h"
 #include "script/bindings.h"
 #include "script/fm.h"
@@ -66,7 +67,7 @@ int runScriptFile(int argc, char** argv)
     const std::filesystem::path folder = file.parent_path();
     // Units named in uses clauses: unit name + ".pas" next to the script file.
     interpreter.OnGetUnitSource = [folder](TKSInterpreterUnit&, const std::string& unitName, std::string& text) {
-        return readScriptFile(folder / (platform::gbkToUtf8(unitName) + ".pas"), text);
+        return readScriptFile(folder / platform::diskPath(unitName + ".pas"), text);
     };
     interpreter.setSource(source);
     try {
@@ -88,6 +89,6 @@ int runScriptFile(int argc, char** argv)
 
 const ToolCommandRegistration registration({"run", "FILE.pas [ARG]...",
                                             "compile the unit in FILE.pas and run its Main; script errors exit with 1",
-                                            &runScriptFile});
+                                            &runScriptFile, kAcceptsTimeout});
 
 } // namespace

@@ -130,7 +130,7 @@ int prepareAndWrite(TForm1& form, const Options& o)
         return 1;
     }
     if (endsWith(o.out, ".ksp")) {
-        report.SavePreparedReport(o.out);
+        report.SavePreparedReport(platform::utf8ToGbk(o.out));
         return 0;
     }
     if (IsExportFile(o.out))
@@ -184,6 +184,6 @@ const ToolCommandRegistration registration(
     {"sticker", "[--ad TEXT] [--address TEXT] [--phone TEXT] -o OUT.ksp|OUT.png|OUT.pdf|OUT.xlsx|OUT.ksf [--dpi N]"
                 "\n          | --csv SHOPS.csv -o OUT.pdf|OUT.ksp",
      "prepare the sticker sheet as the print button does (.ksf: the stored template); with --csv one sheet per "
-     "row (header ad,address,phone; UTF-8 or GBK)", run});
+     "row (header ad,address,phone; UTF-8 or GBK)", run, kAcceptsTimeout});
 
 } // namespace

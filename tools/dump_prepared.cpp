@@ -12,13 +12,20 @@
 
 namespace {
 
-bool storedCompressed(platform::Stream& s)
+// The version and the compressed flag as the file holds them.
+struct StoredHeader {
+    int version = 0;
+    bool compressed = false;
+};
+
+StoredHeader storedHeader(platform::Stream& s)
 {
+    StoredHeader header;
     readString(s);
-    const std::uint8_t version = readByte(s);
-    const bool compressed = version >= 54 && readBoolean(s);
+    header.version = readByte(s);
+    header.compressed = header.version >= 54 && readBoolean(s);
     s.seek(0);
-    return compressed;
+    return header;
 }
 
 void dumpObjects(TKSReportPage& page, int pageIndex, std::ostream& out)
@@ -46,16 +53,17 @@ void dumpObjects(TKSReportPage& page, int pageIndex, std::ostream& out)
 
 int dumpPrepared(platform::Stream& s, std::ostream& out)
 {
-    const bool compressed = storedCompressed(s);
+    const StoredHeader header = storedHeader(s);
     TKSReport report;
-    report.CompressLevel = kszcNone;  // pages held plain: undecodable data shows up here
+    // Pages stay compressed until each is listed, as in the preview; a page
+    // whose data does not decode fails when its turn comes.
     if (!report.LoadPreparedFromStream(s))
         return 1;
     TKSEndPages& pages = report.EndPages;
     out << DumpLine("prepared")
-               .field("version", 62)
+               .field("version", header.version)
                .field("pages", pages.Count())
-               .field("compressed", compressed ? 1 : 0)
+               .field("compressed", header.compressed ? 1 : 0)
                .raw("title", quoteDumpValue(platform::gbkToUtf8(report.ReportInfo.ReportTitle), true));
     for (int i = 0; i < pages.Count(); ++i) {
         const TKSEndPage& page = *pages.Page(i);

@@ -61,6 +61,10 @@ void dumpObject(const TKSView& view, int pageIndex, std::ostream& out)
 
 int dumpTemplate(platform::Stream& s, std::ostream& out)
 {
+    if (!TKSReport::IsTemplateStream(s)) {
+        std::fprintf(stderr, "tabellomatics dump: neither a report template nor a prepared report\n");
+        return 1;
+    }
     const std::uint16_t version = storedVersion(s);
     TKSReport report;
     report.LoadFromStream(s);

@@ -1,11 +1,14 @@
 // tabellomatics: command-line access to the report engine (UTF-8 in and out).
 #include "command.h"
+#include "command_deadline.h"
 #include "core/engine_init.h"
 #include "platform/dialogs.h"
+#include "platform/gbk.h"
 #include "platform/version.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <string_view>
 
 std::vector<ToolCommand>& toolCommands()
@@ -29,10 +32,59 @@ void printHelp()
     if (!commands.empty())
         std::printf("\nCommands:\n");
     for (const ToolCommand& command : commands)
-        std::printf("  %s %s\n      %s\n", command.name, command.usage, command.summary);
+        std::printf("  %s %s%s\n      %s\n", command.name, command.usage,
+                    command.options & kAcceptsTimeout ? " [--timeout SECONDS]" : "", command.summary);
     std::printf("\nOptions:\n"
                 "  --help      show this text and exit\n"
-                "  --version   show the engine version and exit\n");
+                "  --version   show the engine version and exit\n"
+                "\n"
+                "A command shown with --timeout SECONDS ends with exit status 1 when it runs longer.\n");
+}
+
+// Takes "--timeout SECONDS" out of the command's arguments; false (with the
+// usage printed) for a bad value.
+bool takeTimeout(const ToolCommand& command, std::vector<char*>& args, double& seconds)
+{
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (std::string_view(args[i]) != "--timeout")
+            continue;
+        if (i + 1 >= args.size() || !parseTimeoutSeconds(args[i + 1], seconds)) {
+            std::fprintf(stderr, "tabellomatics %s: --timeout needs a number of seconds above 0 (at most 86400)\n",
+                         command.name);
+            return false;
+        }
+        args.erase(args.begin() + std::ptrdiff_t(i), args.begin() + std::ptrdiff_t(i) + 2);
+        --i;
+    }
+    return true;
+}
+
+// The one place where a command's failure becomes a message and status 1:
+// no error may end the tool as an uncaught exception.
+int runCommand(const ToolCommand& command, int argc, char** argv)
+{
+    std::vector<char*> args(argv, argv + argc);
+    double seconds = 0;
+    if ((command.options & kAcceptsTimeout) && !takeTimeout(command, args, seconds))
+        return 2;
+    try {
+        CommandDeadline deadline(command.name, seconds);
+        // The same engine initialisation as the program; boxes print instead of opening.
+        platform::setDialogMode(platform::DialogMode::Console);
+        InitTabellomatics();
+        args.push_back(nullptr);
+        return command.run(static_cast<int>(args.size()) - 1, args.data());
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "tabellomatics %s: out of memory\n", command.name);
+    } catch (const std::exception& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "tabellomatics %s: %s\n", command.name, platform::gbkToUtf8(error.what()).c_str());
+    } catch (...) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "tabellomatics %s: failed with an unknown error\n", command.name);
+    }
+    return 1;
 }
 
 } // namespace
@@ -53,12 +105,8 @@ int main(int argc, char** argv)
         return 0;
     }
     for (const ToolCommand& command : toolCommands()) {
-        if (arg == command.name) {
-            // The same engine initialisation as the program; boxes print instead of opening.
-            platform::setDialogMode(platform::DialogMode::Console);
-            InitTabellomatics();
-            return command.run(argc - 1, argv + 1);
-        }
+        if (arg == command.name)
+            return runCommand(command, argc - 1, argv + 1);
     }
     std::fprintf(stderr, "tabellomatics: unknown command '%s' (try --help)\n", argv[1]);
     return 2;

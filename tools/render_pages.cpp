@@ -8,6 +8,7 @@
 #include "platform/image_canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -29,14 +30,25 @@ std::string pageFileName(const std::string& output, int page, int pageCount)
 int RenderPreparedPages(TKSReport& report, const std::string& output, int dpi)
 {
     TKSEndPages& pages = report.EndPages;
+    if (pages.Count() == 0) {
+        std::fprintf(stderr, "tabellomatics: no pages to draw\n");
+        return 1;
+    }
     const double factor = dpi / 96.0;
     for (int i = 0; i < pages.Count(); ++i) {
         TKSEndPage& page = *pages.Page(i);
-        const int width = std::max(1, roundHalfEven(page.PageWidth / 254.0 * dpi));
-        const int height = std::max(1, roundHalfEven(page.PageHeight / 254.0 * dpi));
-        platform::ImageCanvas canvas(width, height);
+        const double width = std::max(1.0, std::nearbyint(page.PageWidth / 254.0 * dpi));
+        const double height = std::max(1.0, std::nearbyint(page.PageHeight / 254.0 * dpi));
+        if (width * height > kMaxRasterPixels) {
+            std::fprintf(stderr,
+                         "tabellomatics: page %d would be a %.0f x %.0f pixel image at %d dpi (at most %lld "
+                         "megapixels): use a lower --dpi\n",
+                         i + 1, width, height, dpi, static_cast<long long>(kMaxRasterPixels / 1000000));
+            return 1;
+        }
+        platform::ImageCanvas canvas(static_cast<int>(width), static_cast<int>(height));
         pages.DrawBackground(i, canvas, {0, 0}, factor);
-        pages.DrawPage(i, canvas, {0, 0, width, height});
+        pages.DrawPage(i, canvas, {0, 0, static_cast<int>(width), static_cast<int>(height)});
         pages.FreePage(i);
         const std::string file = pageFileName(output, i + 1, pages.Count());
         if (!platform::savePng(canvas, platform::utf8ToGbk(file))) {

@@ -10,8 +10,13 @@
 
 class TKSReport;
 
+// Largest image one page may become: 300 megapixels (1.2 GB), enough for A3
+// at 1200 dpi.
+inline constexpr double kMaxRasterPixels = 300e6;
+
 // OUT.png for one page; OUT-1.png, OUT-2.png ... for several. Returns the exit
-// status (1 when a file cannot be written).
+// status (1, with the reason printed, when there are no pages, a page would
+// exceed kMaxRasterPixels or a file cannot be written).
 int RenderPreparedPages(TKSReport& report, const std::string& output, int dpi);
 
 // A widget application (offscreen when there is no display); null when one exists.

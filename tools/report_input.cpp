@@ -11,20 +11,16 @@
 bool IsPreparedFile(const std::string& path)
 {
     platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
-    static const std::string magic = "Tabellomatics Prepared Report File";
-    std::string head(2 + magic.size(), '\0');
-    if (file.size() < static_cast<std::int64_t>(head.size()))
-        return false;
-    file.readExact(head.data(), head.size());
-    return head.compare(2, magic.size(), magic) == 0;
+    return TKSReport::IsPreparedStream(file);
 }
 
-bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char* command,
+bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char* command, bool trusted,
                          const std::vector<DataOption>& data)
 {
     platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
     report.ShowProgress = false;
     report.LoadFromStream(file);
+    report.TemplateTrusted = trusted;  // loading cleared it
     if (!report.ErrorFlag && report.owner()) {
         BindDataSources(*report.owner(), data);
         const std::vector<std::string> missing = MissingDataSources(report, *report.owner());
@@ -39,4 +35,23 @@ bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char*
         return false;
     }
     return true;
+}
+
+bool LoadReportInput(TKSReport& report, const std::string& path, const char* command, bool trusted,
+                     const std::vector<DataOption>& data)
+{
+    platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
+    if (TKSReport::IsPreparedStream(file)) {
+        if (!data.empty()) {
+            std::fprintf(stderr, "tabellomatics %s: --data is for templates; a prepared report has its data\n", command);
+            return false;
+        }
+        return report.LoadPreparedFromStream(file);
+    }
+    if (!TKSReport::IsTemplateStream(file)) {
+        std::fprintf(stderr, "tabellomatics %s: '%s' is neither a report template nor a prepared report\n", command,
+                     path.c_str());
+        return false;
+    }
+    return PrepareTemplateFile(report, path, command, trusted, data);
 }

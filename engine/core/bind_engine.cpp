@@ -2,6 +2,7 @@
 // pixels, text and picture members, page lookup, page events and constants.
 #include "core/bind_engine.h"
 
+#include "platform/diskpath.h"
 #include "platform/error.h"
 #include "script/bind_util.h"
 
@@ -110,7 +111,7 @@ void registerPages(TKSInterpreterAdapter& r)
             const std::string path = text(a, 0);
             std::error_code error;
             page.BackPicture.reset();
-            if (path.empty() || !std::filesystem::is_regular_file(platform::gbkToUtf8(path), error))
+            if (path.empty() || !std::filesystem::is_regular_file(platform::diskPath(path), error))
                 return;
             std::shared_ptr<platform::Graphic> picture = platform::Graphic::fromFile(path);
             page.BackPictureWidth = static_cast<int>(std::lround(picture->width() * 96.0 / picture->dotsPerInchX()));
@@ -154,7 +155,7 @@ void registerMembers(TKSInterpreterAdapter& r)
             TKSPictureView& picture = self<TKSPictureView>(a);
             const std::string path = text(a, 0);
             std::error_code error;
-            if (!path.empty() && std::filesystem::is_regular_file(platform::gbkToUtf8(path), error))
+            if (!path.empty() && std::filesystem::is_regular_file(platform::diskPath(path), error))
                 picture.Picture = platform::Graphic::fromFile(path);
             else
                 picture.Picture.reset();

@@ -3,6 +3,7 @@
 #include "core/endpages.h"
 
 #include "core/report.h"
+#include "core/report_error.h"
 #include "platform/streamio.h"
 #include "platform/units.h"
 #include "objects/viewfactory.h"
@@ -17,9 +18,14 @@ constexpr int kClipSlack = 10;  // device pixels around an object that still cou
 
 // Reads records until the end, a type byte above 100, or the first record
 // that cannot be read: a damaged stream shows the objects before the damage.
+// More than kMaxObjectsPerPage objects are refused (EKSReportError): a small
+// stream of empty records would otherwise build millions of views.
 void readObjects(platform::Stream& s, TKSReportPage& page, TKSReportContext* report)
 {
     while (s.remaining() > 0) {
+        if (page.Objects().size() >= std::size_t(kMaxObjectsPerPage))
+            throw EKSReportError("Damaged prepared page: more than " + std::to_string(kMaxObjectsPerPage)
+                                 + " objects");
         try {
             const std::uint8_t type = readByte(s);
             if (type > kLastObjectType)

@@ -87,6 +87,8 @@ void TKSEndPages::Clear()
 
 TKSEndPage& TKSEndPages::makePage(TKSReportPage& templatePage, int templatePageNo)
 {
+    // A script may have set the paper fields directly.
+    CheckPaperSize(templatePage.PageWidth, templatePage.PageHeight, "Page \"" + templatePage.Name() + "\"");
     auto page = std::make_unique<TKSEndPage>();
     page->PageSize = static_cast<std::uint16_t>(templatePage.PageSize);
     page->PageWidth = templatePage.PageWidth;

@@ -25,6 +25,11 @@ struct TKSBkPicture {
 // Largest object stream one prepared page may inflate to; damaged or hostile
 // data asking for more is refused instead of exhausting memory.
 inline constexpr std::int64_t kMaxPageStreamBytes = std::int64_t(256) << 20;
+// Largest amount of page data a prepared-report file may put in memory at
+// load (pages held plain or inflated to match the report's setting).
+inline constexpr std::int64_t kMaxPreparedReportBytes = std::int64_t(512) << 20;
+// Most objects one prepared page may hold when its stream is read back.
+inline constexpr int kMaxObjectsPerPage = 50000;
 
 // zlib stream of the bytes at a level of TKSCompressionLevel (0 none .. 3 max).
 std::string CompressPageStream(std::string_view bytes, int compressionLevel);
@@ -130,6 +135,9 @@ public:
     // corner; nothing when the page has none.
     void DrawBackground(int index, platform::Canvas& canvas, const platform::Point& paperCorner, double factor);
 
+    // Page bytes a prepared-report file may put in memory at load (pages
+    // held plain or inflated to match the report's setting).
+    std::int64_t LoadLimit = kMaxPreparedReportBytes;
     // Entries "text\x01page\x01y\x01level".
     std::vector<std::string> Outline;
     bool Compressed = true;

@@ -13,6 +13,8 @@
 #include "objects/subreport.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -95,8 +97,11 @@ void TKSReportPage::PreparePage()
     XOffset = YOffset = 0;
     arrangeBands();
     RowCounter = CrossColumnCounter = 1;
-    const int printable = toMMThousandths(PaperWidthPixels, ksutScreenPixels) - MarginLeft - MarginRight;
-    PageColumnWidth = (printable - (ColumnCount() - 1) * ColumnGap) / ColumnCount();
+    // In 64 bits: margins and gaps a script sets may be anything.
+    const std::int64_t printable =
+        std::int64_t(toMMThousandths(PaperWidthPixels, ksutScreenPixels)) - MarginLeft - MarginRight;
+    const std::int64_t width = (printable - std::int64_t(ColumnCount() - 1) * ColumnGap) / ColumnCount();
+    PageColumnWidth = static_cast<int>(std::clamp<std::int64_t>(width, INT_MIN, INT_MAX));
     bindObjectFields();
     if (!report->ErrorFlag)
         registerAggregates();

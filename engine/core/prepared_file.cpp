@@ -4,10 +4,12 @@
 #include "core/report.h"
 
 #include "core/prepared_writer.h"
-
+#include "core/report_error.h"
 #include "platform/picture_record.h"
 #include "platform/savefilestream.h"
+#include "platform/scopeexit.h"
 #include "platform/streamio.h"
+#include "platform/diskpath.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "platform/uitext_ids.h"
@@ -15,6 +17,7 @@
 #include "script/error.h"
 #include "script/fm.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -41,20 +44,24 @@ std::int32_t readCount(platform::Stream& s, std::int64_t minBytesEach, const cha
     return count;
 }
 
-// Restores a flag on leaving a scope, also by an exception.
-struct RestoreFlag {
-    bool& flag;
-    bool saved = flag;
-    ~RestoreFlag() { flag = saved; }
-};
-
 bool fileMissing(const std::string& fileName)
 {
     std::error_code error;
-    return !std::filesystem::exists(std::filesystem::u8path(platform::gbkToUtf8(fileName)), error);
+    return !std::filesystem::exists(platform::diskPath(fileName), error);
 }
 
 } // namespace
+
+bool TKSReport::IsPreparedStream(platform::Stream& s)
+{
+    const std::int64_t at = s.position();
+    platform::ScopeExit back([&] { s.seek(at); });
+    try {
+        return readString(s) == preparedMagic();
+    } catch (const platform::StreamError&) {
+        return false;
+    }
+}
 
 void TKSReport::SavePreparedReport(const std::string& fileName)
 {
@@ -66,8 +73,7 @@ void TKSReport::SavePreparedReport(const std::string& fileName)
 
 void TKSReport::SavePreparedToStream(platform::Stream& s)
 {
-    RestoreFlag threadOff{CompressThread};
-    CompressThread = false;
+    platform::ScopedValue threadOff(CompressThread, false);
     TKSPreparedFileWriter writer(*this, s);
     for (int i = 0; i < EndPages.Count(); ++i)
         writer.AddPage(EndPages, i);
@@ -195,10 +201,11 @@ bool TKSReport::LoadPreparedFromStream(platform::Stream& s, bool append)
 
         const bool wantCompressed = CompressLevel != kszcNone;
         const std::int32_t pages = readCount(s, kMinPageEntryBytes, "page");
+        std::int64_t heldBytes = 0;
         for (std::int32_t i = 0; i < pages; ++i) {
             if (OnLoadProgress)
                 OnLoadProgress(i + 1, pages);
-            readPreparedPage(s, version, fileCompressed, wantCompressed);
+            readPreparedPage(s, version, fileCompressed, wantCompressed, heldBytes);
         }
         EndPages.Compressed = wantCompressed;
         building_ = false;
@@ -210,7 +217,8 @@ bool TKSReport::LoadPreparedFromStream(platform::Stream& s, bool append)
     return true;
 }
 
-void TKSReport::readPreparedPage(platform::Stream& s, int version, bool fileCompressed, bool wantCompressed)
+void TKSReport::readPreparedPage(platform::Stream& s, int version, bool fileCompressed, bool wantCompressed,
+                                 std::int64_t& heldBytes)
 {
     const std::int32_t end = readInteger(s);
     auto page = std::make_unique<TKSEndPage>();
@@ -231,6 +239,8 @@ void TKSReport::readPreparedPage(platform::Stream& s, int version, bool fileComp
     if (end < s.position() || end > s.size())
         throw platform::StreamError("Damaged prepared report: page end position " + std::to_string(end)
                                     + " outside the file");
+    const std::string label = "Prepared page " + std::to_string(EndPages.Count() + 1);
+    CheckPaperSize(page->PageWidth, page->PageHeight, label);
     std::vector<unsigned char> bytes(static_cast<std::size_t>(end - s.position()));
     s.readExact(bytes.data(), bytes.size());
     page->SetStream(platform::MemoryStream(std::move(bytes)), fileCompressed);
@@ -241,18 +251,37 @@ void TKSReport::readPreparedPage(platform::Stream& s, int version, bool fileComp
                       static_cast<TKSPageOrientation>(page->PageOrientation));
     page->PrintMetrics = paper.PrintMetrics;
 
-    EndPages.Append(std::move(page));
-    EndPages.SetPageCompressed(EndPages.Count() - 1, wantCompressed);
+    // Pages read plain, or inflated to match the report, stay in memory: the
+    // whole file may not hold more than EndPages.LoadLimit that way (a small
+    // compressed file can claim gigabytes page after page).
+    TKSEndPage& added = EndPages.Append(std::move(page));
+    if (fileCompressed && !wantCompressed) {
+        const std::int64_t limit = std::clamp<std::int64_t>(EndPages.LoadLimit - heldBytes, 0, kMaxPageStreamBytes);
+        std::string plain;
+        try {
+            plain = DecompressPageStream(added.Stream().bytes(), limit);
+        } catch (const EKSReportError& error) {
+            throw EKSReportError(label + ": " + error.what());
+        }
+        added.SetStream(platform::MemoryStream(std::string_view(plain)), false);
+    } else {
+        EndPages.SetPageCompressed(EndPages.Count() - 1, wantCompressed);
+    }
+    heldBytes += static_cast<std::int64_t>(added.Stream().bytes().size());
+    if (heldBytes > EndPages.LoadLimit)
+        throw EKSReportError(label + " brings the prepared report beyond " + std::to_string(EndPages.LoadLimit >> 20)
+                             + " MiB of page data");
     s.seek(end);
 }
 
 // Only click handlers of the preview run from this script; a script read from
-// a file may not reach external libraries, and one that does not compile
+// a file may not reach external libraries nor change files, and one that does not compile
 // leaves the pages viewable without handlers.
 void TKSReport::compilePreparedScript()
 {
     interpreter_->setPas(Script);
     interpreter_->AllowExternalRoutines = false;
+    interpreter_->AllowFileChanges = false;
     TemplateTrusted = false;  // Script now holds the file's script
     if (Script.size() <= 1)
         return;

@@ -123,6 +123,7 @@ TKSReport::TKSReport(Component* owner)
     interpreter_->OnGetUnitSource = [](TKSInterpreterUnit&, const std::string& unit, std::string& source) {
         return TKSReport::UnitSource(unit, source);
     };
+    interpreter_->setStatementWatch([this] { watchScript(); });
 }
 
 TKSReport::~TKSReport()

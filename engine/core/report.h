@@ -13,6 +13,7 @@
 #include "platform/settings.h"
 #include "platform/stream.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -122,9 +123,11 @@ public:
     std::vector<std::string> Script;
     std::uint16_t ReportFlags = 0;
     TKSDictionary Dictionary;
-    // Only a template built into the program (read from its form data) may
-    // declare external routines in its script: they load any shared library.
-    // Loading a template from a stream or a prepared-report file clears it.
+    // Only a template built into the program (read from its form data), or
+    // one the user vouches for (set after loading), may declare external
+    // routines in its script (they load any shared library) and call the
+    // routines that change files. Loading a template from a stream or a
+    // prepared-report file clears it.
     bool TemplateTrusted = false;
     // The printer name as templates store it.
     std::string StoredPrinterName() const;
@@ -218,6 +221,10 @@ public:
     // is left under the name then). A filter that cannot write raises
     // EKSExportError, also with nothing left behind.
     bool ExportTo(TKSExportFilter& filter, const std::string& fileName);
+    // Whether the stream starts with the magic of a template or of a
+    // prepared-report file; the position stays where it was.
+    static bool IsTemplateStream(platform::Stream& s);
+    static bool IsPreparedStream(platform::Stream& s);
     // Selects the printer a template or prepared-report file names ("Default
     // Printer", "Virtual Printer" or a printer-list name; index 0 when unknown).
     void SelectPrinter(std::string_view name);
@@ -341,6 +348,8 @@ private:
     void readObjectRecord(platform::Stream& s, std::uint8_t type, std::string& missing);
     void afterTemplateLoad();
     void runScript();
+    // The interpreter's statement watch: see report_prepare.cpp.
+    void watchScript();
     // Steps of the page loop (report_pass.cpp).
     void showDialogPages();
     void linkSubReports();
@@ -351,7 +360,9 @@ private:
     void createProgress();
     void freeProgress();
     void reorderPages();
-    void readPreparedPage(platform::Stream& s, int version, bool fileCompressed, bool wantCompressed);
+    // heldBytes: page bytes the file has put in memory so far.
+    void readPreparedPage(platform::Stream& s, int version, bool fileCompressed, bool wantCompressed,
+                          std::int64_t& heldBytes);
     void compilePreparedScript();
     std::string progressCaption() const;
     bool fire(const platform::MethodValue& handler);
@@ -383,6 +394,7 @@ private:
     bool preparing_ = false;  // re-entrancy flag of PrepareReport
     bool printing_ = false;
     bool exporting_ = false;
+    std::chrono::steady_clock::time_point lastScriptEvents_;
 };
 
 // The report currently preparing, showing or printing; null when none.

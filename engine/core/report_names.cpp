@@ -409,10 +409,8 @@ bool TKSReport::ScriptSetValue(const std::string& identifier, const Variant& val
 
 bool TKSReport::UnitSource(const std::string& unit, std::string& source)
 {
-    std::string path = KSApplication().KSExtendFormPath + unit + ".pas";
-    for (char& c : path)
-        if (c == '\\')
-            c = '/';
+    // The file stream turns the GBK path into a disk path (platform::diskPath).
+    const std::string path = KSApplication().KSExtendFormPath + unit + ".pas";
     source.clear();
     try {
         platform::FileStream file(path, platform::FileStream::Mode::Read);

@@ -147,10 +147,12 @@ void TKSReport::BuildReport(bool firstRun, bool finalPass)
 void TKSReport::runScript()
 {
     const bool hasProgram = Script.size() > 1;
-    if (hasProgram) {
-        interpreter_->AllowExternalRoutines = TemplateTrusted;
+    // Only the program's own template, or one the user vouches for, may load
+    // libraries and change files.
+    interpreter_->AllowExternalRoutines = TemplateTrusted;
+    interpreter_->AllowFileChanges = TemplateTrusted;
+    if (hasProgram)
         interpreter_->Compile();
-    }
     std::string upper;
     for (const std::string& line : Script)
         upper += platform::upperCase(line) + "\r\n";
@@ -175,6 +177,22 @@ void TKSReport::runScript()
         if (hasProgram)
             interpreter_->callRoutine("Main", {});
     }
+}
+
+// Every few thousand statements: a long script lets the window system run
+// (about 50 times a second, so that the progress window's Cancel is seen)
+// and ends with "User break" once the report is terminated, by the user or
+// by an error reported meanwhile. A StopReport call (StopPages) stops the
+// building, not the script that made it.
+void TKSReport::watchScript()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastScriptEvents_ >= std::chrono::milliseconds(20)) {
+        lastScriptEvents_ = now;
+        platform::processPendingEvents();
+    }
+    if (Terminated && !StopPages)
+        throw EKSInterpreterError(kserr::UserBreak);
 }
 
 void TKSReport::runPass(bool /*firstRun*/, bool finalPass)
@@ -205,12 +223,18 @@ void TKSReport::runPass(bool /*firstRun*/, bool finalPass)
 
 void TKSReport::handlePassError(const std::exception* error)
 {
+    if (ErrorFlag && !ErrorText.empty()) {
+        Terminated = true;  // the error reported first is the one shown
+        return;
+    }
     if (auto* scriptError = dynamic_cast<const EKSInterpreterError*>(error)) {
         ErrorText = "Script Error:\r\n" + std::to_string(scriptError->code) + ": " + scriptError->message;
         if (scriptError->position >= 0)
             ErrorText += "\r\nat Postion:" + std::to_string(scriptError->position);
     } else if (interpreter_->lastError().code > 0) {
         ErrorText = "Script Error:\r\n" + interpreter_->lastError().message;
+    } else if (error && ErrorText.empty()) {
+        ErrorText = error->what();  // a page that cannot be built says why
     }
     Terminated = true;
     ErrorFlag = true;

@@ -7,6 +7,7 @@
 #include "objects/subreport.h"
 #include "objects/viewfactory.h"
 #include "platform/dialogs.h"
+#include "platform/scopeexit.h"
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
 
@@ -57,6 +58,17 @@ std::string TKSReport::StoredPrinterName() const
     if (PrinterIndex == 1)
         return "Virtual Printer";
     return PrinterName;
+}
+
+bool TKSReport::IsTemplateStream(platform::Stream& s)
+{
+    const std::int64_t at = s.position();
+    platform::ScopeExit back([&] { s.seek(at); });
+    try {
+        return readString(s) == templateMagic();
+    } catch (const platform::StreamError&) {
+        return false;
+    }
 }
 
 void TKSReport::SaveToStream(platform::Stream& s) const

@@ -4,12 +4,16 @@
 
 #include "platform/picture_record.h"
 #include "core/report.h"
+#include "core/report_error.h"
 #include "objects/band.h"
 #include "platform/streamio.h"
 #include "platform/textutil.h"
 #include "platform/units.h"
 #include "print/printer.h"
 #include "platform/colors.h"
+
+#include <cmath>
+#include <cstdio>
 
 using platform::ClassInfo;
 using platform::Variant;
@@ -91,12 +95,28 @@ void TKSReportPage::SetColumnCount(int count)
         columnCount_ = count;
 }
 
+void CheckPaperSize(int widthTenths, int heightTenths, const std::string& pageLabel)
+{
+    auto sane = [](int tenths) { return tenths >= 1 && tenths <= kMaxPaperLength; };
+    if (sane(widthTenths) && sane(heightTenths))
+        return;
+    char size[96];
+    std::snprintf(size, sizeof size, "%.1f x %.1f mm", widthTenths / 10.0, heightTenths / 10.0);
+    throw EKSReportError(pageLabel + " has a paper of " + size + ": papers must be 0.1 to "
+                         + std::to_string(kMaxPaperLength / 10) + " mm a side");
+}
+
 void TKSReportPage::ChangePaper(int paperSize, int paperWidth, int paperHeight, int bin,
                                 TKSPageOrientation orientation)
 {
+    // Sides of 0 or less ask for the size the paper list has for the code.
+    const std::string label = "Page \"" + Name() + "\"";
+    if (paperWidth > kMaxPaperLength || paperHeight > kMaxPaperLength)
+        CheckPaperSize(paperWidth, paperHeight, label);
     TKSPrinter& printer = KSPrinter();
     if (printer.Printing()) {
         // The printer keeps its paper while a document is open: take the paper as asked.
+        CheckPaperSize(paperWidth, paperHeight, label);
         PageSize = paperSize;
         PageWidth = paperWidth;
         PageHeight = paperHeight;
@@ -110,6 +130,7 @@ void TKSReportPage::ChangePaper(int paperSize, int paperWidth, int paperHeight, 
     printer.SetPrinterInfo(paperSize, paperWidth, paperHeight, false, orientation, bin);
     if (printer.PaperWidth() <= 0 || printer.PaperHeight() <= 0)
         printer.SetPrinterInfo(kCustomPaperSize, paperWidth, paperHeight, false, orientation, kDefaultPaperBin);
+    CheckPaperSize(printer.PaperWidth(), printer.PaperHeight(), label);
     PageSize = printer.PaperSize();
     PageWidth = printer.PaperWidth();
     PageHeight = printer.PaperHeight();
@@ -166,8 +187,23 @@ void TKSReportPage::LoadFromStream(platform::Stream& s)
         ReadEventBindings(s);
     if (version >= 4)
         SetOutlineText(readString(s));
+    checkStoredLayout();
     PageBin = bin;
     ChangePaper(size, width, height, bin, orientation);
+}
+
+void TKSReportPage::checkStoredLayout() const
+{
+    // Lengths beyond the largest paper come from damaged records; the page
+    // builder's sums of them would overflow.
+    constexpr int kMost = kMaxPaperLength * 100;  // thousandths of a millimetre
+    auto sane = [](int length) { return length >= -kMost && length <= kMost; };
+    if (sane(MarginLeft) && sane(MarginTop) && sane(MarginRight) && sane(MarginBottom) && sane(ColumnGap) &&
+        columnCount_ <= kMaxColumns)
+        return;
+    throw EKSReportError("Page \"" + Name() + "\" has margins, a column gap or a column count out of range ("
+                         + std::to_string(kMaxPaperLength / 10) + " mm, " + std::to_string(kMaxColumns)
+                         + " columns at most)");
 }
 
 void TKSReportPage::SaveToStream(platform::Stream& s) const

@@ -23,6 +23,15 @@ class TKSDataFieldLink;
 class TKSCustomMemoView;
 class TKSBandDataset;
 
+// Longest paper side accepted, in tenths of a millimetre: 5 m, far beyond the
+// largest paper of the paper table (E sheet, 864 x 1118 mm). Larger values
+// come from damaged or hostile files and would ask for absurd rasters.
+inline constexpr int kMaxPaperLength = 50000;
+
+// EKSReportError naming the page (`pageLabel`, e.g. "Page \"Page1\"") unless
+// both sides lie in 1 .. kMaxPaperLength tenths of a millimetre.
+void CheckPaperSize(int widthTenths, int heightTenths, const std::string& pageLabel);
+
 class TKSReportPage : public TKSCustomPage {
 public:
     TK_CLASS_INFO
@@ -44,6 +53,7 @@ public:
     bool AutoVCenter = false, AutoHCenter = false;
     std::uint16_t Reserved = 0;
     bool ShowBackPicture = true;  // not stored
+    static constexpr int kMaxColumns = 1000;
     int ColumnCount() const { return columnCount_; }
     // Values below 1 are ignored.
     void SetColumnCount(int count);
@@ -52,7 +62,8 @@ public:
 
     // Selects the paper on the printer and copies back what it took (the bin
     // only when a bin other than the default was asked for), with the print
-    // metrics of that paper.
+    // metrics of that paper. An absurd paper (see CheckPaperSize) is refused
+    // with EKSReportError.
     void ChangePaper(int paperSize, int paperWidth, int paperHeight, int bin, TKSPageOrientation orientation);
     // Paper in screen pixels at 96 per inch, from the page size in tenths of a millimetre.
     int PaperWidthInPixels() const;
@@ -123,6 +134,8 @@ public:
     void CloseKeepBlock();
 
 private:
+    // EKSReportError for margins, gap or column count no paper can have.
+    void checkStoredLayout() const;
     void updateMetrics();
     // Arrangement (pagebuilder_arrange.cpp).
     void arrangeBands();

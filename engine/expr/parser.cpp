@@ -113,6 +113,7 @@ public:
             if (c == '\r' || c == ' ') {
                 ++pos_;
             } else if (c == '(') {
+                requireOperator();
                 stack_.push_back(char(opOpen));
                 operand_ = false;
                 afterOperator_ = false;
@@ -221,12 +222,13 @@ private:
         }
         if (text.empty())
             return;  // only control bytes: nothing to convert
-        if (startsNumber(text[0])) {
-            appendOperand(text);
-            return;
-        }
         if (int op = keywordOperator(text); op >= 0) {
             handleOperator(static_cast<unsigned char>(op));
+            return;
+        }
+        requireOperator();
+        if (startsNumber(text[0])) {
+            appendOperand(text);
             return;
         }
         if (isForeignOperator(text[0]))
@@ -243,6 +245,14 @@ private:
             return;
         }
         appendOperand(text);
+    }
+
+    // Two operands in a row ("10 3", "'a' 'b'", "10 div 3") have lost the
+    // operator between them: refused like an operator without operands.
+    void requireOperator() const
+    {
+        if (operand_)
+            throw EKSExpressionError("Missing operator between operands in " + quoted(source_));
     }
 
     std::string_view bracketedPart()

@@ -57,14 +57,24 @@ int position(std::string_view sub, std::string_view text)
     return 0;
 }
 
-// count bytes from the 1-based byte position from (clipped to the text).
+// count bytes from the 1-based byte position from (clipped to the text),
+// in whole characters: a double-byte character is taken only when both its
+// bytes lie in the range, so no half character ever comes out.
 std::string copy(std::string_view text, int from, int count)
 {
     if (from < 1)
         from = 1;
     if (count <= 0 || static_cast<std::size_t>(from) > text.size())
         return {};
-    return std::string(text.substr(static_cast<std::size_t>(from) - 1, static_cast<std::size_t>(count)));
+    const std::size_t begin = static_cast<std::size_t>(from) - 1;
+    const std::size_t end = begin + std::min(static_cast<std::size_t>(count), text.size() - begin);
+    std::size_t first = 0;
+    while (first < begin)
+        first += platform::charLength(text, first);
+    std::size_t last = first;
+    while (last < end && last + platform::charLength(text, last) <= end)
+        last += platform::charLength(text, last);
+    return std::string(text.substr(first, last - first));
 }
 
 std::string ksFormat(const Variant& value, std::string_view formatText)

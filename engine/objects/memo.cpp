@@ -212,7 +212,7 @@ void TKSCustomMemoView::LoadFromStream(platform::Stream& s)
     RepeatedOptions.SuppressRepeated = Flag(ksf::SuppressRepeated);
     RotationType = static_cast<TKSRotationType>(readByte(s));
     ScaleFontType = static_cast<TKSScaleFontType>(readByte(s));
-    FontScaleWidth = readInteger(s);
+    FontScaleWidth = std::clamp(readInteger(s), 0, kMaxFontScaleWidth);
     if (!PreparedForm) {
         Highlight.Color = readColour(s);
         Highlight.Condition = readString(s);

@@ -51,7 +51,12 @@ public:
     TKSRepeatedOptions RepeatedOptions;
     TKSHAlign HAlign = kshLeft;
     TKSVAlign VAlign = ksvTop;
+    // Average character width in pixels (0: the font's own). Values outside
+    // 0 .. kMaxFontScaleWidth are taken as the nearest end, when read and
+    // when applied (a script may set any number).
     int FontScaleWidth = 0;
+    static constexpr int kMaxFontScaleWidth = 4096;
+    int ClampedFontScaleWidth() const { return std::clamp(FontScaleWidth, 0, kMaxFontScaleWidth); }
     std::string LastValue;
     std::string LastPrintedText;
     int LastPageNo = -1;
@@ -91,6 +96,9 @@ public:
     // Line layout of Memo1 into WrappedLines, TextHeight and LinePitch on the
     // measuring canvas; laidOut: Memo1 carried the marker line (already removed).
     void WrapMemo(bool laidOut);
+    // ksstByHeight: the largest size from the current one down to 5 at which
+    // the wrapped text fits DrawRect's height (4 when none does), wrapped.
+    void ShrinkFontToHeight(bool laidOut);
 
     // The report's prepared-page number for merging (no report: 0).
     std::function<int()> CurrentPageNo;

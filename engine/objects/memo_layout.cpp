@@ -61,7 +61,7 @@ void SetMeasuringCanvas(platform::Canvas* canvas)
 void TKSCustomMemoView::ScaleExtra(double scaleX)
 {
     savedFontScaleWidth_ = FontScaleWidth;
-    FontScaleWidth = roundHalfEven(FontScaleWidth * scaleX);
+    FontScaleWidth = roundHalfEven(ClampedFontScaleWidth() * std::clamp(scaleX, 0.0, 1000.0));
 }
 
 void TKSCustomMemoView::RestoreExtra() { FontScaleWidth = savedFontScaleWidth_; }
@@ -104,12 +104,31 @@ void TKSCustomMemoView::WrapMemo(bool laidOut)
     }
     bool horizontal = RotationType == ksrtNone || RotationType == ksrt360;
     settings.available = horizontal ? AvailableWidth() : AvailableLength();
-    if (horizontal && FontScaleWidth > 0)
-        settings.font.width = FontScaleWidth;
+    if (horizontal && ClampedFontScaleWidth() > 0)
+        settings.font.width = ClampedFontScaleWidth();
     layoutText(Memo1, settings, measurer, layout_);
     WrappedLines = layout_.lines;
     TextHeight = layout_.textHeight;
     LinePitch = layout_.linePitch;
+}
+
+void TKSCustomMemoView::ShrinkFontToHeight(bool laidOut)
+{
+    const int available = std::abs(DrawRect.height() - 2 * pixelsOf(umGapTop));
+    if (Font.size() < 5 || TextHeight <= available)
+        return;
+    // The text gets shorter with the size: halving between a size that is
+    // too tall and 4 (what is left when even 5 is too tall) wraps the text a
+    // dozen times at most, whatever size a damaged record asks for.
+    int fitting = 4, tooTall = Font.size();
+    while (tooTall - fitting > 1) {
+        const int middle = fitting + (tooTall - fitting) / 2;
+        Font.setSize(middle);
+        WrapMemo(laidOut);
+        (TextHeight <= available ? fitting : tooTall) = middle;
+    }
+    Font.setSize(fitting);
+    WrapMemo(laidOut);
 }
 
 namespace {
@@ -257,11 +276,8 @@ void TKSCustomMemoView::Draw(platform::Canvas& canvas)
         BeginDraw();
         WrapMemo(laidOut);
         bool running = DocMode() == ksdmPrinting || DocMode() == ksdmPreviewing;
-        while (running && ScaleFontType == ksstByHeight && Font.size() >= 5
-               && std::abs(DrawRect.height() - 2 * pixelsOf(umGapTop)) < TextHeight) {
-            Font.setSize(Font.size() - 1);
-            WrapMemo(laidOut);
-        }
+        if (running && ScaleFontType == ksstByHeight)
+            ShrinkFontToHeight(laidOut);
         if (endsWithLaidOutMarker(WrappedLines))
             WrappedLines.pop_back();
         Memo1 = WrappedLines;

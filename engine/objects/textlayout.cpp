@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -125,11 +126,11 @@ int TextMeasurer::charWidth(std::string_view gbk, std::size_t pos, std::size_t& 
 
 int TextMeasurer::width(std::string_view gbk)
 {
-    int total = 0;
+    std::int64_t total = 0;
     std::size_t len = 0;
     for (std::size_t pos = 0; pos < gbk.size(); pos += len)
         total += charWidth(gbk, pos, len);
-    return total;
+    return static_cast<int>(std::clamp<std::int64_t>(total, INT_MIN, INT_MAX));
 }
 
 int TextMeasurer::cellHeight()
@@ -369,14 +370,23 @@ void layoutText(const std::vector<std::string>& source, const TextLayoutSettings
 int fitFontSizeToWidth(const std::vector<std::string>& source, const TextLayoutSettings& settings,
                        TextMeasurer& measurer, int pointSize)
 {
+    pointSize = std::min(pointSize, platform::Font::kMaxPoints);
     platform::LogicalFont font = settings.font;
-    font.height = screenFontHeight(pointSize);
-    measurer.setFont(font, settings.characterSpacing);
-    for (const std::string& line : source) {
-        while (pointSize > 0 && measurer.width(line) > settings.available) {
-            font.height = screenFontHeight(--pointSize);
-            measurer.setFont(font, settings.characterSpacing);
-        }
+    auto fits = [&](int size) {
+        font.height = screenFontHeight(size);
+        measurer.setFont(font, settings.characterSpacing);
+        return std::all_of(source.begin(), source.end(),
+                           [&](const std::string& line) { return measurer.width(line) <= settings.available; });
+    };
+    if (pointSize <= 0 || fits(pointSize))
+        return pointSize;
+    // Widths grow with the size: halving between a size that fits (0 stands
+    // for "nothing fits") and one that does not finds the largest that fits
+    // in a dozen measurements, whatever size a damaged record asks for.
+    int fitting = 0, tooWide = pointSize;
+    while (tooWide - fitting > 1) {
+        const int middle = fitting + (tooWide - fitting) / 2;
+        (fits(middle) ? fitting : tooWide) = middle;
     }
-    return pointSize;
+    return fitting;
 }

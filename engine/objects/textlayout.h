@@ -77,8 +77,9 @@ struct TextLayoutResult {
 void layoutText(const std::vector<std::string>& source, const TextLayoutSettings& settings,
                 TextMeasurer& measurer, TextLayoutResult& result);
 
-// The point size at which every line fits the available width (never below 0): the
-// size shrinks by 1 point while a line is wider. Font heights are at 96 pixels per inch.
+// The largest point size, from pointSize (at most Font::kMaxPoints) down to
+// 0, at which every line fits the available width; 0 when none does, and a
+// size of 0 or below comes back as it is. Font heights are at 96 pixels per inch.
 int fitFontSizeToWidth(const std::vector<std::string>& source, const TextLayoutSettings& settings,
                        TextMeasurer& measurer, int pointSize);
 

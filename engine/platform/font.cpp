@@ -2,6 +2,7 @@
 // font's resolution, and its logical description for a device.
 #include "platform/font.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,7 +21,13 @@ Font::Font() : name_("MS Sans Serif"), height_(-11), color_(clWindowText) {}
 
 int Font::size() const { return -mulDiv(height_, 72, pixelsPerInch_); }
 
-void Font::setSize(int points) { height_ = -mulDiv(points, pixelsPerInch_, 72); }
+void Font::setHeight(int pixels)
+{
+    const int most = mulDiv(kMaxPoints, pixelsPerInch_, 72);
+    height_ = std::clamp(pixels, -most, most);
+}
+
+void Font::setSize(int points) { setHeight(-mulDiv(std::clamp(points, -kMaxPoints, kMaxPoints), pixelsPerInch_, 72)); }
 
 void Font::assign(const Font& other)
 {

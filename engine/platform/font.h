@@ -48,6 +48,10 @@ struct LogicalFont {
 class Font {
 public:
     static constexpr int kScreenPixelsPerInch = 96;
+    // Larger sizes are taken as this one (a letter about 58 cm high): damaged
+    // records and scripts cannot ask the font engine for absurd glyphs, and
+    // size searches start from a bounded value.
+    static constexpr int kMaxPoints = 1638;
 
     // Defaults: "MS Sans Serif", 8 points (height -11), clWindowText, default charset.
     Font();
@@ -56,7 +60,8 @@ public:
     void setName(std::string gbkName) { name_ = std::move(gbkName); }
 
     int height() const { return height_; }
-    void setHeight(int pixels) { height_ = pixels; }
+    // Both clamp to kMaxPoints at the font's resolution.
+    void setHeight(int pixels);
 
     int size() const;
     void setSize(int points);
@@ -73,9 +78,10 @@ public:
     FontPitch pitch() const { return pitch_; }
     void setPitch(FontPitch pitch) { pitch_ = pitch; }
 
-    // Changing the resolution keeps Height, so Size follows.
+    // Changing the resolution keeps Height, so Size follows. Resolutions
+    // outside 1 .. 100000 pixels per inch give the screen's.
     int pixelsPerInch() const { return pixelsPerInch_; }
-    void setPixelsPerInch(int ppi) { pixelsPerInch_ = ppi > 0 ? ppi : kScreenPixelsPerInch; }
+    void setPixelsPerInch(int ppi) { pixelsPerInch_ = ppi > 0 && ppi <= 100000 ? ppi : kScreenPixelsPerInch; }
 
     // Copies the description but keeps this font's resolution; when the two resolutions
     // differ the point size is what carries over (a screen font on a printer keeps its size).

@@ -71,6 +71,10 @@ bool isCjkFamily(const QString& family)
 constexpr int kDefaultEmHeight = 12;
 // Damaged templates may hold absurd heights; glyphs beyond this are never useful.
 constexpr int kMaxPixelHeight = 16384;
+// Character widths from a tenth to four times the natural width: far wider
+// glyphs make the font engine's rasteriser fail (and the process crash).
+constexpr int kMinStretch = 10;
+constexpr int kMaxStretch = 400;
 constexpr int kReferencePixelSize = 256;
 constexpr std::size_t kMaxResolvedFaces = 256;
 
@@ -158,7 +162,8 @@ QFont makeQFont(const LogicalFont& lf)
         QFontMetricsF natural(font);
         double average = natural.averageCharWidth();
         if (average > 0)
-            font.setStretch(std::clamp(int(std::lround(lf.width * 100.0 / average)), 1, 4000));
+            font.setStretch(std::clamp(int(std::lround(std::min(double(lf.width), 1e6) * 100.0 / average)),
+                                       kMinStretch, kMaxStretch));
     }
     return font;
 }

@@ -1,6 +1,7 @@
 // PNG output of an off-screen canvas (the command-line renderer's pictures).
-#include "platform/gbk.h"
 #include "platform/image_canvas.h"
+
+#include "platform/diskpath.h"
 
 #include <QString>
 
@@ -8,7 +9,7 @@ namespace platform {
 
 bool savePng(const ImageCanvas& canvas, std::string_view path)
 {
-    return canvas.image().save(QString::fromStdString(gbkToUtf8(path)), "PNG");
+    return canvas.image().save(QString::fromStdString(diskPathText(path)), "PNG");
 }
 
 } // namespace platform

@@ -1,6 +1,8 @@
 // Stream objects: reading, writing, seeking and copying on the owned stream.
 #include "platform/reflection_stream.h"
 
+#include "platform/heldtext.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -14,7 +16,7 @@ FileStream::Mode fileMode(int mode)
 {
     if (mode == FileStreamObject::fmCreate)
         return FileStream::Mode::Create;
-    return (mode & 3) == 0 ? FileStream::Mode::Read : FileStream::Mode::ReadWrite;
+    return FileStreamObject::modeWrites(mode) ? FileStream::Mode::ReadWrite : FileStream::Mode::Read;
 }
 
 } // namespace
@@ -45,6 +47,35 @@ const ClassInfo& StringStreamObject::staticClassInfo()
     return info;
 }
 
+StreamObject::StreamObject(std::unique_ptr<Stream> stream, bool countBytes)
+    : stream_(std::move(stream)), countBytes_(countBytes)
+{
+    recount();
+}
+
+StreamObject::~StreamObject() { changeHeldTextBytes(-heldBytes_); }
+
+void StreamObject::recount()
+{
+    if (!countBytes_)
+        return;
+    const std::int64_t bytes = stream_->size();
+    changeHeldTextBytes(bytes - heldBytes_);
+    heldBytes_ = bytes;
+}
+
+void StreamObject::write(std::string_view bytes)
+{
+    stream_->write(bytes.data(), bytes.size());
+    recount();
+}
+
+void StreamObject::setSize(std::int64_t size)
+{
+    stream_->setSize(size);
+    recount();
+}
+
 std::string StreamObject::read(std::int64_t count)
 {
     count = std::clamp<std::int64_t>(count, 0, std::min(kMaxTransfer, std::max<std::int64_t>(0, stream_->remaining())));
@@ -69,14 +100,18 @@ std::int64_t StreamObject::copyFrom(StreamObject& source, std::int64_t count)
     if (count < 0 || count > kMaxTransfer)
         throw StreamError("Stream read error");
     stream_->copyFrom(source.stream(), count);
+    recount();
     return count;
 }
 
 FileStreamObject::FileStreamObject(std::string_view path, int mode)
-    : StreamObject(std::make_unique<FileStream>(path, fileMode(mode)))
+    : StreamObject(std::make_unique<FileStream>(path, fileMode(mode)), false)
 {
 }
 
-MemoryStreamObject::MemoryStreamObject(std::string_view bytes) : StreamObject(std::make_unique<MemoryStream>(bytes)) {}
+MemoryStreamObject::MemoryStreamObject(std::string_view bytes)
+    : StreamObject(std::make_unique<MemoryStream>(bytes), true)
+{
+}
 
 } // namespace platform

@@ -1,6 +1,8 @@
 // A published list of texts: editing, text form and its form-text data.
 #include "platform/reflection_strings.h"
 
+#include "platform/heldtext.h"
+
 namespace platform {
 
 const ClassInfo& Strings::staticClassInfo()
@@ -16,6 +18,33 @@ const ClassInfo& StringList::staticClassInfo()
     return info;
 }
 
+Strings::Strings(const Strings& other) : Persistent(other), lines_(other.lines_) { recount(); }
+
+Strings& Strings::operator=(const Strings& other)
+{
+    if (this != &other) {
+        lines_ = other.lines_;
+        recount();
+    }
+    return *this;
+}
+
+Strings::~Strings() { changeHeldTextBytes(-heldBytes_); }
+
+std::int64_t Strings::bytesOf(const std::string& line)
+{
+    return static_cast<std::int64_t>(line.capacity() + sizeof(std::string));
+}
+
+void Strings::recount()
+{
+    std::int64_t bytes = 0;
+    for (const std::string& line : lines_)
+        bytes += bytesOf(line);
+    changeHeldTextBytes(bytes - heldBytes_);
+    heldBytes_ = bytes;
+}
+
 void Strings::changed()
 {
     if (onChange)
@@ -25,6 +54,7 @@ void Strings::changed()
 void Strings::setLines(std::vector<std::string> lines)
 {
     lines_ = std::move(lines);
+    recount();
     changed();
 }
 
@@ -37,13 +67,17 @@ std::string Strings::line(int index) const
 
 void Strings::add(std::string line)
 {
+    const std::int64_t bytes = bytesOf(line);
     lines_.push_back(std::move(line));
+    heldBytes_ += bytes;
+    changeHeldTextBytes(bytes);
     changed();
 }
 
 void Strings::clear()
 {
     lines_.clear();
+    recount();
     changed();
 }
 

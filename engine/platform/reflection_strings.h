@@ -14,6 +14,11 @@ namespace platform {
 class Strings : public Persistent {
 public:
     TK_CLASS_INFO
+    // The lines' bytes count in heldTextBytes() while the list holds them.
+    Strings() = default;
+    Strings(const Strings& other);
+    Strings& operator=(const Strings& other);
+    ~Strings() override;
 
     const std::vector<std::string>& lines() const { return lines_; }
     void setLines(std::vector<std::string> lines);
@@ -31,9 +36,16 @@ public:
     // Called after every change (the owning control shows the new lines).
     std::function<void()> onChange;
 
+    // Bytes the lines take (their texts and their entries).
+    std::int64_t bytes() const { return heldBytes_; }
+
 private:
     void changed();
+    // heldBytes_ after a change of lines_, with the held-text count.
+    void recount();
+    static std::int64_t bytesOf(const std::string& line);
     std::vector<std::string> lines_;
+    std::int64_t heldBytes_ = 0;
 };
 
 // The concrete list class of the same behaviour.

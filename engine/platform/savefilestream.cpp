@@ -2,6 +2,7 @@
 // onto it, keeping the permissions a newly created file would get.
 #include "platform/savefilestream.h"
 
+#include "platform/diskpath.h"
 #include "platform/qtext.h"
 
 #include <QSaveFile>
@@ -16,7 +17,7 @@ struct SaveFileStream::Impl {
 
 SaveFileStream::SaveFileStream(std::string_view path) : impl_(std::make_unique<Impl>()), path_(path)
 {
-    impl_->file.setFileName(toQString(path));
+    impl_->file.setFileName(QString::fromStdString(diskPathText(path)));
     if (!impl_->file.open(QIODevice::WriteOnly))
         throw StreamError("The file \"" + path_ + "\" cannot be written: " + fromQString(impl_->file.errorString()));
 }

@@ -2,7 +2,7 @@
 // (over QFile, so that any local path works).
 #include "platform/stream.h"
 
-#include "platform/gbk.h"
+#include "platform/diskpath.h"
 
 #include <QFile>
 #include <QString>
@@ -194,7 +194,7 @@ FileStream::FileStream(std::string_view path, Mode mode)
     : impl_(std::make_unique<Impl>())
     , path_(path)
 {
-    impl_->file.setFileName(QString::fromStdString(gbkToUtf8(path)));
+    impl_->file.setFileName(QString::fromStdString(diskPathText(path)));
     QIODevice::OpenMode flags = QIODevice::ReadOnly;
     if (mode == Mode::Create)
         flags = QIODevice::ReadWrite | QIODevice::Truncate;

@@ -2,6 +2,8 @@
 // variant arrays (shared storage, copied before the first write).
 #include "platform/variant.h"
 
+#include "platform/heldtext.h"
+
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -120,7 +122,22 @@ struct Variant::ArrayData {
     std::vector<Variant> items;
 };
 
-Variant::Variant(std::string gbk) : type_(varString), ref_(std::make_shared<std::string>(std::move(gbk))) {}
+namespace {
+
+// The text of a string variant, counted in heldTextBytes() for its life.
+struct CountedText {
+    explicit CountedText(std::string gbk) : text(std::move(gbk)) { changeHeldTextBytes(bytes()); }
+    ~CountedText() { changeHeldTextBytes(-bytes()); }
+    CountedText(const CountedText&) = delete;
+    CountedText& operator=(const CountedText&) = delete;
+    std::int64_t bytes() const { return static_cast<std::int64_t>(text.capacity()); }
+
+    std::string text;
+};
+
+} // namespace
+
+Variant::Variant(std::string gbk) : type_(varString), ref_(std::make_shared<CountedText>(std::move(gbk))) {}
 
 Variant Variant::null() noexcept
 {
@@ -184,7 +201,10 @@ bool Variant::appendToSoleString(std::string_view tail)
 {
     if (type_ != varString || !ref_ || ref_.use_count() != 1)
         return false;
-    static_cast<std::string*>(ref_.get())->append(tail);
+    CountedText& counted = *static_cast<CountedText*>(ref_.get());
+    const std::int64_t before = counted.bytes();
+    counted.text.append(tail);
+    changeHeldTextBytes(counted.bytes() - before);
     return true;
 }
 
@@ -193,7 +213,7 @@ const std::string& Variant::stringValue() const
     if (!isString())
         throw VariantError(VariantError::Kind::Conversion,
                            "Variant of type (" + typeName() + ") holds no string");
-    return *static_cast<const std::string*>(ref_.get());
+    return static_cast<const CountedText*>(ref_.get())->text;
 }
 
 std::intptr_t Variant::payload() const noexcept

@@ -69,7 +69,12 @@ struct Currency {
     static constexpr std::int64_t kScale = 10000;
     std::int64_t scaled = 0;
     // Rounds to four decimals (ties to even); VariantError when out of range.
+    // Exact for every double in range.
     static Currency fromDouble(double value);
+    // A plain decimal text ("-12.34567", blanks around it allowed) read
+    // exactly and rounded to four decimals (ties to even); nullopt for any
+    // other text (exponents, hex) and out of range.
+    static std::optional<Currency> fromDecimalText(std::string_view text, char decimalSeparator);
     double toDouble() const noexcept { return double(scaled) / kScale; }
     friend bool operator==(Currency, Currency) = default;
 };

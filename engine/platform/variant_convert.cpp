@@ -76,14 +76,6 @@ std::optional<bool> parseBoolText(std::string_view text)
 
 using namespace detail;
 
-Currency Currency::fromDouble(double value)
-{
-    auto scaled = roundToInt64(value * double(kScale));
-    if (!scaled)
-        throwConversionOverflow(varDouble, varCurrency);
-    return Currency{*scaled};
-}
-
 namespace {
 
 // The value of a custom kind converted by its handler into a simple target.
@@ -210,6 +202,8 @@ Currency Variant::toCurrency() const
     case varSingle: case varDouble: case varDate: case varString: case varOleStr: {
         double value = 0;
         if (isString()) {
+            if (auto exact = Currency::fromDecimalText(stringValue(), formatSettings().DecimalSeparator))
+                return *exact;
             auto number = parseFloat(stringValue());
             if (!number)
                 throwConversion(type_, varCurrency);
@@ -217,10 +211,11 @@ Currency Variant::toCurrency() const
         } else {
             value = toDouble();
         }
-        auto scaled = roundToInt64(value * double(Currency::kScale));
-        if (!scaled)
+        try {
+            return Currency::fromDouble(value);
+        } catch (const VariantError&) {
             throwConversionOverflow(type_, varCurrency);
-        return Currency{*scaled};
+        }
     }
     default:
         if (isCustom())

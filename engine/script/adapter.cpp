@@ -2,6 +2,8 @@
 // argument checking, published properties through reflection, event bindings.
 #include "script/adapter.h"
 
+#include "platform/reflection_stream.h"
+
 #include "platform/gbk.h"
 #include "script/array.h"
 #include "script/datatype.h"
@@ -383,10 +385,23 @@ const TKSMemberEntry* TKSInterpreterAdapter::findMember(const MemberTable& table
     return nullptr;
 }
 
-bool TKSInterpreterAdapter::callMember(const TKSMemberEntry& entry, TKSInterpreterArgs& args, Variant& value)
+void TKSInterpreterAdapter::beforeHostCall(TKSInterpreterExpression& expr, const platform::ClassInfo* cls,
+                                           const std::string& name, const TKSInterpreterArgs& args,
+                                           std::intptr_t data)
+{
+    if (expr.AllowFileChanges || !(data & (kHostCallChangesFiles | kHostCallOpensFile)))
+        return;
+    if (!(data & kHostCallChangesFiles) && args.count > 1 &&
+        !platform::FileStreamObject::modeWrites(args.arg(1).toInteger()))
+        return;  // opened for reading only
+    throw EKSInterpreterError(kserr::AccessDenied, -1, cls ? cls->name() + "." + name : name);
+}
+
+bool TKSInterpreterAdapter::callMember(TKSInterpreterExpression& expr, const TKSMemberEntry& entry,
+                                       TKSInterpreterArgs& args, Variant& value)
 {
     checkArguments(entry.paramCount, entry.paramTypes, entry.symbol, entry.name, args);
-    beforeHostCall(entry.data);
+    beforeHostCall(expr, entry.classInfo, entry.name, args, entry.data);
     value = Variant();
     entry.wrapper(value, args);
     return true;
@@ -405,7 +420,7 @@ bool TKSInterpreterAdapter::GetValue(TKSInterpreterExpression& expr, int symbol,
     const bool onObject = isObjectValue(object) || isClassValue(object);
     if (onObject && args.indexed) {
         if (const TKSMemberEntry* e = findMember(indexedGetters_, symbol, object)) {
-            callMember(*e, args, value);
+            callMember(expr, *e, args, value);
             args.indexesConsumed = true;
             return true;
         }
@@ -415,7 +430,7 @@ bool TKSInterpreterAdapter::GetValue(TKSInterpreterExpression& expr, int symbol,
         if (const TKSMemberEntry* e = findMember(getters_, symbol, object)) {
             const bool constructor = isClassValue(object) && identifier.size() >= 6 &&
                                      platform::sameName(std::string_view(identifier).substr(0, 6), "Create");
-            callMember(*e, args, value);
+            callMember(expr, *e, args, value);
             if (constructor && isObjectValue(value) && !value.holder())
                 expr.noteCreatedObject(objectOf(value));
             return true;
@@ -433,7 +448,7 @@ bool TKSInterpreterAdapter::GetValue(TKSInterpreterExpression& expr, int symbol,
             return true;
         }
     } else if (isRecordValue(object)) {
-        return getRecordMember(symbol, identifier, args, value);
+        return getRecordMember(expr, symbol, args, value);
     } else if (!args.hasObject()) {
         if (mayKnow(symbol) && getPlainName(expr, symbol, identifier, args, value))
             return true;
@@ -486,7 +501,7 @@ bool TKSInterpreterAdapter::getPlainName(TKSInterpreterExpression& expr, int sym
     if (auto it = functions_.find(symbol); it != functions_.end() && !it->second.empty()) {
         const TKSFunctionEntry& f = it->second.front();
         checkArguments(f.paramCount, f.paramTypes, symbol, f.name, args);
-        beforeHostCall(f.data);
+        beforeHostCall(expr, nullptr, f.name, args, f.data);
         value = Variant();
         f.wrapper(value, args);
         return true;
@@ -506,7 +521,8 @@ bool TKSInterpreterAdapter::getPlainName(TKSInterpreterExpression& expr, int sym
     return false;
 }
 
-bool TKSInterpreterAdapter::getRecordMember(int symbol, const std::string&, TKSInterpreterArgs& args, Variant& value)
+bool TKSInterpreterAdapter::getRecordMember(TKSInterpreterExpression& expr, int symbol, TKSInterpreterArgs& args,
+                                            Variant& value)
 {
     TKSInterpreterRecHolder* record = recordOf(args.object);
     if (!record)
@@ -519,10 +535,10 @@ bool TKSInterpreterAdapter::getRecordMember(int symbol, const std::string&, TKSI
     auto it = recordGetters_.find(recordKey(record->type().symbol, symbol));
     if (it == recordGetters_.end() || it->second.empty())
         return false;
-    return callMember(it->second.front(), args, value);
+    return callMember(expr, it->second.front(), args, value);
 }
 
-bool TKSInterpreterAdapter::setRecordMember(int symbol, const std::string&, TKSInterpreterArgs& args,
+bool TKSInterpreterAdapter::setRecordMember(TKSInterpreterExpression& expr, int symbol, TKSInterpreterArgs& args,
                                             const Variant& value)
 {
     TKSInterpreterRecHolder* record = recordOf(args.object);
@@ -543,7 +559,7 @@ bool TKSInterpreterAdapter::setRecordMember(int symbol, const std::string&, TKSI
     args.push(value);
     --args.count;  // the value travels behind the counted arguments
     checkArguments(e.paramCount, e.paramTypes, e.symbol, e.name, args);
-    beforeHostCall(e.data);
+    beforeHostCall(expr, e.classInfo, e.name, args, e.data);
     Variant ignored = value;
     e.wrapper(ignored, args);
     return true;
@@ -557,7 +573,7 @@ bool TKSInterpreterAdapter::SetValue(TKSInterpreterExpression& expr, int symbol,
     // Setters receive the value to store as their result slot.
     auto callSetter = [&](const TKSMemberEntry& e) {
         checkArguments(e.paramCount, e.paramTypes, e.symbol, e.name, args);
-        beforeHostCall(e.data);
+        beforeHostCall(expr, e.classInfo, e.name, args, e.data);
         Variant slot = value;
         e.wrapper(slot, args);
         return true;
@@ -573,7 +589,7 @@ bool TKSInterpreterAdapter::SetValue(TKSInterpreterExpression& expr, int symbol,
         if (const TKSMemberEntry* e = findMember(setters_, symbol, object))
             return callSetter(*e);
     } else if (isRecordValue(object)) {
-        return setRecordMember(symbol, identifier, args, value);
+        return setRecordMember(expr, symbol, args, value);
     } else if (!args.hasObject()) {
         if (TKSInterpreterVar* var = variables_.find(symbol)) {
             var->store(value);
@@ -586,7 +602,7 @@ bool TKSInterpreterAdapter::SetValue(TKSInterpreterExpression& expr, int symbol,
     return false;
 }
 
-bool TKSInterpreterAdapter::GetElement(TKSInterpreterExpression&, const Variant& container, TKSInterpreterArgs& args,
+bool TKSInterpreterAdapter::GetElement(TKSInterpreterExpression& expr, const Variant& container, TKSInterpreterArgs& args,
                                        Variant& value)
 {
     if (!objectOf(container))
@@ -595,13 +611,13 @@ bool TKSInterpreterAdapter::GetElement(TKSInterpreterExpression&, const Variant&
         if (entryApplies(e.classInfo, container)) {
             args.object = container;
             args.objectKind = container.type();
-            return callMember(e, args, value);
+            return callMember(expr, e, args, value);
         }
     }
     return false;
 }
 
-bool TKSInterpreterAdapter::SetElement(TKSInterpreterExpression&, const Variant& container, TKSInterpreterArgs& args,
+bool TKSInterpreterAdapter::SetElement(TKSInterpreterExpression& expr, const Variant& container, TKSInterpreterArgs& args,
                                        const Variant& value)
 {
     if (!objectOf(container))
@@ -611,7 +627,7 @@ bool TKSInterpreterAdapter::SetElement(TKSInterpreterExpression&, const Variant&
             args.object = container;
             args.objectKind = container.type();
             checkArguments(e.paramCount, e.paramTypes, e.symbol, e.name, args);
-            beforeHostCall(e.data);
+            beforeHostCall(expr, e.classInfo, e.name, args, e.data);
             Variant slot = value;
             e.wrapper(slot, args);
             return true;

@@ -32,6 +32,14 @@ using TKSSetValueHook = std::function<bool(TKSInterpreterExpression& sender, con
 
 std::uint64_t nextLayoutId();
 
+// Data word bits of registered routines that scripts of untrusted templates
+// may not call (TKSInterpreterExpression::AllowFileChanges): routines that
+// write, delete or rename files or folders, change the current folder or
+// start programs; and file openers (TFileStream.Create) whose second
+// argument asks for more than reading.
+inline constexpr std::intptr_t kHostCallChangesFiles = std::intptr_t(1) << 30;
+inline constexpr std::intptr_t kHostCallOpensFile = std::intptr_t(1) << 29;
+
 // A routine descriptor: what a routine header declares.
 struct TKSInterpreterFunDesc {
     static constexpr int kMaxParams = 32;
@@ -155,7 +163,12 @@ public:
     void RegisterSetHook(TKSSetValueHook hook) { setHooks_.push_back(std::move(hook)); }
 
     // --- Queries and actions -------------------------------------------------
-    virtual void beforeHostCall(std::intptr_t /*data*/) {}
+    // Called before every host call with the entry's name and data word:
+    // refuses routines marked as changing files (kHostCallChangesFiles,
+    // kHostCallOpensFile) for an interpreter that does not allow it.
+    // `cls` is the member's class (null for functions).
+    virtual void beforeHostCall(TKSInterpreterExpression& expr, const platform::ClassInfo* cls,
+                                const std::string& name, const TKSInterpreterArgs& args, std::intptr_t data);
     virtual bool GetValue(TKSInterpreterExpression& expr, int symbol, const std::string& identifier,
                           TKSInterpreterArgs& args, Variant& value);
     virtual bool SetValue(TKSInterpreterExpression& expr, int symbol, const std::string& identifier,
@@ -225,11 +238,12 @@ private:
     void addMember(MemberTable& table, const platform::ClassInfo* cls, const std::string& name, int paramCount,
                    std::vector<int> paramTypes, int resultType, TKSWrapper wrapper, std::intptr_t data);
     const TKSMemberEntry* findMember(const MemberTable& table, int symbol, const Variant& object) const;
-    bool callMember(const TKSMemberEntry& entry, TKSInterpreterArgs& args, Variant& value);
+    bool callMember(TKSInterpreterExpression& expr, const TKSMemberEntry& entry, TKSInterpreterArgs& args,
+                    Variant& value);
     bool getPlainName(TKSInterpreterExpression& expr, int symbol, const std::string& identifier,
                       TKSInterpreterArgs& args, Variant& value);
-    bool getRecordMember(int symbol, const std::string& identifier, TKSInterpreterArgs& args, Variant& value);
-    bool setRecordMember(int symbol, const std::string& identifier, TKSInterpreterArgs& args, const Variant& value);
+    bool getRecordMember(TKSInterpreterExpression& expr, int symbol, TKSInterpreterArgs& args, Variant& value);
+    bool setRecordMember(TKSInterpreterExpression& expr, int symbol, TKSInterpreterArgs& args, const Variant& value);
     const TKSRecordType* recordType(std::string_view name) const;
 
     std::vector<int> hostUnits_;

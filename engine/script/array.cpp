@@ -4,6 +4,7 @@
 
 #include "script/datatype.h"
 #include "script/error.h"
+#include "script/memory_budget.h"
 
 #include <stdexcept>
 
@@ -31,6 +32,8 @@ TKSScriptArray::TKSScriptArray(std::span<const std::pair<int, int>> bounds, int 
             throw EKSInterpreterError(kserr::InvalidRange);
         count_ *= std::size_t(extent);
     }
+    const auto bytes = std::int64_t(elementBytes(count_));
+    scriptmemory::require(bytes);  // charged once the storage is there (a failing constructor gives nothing back)
     switch (elementType_) {
     case platform::varInteger: storage_ = std::vector<int32_t>(count_, 0); break;
     case platform::varSmallint: storage_ = std::vector<int16_t>(count_, 0); break;
@@ -48,6 +51,30 @@ TKSScriptArray::TKSScriptArray(std::span<const std::pair<int, int>> bounds, int 
             storage_ = std::move(values);
         }
     }
+    scriptmemory::charge(bytes);
+    charged_ = bytes;
+}
+
+TKSScriptArray::~TKSScriptArray() { scriptmemory::charge(-charged_); }
+
+std::size_t TKSScriptArray::elementBytes(std::size_t count) const
+{
+    switch (elementType_) {
+    case platform::varInteger: return count * sizeof(int32_t);
+    case platform::varSmallint: return count * sizeof(int16_t);
+    case platform::varByte: return count;
+    case platform::varDouble:
+    case platform::varDate: return count * sizeof(double);
+    case platform::varString: return count * sizeof(std::string);
+    default: return count * (elementType_ == ksKinds().object ? sizeof(std::intptr_t) : sizeof(Variant));
+    }
+}
+
+void TKSScriptArray::charge(std::int64_t more)
+{
+    scriptmemory::require(more);
+    scriptmemory::charge(more);
+    charged_ += more;
 }
 
 Variant TKSScriptArray::initialElement() const
@@ -122,8 +149,11 @@ void TKSScriptArray::setAt(std::size_t offset, const Variant& value)
                 v[offset] = converted.toDouble();
             else if constexpr (std::is_same_v<T, std::intptr_t>)
                 v[offset] = converted.payload();
-            else if constexpr (std::is_same_v<T, std::string>)
-                v[offset] = converted.toString();
+            else if constexpr (std::is_same_v<T, std::string>) {
+                std::string text = converted.toString();
+                charge(std::int64_t(text.capacity()) - std::int64_t(v[offset].capacity()));
+                v[offset] = std::move(text);
+            }
             else
                 v[offset] = converted;
         },
@@ -136,6 +166,12 @@ void TKSScriptArray::resize(std::size_t count)
         throw EKSHostError("Sorry. Dynamic arrays support is made for one-dimensional arrays only.");
     if (count > kMaxElements)
         throw EKSInterpreterError(kserr::InvalidRange);
+    // Shrinking gives back the entries and the texts of text elements cut off.
+    std::int64_t change = std::int64_t(elementBytes(count)) - std::int64_t(elementBytes(count_));
+    if (auto* texts = std::get_if<std::vector<std::string>>(&storage_))
+        for (std::size_t i = count; i < texts->size(); ++i)
+            change -= std::int64_t((*texts)[i].capacity());
+    charge(change);
     const Variant init = initialElement();
     std::visit(
         [&](auto& v) {
@@ -156,6 +192,10 @@ void TKSScriptArray::erase(std::size_t offset)
         throw EKSHostError("Sorry. For one-dimensional arrays only.");
     if (offset >= count_)
         throw EKSInterpreterError(kserr::IndexOutOfBounds);
+    std::int64_t change = -std::int64_t(elementBytes(1));
+    if (auto* texts = std::get_if<std::vector<std::string>>(&storage_))
+        change -= std::int64_t((*texts)[offset].capacity());
+    charge(change);
     std::visit([&](auto& v) { v.erase(v.begin() + std::ptrdiff_t(offset)); }, storage_);
     --count_;
     --high_[0];
@@ -167,6 +207,7 @@ void TKSScriptArray::insert(std::size_t offset, const Variant& value)
         throw EKSHostError("Sorry. For one-dimensional arrays only.");
     if (offset > count_ || count_ + 1 > kMaxElements)
         throw EKSInterpreterError(kserr::IndexOutOfBounds);
+    charge(std::int64_t(elementBytes(1)));
     std::visit(
         [&](auto& v) {
             using T = typename std::decay_t<decltype(v)>::value_type;

@@ -20,6 +20,10 @@ public:
     // Bounds are pairs (low, high); the element type decides the storage.
     TKSScriptArray(std::span<const std::pair<int, int>> bounds, int elementType,
                    std::shared_ptr<const IKSInterpreterDataType> elementDataType);
+    // The storage counts in the script memory budget while the array lives.
+    ~TKSScriptArray();
+    TKSScriptArray(const TKSScriptArray&) = delete;
+    TKSScriptArray& operator=(const TKSScriptArray&) = delete;
 
     int dimensions() const { return dims_; }
     int low(int dim) const { return low_[dim]; }
@@ -41,6 +45,10 @@ public:
 private:
     std::size_t offsetOf(std::span<const Variant> indexes) const;
     Variant initialElement() const;
+    // Bytes of `count` elements (the texts of text elements apart).
+    std::size_t elementBytes(std::size_t count) const;
+    // Asks the budget for `more` bytes and charges them; a negative figure gives back.
+    void charge(std::int64_t more);
 
     int dims_ = 1;
     std::array<int, kMaxDimensions> low_{};
@@ -51,4 +59,5 @@ private:
     std::variant<std::vector<int32_t>, std::vector<int16_t>, std::vector<uint8_t>, std::vector<double>,
                  std::vector<std::intptr_t>, std::vector<std::string>, std::vector<Variant>>
         storage_;
+    std::int64_t charged_ = 0;  // element storage and texts of text elements
 };

@@ -1,6 +1,7 @@
 // Bindings of group Classes: TList, TPersistent, TStrings / TStringList,
 // the streams, TComponent, their constants and the notify and help events.
 #include "script/bind_util.h"
+#include "script/memory_budget.h"
 #include "script/bindings.h"
 
 #include "platform/component.h"
@@ -199,9 +200,23 @@ void setCommaText(Strings& s, std::string_view text)
     s.setLines(std::move(items));
 }
 
+// Texts a script adds to a list, and bytes it writes beyond a stream's end,
+// come out of the script memory budget.
+void requireText(const Variant& value)
+{
+    scriptmemory::require(std::int64_t(value.isString() ? value.stringValue().size() : 32) + 32);
+}
+
+void requireGrowth(platform::StreamObject& target, std::int64_t bytes)
+{
+    platform::Stream& stream = target.stream();
+    scriptmemory::require(stream.position() + bytes - stream.size());
+}
+
 void loadFromFile(Strings& s, const std::string& path)
 {
     platform::FileStream file(path, platform::FileStream::Mode::Read);
+    scriptmemory::require(file.size());
     std::string bytes(std::size_t(file.size()), '\0');
     file.readExact(bytes.data(), bytes.size());
     s.setText(bytes);
@@ -236,9 +251,13 @@ void registerStrings(TKSInterpreterAdapter& r)
         List::checkIndex(integer(a, 0), s.count());
         v = Variant(s.line(integer(a, 0)));
     };
-    auto storeLine = [](Variant& v, TKSInterpreterArgs& a) { setLine(self<Strings>(a), integer(a, 0), v.toString()); };
+    auto storeLine = [](Variant& v, TKSInterpreterArgs& a) {
+        requireText(v);
+        setLine(self<Strings>(a), integer(a, 0), v.toString());
+    };
     auto add = [](Variant& v, TKSInterpreterArgs& a) {
         Strings& s = self<Strings>(a);
+        requireText(a.arg(0));
         s.add(text(a, 0));
         v = Variant(s.count() - 1);
     };
@@ -248,6 +267,7 @@ void registerStrings(TKSInterpreterAdapter& r)
         .get("Append", 1, add)
         .get("AddStrings", 1, [](Variant&, TKSInterpreterArgs& a) {
             Strings& s = self<Strings>(a);
+            scriptmemory::require(objectArg<Strings>(a, 0)->bytes());
             std::vector<std::string> lines = s.lines();
             const std::vector<std::string>& more = objectArg<Strings>(a, 0)->lines();
             lines.insert(lines.end(), more.begin(), more.end());
@@ -273,7 +293,10 @@ void registerStrings(TKSInterpreterAdapter& r)
         .get("IndexOfName", 1, [](Variant& v, TKSInterpreterArgs& a) {
             v = Variant(indexOfName(self<Strings>(a), text(a, 0)));
         })
-        .get("Insert", 2, [](Variant&, TKSInterpreterArgs& a) { insertLine(self<Strings>(a), integer(a, 0), text(a, 1)); })
+        .get("Insert", 2, [](Variant&, TKSInterpreterArgs& a) {
+            requireText(a.arg(1));
+            insertLine(self<Strings>(a), integer(a, 0), text(a, 1));
+        })
         .get("Move", 2, [](Variant&, TKSInterpreterArgs& a) {
             Strings& s = self<Strings>(a);
             const int from = integer(a, 0), to = integer(a, 1);
@@ -284,16 +307,21 @@ void registerStrings(TKSInterpreterAdapter& r)
             insertLine(s, to, std::move(moved));
         })
         .get("LoadFromFile", 1, [](Variant&, TKSInterpreterArgs& a) { loadFromFile(self<Strings>(a), text(a, 0)); })
-        .get("SaveToFile", 1, [](Variant&, TKSInterpreterArgs& a) { saveToFile(self<Strings>(a), text(a, 0)); })
+        .get("SaveToFile", 1, [](Variant&, TKSInterpreterArgs& a) { saveToFile(self<Strings>(a), text(a, 0)); }, {},
+             kHostCallChangesFiles)
         .get("LoadFromStream", 1, [](Variant&, TKSInterpreterArgs& a) {
             platform::StreamObject* stream = objectArg<platform::StreamObject>(a, 0);
+            scriptmemory::require(stream->stream().remaining());
             self<Strings>(a).setText(stream->read(stream->stream().remaining()));
         })
         .get("SaveToStream", 1, [](Variant&, TKSInterpreterArgs& a) {
             objectArg<platform::StreamObject>(a, 0)->write(self<Strings>(a).text());
         })
         .get("CommaText", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(commaText(self<Strings>(a))); })
-        .set("CommaText", [](Variant& v, TKSInterpreterArgs& a) { setCommaText(self<Strings>(a), v.toString()); })
+        .set("CommaText", [](Variant& v, TKSInterpreterArgs& a) {
+            requireText(v);
+            setCommaText(self<Strings>(a), v.toString());
+        })
         .get("Count", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<Strings>(a).count()); })
         .indexedGet("Names", 1, [](Variant& v, TKSInterpreterArgs& a) {
             Strings& s = self<Strings>(a);
@@ -309,7 +337,10 @@ void registerStrings(TKSInterpreterAdapter& r)
         .defaultGet(1, line)
         .defaultSet(1, storeLine)
         .get("Text", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<Strings>(a).text()); })
-        .set("Text", [](Variant& v, TKSInterpreterArgs& a) { self<Strings>(a).setText(v.toString()); });
+        .set("Text", [](Variant& v, TKSInterpreterArgs& a) {
+            requireText(v);
+            self<Strings>(a).setText(v.toString());
+        });
 
     auto byText = [](const std::string& x, const std::string& y) { return platform::compareTextIgnoreCase(x, y) < 0; };
     ClassBinder(r, platform::StringList::staticClassInfo())
@@ -348,6 +379,7 @@ void registerStreams(TKSInterpreterAdapter& r)
     auto write = [](Variant& v, TKSInterpreterArgs& a) {
         const std::string bytes = text(a, 0);
         const std::size_t n = std::min(bytes.size(), std::size_t(std::max(0, integer(a, 1))));
+        requireGrowth(self<StreamObject>(a), std::int64_t(n));
         self<StreamObject>(a).write(std::string_view(bytes).substr(0, n));
         v = Variant(int(n));
     };
@@ -368,18 +400,28 @@ void registerStreams(TKSInterpreterAdapter& r)
             v = Variant((long long)self<StreamObject>(a).seek(a.arg(0).toInt64(), integer(a, 1)));
         })
         .get("CopyFrom", 2, [](Variant& v, TKSInterpreterArgs& a) {
-            v = Variant((long long)self<StreamObject>(a).copyFrom(*objectArg<StreamObject>(a, 0), a.arg(1).toInt64()));
+            StreamObject& source = *objectArg<StreamObject>(a, 0);
+            const std::int64_t count = a.arg(1).toInt64();
+            requireGrowth(self<StreamObject>(a), count > 0 ? count : source.stream().size());
+            v = Variant((long long)self<StreamObject>(a).copyFrom(source, count));
         })
         .get("Position", 0, [](Variant& v, TKSInterpreterArgs& a) {
             v = Variant((long long)self<StreamObject>(a).stream().position());
         })
         .set("Position", [](Variant& v, TKSInterpreterArgs& a) { self<StreamObject>(a).stream().seek(v.toInt64()); })
         .get("Size", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant((long long)self<StreamObject>(a).stream().size()); })
-        .set("Size", [](Variant& v, TKSInterpreterArgs& a) { self<StreamObject>(a).stream().setSize(v.toInt64()); });
-    ClassBinder(r, platform::FileStreamObject::staticClassInfo())
-        .get("Create", 2, [](Variant& v, TKSInterpreterArgs& a) {
-            v = makeObjectValue(new platform::FileStreamObject(text(a, 0), integer(a, 1)));
+        .set("Size", [](Variant& v, TKSInterpreterArgs& a) {
+            StreamObject& stream = self<StreamObject>(a);
+            scriptmemory::require(v.toInt64() - stream.stream().size());
+            stream.setSize(v.toInt64());
         });
+    ClassBinder(r, platform::FileStreamObject::staticClassInfo())
+        .get(
+            "Create", 2,
+            [](Variant& v, TKSInterpreterArgs& a) {
+                v = makeObjectValue(new platform::FileStreamObject(text(a, 0), integer(a, 1)));
+            },
+            {}, kHostCallOpensFile);
     ClassBinder(r, platform::MemoryStreamObject::staticClassInfo())
         .get("Create", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(new platform::MemoryStreamObject); });
     ClassBinder(r, platform::StringStreamObject::staticClassInfo())
@@ -389,7 +431,11 @@ void registerStreams(TKSInterpreterAdapter& r)
         .get("ReadString", 1, [](Variant& v, TKSInterpreterArgs& a) {
             v = Variant(self<StreamObject>(a).read(a.arg(0).toInt64()));
         })
-        .get("WriteString", 1, [](Variant&, TKSInterpreterArgs& a) { self<StreamObject>(a).write(text(a, 0)); })
+        .get("WriteString", 1, [](Variant&, TKSInterpreterArgs& a) {
+            const std::string bytes = text(a, 0);
+            requireGrowth(self<StreamObject>(a), std::int64_t(bytes.size()));
+            self<StreamObject>(a).write(bytes);
+        })
         .get("DataString", 0, [](Variant& v, TKSInterpreterArgs& a) {
             v = Variant(self<platform::StringStreamObject>(a).bytes());
         });

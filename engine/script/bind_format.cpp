@@ -1,6 +1,7 @@
 // Format: parses each specifier and renders the matching argument; numbers go
 // through the number-pattern formatter so rounding matches FormatFloat.
 #include "script/bind_format.h"
+#include "script/memory_budget.h"
 
 #include "expr/numberformat.h"
 #include "platform/variant_format.h"
@@ -113,6 +114,7 @@ private:
     std::string pad(std::string text, const Spec& spec) const
     {
         if (spec.width > 0 && text.size() < std::size_t(spec.width)) {
+            scriptmemory::require(spec.width);
             const std::string fill(std::size_t(spec.width) - text.size(), ' ');
             text = spec.leftAlign ? text + fill : fill + text;
         }
@@ -121,8 +123,10 @@ private:
 
     static std::string withMinimumDigits(std::string digits, int precision, bool negative)
     {
-        if (precision > 0 && digits.size() < std::size_t(precision))
+        if (precision > 0 && digits.size() < std::size_t(precision)) {
+            scriptmemory::require(precision);
             digits.insert(0, std::size_t(precision) - digits.size(), '0');
+        }
         return negative ? "-" + digits : digits;
     }
 

@@ -1,6 +1,7 @@
 // Bindings of group System: TObject's class queries, the variant and script
 // array functions, string and arithmetic routines, and the variant type codes.
 #include "script/bind_util.h"
+#include "script/memory_budget.h"
 #include "script/bindings.h"
 
 #include "platform/gbk.h"
@@ -16,7 +17,6 @@ namespace {
 using namespace bind;
 
 constexpr const char* kUnit = "System";
-constexpr std::size_t kMaxStringLength = 64u << 20;  // SetLength refuses larger texts
 constexpr std::size_t kMaxArrayElements = 16u << 20;
 
 [[noreturn]] void oneDimensionalOnly() { throw EKSHostError("Sorry. For one-dimensional arrays only."); }
@@ -111,9 +111,8 @@ void setLength(Variant&, TKSInterpreterArgs& a)
     }
     if (a.arg(0).isArray())
         throw EKSHostError("Sorry. Dynamic arrays support is made for one-dimensional arrays only.");
-    if (std::size_t(count) > kMaxStringLength)
-        throw EKSHostError("Out of memory");
     std::string s = text(a, 0);
+    scriptmemory::require(std::int64_t(count) - std::int64_t(s.size()));
     s.resize(std::size_t(count), ' ');
     setVar(a, 0, Variant(std::move(s)));
 }

@@ -3,6 +3,7 @@
 #include "script/bind_util.h"
 #include "script/bindings.h"
 
+#include "platform/diskpath.h"
 #include "platform/gbk.h"
 #include "platform/variant_date.h"
 #include "script/error.h"
@@ -24,13 +25,7 @@ constexpr const char* kUnit = "SysUtils";
 constexpr int faReadOnly = 1, faHidden = 2, faDirectory = 0x10, faArchive = 0x20;
 constexpr std::size_t kMaxOpenSearches = 256;
 
-// Engine paths are GBK and may use "\" as separator; the disk wants UTF-8 and "/".
-fs::path diskPath(std::string_view path)
-{
-    std::string utf8 = platform::gbkToUtf8(path);
-    std::replace(utf8.begin(), utf8.end(), '\\', '/');
-    return fs::path(utf8);
-}
+using platform::diskPath;
 
 std::string enginePath(const fs::path& path) { return platform::utf8ToGbk(path.generic_string()); }
 
@@ -310,25 +305,39 @@ void registerFiles(TKSInterpreterAdapter& r)
         }
         v = Variant(found);
     });
-    auto predicate = [&r](const char* name, bool (*f)(const fs::path&, std::error_code&)) {
-        function(r, kUnit, name, 1, [f](Variant& v, TKSInterpreterArgs& a) {
-            std::error_code error;
-            v = Variant(f(diskPath(text(a, 0)), error) && !error);
-        });
+    auto predicate = [&r](const char* name, bool (*f)(const fs::path&, std::error_code&), std::intptr_t data = 0) {
+        function(
+            r, kUnit, name, 1,
+            [f](Variant& v, TKSInterpreterArgs& a) {
+                std::error_code error;
+                v = Variant(f(diskPath(text(a, 0)), error) && !error);
+            },
+            {}, data);
     };
     predicate("FileExists", [](const fs::path& p, std::error_code& e) { return fs::is_regular_file(p, e); });
-    predicate("DeleteFile", [](const fs::path& p, std::error_code& e) { return fs::is_regular_file(p, e) && fs::remove(p, e); });
-    predicate("CreateDir", [](const fs::path& p, std::error_code& e) { return fs::create_directory(p, e); });
-    predicate("RemoveDir", [](const fs::path& p, std::error_code& e) { return fs::is_directory(p, e) && fs::remove(p, e); });
-    predicate("SetCurrentDir", [](const fs::path& p, std::error_code& e) {
-        fs::current_path(p, e);
-        return !e;
-    });
-    function(r, kUnit, "RenameFile", 2, [](Variant& v, TKSInterpreterArgs& a) {
-        std::error_code error;
-        const fs::path to = diskPath(text(a, 1));
-        v = Variant(!fs::exists(to, error) && (fs::rename(diskPath(text(a, 0)), to, error), !error));
-    });
+    // Routines that change the file system (or where relative paths lead)
+    // are refused to untrusted scripts.
+    predicate("DeleteFile", [](const fs::path& p, std::error_code& e) { return fs::is_regular_file(p, e) && fs::remove(p, e); },
+              kHostCallChangesFiles);
+    predicate("CreateDir", [](const fs::path& p, std::error_code& e) { return fs::create_directory(p, e); },
+              kHostCallChangesFiles);
+    predicate("RemoveDir", [](const fs::path& p, std::error_code& e) { return fs::is_directory(p, e) && fs::remove(p, e); },
+              kHostCallChangesFiles);
+    predicate(
+        "SetCurrentDir",
+        [](const fs::path& p, std::error_code& e) {
+            fs::current_path(p, e);
+            return !e;
+        },
+        kHostCallChangesFiles);
+    function(
+        r, kUnit, "RenameFile", 2,
+        [](Variant& v, TKSInterpreterArgs& a) {
+            std::error_code error;
+            const fs::path to = diskPath(text(a, 1));
+            v = Variant(!fs::exists(to, error) && (fs::rename(diskPath(text(a, 0)), to, error), !error));
+        },
+        {}, kHostCallChangesFiles);
     function(r, kUnit, "GetCurrentDir", 0, [](Variant& v, TKSInterpreterArgs&) {
         std::error_code error;
         v = Variant(enginePath(fs::current_path(error)));

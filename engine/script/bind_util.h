@@ -52,9 +52,12 @@ class ClassBinder {
 public:
     ClassBinder(TKSInterpreterAdapter& registry, const platform::ClassInfo& cls) : r_(registry), cls_(&cls) {}
 
-    ClassBinder& get(const std::string& name, int params, TKSWrapper wrapper, std::vector<int> types = {})
+    // data: kHostCallChangesFiles / kHostCallOpensFile for members that
+    // scripts of untrusted templates may not call.
+    ClassBinder& get(const std::string& name, int params, TKSWrapper wrapper, std::vector<int> types = {},
+                     std::intptr_t data = 0)
     {
-        r_.RegisterGetter(cls_, name, params, std::move(types), 0, std::move(wrapper));
+        r_.RegisterGetter(cls_, name, params, std::move(types), 0, std::move(wrapper), data);
         return *this;
     }
     ClassBinder& set(const std::string& name, TKSWrapper wrapper)
@@ -89,9 +92,9 @@ private:
 };
 
 inline void function(TKSInterpreterAdapter& r, const std::string& unit, const std::string& name, int params,
-                     TKSWrapper wrapper, std::vector<int> types = {})
+                     TKSWrapper wrapper, std::vector<int> types = {}, std::intptr_t data = 0)
 {
-    r.RegisterFunction(unit, name, params, std::move(types), 0, std::move(wrapper));
+    r.RegisterFunction(unit, name, params, std::move(types), 0, std::move(wrapper), data);
 }
 
 // Constants numbered first, first + 1, ... in the order given (the ordinals

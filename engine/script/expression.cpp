@@ -1,6 +1,7 @@
 // Expression evaluation: precedence climbing over the token stream, operators,
 // set constructors, identifier lookup with arguments, indexes and member chains.
 #include "script/expression.h"
+#include "script/memory_budget.h"
 
 #include "script/array.h"
 #include "script/symbols.h"
@@ -86,7 +87,26 @@ TKSInterpreterExpression::TKSInterpreterExpression()
     useStream(TKSInterpreterParser::tokenize({}));
 }
 
-TKSInterpreterExpression::~TKSInterpreterExpression() = default;
+TKSInterpreterExpression::~TKSInterpreterExpression()
+{
+    scriptmemory::charge(-scriptmemory::kObjectBytes * std::int64_t(createdObjects_.size()));
+}
+
+void TKSInterpreterExpression::noteCreatedObject(const platform::Object* object)
+{
+    if (createdObjects_.insert(object).second)
+        scriptmemory::charge(scriptmemory::kObjectBytes);
+    lastCreated_ = object;
+    scriptmemory::check();  // the object is tracked: freed by the script, or counted until we go
+}
+
+bool TKSInterpreterExpression::forgetCreatedObject(const platform::Object* object)
+{
+    if (createdObjects_.erase(object) == 0)
+        return false;
+    scriptmemory::charge(-scriptmemory::kObjectBytes);
+    return true;
+}
 
 void TKSInterpreterExpression::setSource(std::string text)
 {
@@ -278,6 +298,13 @@ Variant TKSInterpreterExpression::operand()
     return value;
 }
 
+namespace {
+
+// The length of a text operand; other operands become short texts.
+std::size_t textBytes(const Variant& value) { return value.isString() ? value.stringValue().size() : 32; }
+
+} // namespace
+
 Variant TKSInterpreterExpression::combine(int op, const Variant& left, const Variant& right)
 {
     if (left.type() == platform::varInteger && right.type() == platform::varInteger) {
@@ -320,6 +347,8 @@ Variant TKSInterpreterExpression::combine(int op, const Variant& left, const Var
         case tok::Plus:
             if (isSetValue(left) && isSetValue(right))
                 return makeSetValue(setMaskOf(left) | setMaskOf(right));
+            if (left.isString() || right.isString())
+                scriptmemory::require(std::int64_t(textBytes(left) + textBytes(right)));
             return platform::binaryOp(VarOp::Add, left, right);
         case tok::Minus:
             if (isSetValue(left) && isSetValue(right))

@@ -54,6 +54,11 @@ public:
     // Routines in shared libraries; the base refuses them.
     virtual Variant callExternalRoutine(const TKSInterpreterFunDesc& routine, TKSInterpreterArgs& args);
 
+    // False for scripts nobody vouches for (templates handed in as files,
+    // scripts of prepared-report files): routines registered as changing
+    // files or starting programs then fail with "Access denied to '...'".
+    bool AllowFileChanges = true;
+
     // Last resorts of name lookup and assignment.
     TKSGetValueHook OnGetValue;
     TKSSetValueHook OnSetValue;
@@ -70,12 +75,10 @@ public:
 
     // Objects made by the script's constructor calls and not freed yet: the
     // only objects the script's Free deletes.
-    void noteCreatedObject(const platform::Object* object)
-    {
-        createdObjects_.insert(object);
-        lastCreated_ = object;
-    }
-    bool forgetCreatedObject(const platform::Object* object) { return createdObjects_.erase(object) > 0; }
+    // Each counts in the script memory budget until it is forgotten or the
+    // interpreter goes.
+    void noteCreatedObject(const platform::Object* object);
+    bool forgetCreatedObject(const platform::Object* object);
     // The last error; code 0 when none. Host exceptions are recorded here as code 6.
     const EKSInterpreterError& lastError() const { return lastError_; }
 

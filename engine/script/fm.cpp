@@ -1,6 +1,8 @@
 // Unit source lookup of the report interpreter: the hook first, then files.
 #include "script/fm.h"
 
+#include "platform/diskpath.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,7 +38,7 @@ bool TKSInterpreterFm::unitSource(const std::string& name, std::string& source)
     }
     if (TKSInterpreterUnit::unitSource(name, source))
         return true;
-    std::filesystem::path file(name);
+    std::filesystem::path file = platform::diskPath(name);
     if (!file.has_extension())
         file += ".pas";
     std::error_code error;
@@ -47,7 +49,7 @@ bool TKSInterpreterFm::unitSource(const std::string& name, std::string& source)
     while (std::getline(folders, folder, ';')) {
         if (folder.empty())
             continue;
-        const std::filesystem::path candidate = std::filesystem::path(folder) / file;
+        const std::filesystem::path candidate = platform::diskPath(folder) / file;
         if (std::filesystem::is_regular_file(candidate, error))
             return readLines(candidate, source);
     }

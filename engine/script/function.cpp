@@ -3,6 +3,8 @@
 // (function_skip.cpp), which must know every statement form.
 #include "script/function.h"
 
+#include <algorithm>
+
 TKSInterpreterFunction::TKSInterpreterFunction() = default;
 
 TKSInterpreterFunction::~TKSInterpreterFunction()
@@ -22,6 +24,20 @@ void TKSInterpreterFunction::reset()
     currentInstance_ = nullptr;
     sameUnitCalls_ = 0;
     inHandler_ = false;
+}
+
+void TKSInterpreterFunction::setStatementWatch(std::function<void()> watch, int interval)
+{
+    watch_ = std::move(watch);
+    watchInterval_ = std::max(1, interval);
+    watchCountdown_ = watchInterval_;
+}
+
+void TKSInterpreterFunction::runStatementWatch()
+{
+    watchCountdown_ = watchInterval_;
+    if (watch_)
+        watch_();
 }
 
 Variant TKSInterpreterFunction::Run()

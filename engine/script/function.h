@@ -13,6 +13,7 @@
 #include "script/vars.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -30,7 +31,18 @@ public:
     bool SetValue(int symbol, const std::string& identifier, const Variant& value, TKSInterpreterArgs& args) override;
 
     // Called before every statement and at every ';' of a statement list.
-    virtual void statementHook() {}
+    // Here: the host's statement watch, every watch interval.
+    virtual void statementHook()
+    {
+        if (--watchCountdown_ <= 0)
+            runStatementWatch();
+    }
+    // A host's watch over long-running scripts, called every `interval`
+    // statements: it may let the user interface run, and it stops the script
+    // by raising an error (kserr::UserBreak passes every except handler, so a
+    // script cannot hold on to a stop request). An empty watch removes it.
+    static constexpr int kWatchInterval = 4096;
+    void setStatementWatch(std::function<void()> watch, int interval = kWatchInterval);
 
     // Runs a routine by descriptor with the caller's argument block; the
     // routine's result (null for procedures).
@@ -154,4 +166,10 @@ protected:
     int sameUnitCalls_ = 0;  // routine calls running without a saved state
     std::vector<std::shared_ptr<TKSInterpreterEvent>> events_;
     bool inHandler_ = false;
+    std::function<void()> watch_;
+    int watchInterval_ = kWatchInterval;
+    int watchCountdown_ = kWatchInterval;
+
+private:
+    void runStatementWatch();
 };

@@ -3,6 +3,8 @@
 
 #include "script/hostexception.h"
 
+#include "platform/scopeexit.h"
+
 namespace {
 
 // Whether a pending exception belongs to `cls`; sets `object` to what the
@@ -22,6 +24,19 @@ bool exceptionMatches(const std::exception_ptr& error, const platform::ClassInfo
     const bool matches = host->classInfo().inheritsFrom(cls.name());
     object = makeObjectValue(host.get(), host);
     return matches;
+}
+
+// A host's stop request (its statement watch raising UserBreak) ends the
+// script: no handler of the script may swallow it.
+bool isStopRequest(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EKSInterpreterError& e) {
+        return e.code == kserr::UserBreak;
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace
@@ -100,16 +115,22 @@ void TKSInterpreterFunction::exceptPart(std::exception_ptr pending)
     const int handlerStart = cur_;
     skipToMatchingEnd();
     const int tryEnd = cur_;
+    if (isStopRequest(pending))
+        std::rethrow_exception(pending);
     gotoToken(handlerStart);
 
     bool handled = false, reraise = false;
+    // A bare raise marks the handled exception to go on after the handler.
+    // Any other error inside the handler ends it and goes on in place of the
+    // handled one: discarding it would let a failing script report success.
     auto runHandler = [&](auto&& body) {
         handled = true;
         try {
             body();
         } catch (const EKSInterpreterError& e) {
-            if (e.code == kserr::ReRaise)
-                reraise = true;  // a bare raise: the handled exception goes on after the handler
+            if (e.code != kserr::ReRaise)
+                throw;
+            reraise = true;
         }
     };
     if (cc_ != tok::On) {
@@ -145,10 +166,7 @@ void TKSInterpreterFunction::exceptPart(std::exception_ptr pending)
                         var.name = name->text;
                         var.value = exceptionObject;
                         frame()->vars.push(std::move(var));
-                        struct Remove {
-                            TKSInterpreterFunction& self;
-                            ~Remove() { self.frame()->vars.removeNewest(); }
-                        } remove{*this};
+                        platform::ScopeExit remove([this] { frame()->vars.removeNewest(); });
                         statement();
                     });
                     break;

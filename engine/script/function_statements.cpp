@@ -1,5 +1,6 @@
 // TKSInterpreterFunction: assignments, calls, blocks, conditionals and loops.
 #include "script/function.h"
+#include "script/memory_budget.h"
 
 #include "platform/gbk.h"
 #include "script/array.h"
@@ -139,6 +140,7 @@ bool TKSInterpreterFunction::appendToVariable(int nameToken)
         TKSInterpreterVar* target = fast_.findLocal(*locals_, nameToken, t[0].symbol);
         if (target && target->value.sharesStorageWith(left)) {
             left = Variant();
+            scriptmemory::require(std::int64_t(right.stringValue().size()));
             if (target->value.appendToSoleString(right.stringValue()))
                 return true;
             left = target->value;

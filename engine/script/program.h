@@ -24,6 +24,7 @@ public:
     StatementHook OnStatement;
     void statementHook() override
     {
+        TKSInterpreterFunction::statementHook();
         if (OnStatement)
             OnStatement(*this);
     }

@@ -222,7 +222,10 @@ TEST_F(StickerTemplate, Strips)
         EXPECT_EQ(memo.umWidth, 9525);
         EXPECT_EQ(memo.umHeight, 54504);
         EXPECT_EQ(pixels(memo), (Pixels{lefts[i], 464, 36, 206}));
-        EXPECT_EQ(memo.Flags, bit(31) | bit(28) | bit(27) | bit(5));
+        // The original sheet's word is bits 31, 28, 27 and 5; bit 22 (TextOnly)
+        // is added so that the typed phone number prints as typed and is
+        // never expanded as an expression.
+        EXPECT_EQ(memo.Flags, bit(31) | bit(28) | bit(27) | bit(22) | bit(5));
         for (int side = 0; side < 4; ++side) {
             const TKSFrameLine& f = memo.Frame(side);
             EXPECT_TRUE(f.Visible);
@@ -269,7 +272,9 @@ TEST_F(StickerTemplate, TextLines)
         EXPECT_EQ(memo.umWidth, 260351);
         EXPECT_EQ(memo.umHeight, line.height);
         EXPECT_EQ(pixels(memo), line.px);
-        EXPECT_EQ(memo.Flags, bit(28) | bit(27) | bit(16) | bit(5));
+        // The original sheet's word is bits 28, 27, 16 and 5; bit 22 (TextOnly)
+        // is added so that typed texts print as typed (no bracket expansion).
+        EXPECT_EQ(memo.Flags, bit(28) | bit(27) | bit(22) | bit(16) | bit(5));
         for (int side = 0; side < 4; ++side)
             EXPECT_FALSE(memo.Frame(side).Visible);
         EXPECT_EQ(memo.Font.name(), line.face);

@@ -6,8 +6,10 @@
 #include "core/report.h"
 #include "platform/streamio.h"
 #include "objects/memo.h"
+#include "platform/image_canvas.h"
 #include "../support/gui_app.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,25 @@ inline TKSEndPage& addPage(TKSEndPages& pages, TKSReportPage& paper, const std::
     for (const MemoSpec& spec : objects)
         writeMemo(page.Stream(), spec);
     return page;
+}
+
+// Draws a prepared page as the preview does, into a window of 800 x 600
+// pixels: the whole page fitted into it, and the page at 100 % and 200 %
+// scrolled so that only part of it is visible (the rest is clipped away).
+inline void drawAtPreviewSizes(TKSEndPages& pages, int index)
+{
+    const TKSEndPage* page = pages.Page(index);
+    if (!page)
+        return;
+    const double width = page->PageWidth / 254.0 * 96, height = page->PageHeight / 254.0 * 96;
+    platform::ImageCanvas window(800, 600);
+    const double fit = std::min(800 / std::max(width, 1.0), 600 / std::max(height, 1.0));
+    for (double zoom : {fit, 1.0, 2.0}) {
+        const int w = static_cast<int>(width * zoom), h = static_cast<int>(height * zoom);
+        const int scrolled = zoom == fit ? 0 : 100;
+        pages.DrawPage(index, window, {-scrolled, -scrolled, w - scrolled, h - scrolled});
+        pages.FreePage(index);
+    }
 }
 
 } // namespace endpages_test

@@ -2,12 +2,15 @@
 // matched to the report's setting, the wrong-magic message, and a fuzzed loader.
 #include "endpages_support.h"
 
+#include "core/report_error.h"
+#include "core/reportpage.h"
 #include "platform/picture_record.h"
 #include "platform/dialogs.h"
 #include "platform/image_canvas.h"
 #include "platform/uitexts.h"
 #include "script/fm.h"
 #include "support/captured_boxes.h"
+#include "support/fuzz_run.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,7 @@ struct OldFile {
     bool compressed = false;
     std::vector<std::string> plainPages;
     bool pagesAsIs = false;  // plainPages hold the stored bytes already
+    int pageWidth = 2000, pageHeight = 1500;  // tenths of a millimetre
     // Where bytes() put the counts and the first page's end position.
     mutable std::size_t backgroundCountAt = 0, pageCountAt = 0;
 
@@ -70,8 +74,8 @@ struct OldFile {
         for (const std::string& plain : plainPages) {
             const std::int64_t at = writeEndPositionPlaceholder(s);
             writeWord(s, 256);
-            writeInteger(s, 2000);
-            writeInteger(s, 1500);
+            writeInteger(s, pageWidth);
+            writeInteger(s, pageHeight);
             writeByte(s, 1);
             writeInteger(s, 15);
             for (int margin : {1000, 2000, 3000, 4000})
@@ -401,51 +405,134 @@ TEST_F(PreparedFileTest, DamagedFilesRaiseClearErrors)
 }
 
 // Random damage to valid files: every load ends with pages or a clear error,
-// and the pages that load can be drawn.
+// and the pages that load are drawn at the sizes the preview draws them.
 TEST_F(PreparedFileTest, FuzzedFilesNeverCrashOrHang)
 {
     TKSReport source;
     buildPages(source);
     std::vector<std::string> seeds = {saved(source), OldFile{53, false, {plainPage("a")}}.bytes(),
-                                      OldFile{62, false, {plainPage("b"), plainPage("c")}}.bytes()};
-    std::mt19937 random(20240611);
-    auto pick = [&](std::size_t n) { return n ? std::uniform_int_distribution<std::size_t>(0, n - 1)(random) : 0; };
-    const std::int32_t nasty[] = {-1, -100, 0, 1, 0x7FFFFFFF, std::int32_t(0x80000000), 1 << 28, 65535};
+                                      OldFile{62, false, {plainPage("b"), plainPage("c")}}.bytes(),
+                                      OldFile{62, true, {plainPage("d")}}.bytes()};
+    FuzzRun run("prepared", 700, 20240611);
+    const std::int32_t nasty[] = {-1, -100, 0, 1, 0x7FFFFFFF, std::int32_t(0x80000000), 1 << 28, 65535, 50000, 50001};
 
     CapturedBoxes capture;
-    const auto stopAt = std::chrono::steady_clock::now() + std::chrono::seconds(6);
     int loads = 0, failures = 0;
-    for (int round = 0; round < 3000 && std::chrono::steady_clock::now() < stopAt; ++round) {
-        std::string bytes = seeds[pick(seeds.size())];
-        const int edits = 1 + static_cast<int>(pick(4));
+    while (run.next()) {
+        std::string bytes = seeds[run.pick(seeds.size())];
+        const int edits = 1 + static_cast<int>(run.pick(4));
         for (int e = 0; e < edits && !bytes.empty(); ++e) {
-            switch (pick(4)) {
-            case 0: bytes.resize(pick(bytes.size())); break;
-            case 1: bytes[pick(bytes.size())] ^= static_cast<char>(1 << pick(8)); break;
+            switch (run.pick(4)) {
+            case 0: bytes.resize(run.pick(bytes.size())); break;
+            case 1: bytes[run.pick(bytes.size())] ^= static_cast<char>(1 << run.pick(8)); break;
             case 2:
                 if (bytes.size() > 4)
-                    patchInteger(bytes, pick(bytes.size() - 3), nasty[pick(std::size(nasty))]);
+                    patchInteger(bytes, run.pick(bytes.size() - 3), nasty[run.pick(std::size(nasty))]);
                 break;
-            default: bytes.insert(pick(bytes.size()), 1, static_cast<char>(pick(256))); break;
+            default: bytes.insert(run.pick(bytes.size()), 1, static_cast<char>(run.pick(256))); break;
             }
         }
+        run.keep(bytes);
         TKSReport report;
-        report.CompressLevel = round % 2 ? kszcNone : kszcFastest;
+        report.CompressLevel = run.round() % 2 ? kszcNone : kszcFastest;
         platform::MemoryStream s{std::string_view(bytes)};
         try {
             if (report.LoadPreparedFromStream(s)) {
                 ++loads;
-                for (int i = 0; i < report.EndPages.Count(); ++i) {
-                    platform::ImageCanvas canvas(120, 90);
-                    report.EndPages.DrawPage(i, canvas, {0, 0, 120, 90});
-                    report.EndPages.FreePage(i);
-                }
+                for (int i = 0; i < report.EndPages.Count(); ++i)
+                    drawAtPreviewSizes(report.EndPages, i);
             }
-        } catch (const std::exception& e) {
+        } catch (const platform::Error& e) {
             ++failures;
             EXPECT_STRNE(e.what(), "");
+        } catch (const std::exception& e) {
+            run.finding(std::string("not an engine error: ") + e.what());
         }
     }
+    EXPECT_EQ(run.findings(), 0);
     EXPECT_GT(loads, 0);
     EXPECT_GT(failures, 0);
+}
+
+// A page a kilometre wide would ask the drawing for gigabytes: papers far
+// beyond the largest of the paper table are refused at load, naming the page.
+TEST_F(PreparedFileTest, AbsurdPapersAreRefusedNamingThePage)
+{
+    const struct {
+        int width, height;
+    } papers[] = {{10000000, 1500}, {2000, 100000}, {0, 0}, {-5, 1500}, {0x7FFFFFFF, 0x7FFFFFFF}};
+    CapturedBoxes capture;
+    for (const auto& paper : papers) {
+        SCOPED_TRACE(::testing::Message() << paper.width << " x " << paper.height);
+        OldFile file{62, false, {plainPage("a"), plainPage("b")}};
+        file.pageWidth = paper.width;
+        file.pageHeight = paper.height;
+        TKSReport report;
+        platform::MemoryStream s{std::string_view(file.bytes())};
+        try {
+            report.LoadPreparedFromStream(s);
+            ADD_FAILURE() << "loaded";
+        } catch (const EKSReportError& e) {
+            EXPECT_NE(std::string(e.what()).find("Prepared page 1 has a paper of"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(report.EndPages.Count(), 0);
+    }
+    OldFile largest{62, false, {plainPage("a")}};
+    largest.pageWidth = largest.pageHeight = kMaxPaperLength;
+    TKSReport report;
+    load(report, largest.bytes());
+    EXPECT_EQ(report.EndPages.Count(), 1);
+}
+
+// A small compressed file may claim gigabytes page after page: the page
+// data a file puts in memory is bounded as a whole, and pages are held
+// compressed (as the preview holds them) when the report compresses.
+TEST_F(PreparedFileTest, PageDataInMemoryIsBoundedForTheWholeFile)
+{
+    const std::string big(3 << 20, ' ');  // inflates from a few KB
+    OldFile file{62, true, {big, big, big}};
+    const std::string bytes = file.bytes();
+    ASSERT_LT(bytes.size(), 100000u);
+
+    TKSReport plain;
+    plain.CompressLevel = kszcNone;
+    plain.EndPages.LoadLimit = 8 << 20;
+    platform::MemoryStream s{std::string_view(bytes)};
+    try {
+        plain.LoadPreparedFromStream(s);
+        ADD_FAILURE() << "loaded";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Prepared page 3"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(plain.EndPages.Count(), 0);
+
+    TKSReport packed;
+    packed.EndPages.LoadLimit = 8 << 20;
+    load(packed, bytes);
+    ASSERT_EQ(packed.EndPages.Count(), 3);
+    EXPECT_TRUE(packed.EndPages.Page(2)->IsCompressed());
+}
+
+// A page stream of millions of empty records would build millions of views:
+// reading a page back stops with an error beyond kMaxObjectsPerPage objects.
+TEST_F(PreparedFileTest, ObjectsPerPageAreBounded)
+{
+    platform::MemoryStream one;
+    writeMemo(one, {"M", 0, 0, 10, 10, {}});
+    std::string many;
+    for (int i = 0; i <= kMaxObjectsPerPage; ++i)
+        many += one.toString();
+    TKSReport report;
+    load(report, OldFile{62, true, {many}}.bytes());
+    try {
+        report.EndPages.LoadPage(0, false);
+        ADD_FAILURE() << "loaded";
+    } catch (const EKSReportError& e) {
+        EXPECT_NE(std::string(e.what()).find("more than " + std::to_string(kMaxObjectsPerPage) + " objects"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(report.EndPages.Page(0)->LoadedPage(), nullptr);
+    platform::ImageCanvas canvas(80, 60);
+    report.EndPages.DrawPage(0, canvas, {0, 0, 80, 60});  // draws nothing, raises nothing
 }

@@ -8,9 +8,18 @@
 #include "objects/band.h"
 #include "objects/memo.h"
 #include "platform/dialogs.h"
+#include "platform/gbk.h"
+#include "platform/scopeexit.h"
+#include "script/fm.h"
 #include "support/captured_boxes.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fstream>
 
 namespace {
 
@@ -142,4 +151,120 @@ TEST_F(ScriptedTemplate, FreeingAReportObjectFromTheScriptLeavesTheReportWhole)
     report.PrepareReport();
     report.PrepareReport();
     EXPECT_EQ(storedMemo().Memo, std::vector<std::string>{"stored"});
+}
+
+// A template handed in as a file may read files but not change them; the
+// one the program vouches for (or the user, TemplateTrusted) may.
+TEST_F(ScriptedTemplate, OnlyTrustedTemplatesMayChangeFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string victim = dir.path().toStdString() + "/victim.txt";
+    for (bool trusted : {false, true}) {
+        SCOPED_TRACE(trusted);
+        std::ofstream(victim) << "keep";
+        report.Script = unit({"procedure Main;", "begin", "  Seen := IntToStr(Ord(FileExists('" + victim + "')));",
+                              "  DeleteFile('" + victim + "');", "end;"});
+        report.TemplateTrusted = trusted;
+        seen.clear();
+        CapturedBoxes boxes;
+        EXPECT_EQ(report.PrepareReport(), trusted);
+        EXPECT_EQ(seen, std::vector<std::string>{"Seen=1"}) << "reading is allowed";
+        EXPECT_EQ(QFile::exists(QString::fromStdString(victim)), !trusted);
+        if (!trusted) {
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_NE(boxes.shown[0].text.find("Access denied to 'DeleteFile'"), std::string::npos)
+                << boxes.shown[0].text;
+        }
+    }
+}
+
+// A script of a prepared-report file (the preview's click handlers) is as
+// untrusted as a template handed in.
+TEST_F(ScriptedTemplate, ScriptsOfPreparedFilesMayNotChangeFiles)
+{
+    report.Script = unit({"procedure Main;", "begin", "end;", "", "procedure Wipe;", "begin",
+                          "  RemoveDir('/tmp');", "end;"});
+    report.TemplateTrusted = true;
+    CapturedBoxes boxes;
+    ASSERT_TRUE(report.PrepareReport());
+    platform::MemoryStream file;
+    report.SavePreparedToStream(file);
+    file.seek(0);
+    TKSReport viewer;
+    ASSERT_TRUE(viewer.LoadPreparedFromStream(file));
+    try {
+        viewer.Interpreter().callRoutine("Wipe", {});
+        ADD_FAILURE() << "ran";
+    } catch (const std::exception&) {
+        EXPECT_NE(viewer.Interpreter().lastError().message.find("Access denied to 'RemoveDir'"), std::string::npos)
+            << viewer.Interpreter().lastError().message;
+    }
+}
+
+// A script stuck in a loop (even one that catches every error) ends once the
+// report is terminated, as the progress window's Cancel does; StopReport
+// stops the building, not the script that calls it.
+TEST_F(ScriptedTemplate, TerminatingTheReportStopsALoopingScript)
+{
+    report.Script = unit({"procedure Main;", "var i: Integer;", "begin",
+                          "  while true do try i := i + 1 except end;", "end;"});
+    int statements = 0;
+    report.Interpreter().OnStatement = [&](TKSInterpreterProgram&) {
+        if (++statements == 50000)
+            report.Terminated = true;  // what Cancel does, seen by the statement watch
+    };
+    CapturedBoxes boxes;
+    EXPECT_FALSE(report.PrepareReport());
+    EXPECT_LT(statements, 50000 + 2 * TKSInterpreterFunction::kWatchInterval);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find("User break"), std::string::npos) << boxes.shown[0].text;
+    EXPECT_EQ(report.EndPages.Count(), 0);
+
+    report.Interpreter().OnStatement = {};
+    report.Script = unit({"procedure Main;", "var i: Integer;", "begin", "  StopReport;",
+                          "  for i := 1 to 20000 do Seen := i;", "end;"});
+    seen.clear();
+    CapturedBoxes stopped;
+    report.PrepareReport();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "Seen=20000") << "the script that stopped the report runs to its end";
+    EXPECT_TRUE(stopped.shown.empty());
+}
+
+// A page whose paper a script sets to absurd values ends the prepare with a
+// message naming the page, instead of prepared pages nobody can draw.
+TEST_F(ScriptedTemplate, AbsurdPapersFromScriptsEndThePrepare)
+{
+    for (const char* statement : {"  Page1.ChangePaper(256, 10000000, 1, 65535, 2100);", "  Page1.PageWidth := 0;"}) {
+        SCOPED_TRACE(statement);
+        report.Script = unit({"procedure Main;", "begin", statement, "end;"});
+        CapturedBoxes boxes;
+        EXPECT_FALSE(report.PrepareReport());
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_NE(boxes.shown[0].text.find("has a paper of"), std::string::npos) << boxes.shown[0].text;
+    }
+}
+
+// Units named in a uses clause are looked up in the application's form
+// folder; names whose GBK trail byte is the "\" byte (淺, 禱) are found.
+TEST_F(ScriptedTemplate, UnitsWithBackslashTrailBytesAreFound)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromUtf8("禱")));
+    for (const char* name : {"淺.pas", "禱/淺.pas"}) {
+        QFile unitFile(dir.path() + "/" + QString::fromUtf8(name));
+        ASSERT_TRUE(unitFile.open(QIODevice::WriteOnly));
+        unitFile.write("unit Shallow;\r\nend.");
+    }
+    platform::ScopedValue folder(KSApplication().KSExtendFormPath, platform::utf8ToGbk(dir.path().toStdString()) + "\\");
+    for (const char* unit : {"\x9C\x5C", "\xB6\x5C\\\x9C\x5C"}) {  // 淺, 禱\淺
+        std::string source;
+        EXPECT_TRUE(TKSReport::UnitSource(unit, source));
+        EXPECT_EQ(source, "unit Shallow;\r\nend.") << platform::gbkToUtf8(unit);
+    }
+    std::string missing = "x";
+    EXPECT_TRUE(TKSReport::UnitSource("absent", missing));
+    EXPECT_EQ(missing, "") << "a missing unit is an empty text";
 }

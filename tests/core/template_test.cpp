@@ -1,7 +1,10 @@
 // The template stream: round trips, older versions, and every reaction to
 // damaged data (messages, skipped records, errors passed to the caller).
+#include "endpages_support.h"
+
 #include "core/engine_init.h"
 #include "core/report.h"
+#include "core/report_error.h"
 #include "core/reportpage.h"
 #include "platform/streamio.h"
 #include "objects/band.h"
@@ -9,7 +12,9 @@
 #include "objects/shape.h"
 #include "platform/dialogs.h"
 #include "platform/uitexts.h"
+#include "script/fm.h"
 #include "support/captured_boxes.h"
+#include "support/fuzz_run.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +27,7 @@ const std::string kMagic = std::string("Tabellomatics Report File 3.0") + '\x1A'
 // Records every message box; answers OK.
 class TemplateTest : public ::testing::Test {
 protected:
-    void SetUp() override { InitTabellomatics(); }
+    void SetUp() override { endpages_test::setUpEngine(); }
 
     static std::string save(const TKSReport& report)
     {
@@ -127,7 +132,8 @@ struct HeaderWriter {
 };
 
 // `at`: where the record will stand in the stream (the picture's end position is absolute).
-std::string reportPageRecord(std::size_t at, std::uint16_t recordVersion, const char* name)
+std::string reportPageRecord(std::size_t at, std::uint16_t recordVersion, const char* name, int width = 2100,
+                             int height = 2970, int paperSize = 9)
 {
     platform::MemoryStream s;
     writeByte(s, 255);
@@ -135,7 +141,7 @@ std::string reportPageRecord(std::size_t at, std::uint16_t recordVersion, const 
     writeWord(s, recordVersion);
     writeString(s, name);
     writeBoolean(s, true);
-    for (int v : {9, 2100, 2970, 10000, 10000, 10000, 10000})
+    for (int v : {paperSize, width, height, 10000, 10000, 10000, 10000})
         writeInteger(s, v);
     writeByte(s, 0);
     writeBoolean(s, false);
@@ -491,35 +497,146 @@ TEST_F(TemplateTest, OldDictionaryEntriesHaveNoTypeWord)
 // Random damage of a valid template: loading either succeeds or raises an
 // exception; it never crashes, hangs or reads past the end (the sanitizers
 // watch the reads); what loads can be prepared.
+// Random damage to a template whose script runs loops, builds texts and
+// changes the paper: every load and prepare ends in pages or an error, the
+// script is stopped by the report when it runs away, and the pages are drawn
+// at the sizes the preview draws them.
 TEST_F(TemplateTest, RandomDamageNeverCrashes)
 {
     TKSReport source;
     fill(source);
+    source.Script = {"unit Report;", "", "implementation", "",
+                     "procedure PageStarts(PageNo: Integer);", "begin", "  Page1.ChangePaper(256, 2000, 1, 65535, 1400);",
+                     "end;", "", "procedure Main;", "var i: Integer; s: string; a: array [0..9] of string;", "begin",
+                     "  s := '';", "  for i := 1 to 40 do s := s + IntToStr(i mod 7);",
+                     "  try", "    a[i mod 10] := s;", "  finally", "    s := Copy(s, 2, 5);", "  end;",
+                     "  while i > 0 do i := i - 3;", "end;", "", "procedure MemoPrints(Sender: TObject);", "var t: string;", "begin",
+                     "  t := 'x' + IntToStr(Length(Copy('abcdef', 2, 3)));", "  if t = '' then raise Exception.Create(t);",
+                     "end;", "", "end."};
     const std::string good = save(source);
-    std::mt19937 random(20261210);
+    // Odd rounds damage the script text in place (the stream stays framed,
+    // so the damaged script runs), even rounds damage any byte.
+    const std::size_t scriptAt = good.find("unit Report;");
+    const std::size_t scriptEnd = good.find("end.", scriptAt) + 4;
+    const std::string alphabet = "();:=+-*,.[]'0123456789 aeiSsLTPgM\r\n";
     CapturedBoxes boxes;
-    for (int round = 0; round < 1500; ++round) {
+    {
+        TKSReport intact;
+        load(intact, good);
+        ASSERT_TRUE(intact.PrepareReport()) << (boxes.shown.empty() ? "" : boxes.shown.back().text);
+        ASSERT_GT(intact.EndPages.Count(), 0);
+    }
+    FuzzRun run("template", 400, 20261210);
+    int prepared = 0, scripted = 0;
+    while (run.next()) {
         std::string bytes = good;
-        const int edits = 1 + static_cast<int>(random() % 6);
+        const int edits = 1 + static_cast<int>(run.pick(6));
         for (int e = 0; e < edits; ++e) {
-            const std::size_t at = random() % bytes.size();
-            switch (random() % 4) {
-            case 0: bytes[at] = static_cast<char>(random()); break;
+            if (run.round() % 2) {
+                bytes[scriptAt + run.pick(scriptEnd - scriptAt)] = alphabet[run.pick(alphabet.size())];
+                continue;
+            }
+            const std::size_t at = run.pick(bytes.size());
+            switch (run.pick(4)) {
+            case 0: bytes[at] = static_cast<char>(run.random()()); break;
             case 1: bytes.resize(at); break;
             case 2: bytes[at] = '\xFF'; break;
-            default: bytes.insert(at, 1, static_cast<char>(random())); break;
+            default: bytes.insert(at, 1, static_cast<char>(run.random()())); break;
             }
             if (bytes.size() < 2)
                 break;
         }
+        run.keep(bytes);
         TKSReport report;
         report.ShowProgress = false;
+        int statements = 0;
+        // A damaged loop bound may run for ever: the report's own watch
+        // stops a terminated report, this stands in for the user's Cancel.
+        report.Interpreter().OnStatement = [&](TKSInterpreterProgram&) {
+            if (++statements == 20000)
+                report.Terminated = true;
+        };
         try {
             load(report, bytes);
-        } catch (const std::exception&) {
+        } catch (const platform::Error&) {
+            continue;
+        } catch (const std::exception& e) {
+            run.finding(std::string("not an engine error: ") + e.what());
             continue;
         }
-        if (round % 5 == 0)
-            report.PrepareReport();  // errors end in a message box, never an escape
+        try {
+            prepared += report.PrepareReport();  // errors end in a message box, never an escape
+        } catch (const std::exception& e) {
+            run.finding(std::string("escaped the prepare: ") + e.what());
+        }
+        scripted += statements > 0;
+        for (int i = 0; i < report.EndPages.Count(); ++i)
+            endpages_test::drawAtPreviewSizes(report.EndPages, i);
+    }
+    EXPECT_EQ(run.findings(), 0);
+    EXPECT_GT(prepared, 0);
+    EXPECT_GT(scripted, 0);
+}
+
+// Margins, column gaps and column counts beyond any paper (found by the
+// fuzzer: a gap of 1 962 935 506 overflowed the column width) are refused.
+TEST_F(TemplateTest, AbsurdPageLayoutsAreRefusedNamingThePage)
+{
+    TKSReport source;
+    fill(source);
+    auto& page = *dynamic_cast<TKSReportPage*>(source.Pages.Page(0));
+    for (int field = 0; field < 3; ++field) {
+        SCOPED_TRACE(field);
+        page.MarginLeft = field == 0 ? 2000000000 : 10000;
+        page.ColumnGap = field == 1 ? 1962935506 : 1234;
+        page.SetColumnCount(field == 2 ? 100000 : 3);
+        TKSReport report;
+        try {
+            load(report, save(source));
+            ADD_FAILURE() << "loaded";
+        } catch (const EKSReportError& e) {
+            EXPECT_NE(std::string(e.what()).find("Page \"Page1\" has margins"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A page record with an absurd paper is refused with a message naming the page;
+// sides of 0 or less take the paper list's size for a listed code, and a
+// paper of its own keeps a size a printer can take.
+TEST_F(TemplateTest, AbsurdPapersAreRefusedNamingThePage)
+{
+    struct Case {
+        int code, width, height;
+    };
+    for (const Case& c : {Case{9, 10000000, 2970}, Case{kCustomPaperSize, 2100, 200000000}}) {
+        SCOPED_TRACE(::testing::Message() << c.code << ": " << c.width << " x " << c.height);
+        std::string bytes = HeaderWriter{}.write();
+        bytes += reportPageRecord(bytes.size(), TKSReportPage::kRecordVersion, "Huge", c.width, c.height, c.code);
+        bytes += emptyDictionary();
+        TKSReport report;
+        try {
+            load(report, bytes);
+            ADD_FAILURE() << "loaded";
+        } catch (const EKSReportError& e) {
+            EXPECT_NE(std::string(e.what()).find("Page \"Huge\" has a paper of"), std::string::npos) << e.what();
+        }
+    }
+    for (const Case& c : {Case{9, 2100, 0}, Case{9, -1, -1}, Case{kCustomPaperSize, 2100, 0},
+                          Case{kCustomPaperSize, -1, -1}}) {
+        SCOPED_TRACE(::testing::Message() << c.code << ": " << c.width << " x " << c.height);
+        std::string bytes = HeaderWriter{}.write();
+        bytes += reportPageRecord(bytes.size(), TKSReportPage::kRecordVersion, "Page", c.width, c.height, c.code);
+        bytes += emptyDictionary();
+        TKSReport report;
+        load(report, bytes);
+        const auto& page = *dynamic_cast<TKSReportPage*>(report.Pages.Page(0));
+        if (c.code == 9) {
+            EXPECT_EQ(page.PageWidth, 2100);
+            EXPECT_EQ(page.PageHeight, 2970);
+        }
+        for (int side : {page.PageWidth, page.PageHeight}) {
+            EXPECT_GE(side, 1);
+            EXPECT_LE(side, kMaxPaperLength);
+        }
     }
 }

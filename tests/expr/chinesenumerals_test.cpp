@@ -63,6 +63,28 @@ TEST_F(ChineseNumeralsTest, MoneyAmountsInCapitalNumerals)
     });
 }
 
+// Near the currency limit an amount is converted exactly, from a text as
+// from a number; beyond it the conversion is a range error, never another
+// amount.
+TEST_F(ChineseNumeralsTest, AmountsNearTheCurrencyLimitStayExact)
+{
+    expectAll({
+        {"CURRTOBIGNUM('922337203685477')", "玖佰贰拾贰兆叁仟叁佰柒拾贰亿零叁佰陆拾捌万伍仟肆佰柒拾柒元整"},
+        {"CURRTOBIGNUM(922337203685477)", "玖佰贰拾贰兆叁仟叁佰柒拾贰亿零叁佰陆拾捌万伍仟肆佰柒拾柒元整"},
+        {"CURRTOBIGNUM('922337203685477.5807')", "玖佰贰拾贰兆叁仟叁佰柒拾贰亿零叁佰陆拾捌万伍仟肆佰柒拾柒元伍角捌分零厘柒"},
+        {"CURRTOBIGNUM('-922337203685477.58')", "负玖佰贰拾贰兆叁仟叁佰柒拾贰亿零叁佰陆拾捌万伍仟肆佰柒拾柒元伍角捌分"},
+        {"CURRTOBIGNUM('92233720368547.7')", "玖拾贰兆贰仟叁佰叁拾柒亿贰仟零叁拾陆万捌仟伍佰肆拾柒元柒角整"},
+    });
+    for (const char* beyond : {"CURRTOBIGNUM('922337203685477.5808')", "CURRTOBIGNUM('1e16')", "CURRTOBIGNUM(1e16)"}) {
+        try {
+            eval(beyond);
+            ADD_FAILURE() << beyond << " gave an amount";
+        } catch (const platform::VariantError& error) {
+            EXPECT_EQ(error.kind(), platform::VariantError::Kind::Overflow) << beyond;
+        }
+    }
+}
+
 TEST_F(ChineseNumeralsTest, NumbersInLowerCaseNumerals)
 {
     expectAll({

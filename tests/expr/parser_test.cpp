@@ -242,7 +242,9 @@ TEST_F(ParserTest, PlainFormsOfNames)
 {
     EXPECT_TRUE(TKSParser::IsPlainForm("Amount", parser.Convert("Amount")));
     EXPECT_FALSE(TKSParser::IsPlainForm("Price*Qty", parser.Convert("Price*Qty")));
-    EXPECT_TRUE(TKSParser::IsPlainForm("Order Date", parser.Convert("Order Date")));  // "Order Date "
+    EXPECT_TRUE(TKSParser::IsPlainForm("Order Date", "Order Date "));
+    // Two names without an operator between them are no expression.
+    EXPECT_THROW(parser.Convert("Order Date"), EKSExpressionError);
     EXPECT_FALSE(TKSParser::IsPlainForm("-Amount", parser.Convert("-Amount")));
 }
 
@@ -253,6 +255,9 @@ TEST_F(ParserTest, MalformedExpressionsGiveClearErrors)
         "a ^ 2",   "a & b",        "2 +",          "* 3",           "(1 +) 2",
         "1 = = 2", "a | b",        "f(1,2,3,4,5,6,7,8,9,10,11)",   "1.2.3 + 1",
         "12abc",   "Table1.\"Name",
+        // operands without an operator between them
+        "10 3",    "10 div 3",     "'abc' 'de'",   "echo('abc' 'de')", "a b",
+        "(1) 2",   "1 (2)",        "(1)(2)",       "[a] 1",         "echo(1) echo(2)",
     };
     for (const char* expression : cases) {
         try {

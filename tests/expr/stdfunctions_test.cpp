@@ -114,6 +114,14 @@ TEST_F(StdFunctionsTest, TextFunctionsCountBytesAndKeepCharactersWhole)
         {"COPY('abc', 2, 99)", Variant("bc")},
         {"COPY('abc', 5, 1)", Variant("")},
         {"COPY('abc', 1, -1)", Variant("")},
+        // Whole characters only: a double-byte character comes out when both
+        // of its bytes lie in the range, never half of it.
+        {"COPY('一一', 2, 2)", Variant("")},
+        {"COPY('一一', 1, 3)", Variant(platform::utf8ToGbk("一"))},
+        {"COPY('一一', 2, 3)", Variant(platform::utf8ToGbk("一"))},
+        {"COPY('a一b', 2, 1)", Variant("")},
+        {"COPY('a一b', 2, 3)", Variant(platform::utf8ToGbk("一b"))},
+        {"COPY(ta, 2, 2)", Variant("A")},  // the trail byte "A" of the character is not a letter of its own
         {"UPPERCASE(tl)", Variant("B" + withTrailLower)},
         {"LOWERCASE(ta)", Variant(withTrailA + "a")},
         {"NAMECASE('abc dEF')", Variant("Abc dEF")},

@@ -207,6 +207,15 @@ TEST_F(FontResolver, WidthStretchesTheCharacters)
     lf.width = int(std::lround(2 * average));
     double wide = QFontMetricsF(makeQFont(lf)).horizontalAdvance("abcdefgh");
     EXPECT_NEAR(wide / natural, 2.0, 0.15);
+
+    // Far wider characters made the font engine's rasteriser fail (and the
+    // process crash): at most four times the natural width, at least a tenth.
+    for (int width : {1000, 33554432, 0x7FFFFFFF}) {
+        lf.width = width;
+        EXPECT_EQ(makeQFont(lf).stretch(), 400) << width;
+    }
+    lf.width = 1;
+    EXPECT_EQ(makeQFont(lf).stretch(), 10);
 }
 
 TEST_F(FontResolver, GbkCharsetFallsBackToAChineseFace)

@@ -1,6 +1,7 @@
 // GBK text: character boundaries, UTF-8 conversion, case mapping, name rule,
 // and the QString edge.
 #include "platform/gbk.h"
+#include "platform/diskpath.h"
 #include "platform/qtext.h"
 
 #include <gtest/gtest.h>
@@ -158,4 +159,23 @@ TEST(QtText, GbkToQStringAndBack)
     EXPECT_EQ(fromQString(text), gbk);
     EXPECT_EQ(fromQString(QString::fromUtf8("한")), "?");
     EXPECT_EQ(toQString("\xC1"), QString(QChar(0xFFFD)));
+}
+
+// Engine paths reach the disk converted first and then with "\" turned into
+// "/": a character whose GBK trail byte is the "\" byte stays whole.
+TEST(DiskPaths, SeparatorsAreReplacedAfterTheConversion)
+{
+    const struct {
+        const char* gbk;
+        const char* utf8;
+    } cases[] = {
+        {"units\\report.pas", "units/report.pas"},
+        {"\x9C\x5C.pas", "淺.pas"},             // 淺: trail byte 5C
+        {"d\\\xB6\x5C\\\x9C\x5C.pas", "d/禱/淺.pas"},  // 禱 and 淺 in a folder path
+        {"/tmp/a/b", "/tmp/a/b"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::diskPathText(c.gbk), c.utf8) << c.utf8;
+        EXPECT_EQ(platform::diskPath(c.gbk), std::filesystem::u8path(c.utf8)) << c.utf8;
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <sstream>
 #include <variant>
@@ -271,6 +272,18 @@ TEST(VariantRules, OperatorsAndConversionsFollowTheTable)
         {D(0.00005), castTo(varCurrency), Emp, Variant(Currency{0})},
         {D(1e300), castTo(varCurrency), Emp, kConvertOverflow},
         {I64(kInt64Max), castTo(varCurrency), Emp, kConvertOverflow},
+        // exact near the currency limit, from doubles and from decimal texts
+        {D(922337203685477.0), castTo(varCurrency), Emp, Variant(Currency{9223372036854770000})},
+        {D(-922337203685477.0), castTo(varCurrency), Emp, Variant(Currency{-9223372036854770000})},
+        {D(922337203685478.0), castTo(varCurrency), Emp, kConvertOverflow},
+        {S("922337203685477.5807"), castTo(varCurrency), Emp, Variant(Currency{kInt64Max})},
+        {S("-922337203685477.5808"), castTo(varCurrency), Emp, Variant(Currency{INT64_MIN})},
+        {S("922337203685477.5808"), castTo(varCurrency), Emp, kConvertOverflow},
+        {S(" 12.34565 "), castTo(varCurrency), Emp, Variant(Currency{123456})},   // ties to even
+        {S("12.34575"), castTo(varCurrency), Emp, Variant(Currency{123458})},
+        {S("12.345651"), castTo(varCurrency), Emp, Variant(Currency{123457})},
+        {S("-0.00005"), castTo(varCurrency), Emp, Variant(Currency{0})},
+        {S("1e3"), castTo(varCurrency), Emp, Variant(Currency{10000000})},
         {S("2024-01-31 12:00"), castTo(varDate), Emp, Dt(2024, 1, 31, 12)},
         {S("12:30"), castTo(varDate), Emp, Variant::fromDate(encodeTime(12, 30, 0))},
         {S("45292"), castTo(varDate), Emp, Dt(2024, 1, 1)},

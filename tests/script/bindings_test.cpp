@@ -6,10 +6,14 @@
 #include "platform/dialogs.h"
 #include "script/bindings.h"
 #include "script/fm.h"
+#include "script/memory_budget.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -274,3 +278,97 @@ TEST_F(ScriptBindings, DbReadsADataSourceRowByRow)
 }
 
 } // namespace
+
+// A script nobody vouches for may read files but not change them: each
+// routine that writes, deletes, renames or creates files or folders (or
+// moves the current folder) fails with an error naming it, and the disk
+// stays as it was. A trusted script calls the same routines.
+TEST_F(ScriptBindings, UntrustedScriptsMayReadButNotChangeFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string kept = folder + "/kept.txt";
+    std::ofstream(kept) << "kept";
+    const struct {
+        std::string script;
+        const char* routine;
+    } refused[] = {
+        {"begin DeleteFile('" + kept + "') end", "DeleteFile"},
+        {"begin RenameFile('" + kept + "', '" + folder + "/moved.txt') end", "RenameFile"},
+        {"begin CreateDir('" + folder + "/new') end", "CreateDir"},
+        {"begin RemoveDir('" + folder + "') end", "RemoveDir"},
+        {"begin SetCurrentDir('" + folder + "') end", "SetCurrentDir"},
+        {"var L: TStringList; begin L := TStringList.Create; try L.SaveToFile('" + kept + "') finally L.Free end end",
+         "TStrings.SaveToFile"},
+        {"var S: TFileStream; begin S := TFileStream.Create('" + folder + "/new.txt', fmCreate); S.Free end",
+         "TFileStream.Create"},
+        {"var S: TFileStream; begin S := TFileStream.Create('" + kept + "', 2); S.Free end", "TFileStream.Create"},
+    };
+    for (const auto& c : refused) {
+        TKSInterpreterProgram p;
+        p.AllowFileChanges = false;
+        try {
+            runScript(c.script, &p);
+            ADD_FAILURE() << c.script << "\n  ran";
+        } catch (const std::exception&) {
+            EXPECT_NE(p.lastError().message.find("Access denied to '" + std::string(c.routine) + "'"), std::string::npos)
+                << c.script << "\n  failed with " << p.lastError().message;
+        }
+    }
+    std::ifstream in(kept);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+    EXPECT_FALSE(QDir(dir.path() + "/new").exists());
+    EXPECT_FALSE(QFile::exists(dir.path() + "/new.txt"));
+
+    TKSInterpreterProgram reader;
+    reader.AllowFileChanges = false;
+    EXPECT_EQ(runScript("var L: TStringList; S: TFileStream; begin L := TStringList.Create; L.LoadFromFile('" + kept +
+                            "'); S := TFileStream.Create('" + kept + "', 0); Result := L[0] + IntToStr(S.Size) + "
+                            "IntToStr(Ord(FileExists('" + kept + "'))); S.Free; L.Free end",
+                        &reader)
+                  .toString(),
+              "kept41");
+
+    TKSInterpreterProgram trusted;
+    EXPECT_TRUE(runScript("begin Result := DeleteFile('" + kept + "') end", &trusted).toBool());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(kept)));
+}
+
+// Texts, string lists, streams and arrays share one budget: a script that
+// doubles a text, declares array after array or fills a list without end
+// stops with "Out of memory" instead of taking the machine's memory, and
+// what it held is given back.
+TEST_F(ScriptBindings, ScriptValuesShareOneMemoryBudget)
+{
+    const char* const scripts[] = {
+        "var s: string; begin s := 'x'; while true do s := s + s end",
+        "var s, t: string; begin s := 'x'; while true do begin t := s + s; s := t end end",
+        "var a, b, c: array [0..12000000] of Double; begin end",
+        "var a, b, c, d, e: array of Integer; begin SetLength(a, 16000000); SetLength(b, 16000000); "
+        "SetLength(c, 16000000); SetLength(d, 16000000); SetLength(e, 16000000) end",
+        "var s: string; begin SetLength(s, 300000000) end",
+        "var L: TStringList; s: string; begin L := TStringList.Create; SetLength(s, 1000000); "
+        "try while true do L.Add(s) finally L.Free end end",
+        "var a: array [0..1000] of string; s: string; i: Integer; begin SetLength(s, 1000000); "
+        "for i := 0 to 1000 do a[i] := s + IntToStr(i) end",
+        "var M: TStringStream; s: string; begin M := TStringStream.Create(''); SetLength(s, 1000000); "
+        "try while true do M.WriteString(s) finally M.Free end end",
+        "begin Result := Format('%*d', [300000000, 1]) end",
+    };
+    const std::int64_t before = scriptmemory::heldBytes();
+    for (const char* script : scripts) {
+        TKSInterpreterProgram p;
+        try {
+            runScript(script, &p);
+            ADD_FAILURE() << script << "\n  ran";
+        } catch (const std::exception&) {
+            EXPECT_NE(p.lastError().message.find("Out of memory"), std::string::npos)
+                << script << "\n  failed with " << p.lastError().message;
+        }
+    }
+    EXPECT_LT(scriptmemory::heldBytes() - before, std::int64_t(1) << 20) << "the failed scripts' values are freed";
+    EXPECT_EQ(runScript("var s: string; i: Integer; begin for i := 1 to 10 do s := s + 'ab'; Result := Length(s) end")
+                  .toInteger(),
+              20);
+}

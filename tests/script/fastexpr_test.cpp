@@ -1,6 +1,7 @@
 // Expressions over routine locals take a shortcut; their values, value types
 // and errors must stay exactly those of the general evaluator.
 #include "support.h"
+#include "support/fuzz_run.h"
 
 #include "script/bindings.h"
 
@@ -295,9 +296,10 @@ TEST(ScriptFastExpressions, ShortcutsSurviveDamagedSources)
                              "  Result := t + IntToStr(s);\r\nend;\r\nend.";
     RegisterScriptBindings();  // IntToStr and Exception
     ASSERT_EQ(runScript(unit).toString(), "en1xn2xn3xn4xn5xn6xn7xn8xn9xn10xn11xn12xn13xn14xn15xn16xn17xn18xn19xn20" "260");
-    std::mt19937 random(5);
+    FuzzRun run("script", 600, 5);
+    auto& random = run.random();
     const std::string alphabet = "();:=+-*,.[]'0123456789abeAEtsS ";
-    for (int round = 0; round < 600; ++round) {
+    while (run.next()) {
         std::string source = unit;
         for (int edits = 1 + int(random() % 4); edits > 0; --edits) {
             const std::size_t at = random() % source.size();
@@ -307,6 +309,7 @@ TEST(ScriptFastExpressions, ShortcutsSurviveDamagedSources)
             default: source.insert(at, source.substr(random() % source.size(), 1 + random() % 12));
             }
         }
+        run.keep(source);
         TKSInterpreterProgram p;
         int steps = 0;
         p.OnStatement = [&](TKSInterpreterProgram&) {
@@ -316,7 +319,11 @@ TEST(ScriptFastExpressions, ShortcutsSurviveDamagedSources)
         p.setSource(source);
         try {
             p.Run();
-        } catch (const std::exception&) {
+        } catch (const platform::Error&) {
+        } catch (const TKSScriptException&) {  // the unit's own raise
+        } catch (const std::exception& e) {
+            run.finding(std::string("not an engine error: ") + e.what());
         }
     }
+    EXPECT_EQ(run.findings(), 0);
 }

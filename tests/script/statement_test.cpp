@@ -67,8 +67,9 @@ TEST(ScriptStatements, RunEveryStatementForm)
         {"bare raise reraises to outer",
          "begin Result := ''; try try Result := 1 div 0 except Result := 'in'; raise end except Result := Result + 'out' end end",
          Variant("inout")},
-        {"error in handler is discarded",
-         "begin try Result := 1 div 0 except Result := 'a'; Result := Undefined; Result := 'b' end end", Variant("a")},
+        {"error in handler handled outside",
+         "begin try try Result := 1 div 0 except Result := Undefined end except Result := 'outer' end end",
+         Variant("outer")},
         {"const section", "var X: Integer; const K = 6; begin Result := K * 7 end", Variant(42)},
         {"string index", "var s: string; begin s := 'abc'; Result := s[2] end", Variant("b")},
         {"string element assignment", "var s: string; begin s := 'abc'; s[2] := 'x'; Result := s end", Variant("axc")},
@@ -202,6 +203,14 @@ TEST(ScriptStatements, ErrorsCarryCodeMessageAndPosition)
         {"var s: string; begin Result := s[1] end", kserr::ExternalInUnit, nullptr, -1},
         {"var s: string; begin s := 'ab'; Result := s[1, 2] end", kserr::TooManyBounds, "Too many array bounds", -1},
         {"var i: Integer; begin Result := i[1] end", kserr::ArrayRequired, "Array type required", -1},
+        // An error inside a handler replaces the handled one: a failing
+        // script must not end as if it had succeeded.
+        {"begin try Result := 1 div 0 except Result := Undefined end end", kserr::Undeclared,
+         "Undeclared Identifier 'Undefined'", -1},
+        {"var a: array [0..2] of Integer; begin try Result := 1 div 0 except a[5] := 1 end end",
+         kserr::IndexOutOfBounds, "Array index out of bounds", -1},
+        {"begin try Result := 1 div 0 except on E: TObject do Result := Undefined end end", kserr::Undeclared,
+         nullptr, -1},
     };
     for (const auto& c : cases) {
         TKSInterpreterProgram p;
@@ -241,6 +250,29 @@ TEST(ScriptStatements, StatementHookStopsAnEndlessLoop)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, kserr::UserBreak);
     EXPECT_EQ(error->message, "User break");
+}
+
+// The host's watch runs every few thousand statements (not at every one),
+// and its stop request passes every except handler of the script; finally
+// parts still run.
+TEST(ScriptStatements, StatementWatchStopsScriptsThatCatchEverything)
+{
+    TKSInterpreterProgram p;
+    int watched = 0;
+    p.setStatementWatch([&] {
+        if (++watched == 3)
+            throw EKSInterpreterError(kserr::UserBreak);
+    });
+    p.adapter().RegisterHostClass("Test", &platform::Object::staticClassInfo());
+    int finallyRuns = 0;
+    p.adapter().RegisterFunction("Test", "CountFinally", 0, {}, 0, [&](Variant&, TKSInterpreterArgs&) { ++finallyRuns; });
+    auto error = scriptError("var i: Integer; begin while true do try try i := i + 1 finally CountFinally end "
+                             "except on E: TObject do ; else ; end end",
+                             &p);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, kserr::UserBreak);
+    EXPECT_EQ(watched, 3);
+    EXPECT_GT(finallyRuns, 2 * TKSInterpreterFunction::kWatchInterval / 8) << "statements between two watches";
 }
 
 TEST(ScriptStatements, ArraysShareAndCheckBounds)

@@ -150,3 +150,139 @@ TEST_F(ToolTest, RunExecutesAScriptFileAndReportsItsErrors)
     EXPECT_EQ(headless.status, 1);
     EXPECT_NE(headless.err.find("file headless.pas, line 2, position"), std::string::npos) << headless.err;
 }
+
+namespace {
+
+const QString kFixtures = QStringLiteral(TK_SOURCE_DIR "/tests/tools/fixtures/");
+
+// The tool under limits: a run that takes longer than `seconds` is killed
+// (status -2); its memory is capped (the sanitizers' RSS limit in the test
+// build: a run beyond it ends as a crash, status -1).
+ToolRun limitedTool(const QStringList& arguments, int seconds = 60, const QString& workingDirectory = {})
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString asan = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "hard_rss_limit_mb=1500");
+    process.setProcessEnvironment(environment);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(TK_BINARY_DIR "/bin/tabellomatics"), arguments);
+    ToolRun run;
+    if (!process.waitForFinished(seconds * 1000)) {
+        process.kill();
+        process.waitForFinished();
+        run.status = -2;
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+} // namespace
+
+// Damaged files as a hostile user hands them in (tests/tools/fixtures, made
+// from the sticker sheet with one value changed): each ends within a minute
+// and the memory cap, drawn or refused with a clear message.
+TEST_F(ToolTest, DamagedFilesEndWithinTimeAndMemory)
+{
+    QFile empty(file("empty.ksf"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QFile nine(file("nine.ksp"));
+    ASSERT_TRUE(nine.open(QIODevice::WriteOnly));
+    nine.write("123456789");
+    nine.close();
+    const struct {
+        QStringList arguments;
+        int status;
+        const char* message;  // in standard error or output
+    } cases[] = {
+        // a character width of 33 554 432 pixels crashed the font engine
+        {{"render", kFixtures + "fontscale.ksp", "-o", file("a.png")}, 0, ""},
+        // a font of 2^31 pixels shrunk one point at a time for ever
+        {{"render", kFixtures + "hugefont.ksp", "-o", file("b.png")}, 0, ""},
+        // a page a kilometre wide asked for gigabytes
+        {{"render", kFixtures + "kmpage.ksp", "-o", file("c.png")}, 1,
+         "Prepared page 1 has a paper of 1000000.0 x 210.0 mm"},
+        {{"dump", kFixtures + "kmpage.ksp"}, 1, "Prepared page 1 has a paper of"},
+        {{"render", kFixtures + "fivemetres.ksp", "-o", file("d.png")}, 1, "megapixels"},
+        {{"render", kFixtures + "fivemetres.ksp", "-o", file("d.png"), "--dpi", "10"}, 0, ""},
+        {{"dump", kFixtures + "version61.ksp"}, 0, "prepared version=61 pages=1"},
+        {{"render", file("empty.ksf"), "-o", file("e.png")}, 1, "neither a report template nor a prepared report"},
+        {{"render", file("nine.ksp"), "-o", file("f.ksp")}, 1, "neither a report template nor a prepared report"},
+        {{"dump", file("empty.ksf")}, 1, "neither a report template nor a prepared report"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ToolRun run = limitedTool(c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE((run.err + run.out).find(c.message), std::string::npos) << run.err << run.out;
+    }
+    EXPECT_FALSE(QFile::exists(file("e.png")));
+    EXPECT_FALSE(QFile::exists(file("f.ksp")));
+}
+
+// No command ends with an uncaught exception: a file that cannot be written
+// is a message and status 1.
+TEST_F(ToolTest, UnwritableOutputsAreAMessageAndStatusOne)
+{
+    for (const QString& output : {file("missing/dir/x.ksp"), file("missing/dir/x.png"), file("missing/dir/x.ksf")}) {
+        SCOPED_TRACE(output.toStdString());
+        const ToolRun run = limitedTool({"sticker", "-o", output});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_TRUE(run.err.find("tabellomatics sticker: ") != std::string::npos ||
+                    run.err.find("cannot write") != std::string::npos)
+            << run.err;
+    }
+}
+
+// --timeout ends a command that runs longer, wherever it is stuck.
+TEST_F(ToolTest, TimeoutEndsTheCommandWithStatusOne)
+{
+    QFile script(file("endless.pas"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("unit Endless;\nprocedure Main;\nbegin\n  while true do ;\nend;\nend.\n");
+    script.close();
+    for (const QStringList& arguments :
+         {QStringList{"render", kFixtures + "endless.ksf", "-o", file("x.png"), "--timeout", "2"},
+          QStringList{"run", "--timeout", "2", file("endless.pas")}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const ToolRun run = limitedTool(arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("the time limit of 2 seconds was exceeded"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(limitedTool({"sticker", "--timeout", "60", "-o", file("s.ksp")}).status, 0);
+    EXPECT_EQ(limitedTool({"render", kFixtures + "version61.ksp", "-o", file("v.png"), "--timeout", "0"}).status, 2);
+}
+
+// A template handed in may not write files unless the user vouches for it.
+TEST_F(ToolTest, TemplatesWriteFilesOnlyWhenTrusted)
+{
+    const ToolRun refused = limitedTool({"render", kFixtures + "writes.ksf", "-o", file("w.png")}, 60, dir.path());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Access denied to 'TStrings.SaveToFile'"), std::string::npos) << refused.err;
+    EXPECT_FALSE(QFile::exists(file("written.txt")));
+
+    const ToolRun trusted =
+        limitedTool({"render", kFixtures + "writes.ksf", "-o", file("w.png"), "--trusted"}, 60, dir.path());
+    EXPECT_EQ(trusted.status, 0) << trusted.err;
+    EXPECT_TRUE(QFile::exists(file("written.txt")));
+}
+
+// What the shop owner types prints as typed: brackets are not expressions,
+// and nothing typed runs.
+TEST_F(ToolTest, TypedTextsPrintAsTyped)
+{
+    const ToolRun made = limitedTool({"sticker", "--ad", "[1+1]", "--address", "Sale [50%] off", "--phone",
+                                      "[SHOWMESSAGE('typed')]", "-o", file("typed.ksp")});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.out.find("typed"), std::string::npos) << "a typed call ran: " << made.out;
+    const ToolRun dump = limitedTool({"dump", file("typed.ksp")});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(occurrences(dump.out, "  text \"[1+1]\"\n"), 1u) << dump.out;
+    EXPECT_EQ(occurrences(dump.out, "  text \"地址：Sale [50%] off\"\n"), 1u);
+    EXPECT_EQ(occurrences(dump.out, "  text \"[SHOWMESSAGE('typed')]\"\n"), 28u);
+}

@@ -1,0 +1,38 @@
+// The script memory budget's count of array storage and its check.
+#include "script/memory_budget.h"
+
+#include "platform/heldtext.h"
+#include "script/error.h"
+
+#include <atomic>
+#include <string>
+
+namespace scriptmemory {
+
+namespace {
+
+std::atomic<std::int64_t> charged{0};
+
+} // namespace
+
+void charge(std::int64_t delta) noexcept { charged.fetch_add(delta, std::memory_order_relaxed); }
+
+std::int64_t chargedBytes() noexcept { return charged.load(std::memory_order_relaxed); }
+
+std::int64_t heldBytes() noexcept { return platform::heldTextBytes() + chargedBytes(); }
+
+void check()
+{
+    if (heldBytes() > kBudget)
+        require(1);
+}
+
+void require(std::int64_t more)
+{
+    if (more <= 0 || more <= kBudget - heldBytes())
+        return;
+    throw EKSHostError("Out of memory: the texts, arrays and objects of scripts may take at most "
+                       + std::to_string(kBudget >> 20) + " MiB together");
+}
+
+} // namespace scriptmemory
