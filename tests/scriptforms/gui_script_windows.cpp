@@ -1,0 +1,235 @@
+// Script windows driven as real widgets: a unit declares a window class whose
+// description holds an edit and a button; the button is clicked and the
+// unit's handler reads the edit by plain name and through Self. Lookup rules
+// inside windows, errors 57 and 58, damaged descriptions, freeing twice and
+// many windows.
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/gbk.h"
+#include "script/bindings.h"
+#include "script/error.h"
+#include "script/fm.h"
+#include "scriptforms/scriptforms.h"
+#include "scriptforms/scriptwindow.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+
+// A component with an event of a type no binding group registers.
+class TestBell : public platform::Component {
+public:
+    TK_CLASS_INFO
+    explicit TestBell(platform::Component* owner = nullptr) : Component(owner) {}
+    platform::MethodValue onPing;
+};
+
+const platform::ClassInfo& TestBell::staticClassInfo()
+{
+    static const platform::ClassInfo info =
+        platform::ClassInfo::define<TestBell>("TTestBell", &platform::Component::staticClassInfo())
+            .event("OnPing", "TTestPingEvent", &TestBell::onPing);
+    return info;
+}
+
+namespace {
+
+const char* const kUnit = R"(unit Unit1;
+interface
+type
+  TForm1 = class(TForm)
+  end;
+implementation
+var Clicks: Integer;
+procedure Button1Click(Sender: TObject);
+var Edit2: string;
+begin
+  Edit2 := 'local';
+  Clicks := Clicks + 1;
+  Caption := Edit1.Text + '|' + Self.Edit1.Text + '|' + Edit2.Text + '|' + IntToStr(Clicks);
+  if Self.Button1 <> Button1 then Caption := 'different buttons'
+end;
+end.
+)";
+
+const char* const kWindow = R"(object Form1: TForm1
+  Caption = 'Script window'
+  ClientWidth = 200
+  ClientHeight = 100
+  object Edit1: TEdit
+    Left = 8
+    Top = 8
+    Width = 120
+    Height = 21
+    Text = 'typed'
+  end
+  object Edit2: TEdit
+    Left = 8
+    Top = 36
+    Width = 120
+    Height = 21
+    Text = 'second'
+  end
+  object Button1: TButton
+    Left = 8
+    Top = 64
+    Width = 75
+    Height = 25
+    Caption = 'OK'
+    OnClick = Button1Click
+  end
+end
+)";
+
+class ScriptWindowsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    std::string write(const std::string& name, const std::string& text)
+    {
+        const std::string path = dir_.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    // An interpreter that finds Unit1.pas / Unit1.dfm in the test folder.
+    std::unique_ptr<TKSInterpreterFm> interpreter(const std::string& program)
+    {
+        auto fm = std::make_unique<TKSInterpreterFm>();
+        fm->SearchPath = dir_.path().toStdString();
+        fm->setSource(program);
+        return fm;
+    }
+
+    // The message of the error a program stops with.
+    std::string errorOf(const std::string& program)
+    {
+        auto fm = interpreter(program);
+        try {
+            fm->Run();
+        } catch (const std::exception&) {
+            return fm->lastError().message;
+        }
+        return "no error";
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        RegisterScriptBindings();
+        InstallScriptWindows();
+        platform::registerHostControls();
+        TestBell::staticClassInfo();
+        write("Unit1.pas", kUnit);
+        write("Unit1.dfm", kWindow);
+    }
+
+    void handlerReadsComponentsBySelfAndByName()
+    {
+        auto fm = interpreter("program P; uses Unit1; var F: TForm1; "
+                              "begin F := TForm1.Create(nil); F.Edit1.Text := 'filled'; F.Show end.");
+        fm->Run();
+        QCOMPARE(ScriptWindowCount(), 1);
+        auto* form = dynamic_cast<TKSInterpreterForm*>(platform::screen::find("Form1"));
+        QVERIFY(form);
+        QVERIFY(form->widget()->isVisible());
+        auto* button = dynamic_cast<platform::Button*>(form->findComponent("Button1"));
+        QVERIFY(button);
+        QTest::mouseClick(button->widget(), Qt::LeftButton);
+        // Edit2 inside the handler is the component, not the local of that name.
+        QCOMPARE(form->caption(), std::string("filled|filled|second|1"));
+        QTest::mouseClick(button->widget(), Qt::LeftButton);
+        QCOMPARE(form->caption(), std::string("filled|filled|second|2"));
+        fm.reset();  // the interpreter's windows go with it
+        QCOMPARE(ScriptWindowCount(), 0);
+    }
+
+    void classNameAloneGivesAnEmptyWindow()
+    {
+        auto fm = interpreter("program P; uses Unit1; var F: TForm1; "
+                              "begin F := TForm1; if F.ComponentCount <> 0 then raise Exception.Create('not empty'); "
+                              "F.Free end.");
+        fm->Run();
+        QCOMPARE(ScriptWindowCount(), 0);
+    }
+
+    void missingDescriptionIsError58()
+    {
+        write("Unit2.pas", "unit Unit2; interface type TForm2 = class(TForm) end; implementation end.");
+        auto fm = interpreter("program P; uses Unit2; var F: TForm2; begin F := TForm2.Create(nil) end.");
+        QVERIFY_THROWS_EXCEPTION(std::exception, fm->Run());
+        QCOMPARE(fm->lastError().code, int(kserr::DfmNotFound));
+        QVERIFY(fm->lastError().message.find("Unit2") != std::string::npos);
+    }
+
+    void handlerOfUnregisteredEventTypeIsError57()
+    {
+        write("Unit3.pas", "unit Unit3; interface type TForm3 = class(TForm) end; implementation "
+                           "procedure Pinged(Sender: TObject); begin end; end.");
+        write("Unit3.dfm", "object Form3: TForm3\n  object Bell1: TTestBell\n    OnPing = Pinged\n  end\nend\n");
+        const std::string message =
+            errorOf("program P; uses Unit3; var F: TForm3; begin F := TForm3.Create(nil) end.");
+        QVERIFY2(message.find("TTestPingEvent") != std::string::npos, message.c_str());
+        auto fm = interpreter("program P; uses Unit3; var F: TForm3; begin F := TForm3.Create(nil) end.");
+        QVERIFY_THROWS_EXCEPTION(std::exception, fm->Run());
+        QCOMPARE(fm->lastError().code, int(kserr::EventNotRegistered));
+    }
+
+    void damagedDescriptionsNameFileAndLine()
+    {
+        struct Case {
+            const char* unit;
+            const char* text;
+            const char* message;
+        };
+        const Case cases[] = {
+            {"Bad1", "object Form1: TBad1\n  Caption = 'x'\n  object E: TNoSuchControl\n  end\nend\n", "Line 3"},
+            {"Bad2", "object Form1: TBad2\n  Capton = 'x'\nend\n", "Line 2"},
+            {"Bad3", "object Form1: TBad3\n  Caption = 'unterminated\n", "Line 2"},
+            {"Bad4", "object Form1: TBad4\n  object B: TButton\n    OnClick = NoSuchRoutine\n  end\nend\n",
+             "NoSuchRoutine"},
+        };
+        for (const Case& c : cases) {
+            const std::string unit = c.unit;
+            write(unit + ".pas", "unit " + unit + "; interface type T" + unit + " = class(TForm) end; "
+                                 "implementation end.");
+            write(unit + ".dfm", c.text);
+            const std::string message = errorOf("program P; uses " + unit + "; var F: T" + unit +
+                                                "; begin F := T" + unit + ".Create(nil) end.");
+            QVERIFY2(message.find(c.message) != std::string::npos, message.c_str());
+            if (std::string(c.message).rfind("Line", 0) == 0)
+                QVERIFY2(message.find(unit + ".dfm") != std::string::npos, message.c_str());
+        }
+        QCOMPARE(ScriptWindowCount(), 0);
+    }
+
+    void freeingTwiceOrUsingAfterFreeIsAnError()
+    {
+        QVERIFY(errorOf("program P; uses Unit1; var F: TForm1; "
+                        "begin F := TForm1.Create(nil); F.Free; F.Free end.")
+                    .find("freed already") != std::string::npos);
+        QVERIFY(errorOf("program P; uses Unit1; var F: TForm1; "
+                        "begin F := TForm1.Create(nil); F.Free; F.Caption := 'x' end.")
+                    .find("freed already") != std::string::npos);
+        QCOMPARE(ScriptWindowCount(), 0);
+    }
+
+    void windowsAreBounded()
+    {
+        const std::string message = errorOf("program P; uses Unit1; var F: TForm1; I: Integer; "
+                                            "begin for I := 1 to 5000 do F := TForm1 end.");
+        QVERIFY2(message.find("Too many windows") != std::string::npos, message.c_str());
+        QCOMPARE(ScriptWindowCount(), 0);  // freed with their interpreter
+    }
+
+};
+
+} // namespace
+
+QTEST_MAIN(ScriptWindowsTest)
+#include "gui_script_windows.moc"
