@@ -342,6 +342,9 @@ void registerConstants(TKSInterpreterAdapter& r)
 
 } // namespace
 
+// TMetafile and TIcon (bind_graphics_files.cpp).
+void registerGraphicFileBindings(TKSInterpreterAdapter& registry);
+
 void registerGraphicsBindings(TKSInterpreterAdapter& registry)
 {
     registerFont(registry);
@@ -350,6 +353,7 @@ void registerGraphicsBindings(TKSInterpreterAdapter& registry)
     registerGraphic(registry);
     registerBitmap(registry);
     registerPicture(registry);
+    registerGraphicFileBindings(registry);
     registerConstants(registry);
 }
 

@@ -9,6 +9,7 @@
 #include "script/bind_util.h"
 #include "script/event.h"
 
+#include <QLineEdit>
 #include <QWidget>
 
 namespace {
@@ -254,6 +255,44 @@ void registerControlsFunctions(TKSInterpreterAdapter& r)
     unavailableFunction(r, kControls, "MoveWindowOrg", 3);
 }
 
+QLineEdit& lineEditOf(TKSInterpreterArgs& a)
+{
+    auto* line = qobject_cast<QLineEdit*>(self<platform::Edit>(a).widget());
+    if (!line)
+        throw EKSHostError("Control has no window");
+    return *line;
+}
+
+// Selection and clipboard of an edit (positions in characters).
+void registerEditSelection(ClassBinder& edit)
+{
+    edit.get("SelectAll", 0, [](Variant&, TKSInterpreterArgs& a) { lineEditOf(a).selectAll(); });
+    edit.get("ClearSelection", 0, [](Variant&, TKSInterpreterArgs& a) { lineEditOf(a).del(); });
+    edit.get("CopyToClipboard", 0, [](Variant&, TKSInterpreterArgs& a) { lineEditOf(a).copy(); });
+    edit.get("CutToClipboard", 0, [](Variant&, TKSInterpreterArgs& a) { lineEditOf(a).cut(); });
+    edit.get("PasteFromClipboard", 0, [](Variant&, TKSInterpreterArgs& a) { lineEditOf(a).paste(); });
+    edit.get("SelStart", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        QLineEdit& line = lineEditOf(a);
+        v = Variant(line.hasSelectedText() ? line.selectionStart() : line.cursorPosition());
+    });
+    edit.set("SelStart", [](Variant& v, TKSInterpreterArgs& a) { lineEditOf(a).setCursorPosition(v.toInteger()); });
+    edit.get("SelLength", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(lineEditOf(a).selectedText().size())); });
+    edit.set("SelLength", [](Variant& v, TKSInterpreterArgs& a) {
+        QLineEdit& line = lineEditOf(a);
+        line.setSelection(line.cursorPosition(), v.toInteger());
+    });
+    edit.get("SelText", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        v = Variant(platform::utf8ToGbk(lineEditOf(a).selectedText().toStdString()));
+    });
+    edit.set("SelText", [](Variant& v, TKSInterpreterArgs& a) {
+        lineEditOf(a).insert(QString::fromStdString(platform::gbkToUtf8(v.toString())));
+    });
+    edit.get("Modified", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(lineEditOf(a).isModified()); });
+    edit.set("Modified", [](Variant& v, TKSInterpreterArgs& a) { lineEditOf(a).setModified(v.toBool()); });
+    edit.standIn("GetSelTextBuf", 2, {}, false, true);
+    edit.standIn("SetSelTextBuf", 1, {}, false, true);
+}
+
 // The standard controls' own members (their published properties answer too).
 void registerStdCtrls(TKSInterpreterAdapter& r)
 {
@@ -265,7 +304,7 @@ void registerStdCtrls(TKSInterpreterAdapter& r)
     ClassBinder edit(r, Edit::staticClassInfo());
     ownedConstructor<Edit>(edit);
     edit.get("Clear", 0, [](Variant&, TKSInterpreterArgs& a) { self<Edit>(a).setText({}); });
-    edit.get("SelectAll", 0, [](Variant&, TKSInterpreterArgs&) {});
+    registerEditSelection(edit);
     ClassBinder label(r, Label::staticClassInfo());
     ownedConstructor<Label>(label);
     ClassBinder group(r, GroupBox::staticClassInfo());

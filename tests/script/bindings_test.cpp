@@ -372,3 +372,26 @@ TEST_F(ScriptBindings, ScriptValuesShareOneMemoryBudget)
                   .toInteger(),
               20);
 }
+
+namespace {
+
+// Null-terminated string routines work on script strings: the result is what
+// the destination buffer would hold; memory and handle routines are refused.
+TEST_F(ScriptBindings, SysUtilsBufferRoutinesOverStrings)
+{
+    expectResults({
+        {"StrLCopy('', 'abcdef', 3)", Variant("abc")},
+        {"StrLCat('ab', 'cdef', 5)", Variant("abcde")},
+        {"StrScan('a,b,c', ',') + '|' + StrRScan('a,b,c', ',')", Variant(",b,c|,c")},
+        {"StrPos('tearvello', 'rv') + '|' + StrPos('tear', 'x') + '|'", Variant("rvello||")},
+        {"StrLFmt('', 4, '%d-%s', [12, 'xy'])", Variant("12-x")},
+        {"StrBufSize('abc')", Variant(4)},
+        {"GetLocaleStr(0, 0, 'fallback')", Variant("fallback")},
+    });
+    expectFailures({
+        {"AllocMem(10)", "not available"},
+        {"FileOpen('x', 0)", "not available"},
+    });
+}
+
+} // namespace
