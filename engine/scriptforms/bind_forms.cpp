@@ -281,8 +281,12 @@ void registerConstants(TKSInterpreterAdapter& r)
 
 } // namespace
 
+// The dialog classes of group Dialogs (bind_dialog_classes.cpp).
+void registerDialogClassBindings(TKSInterpreterAdapter& registry);
+
 void registerFormsBindings(TKSInterpreterAdapter& registry)
 {
+    registerDialogClassBindings(registry);
     registerForm(registry);
     registerApplication(registry);
     registerScreen(registry);

@@ -11,6 +11,7 @@
 #include "script/fm.h"
 #include "scriptforms/scriptforms.h"
 #include "scriptforms/scriptwindow.h"
+#include "widgets/filedialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -217,6 +218,23 @@ private Q_SLOTS:
                         "begin F := TForm1.Create(nil); F.Free; F.Caption := 'x' end.")
                     .find("freed already") != std::string::npos);
         QCOMPARE(ScriptWindowCount(), 0);
+    }
+
+    void openDialogAnswersThroughTheFileDialog()
+    {
+        std::string seenFilter;
+        SetFileDialogHook([&](TKSFileDialog& dialog) {
+            seenFilter = dialog.Filter;
+            dialog.FileName = "/tmp/chosen";
+            return true;
+        });
+        auto fm = interpreter("var D: TOpenDialog; begin D := TOpenDialog.Create(nil); D.Filter := 'Text|*.txt'; "
+                              "D.DefaultExt := 'txt'; if D.Execute then Result := D.FileName + '|' + D.Files.Text; "
+                              "D.Free end");
+        const std::string result = fm->Run().toString();
+        SetFileDialogHook({});
+        QCOMPARE(seenFilter, std::string("Text|*.txt"));
+        QCOMPARE(result, std::string("/tmp/chosen.txt|/tmp/chosen.txt\r\n"));
     }
 
     void windowsAreBounded()
