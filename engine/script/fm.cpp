@@ -233,6 +233,10 @@ bool TKSInterpreterFm::GetValue(int symbol, const std::string& identifier, Varia
 bool TKSInterpreterFm::SetValue(int symbol, const std::string& identifier, const Variant& value,
                                 TKSInterpreterArgs& args)
 {
+    if (TKSScriptWindows* windows = ScriptWindows(); windows && args.hasObject()) {
+        if (const platform::Object* object = objectOf(args.object); object && windows->isFreedWindow(object))
+            throw EKSHostError("The window was freed already");
+    }
     if (!args.hasObject() && runsForWindow()) {
         if (storeLocal(symbol, value))
             return true;

@@ -55,11 +55,22 @@ public:
         dialog.OverwritePrompt = options & kOverwritePrompt;
         const bool chosen = dialog.Execute();
         if (chosen) {
-            if (!defaultExt.empty() && dialog.FileName.find('.', dialog.FileName.find_last_of("/\\") + 1) == std::string::npos)
-                dialog.FileName += "." + defaultExt;
-            files.setLines(dialog.Files.empty() ? std::vector<std::string>{dialog.FileName} : dialog.Files);
+            dialog.FileName = withDefaultExt(dialog.FileName);
+            std::vector<std::string> chosenFiles = dialog.Files.empty() ? std::vector<std::string>{dialog.FileName}
+                                                                        : dialog.Files;
+            for (std::string& file : chosenFiles)
+                file = withDefaultExt(file);
+            files.setLines(std::move(chosenFiles));
         }
         return chosen;
+    }
+
+    // A chosen name without an extension gets DefaultExt.
+    std::string withDefaultExt(const std::string& file) const
+    {
+        const std::size_t nameStart = file.find_last_of("/\\");
+        const bool hasExt = file.find('.', nameStart == std::string::npos ? 0 : nameStart + 1) != std::string::npos;
+        return defaultExt.empty() || hasExt ? file : file + "." + defaultExt;
     }
 
     TKSFileDialog dialog;

@@ -234,7 +234,7 @@ private Q_SLOTS:
         const std::string result = fm->Run().toString();
         SetFileDialogHook({});
         QCOMPARE(seenFilter, std::string("Text|*.txt"));
-        QCOMPARE(result, std::string("/tmp/chosen.txt|/tmp/chosen.txt\r\n"));
+        QVERIFY2(result == "/tmp/chosen.txt|/tmp/chosen.txt\r\n", result.c_str());
     }
 
     void windowsAreBounded()
