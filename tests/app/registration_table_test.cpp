@@ -27,7 +27,8 @@ TEST(RegistrationTable, ConstantListsRecordsAndUnitsAreComplete)
     InitTabellomatics();
     const TKSRegistrationCounts& c = GlobalRegistrationCounts();
 
-    const std::pair<const char*, int> units[] = {{"cSystem", 24}, {"SysUtils", 15}, {"Classes", 23},
+    // Classes: its list and fmCreate, which TFileStream.Create takes.
+    const std::pair<const char*, int> units[] = {{"cSystem", 24}, {"SysUtils", 15}, {"Classes", 24},
                                                  {"Windows", 137}, {"Graphics", 62}, {"Controls", 77},
                                                  {"StdCtrls", 38}, {"Dialogs", 93}, {"Forms", 45},
                                                  {"Db", 83}};
