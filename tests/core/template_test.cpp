@@ -133,7 +133,7 @@ struct HeaderWriter {
 
 // `at`: where the record will stand in the stream (the picture's end position is absolute).
 std::string reportPageRecord(std::size_t at, std::uint16_t recordVersion, const char* name, int width = 2100,
-                             int height = 2970)
+                             int height = 2970, int paperSize = 9)
 {
     platform::MemoryStream s;
     writeByte(s, 255);
@@ -141,7 +141,7 @@ std::string reportPageRecord(std::size_t at, std::uint16_t recordVersion, const 
     writeWord(s, recordVersion);
     writeString(s, name);
     writeBoolean(s, true);
-    for (int v : {9, width, height, 10000, 10000, 10000, 10000})
+    for (int v : {paperSize, width, height, 10000, 10000, 10000, 10000})
         writeInteger(s, v);
     writeByte(s, 0);
     writeBoolean(s, false);
@@ -600,13 +600,18 @@ TEST_F(TemplateTest, AbsurdPageLayoutsAreRefusedNamingThePage)
     }
 }
 
-// A page record with an absurd paper is refused with a message naming the page.
+// A page record with an absurd paper is refused with a message naming the page;
+// sides of 0 or less take the paper list's size for a listed code, and a
+// paper of its own keeps a size a printer can take.
 TEST_F(TemplateTest, AbsurdPapersAreRefusedNamingThePage)
 {
-    for (const auto& [width, height] : {std::pair{10000000, 2970}, std::pair{2100, 0}, std::pair{-1, -1}}) {
-        SCOPED_TRACE(::testing::Message() << width << " x " << height);
+    struct Case {
+        int code, width, height;
+    };
+    for (const Case& c : {Case{9, 10000000, 2970}, Case{kCustomPaperSize, 2100, 200000000}}) {
+        SCOPED_TRACE(::testing::Message() << c.code << ": " << c.width << " x " << c.height);
         std::string bytes = HeaderWriter{}.write();
-        bytes += reportPageRecord(bytes.size(), TKSReportPage::kRecordVersion, "Huge", width, height);
+        bytes += reportPageRecord(bytes.size(), TKSReportPage::kRecordVersion, "Huge", c.width, c.height, c.code);
         bytes += emptyDictionary();
         TKSReport report;
         try {
@@ -614,6 +619,24 @@ TEST_F(TemplateTest, AbsurdPapersAreRefusedNamingThePage)
             ADD_FAILURE() << "loaded";
         } catch (const EKSReportError& e) {
             EXPECT_NE(std::string(e.what()).find("Page \"Huge\" has a paper of"), std::string::npos) << e.what();
+        }
+    }
+    for (const Case& c : {Case{9, 2100, 0}, Case{9, -1, -1}, Case{kCustomPaperSize, 2100, 0},
+                          Case{kCustomPaperSize, -1, -1}}) {
+        SCOPED_TRACE(::testing::Message() << c.code << ": " << c.width << " x " << c.height);
+        std::string bytes = HeaderWriter{}.write();
+        bytes += reportPageRecord(bytes.size(), TKSReportPage::kRecordVersion, "Page", c.width, c.height, c.code);
+        bytes += emptyDictionary();
+        TKSReport report;
+        load(report, bytes);
+        const auto& page = *dynamic_cast<TKSReportPage*>(report.Pages.Page(0));
+        if (c.code == 9) {
+            EXPECT_EQ(page.PageWidth, 2100);
+            EXPECT_EQ(page.PageHeight, 2970);
+        }
+        for (int side : {page.PageWidth, page.PageHeight}) {
+            EXPECT_GE(side, 1);
+            EXPECT_LE(side, kMaxPaperLength);
         }
     }
 }
