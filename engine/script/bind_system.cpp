@@ -332,4 +332,6 @@ void registerSystemBindings(TKSInterpreterAdapter& registry)
     registerStrings(registry);
     registerArithmetic(registry);
     registerVariants(registry);
+    // Raw memory copies: scripts hold no memory of their own to copy.
+    unavailableFunction(registry, kUnit, "Move", 3);
 }

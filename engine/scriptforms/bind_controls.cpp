@@ -301,6 +301,13 @@ void registerStdCtrls(TKSInterpreterAdapter& r)
                                &Button::staticClassInfo(), &BitBtn::staticClassInfo(), &Image::staticClassInfo(),
                                &CheckBox::staticClassInfo(), &ComboBox::staticClassInfo(), &Memo::staticClassInfo()})
         r.RegisterHostClass(kStdCtrls, c);
+    // Each standard control here is also its "custom" ancestor of the platform
+    // library: the ancestor's name answers with the same class.
+    r.RegisterHostClass(kStdCtrls, &Edit::staticClassInfo(), "TCustomEdit");
+    r.RegisterHostClass(kStdCtrls, &Label::staticClassInfo(), "TCustomLabel");
+    r.RegisterHostClass(kStdCtrls, &Memo::staticClassInfo(), "TCustomMemo");
+    r.RegisterHostClass(kStdCtrls, &ComboBox::staticClassInfo(), "TCustomComboBox");
+    r.RegisterHostClass(kStdCtrls, &CheckBox::staticClassInfo(), "TCustomCheckBox");
     ClassBinder edit(r, Edit::staticClassInfo());
     ownedConstructor<Edit>(edit);
     edit.get("Clear", 0, [](Variant&, TKSInterpreterArgs& a) { self<Edit>(a).setText({}); });

@@ -91,6 +91,7 @@ void registerForm(TKSInterpreterAdapter& r)
 {
     ClassBinder b(r, Form::staticClassInfo());
     r.RegisterHostClass(kUnit, &b.classInfo());
+    r.RegisterHostClass(kUnit, &b.classInfo(), "TCustomForm");  // every window here is both
     for (const char* name : {"Create", "CreateNew"})
         b.get(name, 1, [](Variant& v, TKSInterpreterArgs& a) {
             v = makeObjectValue(new Form(objectArg<platform::Component>(a, 0, true)));
