@@ -492,6 +492,16 @@ void registerComponent(TKSInterpreterAdapter& r)
         .set("Name", [](Variant& v, TKSInterpreterArgs& a) { self<Component>(a).setName(v.toString()); })
         .get("Tag", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<Component>(a).tag()); })
         .set("Tag", [](Variant& v, TKSInterpreterArgs& a) { self<Component>(a).setTag(v.toInteger()); });
+    // Deleting the owned components would leave the script's references to
+    // them dangling; COM objects and designer data do not exist here.
+    ClassBinder(r, cls)
+        .standIn("DestroyComponents", 0, {}, false, true)
+        .noOp("FreeOnRelease", 0)
+        .standIn("SafeCallException", 2, Variant(0))
+        .standIn("ComObject", 0, {}, false, true)
+        .standIn("ComponentStyle", 0, makeSetValue(0))
+        .standIn("DesignInfo", 0, Variant(0), true)
+        .standIn("VCLComObject", 0, makePointerValue(0), true);
 }
 
 // --- Events and constants -----------------------------------------------------------------
