@@ -3,6 +3,8 @@
 // their constants and event types.
 #include "scriptforms/scriptforms.h"
 
+#include "scriptforms/controls_extra.h"
+
 #include "platform/controls.h"
 #include "platform/gbk.h"
 #include "script/bind_geometry.h"
@@ -10,6 +12,7 @@
 #include "script/event.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QWidget>
 
 namespace {
@@ -293,6 +296,42 @@ void registerEditSelection(ClassBinder& edit)
     edit.standIn("SetSelTextBuf", 1, {}, false, true);
 }
 
+void registerListBox(TKSInterpreterAdapter& r)
+{
+    ClassBinder b(r, TKSListBox::staticClassInfo());
+    r.RegisterHostClass(kStdCtrls, &b.classInfo());
+    r.RegisterHostClass(kStdCtrls, &b.classInfo(), "TCustomListBox");
+    ownedConstructor<TKSListBox>(b);
+    b.get("Clear", 0, [](Variant&, TKSInterpreterArgs& a) { self<TKSListBox>(a).items()->clear(); });
+    b.published("Items");
+    b.published("ItemIndex");
+    b.get("ItemAtPos", 2, [](Variant& v, TKSInterpreterArgs& a) {
+        const platform::Point p = pointOf(a.arg(0));
+        const int item = self<TKSListBox>(a).itemAt(p.x, p.y);
+        // Existing = False answers the count for a point below the last item.
+        v = Variant(item >= 0 || boolean(a, 1) ? item : self<TKSListBox>(a).items()->count());
+    });
+    b.get("ItemRect", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        v = makeRectRecord(self<TKSListBox>(a).itemRect(integer(a, 0)));
+    });
+    b.get("SelCount", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        v = Variant(int(self<TKSListBox>(a).list()->selectedItems().size()));
+    });
+    r.RegisterSetter(&b.classInfo(), "Selected", 1, {}, [](Variant& v, TKSInterpreterArgs& a) {
+        TKSListBox& box = self<TKSListBox>(a);
+        const int index = integer(a, 0);
+        if (index < 0 || index >= box.items()->count())
+            throw platform::RangeError("List index out of bounds (" + std::to_string(index) + ")");
+        if (v.toBool())
+            box.setItemIndex(index);
+        else if (box.itemIndex() == index)
+            box.setItemIndex(-1);
+    });
+    b.get("TopIndex", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<TKSListBox>(a).topIndex()); });
+    b.set("TopIndex", [](Variant& v, TKSInterpreterArgs& a) { self<TKSListBox>(a).setTopIndex(v.toInteger()); });
+    b.standIn("Canvas", 0, {}, false, true);
+}
+
 // The standard controls' own members (their published properties answer too).
 void registerStdCtrls(TKSInterpreterAdapter& r)
 {
@@ -338,6 +377,15 @@ void registerStdCtrls(TKSInterpreterAdapter& r)
     });
     ClassBinder image(r, Image::staticClassInfo());
     ownedConstructor<Image>(image);
+
+    registerListBox(r);
+    ClassBinder radio(r, TKSRadioButton::staticClassInfo());
+    r.RegisterHostClass(kStdCtrls, &radio.classInfo());
+    ownedConstructor<TKSRadioButton>(radio);
+    ClassBinder staticText(r, TKSStaticText::staticClassInfo());
+    r.RegisterHostClass(kStdCtrls, &staticText.classInfo());
+    r.RegisterHostClass(kStdCtrls, &staticText.classInfo(), "TCustomStaticText");
+    ownedConstructor<TKSStaticText>(staticText);
 
     ordinals(r, kStdCtrls, {"tlTop", "tlCenter", "tlBottom"});
     ordinals(r, kStdCtrls, {"ecNormal", "ecUpperCase", "ecLowerCase"});

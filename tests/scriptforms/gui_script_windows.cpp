@@ -237,6 +237,33 @@ private Q_SLOTS:
         QVERIFY2(result == "/tmp/chosen.txt|/tmp/chosen.txt\r\n", result.c_str());
     }
 
+    void listBoxesAndRadioButtonsInAWindow()
+    {
+        write("Unit5.pas", "unit Unit5; interface type TForm5 = class(TForm) end; implementation end.");
+        write("Unit5.dfm", "object Form5: TForm5\n"
+                           "  object List1: TListBox\n    Items.Strings = (\n      'one'\n      'two'\n      'three')\n  end\n"
+                           "  object Radio1: TRadioButton\n    Caption = 'A'\n    Checked = True\n  end\n"
+                           "  object Radio2: TRadioButton\n    Top = 20\n    Caption = 'B'\n  end\n"
+                           "  object Note1: TStaticText\n    Caption = 'note'\n  end\n"
+                           "end\n");
+        auto fm = interpreter("program P; uses Unit5; var F: TForm5; begin F := TForm5.Create(nil); "
+                              "F.List1.ItemIndex := 2; F.List1.Items.Add('four'); F.Radio2.Checked := True; "
+                              "F.Note1.Caption := F.List1.Items.Strings[F.List1.ItemIndex] + IntToStr(F.List1.Items.Count) + "
+                              "IntToStr(Ord(F.Radio1.Checked)); F.Show end.");
+        try {
+            fm->Run();
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        auto* form = dynamic_cast<TKSInterpreterForm*>(platform::screen::find("Form5"));
+        QVERIFY(form);
+        auto* note = form->findComponent("Note1");
+        QVERIFY(note);
+        QCOMPARE(platform::getProperty(*note, "Caption")->toString(), std::string("three40"));
+        fm.reset();
+        QCOMPARE(ScriptWindowCount(), 0);
+    }
+
     void windowsAreBounded()
     {
         const std::string message = errorOf("program P; uses Unit1; var F: TForm1; I: Integer; "
