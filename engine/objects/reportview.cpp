@@ -62,7 +62,7 @@ void readFrame(platform::Stream& s, TKSFrameLine& f, unsigned version)
     f.Visible = readBoolean(s);
     std::uint8_t style = readByte(s);
     f.Color = readColour(s);
-    f.umWidth = readInteger(s);
+    f.umWidth = TKSView::ClampedLength(readInteger(s));
     if (version >= 1) {
         f.Style = static_cast<platform::PenStyle>(style);
         f.DoubleFrame = readBoolean(s);
@@ -88,12 +88,12 @@ void TKSReportView::LoadFromStream(platform::Stream& s)
 {
     unsigned v = readWord(s);
     SetName(readString(s));
-    umLeft = readInteger(s);
-    umTop = readInteger(s);
-    umWidth = readInteger(s);
-    umHeight = readInteger(s);
-    umGapLeft = readInteger(s);
-    umGapTop = readInteger(s);
+    umLeft = ClampedLength(readInteger(s));
+    umTop = ClampedLength(readInteger(s));
+    umWidth = ClampedLength(readInteger(s));
+    umHeight = ClampedLength(readInteger(s));
+    umGapLeft = ClampedLength(readInteger(s));
+    umGapTop = ClampedLength(readInteger(s));
     Flags = readLongWord(s);
     FillColor = readColour(s);
     BandAlign = static_cast<TKSBandAlign>(readByte(s));

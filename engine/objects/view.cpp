@@ -147,10 +147,10 @@ int TKSView::spLeft() const { return pixels(umLeft); }
 int TKSView::spTop() const { return pixels(umTop); }
 int TKSView::spWidth() const { return pixels(umWidth); }
 int TKSView::spHeight() const { return pixels(umHeight); }
-void TKSView::SetspLeft(int px) { umLeft = fromPixels(px); }
-void TKSView::SetspTop(int px) { umTop = fromPixels(px); }
-void TKSView::SetspWidth(int px) { umWidth = fromPixels(px); }
-void TKSView::SetspHeight(int px) { umHeight = fromPixels(px); }
+void TKSView::SetspLeft(int px) { umLeft = ClampedLength(fromPixels(px)); }
+void TKSView::SetspTop(int px) { umTop = ClampedLength(fromPixels(px)); }
+void TKSView::SetspWidth(int px) { umWidth = ClampedLength(fromPixels(px)); }
+void TKSView::SetspHeight(int px) { umHeight = ClampedLength(fromPixels(px)); }
 
 double TKSView::ToPublished(int mm) const
 {
@@ -161,7 +161,7 @@ double TKSView::ToPublished(int mm) const
 int TKSView::FromPublished(double value) const
 {
     TKSUnitType unit = ParentReport && Designing() ? designUnit() : ksutScreenPixels;
-    return toMMThousandths(value, unit);
+    return ClampedLength(toMMThousandths(value, unit));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/stream.h"
 
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -209,6 +210,15 @@ public:
     // Internal units <-> the published floating-point unit.
     double ToPublished(int mm) const;
     int FromPublished(double value) const;
+    // Positions and sizes beyond ten metres only come from damaged files or
+    // wild scripts; they are taken at that limit wherever they enter an
+    // object, so that the page builder's and the drawing's sums of a few
+    // lengths stay inside int.
+    static constexpr int kMaxLength = 10'000'000;
+    static int ClampedLength(std::int64_t length)
+    {
+        return static_cast<int>(std::clamp<std::int64_t>(length, -kMaxLength, kMaxLength));
+    }
 
     // Pixel sizes of the frame lines after BeginDraw (unrounded).
     double FramePixels(int side) const;

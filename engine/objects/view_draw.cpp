@@ -71,16 +71,15 @@ void TKSView::BeginDraw()
         DrawRect.bottom -= rnd(2 * wb);
 }
 
-// Geometry beyond ten metres only comes from damaged files or wild scripts;
-// drawing takes it at that limit so that the integer arithmetic of the
+// Fields set directly by the engine's own code may still lie beyond the
+// limit; drawing takes them at it so that the integer arithmetic of the
 // transform cannot overflow (EndDraw restores the stored values).
 void TKSView::clampGeometry()
 {
-    constexpr int kLimit = 10'000'000;
     for (int* v : {&umLeft, &umTop, &umWidth, &umHeight, &umGapLeft, &umGapTop})
-        *v = std::clamp(*v, -kLimit, kLimit);
+        *v = ClampedLength(*v);
     for (int side = 0; side < 4; ++side)
-        Frame(side).umWidth = std::clamp(Frame(side).umWidth, 0, kLimit);
+        Frame(side).umWidth = std::clamp(Frame(side).umWidth, 0, kMaxLength);
 }
 
 void TKSView::EndDraw()

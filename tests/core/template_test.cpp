@@ -600,6 +600,37 @@ TEST_F(TemplateTest, AbsurdPageLayoutsAreRefusedNamingThePage)
     }
 }
 
+// Positions and sizes a damaged file gives beyond ten metres are taken at that
+// limit, so that preparing sums them without overflowing.
+TEST_F(TemplateTest, AbsurdObjectGeometryIsTakenAtTheLimit)
+{
+    TKSReport source;
+    fill(source);
+    auto& sourcePage = *dynamic_cast<TKSReportPage*>(source.Pages.Page(0));
+    for (TKSView* view : sourcePage.Objects()) {
+        if (view->IsBand)
+            continue;
+        view->umTop = 1566928489;
+        view->umHeight = 1684959075;
+        view->umLeft = -2000000000;
+    }
+    TKSReport report;
+    load(report, save(source));
+    auto& page = *dynamic_cast<TKSReportPage*>(report.Pages.Page(0));
+    int checked = 0;
+    for (const TKSView* view : page.Objects()) {
+        if (view->IsBand)
+            continue;
+        EXPECT_EQ(view->umTop, TKSView::kMaxLength);
+        EXPECT_EQ(view->umHeight, TKSView::kMaxLength);
+        EXPECT_EQ(view->umLeft, -TKSView::kMaxLength);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    report.ShowProgress = false;
+    report.PrepareReport();  // the sanitizer build stops on an overflow
+}
+
 // A page record with an absurd paper is refused with a message naming the page;
 // sides of 0 or less take the paper list's size for a listed code, and a
 // paper of its own keeps a size a printer can take.
