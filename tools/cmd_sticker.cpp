@@ -1,6 +1,7 @@
 // tabellomatics sticker: the program's sticker sheet from the command line —
 // its stored template, or (with the texts) the sheet the print button prepares.
 #include "command.h"
+#include "print_report.h"
 #include "render_pages.h"
 
 #include "mainform.h"
@@ -76,6 +77,8 @@ struct Options {
     std::string out, form;
     std::optional<std::string> ad, address, phone;  // UTF-8
     int dpi = 96;
+    bool print = false;
+    std::optional<std::string> printer;  // UTF-8
 };
 
 bool parse(int argc, char** argv, Options& o)
@@ -95,6 +98,10 @@ bool parse(int argc, char** argv, Options& o)
             o.phone = argv[++i];
         else if (arg == "--dpi" && hasValue)
             o.dpi = std::atoi(argv[++i]);
+        else if (arg == "--print")
+            o.print = true;
+        else if (arg == "--printer" && hasValue)
+            o.printer = argv[++i];
         else {
             std::fprintf(stderr, "sticker: unexpected argument '%s'\n", argv[i]);
             return false;
@@ -118,6 +125,15 @@ int prepareAndWrite(TForm1& form, const Options& o)
         std::fprintf(stderr, "sticker: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
         return 1;
     }
+    if (o.print) {
+        // What pressing print in the preview does, without the dialog.
+        ToolPrintOptions print;
+        print.printer = o.printer;
+        print.collate = report.DefaultCollate;
+        const int status = PrintFromTool(report, print, "sticker");
+        if (status != 0 || o.out.empty())
+            return status;
+    }
     if (endsWith(o.out, ".ksp")) {
         report.SavePreparedReport(platform::utf8ToGbk(o.out));
         return 0;
@@ -133,13 +149,15 @@ int run(int argc, char** argv)
     if (!o.form.empty())
         return updateForm(o.form);
     const bool known = endsWith(o.out, ".ksf") || endsWith(o.out, ".ksp") || endsWith(o.out, ".png");
-    if (!known || o.dpi < 10 || o.dpi > 1200) {
-        std::fprintf(stderr, "sticker: give -o FILE.ksf, FILE.ksp or FILE.png (--dpi from 10 to 1200)\n");
+    if ((!known && !(o.print && o.out.empty())) || o.dpi < 10 || o.dpi > 1200 || (o.printer && !o.print)
+        || (o.print && endsWith(o.out, ".ksf"))) {
+        std::fprintf(stderr, "sticker: give -o FILE.ksf, FILE.ksp or FILE.png (--dpi from 10 to 1200), "
+                             "or --print [--printer NAME]\n");
         return 2;
     }
     auto app = MakeToolApplication();
     TearvelloWindows windows = StartTearvello();
-    if (!endsWith(o.out, ".ksf"))
+    if (o.print || !endsWith(o.out, ".ksf"))
         return prepareAndWrite(*windows.Form1, o);
     platform::MemoryStream template_;
     windows.Form1->KSReport1->SaveToStream(template_);
@@ -151,7 +169,8 @@ int run(int argc, char** argv)
 }
 
 const ToolCommandRegistration registration(
-    {"sticker", "[--ad TEXT] [--address TEXT] [--phone TEXT] -o OUT.ksp|OUT.png|OUT.ksf [--dpi N]",
-     "prepare the sticker sheet as the print button does (.ksf: the stored template)", run, kAcceptsTimeout});
+    {"sticker", "[--ad TEXT] [--address TEXT] [--phone TEXT] -o OUT.ksp|OUT.png|OUT.ksf [--dpi N] | --print [--printer NAME]",
+     "prepare the sticker sheet as the print button does (.ksf: the stored template); --print prints it", run,
+     kAcceptsTimeout});
 
 } // namespace

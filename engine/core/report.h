@@ -147,8 +147,17 @@ public:
     bool StopPages = false;
     bool ErrorFlag = false;
     std::string ErrorText;
+    // The print job's scale in percent, and the paper every page is then
+    // stretched to (a paper code, -1 for none; its size upright, tenths of a
+    // millimetre). The job puts 100 and -1 back when it ends.
     int PrintScale = 100;
     int PaperOverride = -1;
+    int PaperOverrideWidth = 0, PaperOverrideHeight = 0;
+    // What the last print job handed to the queue (the queue's job ids) and
+    // what it has to say although it printed (a stopped queue keeps the job).
+    std::vector<int> PrintJobIds;
+    std::string PrintWarning;
+    bool IsPrinting() const { return printing_; }
     int PrinterIndex = 0;
     // The date, the time and both, taken when a prepare starts (day numbers).
     double StartDate = 0, StartTime = 0, StartDateTime = 0;
@@ -207,8 +216,12 @@ public:
     bool PrepareReport();
     void BuildReport(bool firstRun, bool finalPass);
     void ShowPreparedReport();
-    // Pages, copies and collation are handed to the print job; false when
-    // nothing was printed (no prepared pages, a job running, no printer yet).
+    // Prints the prepared pages the page list names (empty: all), with
+    // copies and collation; ksppOdd keeps the odd-numbered pages, ksppEven
+    // the even ones. False when nothing was printed: no prepared pages, a job
+    // of this report running, or cancelled (then nothing reached the queue).
+    // A page list that names no number raises EKSReportError, a printer or
+    // queue that refuses the job EKSPrintJobError; the prepared pages stay.
     bool PrintPreparedReport(std::string_view pageNumbers, int copies, bool collate, TKSPrintParity parity);
     bool DesignReport() { return false; }
     bool EditPreparedReport(int /*pageIndex*/) { return false; }
@@ -318,7 +331,7 @@ protected:
     // Hands the prepared pages to the installed preview; nothing in a
     // program without windows.
     virtual void OpenPreview(const std::string& caption);
-    // The print job over the selected pages; nothing until printing exists.
+    // The print job over the page numbers, on the report's printer (TKSPrintJob).
     virtual bool RunPrintJob(const std::vector<int>& pages, int copies, bool collate, TKSPrintParity parity);
     void notification(platform::Component* component, Operation operation) override;
 

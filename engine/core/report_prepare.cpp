@@ -1,5 +1,5 @@
 // TKSReport: the prepare sequence (passes, script, progress, error report),
-// and the hand-over of prepared pages to the preview and the printer.
+// and the hand-over of prepared pages to the preview.
 #include "core/report.h"
 
 #include "objects/view.h"
@@ -274,7 +274,7 @@ void TKSReport::ShowProgressPage(int n)
         fire(OnProgress, args);
     } else if (ShowProgress && progress_) {
         std::string line = progressPrefix_ + "  " + std::to_string(n);
-        if (doublePass_ && finalPass_)
+        if (doublePass_ && finalPass_ && !printing_)
             line.append(" ").append(platform::loadText(uitext::PageOf)).append(" ").append(std::to_string(TotalPages));
         progress_->SetLine1(line);
     }
@@ -325,31 +325,3 @@ void TKSReport::OpenPreview(const std::string& caption)
     if (ReportWindows())
         ReportWindows()->ShowPreview(*this, caption);
 }
-
-bool TKSReport::PrintPreparedReport(std::string_view pageNumbers, int copies, bool collate, TKSPrintParity parity)
-{
-    CurReport = this;
-    if (EndPages.Count() == 0 || printing_)
-        return false;
-    platform::ScopedValue job(printing_, true);
-    const std::vector<int> pages = ParsePageList(pageNumbers, EndPages.Count());
-    // The finally steps of a job, whatever happened to it.
-    platform::ScopeExit finished([this] {
-        freeProgress();
-        printBackground_ = true;
-        PrintScale = 100;
-        PaperOverride = -1;
-        docMode_ = ksdmPrinted;
-    });
-    if (ShowProgress && ReportWindows())
-        progress_ = ReportWindows()->CreateProgress(*this);
-    if (progress_) {
-        progress_->SetCaption(progressCaption());
-        progressPrefix_ = platform::loadText(uitext::PrintingPage);
-        progress_->SetLine1(progressPrefix_);
-        progress_->Show();
-    }
-    return RunPrintJob(pages, copies, collate, parity);
-}
-
-bool TKSReport::RunPrintJob(const std::vector<int>&, int, bool, TKSPrintParity) { return false; }

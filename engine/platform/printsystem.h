@@ -119,6 +119,9 @@ public:
     // Hands a PDF file (local path) to the queue.
     virtual JobResult submit(std::string_view queueId, const std::string& pdfPath, std::string_view title,
                              const JobOptions& options) = 0;
+    // Takes a job the queue accepted back out of it; false when it cannot
+    // (the job is gone, printed, or the system cannot be reached).
+    virtual bool cancel(std::string_view /*queueId*/, int /*jobId*/) { return false; }
 };
 
 // The process's printing system: CUPS unless replaced. Safe from any thread;

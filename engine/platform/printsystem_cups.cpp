@@ -333,4 +333,13 @@ JobResult CupsPrintSystem::submit(std::string_view queueId, const std::string& p
     return result;
 }
 
+bool CupsPrintSystem::cancel(std::string_view queueId, int jobId)
+{
+    Connection connection(server_);
+    if (!connection.http() || jobId <= 0)
+        return false;
+    const std::string queue(queueId);
+    return cupsCancelJob2(connection.http(), queue.c_str(), jobId, 0) == IPP_STATUS_OK;
+}
+
 } // namespace platform

@@ -22,6 +22,7 @@ public:
     std::optional<QueueStatus> status(std::string_view queueId) override;
     JobResult submit(std::string_view queueId, const std::string& pdfPath, std::string_view title,
                      const JobOptions& options) override;
+    bool cancel(std::string_view queueId, int jobId) override;
 
     // Seconds a connection attempt or an answer may take.
     static constexpr int kConnectMilliseconds = 1500;

@@ -117,4 +117,18 @@ JobResult FixedPrintSystem::submit(std::string_view queueId, const std::string& 
     return result;
 }
 
+bool FixedPrintSystem::cancel(std::string_view queueId, int jobId)
+{
+    std::lock_guard lock(mutex_);
+    if (unreachable || jobId <= 0 || jobId > int(jobs_.size()))
+        return false;
+    Job& job = jobs_[std::size_t(jobId - 1)];
+    if (job.cancelled || job.queueId != queueId)
+        return false;
+    job.cancelled = true;
+    if (Queue* q = queue(queueId); q && q->status.waitingJobs > 0)
+        --q->status.waitingJobs;
+    return true;
+}
+
 } // namespace platform

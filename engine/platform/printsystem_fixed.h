@@ -23,6 +23,7 @@ public:
         std::string title;
         JobOptions options;
         std::string pdf;  // the document's bytes
+        bool cancelled = false;
     };
 
     FixedPrintSystem() = default;
@@ -44,6 +45,8 @@ public:
     std::optional<QueueStatus> status(std::string_view queueId) override;
     JobResult submit(std::string_view queueId, const std::string& pdfPath, std::string_view title,
                      const JobOptions& options) override;
+    // Marks the job cancelled (it stays in jobs() with cancelled set).
+    bool cancel(std::string_view queueId, int jobId) override;
 
 private:
     mutable std::recursive_mutex mutex_;

@@ -63,6 +63,18 @@ inline constexpr int SetupPaperTrayLabel = 45412;   // "纸张来源:"
 inline constexpr int SetupUnlimitedHeight = 45413;  // "不限制高度"
 inline constexpr int SetupConvertNulls = 45415;     // "自动转换Nulls值的字段为空值"
 inline constexpr int SetupPageTooSmall = 45416;     // margins leave nothing of the paper
-inline constexpr int SetupWarningCaption = 47437;   // "警告"
+
+// Printing: the print dialog and the print job.
+inline constexpr int PrintDialogCaption = 45040;    // "打印"
+inline constexpr int WarningCaption = 47437;        // "警告"
+inline constexpr int PrinterMissing = 48170;        // queue gone or server not answering; %s: printer
+inline constexpr int PrinterRejectsJobs = 48171;    // %s: printer
+inline constexpr int PrinterStopped = 48172;        // the job waits in a stopped queue; %s: printer
+inline constexpr int PrintFailed = 48173;           // %s: the reason
+inline constexpr int CalibrationTitle = 48174;      // heading of the calibration sheet
+inline constexpr int CalibrationPrinter = 48175;    // "打印机:"
+inline constexpr int CalibrationOffsets = 48176;    // offsets and scale in force; %s: the values
+inline constexpr int CalibrationHowTo = 48177;      // how to read the sheet
+inline constexpr int NoPageSelected = 48178;        // the page list and parity leave no page
 
 } // namespace uitext

@@ -7,6 +7,7 @@
 #include "preview/preview.h"
 #include "preview/preview_pagesetup.h"
 #include "preview/preview_search.h"
+#include "preview/print_commands.h"
 #include "preview/previewform.h"
 #include "preview/progress.h"
 
@@ -61,6 +62,7 @@ void InstallReportWindows()
     static PreviewWindows windows;
     SetReportWindows(&windows);
     InstallPageSetupAndSearch();
+    InstallPrintCommands();
 }
 
 void InstallPageSetupAndSearch()

@@ -1,5 +1,5 @@
 // The engine's windows for reports: installs the progress window and the
-// preview as the report core's window layer.
+// preview as the report core's window layer, and the preview's print commands.
 #pragma once
 
 // Call once after the application object exists; harmless to repeat. Without

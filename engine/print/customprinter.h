@@ -16,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace platform {
 class ImageCanvas;
@@ -124,6 +125,22 @@ public:
     void Abort();
     // The queue's id of the last job EndDoc handed over (0: none).
     int LastJobId() const;
+
+    // --- Documents held back until a whole print job is drawn
+    // While holding, EndDoc completes each document but keeps it instead of
+    // handing it to the queue, so that a job cancelled or failing half-way
+    // leaves nothing in the queue. Switching holding off keeps held documents.
+    void SetHoldDocuments(bool hold);
+    bool HoldDocuments() const;
+    int HeldDocumentCount() const;
+    // Hands the held documents to their queues in order. When one is refused,
+    // the ones already handed over are taken back out of their queues, the
+    // rest are dropped and False is returned with LastError().
+    bool SubmitHeldDocuments();
+    void DiscardHeldDocuments();
+    // The queue ids of the jobs the last SubmitHeldDocuments handed over (or
+    // of the last EndDoc without holding).
+    std::vector<int> LastJobIds() const;
     // Why the last BeginDoc or EndDoc failed (GBK; empty when they did not).
     std::string LastError() const;
 
@@ -181,6 +198,15 @@ protected:
     std::optional<TKSDevMode> jobDevMode_;  // the record the document started with
     std::shared_ptr<TKSPrinterInfo> jobInfo_;
     std::unique_ptr<platform::PdfDocument> document_;
+    struct HeldDocument {
+        std::unique_ptr<platform::PdfDocument> document;
+        std::shared_ptr<TKSPrinterInfo> info;
+        platform::JobOptions options;
+        std::string title;
+    };
+    bool holdDocuments_ = false;
+    std::vector<HeldDocument> held_;
+    std::vector<int> lastJobIds_;
     int lastJobId_ = 0;
     std::string lastError_;
 

@@ -158,12 +158,17 @@ bool TKSCustomPrinter::EndDoc()
             ok = false;
         } else if (fileName_.empty() && jobInfo_) {
             const platform::JobOptions options = jobOptions(jobDevMode_.value_or(TKSDevMode{}), *jobInfo_);
-            platform::JobResult job =
-                platform::printSystem().submit(jobInfo_->QueueId(), document_->path(), title_, options);
-            lastJobId_ = job.jobId;
-            if (job.jobId <= 0) {
-                lastError_ = "Printing on \"" + jobInfo_->DeviceName() + "\" failed: " + job.error;
-                ok = false;
+            if (holdDocuments_) {
+                held_.push_back({std::move(document_), jobInfo_, options, title_});
+            } else {
+                platform::JobResult job =
+                    platform::printSystem().submit(jobInfo_->QueueId(), document_->path(), title_, options);
+                lastJobId_ = job.jobId;
+                lastJobIds_.assign(1, job.jobId);
+                if (job.jobId <= 0) {
+                    lastError_ = "Printing on \"" + jobInfo_->DeviceName() + "\" failed: " + job.error;
+                    ok = false;
+                }
             }
         }
     }
@@ -177,6 +182,69 @@ bool TKSCustomPrinter::EndDoc()
     aborted_ = false;
     pageCount_ = 0;
     return ok;
+}
+
+void TKSCustomPrinter::SetHoldDocuments(bool hold)
+{
+    std::lock_guard lock(mutex_);
+    holdDocuments_ = hold;
+}
+
+bool TKSCustomPrinter::HoldDocuments() const
+{
+    std::lock_guard lock(mutex_);
+    return holdDocuments_;
+}
+
+int TKSCustomPrinter::HeldDocumentCount() const
+{
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(held_.size());
+}
+
+bool TKSCustomPrinter::SubmitHeldDocuments()
+{
+    std::lock_guard lock(mutex_);
+    std::vector<HeldDocument> documents = std::move(held_);
+    held_.clear();
+    lastJobIds_.clear();
+    lastJobId_ = 0;
+    lastError_.clear();
+    struct Submitted {
+        std::string queue;
+        int job;
+    };
+    std::vector<Submitted> submitted;
+    for (HeldDocument& held : documents) {
+        platform::JobResult job = platform::printSystem().submit(held.info->QueueId(), held.document->path(),
+                                                                 held.title, held.options);
+        if (job.jobId <= 0) {
+            lastError_ = "Printing on \"" + held.info->DeviceName() + "\" failed: " + job.error;
+            // Half a job is worse than none: take back what the queues got.
+            for (const Submitted& s : submitted)
+                platform::printSystem().cancel(s.queue, s.job);
+            lastJobIds_.clear();
+            return false;
+        }
+        submitted.push_back({held.info->QueueId(), job.jobId});
+        lastJobIds_.push_back(job.jobId);
+        lastJobId_ = job.jobId;
+    }
+    return true;
+}
+
+void TKSCustomPrinter::DiscardHeldDocuments()
+{
+    std::lock_guard lock(mutex_);
+    for (HeldDocument& held : held_)
+        held.document->discard();
+    held_.clear();
+}
+
+std::vector<int> TKSCustomPrinter::LastJobIds() const
+{
+    std::lock_guard lock(mutex_);
+    return lastJobIds_;
 }
 
 void TKSCustomPrinter::Abort()

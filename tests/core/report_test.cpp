@@ -238,20 +238,53 @@ TEST(ReportShow, PreviewCaptionFallsBackToUntitled)
     EXPECT_EQ(report.PreviewCaption(), gbk("预览") + " - Sticker");
 }
 
+// The job itself runs on a printer (tests/print); here it only fails or
+// records what it was asked for.
+class JobRecordingReport : public ScriptedReport {
+public:
+    std::vector<int> pages;
+    bool fail = false;
+    bool busyDuringJob = false;
+
+protected:
+    bool RunPrintJob(const std::vector<int>& numbers, int, bool, TKSPrintParity) override
+    {
+        pages = numbers;
+        busyDuringJob = IsPrinting() && !PrintPreparedReport("", 1, false, ksppAll);
+        if (fail)
+            throw EKSReportError("refused");
+        return true;
+    }
+};
+
 TEST(ReportPrint, ResetsPrintStateAfterJob)
 {
-    ScriptedReport report;
+    JobRecordingReport report;
     EXPECT_FALSE(report.PrintPreparedReport("", 1, false, ksppAll)) << "no prepared pages";
     report.EndPages.Add(report.paper, 1);
-    report.PrintScale = 50;
-    report.PaperOverride = 9;
-    report.SetPrintBackground(false);
-    report.PrintPreparedReport("1", 1, false, ksppAll);
-    EXPECT_EQ(report.PrintScale, 100);
-    EXPECT_EQ(report.PaperOverride, -1);
-    EXPECT_TRUE(report.PrintBackground());
-    EXPECT_EQ(report.DocMode(), ksdmPrinted);
+    report.EndPages.Add(report.paper, 1);
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail);
+        report.fail = fail;
+        report.PrintScale = 50;
+        report.PaperOverride = 9;
+        report.SetPrintBackground(false);
+        report.Terminated = true;
+        if (fail)
+            EXPECT_THROW(report.PrintPreparedReport("2", 1, false, ksppAll), EKSReportError);
+        else
+            EXPECT_TRUE(report.PrintPreparedReport("2", 1, false, ksppAll));
+        EXPECT_FALSE(report.Terminated) << "cleared when the job starts";
+        EXPECT_TRUE(report.busyDuringJob) << "a second job during a job does nothing";
+        EXPECT_FALSE(report.IsPrinting());
+        EXPECT_EQ(report.pages, std::vector<int>{2});
+        EXPECT_EQ(report.PrintScale, 100);
+        EXPECT_EQ(report.PaperOverride, -1);
+        EXPECT_TRUE(report.PrintBackground());
+        EXPECT_EQ(report.DocMode(), ksdmPrinted);
+    }
     EXPECT_THROW(report.PrintPreparedReport("1,x", 1, false, ksppAll), EKSReportError);
+    EXPECT_FALSE(report.IsPrinting());
 }
 
 // --- Form data ---------------------------------------------------------------

@@ -24,34 +24,6 @@ namespace {
 using namespace printtest;
 using platform::utf8ToGbk;
 
-const std::string kPdfFolder = TK_SOURCE_DIR "/build/cups/pdf/";
-const QString kPdfFixture = TK_SOURCE_DIR "/tests/print/fixtures/tk-pdf.ppd";
-
-ProcessRun cupsTool(const char* tool, QStringList arguments)
-{
-    arguments.prepend(QString::fromStdString(testServer()));
-    arguments.prepend("-h");
-    return run(tool, arguments);
-}
-
-// A queue of the test server for one test, removed afterwards.
-class TemporaryQueue {
-public:
-    explicit TemporaryQueue(const char* what)
-        : name_("tk-test-" + std::to_string(getpid()) + "-" + what)
-    {
-        const ProcessRun made = cupsTool("lpadmin", {"-p", QString::fromStdString(name_), "-E", "-v",
-                                                     QString::fromStdString("tkpdf:/" + name_), "-P", kPdfFixture});
-        EXPECT_EQ(made.status, 0) << made.err;
-    }
-    ~TemporaryQueue() { remove(); }
-    const std::string& name() const { return name_; }
-    void remove() { cupsTool("lpadmin", {"-x", QString::fromStdString(name_)}); }
-
-private:
-    std::string name_;
-};
-
 class CupsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -71,21 +43,6 @@ protected:
         printer.Canvas().setFont(platform::Font());
         printer.Canvas().textOut(200, 200, text);
         printer.EndPage();
-    }
-
-    // The server's backend writes each job's PDF into build/cups/pdf/QUEUE/.
-    static std::string waitForJobFile(const std::string& queue, int job, const char* extension)
-    {
-        const std::string path = kPdfFolder + queue + "/job-" + std::to_string(job) + extension;
-        for (int i = 0; i < 200 && !QFile::exists(QString::fromStdString(path)); ++i)
-            QThread::msleep(50);
-        return path;
-    }
-
-    static std::string readFile(const std::string& path)
-    {
-        QFile file(QString::fromStdString(path));
-        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
     }
 };
 

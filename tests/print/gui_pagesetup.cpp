@@ -316,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(requests.size(), std::size_t(asked ? 1 : 0));
         if (asked) {
             QCOMPARE(requests[0].text, platform::loadText(uitext::SetupMarginQuestion));
-            QCOMPARE(requests[0].caption, platform::loadText(uitext::SetupWarningCaption));
+            QCOMPARE(requests[0].caption, platform::loadText(uitext::WarningCaption));
             QCOMPARE(requests[0].flags, platform::MB_YESNO | platform::MB_ICONWARNING);
         }
         QVERIFY(std::abs(form.PageSetting.MarginLeft() - leftMm) < 1e-9);

@@ -1,16 +1,20 @@
 // What the printer tests share: a fixed-data printing system installed for a
 // test (the printer list rebuilt on it), queue data builders, the test print
-// server's address, and reading PDF files with poppler's tools.
+// server's address, its tools, queues and output (PDF files: pdf_tools.h).
 #pragma once
 
 #include "platform/printsystem_fixed.h"
 #include "print/printerlist.h"
 #include "support/gui_app.h"
+#include "pdf_tools.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
+#include <QFile>
 #include <QStringList>
+#include <QThread>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -97,44 +101,53 @@ inline std::string testServer()
                             "CUPS_SERVER=localhost:$(cat build/cups/port) (./test.sh does both)";                  \
     } while (0)
 
-struct ProcessRun {
-    int status = -1;
-    std::string out, err;
-};
+// --- The test print server's own tools and output
 
-inline ProcessRun run(const QString& program, const QStringList& arguments, int timeoutMs = 30000)
+// The backend writes each job's PDF into build/cups/pdf/QUEUE/.
+const std::string kPdfFolder = TK_SOURCE_DIR "/build/cups/pdf/";
+const QString kPdfFixture = TK_SOURCE_DIR "/tests/print/fixtures/tk-pdf.ppd";
+
+inline ProcessRun cupsTool(const char* tool, QStringList arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    ProcessRun result;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput().toStdString();
-    result.err = process.readAllStandardError().toStdString();
-    return result;
+    arguments.prepend(QString::fromStdString(testServer()));
+    arguments.prepend("-h");
+    return run(tool, arguments);
 }
 
-// The size of every page as pdfinfo gives it, e.g. "842 x 595 pts (A4)".
-inline std::vector<std::string> pdfPageSizes(const std::string& path)
-{
-    ProcessRun info = run("pdfinfo", {"-f", "1", "-l", "999", QString::fromStdString(path)});
-    std::vector<std::string> sizes;
-    std::size_t start = 0;
-    while (start < info.out.size()) {
-        std::size_t end = info.out.find('\n', start);
-        if (end == std::string::npos)
-            end = info.out.size();
-        const std::string line = info.out.substr(start, end - start);
-        const std::size_t at = line.find(" size:");
-        if (line.rfind("Page", 0) == 0 && at != std::string::npos)
-            sizes.push_back(line.substr(line.find_first_not_of(' ', at + 6)));
-        start = end + 1;
+// A queue of the test server for one test (a PDF printer like tk-pdf),
+// removed afterwards.
+class TemporaryQueue {
+public:
+    explicit TemporaryQueue(const char* what) : name_("tk-test-" + std::to_string(getpid()) + "-" + what)
+    {
+        const ProcessRun made = cupsTool("lpadmin", {"-p", QString::fromStdString(name_), "-E", "-v",
+                                                     QString::fromStdString("tkpdf:/" + name_), "-P", kPdfFixture});
+        EXPECT_EQ(made.status, 0) << made.err;
     }
-    return sizes;
+    ~TemporaryQueue() { remove(); }
+    TemporaryQueue(const TemporaryQueue&) = delete;
+    TemporaryQueue& operator=(const TemporaryQueue&) = delete;
+    const std::string& name() const { return name_; }
+    void remove() { cupsTool("lpadmin", {"-x", QString::fromStdString(name_)}); }
+
+private:
+    std::string name_;
+};
+
+// The path of a job's output file once the backend wrote it (the path even
+// when it did not within ten seconds).
+inline std::string waitForJobFile(const std::string& queue, int job, const char* extension)
+{
+    const std::string path = kPdfFolder + queue + "/job-" + std::to_string(job) + extension;
+    for (int i = 0; i < 200 && !QFile::exists(QString::fromStdString(path)); ++i)
+        QThread::msleep(50);
+    return path;
+}
+
+inline std::string readFile(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
 } // namespace printtest

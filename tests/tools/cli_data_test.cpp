@@ -3,6 +3,8 @@
 // missing or broken.
 #include "tool_support.h"
 
+#include "print/pdf_tools.h"
+
 #include "core/engine_init.h"
 #include "core/report.h"
 #include "core/reportpage.h"
@@ -14,7 +16,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -153,4 +157,36 @@ TEST_F(ToolDataTest, MissingOrBrokenDataIsAClearError)
         EXPECT_EQ(run.status, c.status);
         EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
     }
+}
+
+// print takes the data as render does: the pages on paper are the ones render
+// prepares, and a template missing its data prints nothing.
+TEST_F(ToolDataTest, PrintBindsTheDataAsRenderDoes)
+{
+    if (!std::getenv("CUPS_SERVER"))
+        GTEST_SKIP() << "CUPS_SERVER is not set (./test.sh starts the test print server)";
+    const QString csv = file("orders.csv");
+    std::ofstream(csv.toStdString()) << "id,customer,amount\n1,Li,2.5\n2,Wang,10\n";
+    const ToolRun printed =
+        tool({"print", writeTemplate(false), "--data", "Orders=" + csv, "--printer", "tk-pdf"}, file("config"));
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    const std::string pdf =
+        TK_SOURCE_DIR "/build/cups/pdf/tk-pdf/job-" + std::to_string(std::atoi(printed.out.c_str())) + ".pdf";
+    for (int i = 0; i < 200 && !QFile::exists(QString::fromStdString(pdf)); ++i)
+        QThread::msleep(50);
+    const std::vector<std::string> text = printtest::pdfPageTexts(pdf);
+    ASSERT_EQ(text.size(), 1u);
+    for (const char* shown : {"Li", "Wang", "Sum 12.5"})
+        EXPECT_NE(text[0].find(shown), std::string::npos) << shown << " in " << text[0];
+
+    const ToolRun missing = tool({"print", writeTemplate(false), "--printer", "tk-pdf"}, file("config"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("Orders (band M)"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.out, "") << "no job id";
+    const QString prepared = file("out.ksp");
+    ASSERT_EQ(tool({"render", writeTemplate(false), "--data", "Orders=" + csv, "-o", prepared}).status, 0);
+    const ToolRun extra = tool({"print", prepared, "--data", "Orders=" + csv, "--printer", "tk-pdf"}, file("config"));
+    EXPECT_EQ(extra.status, 1);
+    EXPECT_NE(extra.err.find("a prepared report has its data"), std::string::npos) << extra.err;
+    EXPECT_EQ(extra.out, "") << "no job id";
 }

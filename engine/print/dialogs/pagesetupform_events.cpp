@@ -271,7 +271,7 @@ void TKSPageSetupForm::OkClick()
     s.SetColumnGap(edtColumnGap->value() * 10);
     CheckMargins();
     if (!printableAreaLeft()) {
-        platform::messageBox(platform::loadText(uitext::SetupPageTooSmall), platform::loadText(uitext::SetupWarningCaption),
+        platform::messageBox(platform::loadText(uitext::SetupPageTooSmall), platform::loadText(uitext::WarningCaption),
                              platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
@@ -316,7 +316,7 @@ void TKSPageSetupForm::CheckMargins()
     if (!any)
         return;
     const int answer = platform::messageBox(platform::loadText(uitext::SetupMarginQuestion),
-                                            platform::loadText(uitext::SetupWarningCaption),
+                                            platform::loadText(uitext::WarningCaption),
                                             platform::MB_YESNO | platform::MB_ICONWARNING);
     if (answer != platform::IDYES)
         return;

@@ -1,0 +1,67 @@
+// The preview as the print commands' target: its report, current page and
+// readiness; the commands run only when there is a printer to print on.
+#include "preview/print_commands.h"
+
+#include "preview/preview.h"
+#include "preview/printers.h"
+#include "print/dialogs/printcommand.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+// The preview window stays open to the user while the job runs (the job
+// lets the window system work between pages), so it may be closed meanwhile:
+// the preview is looked at again only while its widget is alive.
+class PreviewPrintTarget : public TKSPrintTarget {
+public:
+    explicit PreviewPrintTarget(TKSPreview& preview)
+        : preview_(preview), alive_(preview.widget()), report_(preview.Report())
+    {
+    }
+
+    TKSReport* Report() const override { return report_; }
+    int CurrentPage() const override { return preview_.CurrentPage(); }
+    void BeginPrinting() override { preview_.SetReady(false); }
+    void EndPrinting(bool takeReport) override
+    {
+        if (!alive_)
+            return;
+        if (takeReport)
+            preview_.TakeReport(report_);
+        preview_.RedrawAll(false);
+    }
+
+private:
+    TKSPreview& preview_;
+    QPointer<QWidget> alive_;
+    TKSReport* report_;
+};
+
+// Prepared pages, a printer beyond the engine's two entries, and no job of
+// the report running (the print button can be pressed again meanwhile).
+bool canPrint(const TKSPreview& preview)
+{
+    const TKSReport* report = preview.Report();
+    return report && report->EndPages.Count() > 0 && !report->IsPrinting() && PreviewPrinterCount() > 2;
+}
+
+} // namespace
+
+void InstallPrintCommands()
+{
+    TKSPreviewCommandHandlers& handlers = PreviewCommandHandlers();
+    handlers.Print = [](TKSPreview& preview) {
+        if (!canPrint(preview))
+            return;
+        PreviewPrintTarget target(preview);
+        RunPrintCommand(target);
+    };
+    handlers.PrintCurrentPage = [](TKSPreview& preview) {
+        if (!canPrint(preview))
+            return;
+        PreviewPrintTarget target(preview);
+        RunPrintCurrentPageCommand(target);
+    };
+}

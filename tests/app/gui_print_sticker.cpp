@@ -1,0 +1,109 @@
+// The user's whole job on the test print server: typing the three texts,
+// pressing the print button, pressing print in the preview and OK in the
+// print dialog puts the sheet in the default queue.
+#include "mainform.h"
+#include "startup.h"
+
+#include "core/report.h"
+#include "platform/gbk.h"
+#include "print/dialogs/printdialog.h"
+#include "print/pdf_tools.h"
+#include "preview/preview.h"
+#include "preview/previewform.h"
+#include "support/captured_boxes.h"
+#include "support/preview_windows.h"
+#include "support/test_settings.h"
+#include "widgets/spinedit.h"
+#include "widgets/toolbar.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QThread>
+#include <QtTest>
+
+#include <cstdlib>
+
+namespace {
+
+TKSPrintDialogForm* shownDialog()
+{
+    for (platform::Component* component : platform::screen::components())
+        if (auto* dialog = dynamic_cast<TKSPrintDialogForm*>(component);
+            dialog && dialog->widget() && dialog->widget()->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// Presses OK in the print dialog once it is shown, after `look`.
+void confirmWhenShown(std::function<void(TKSPrintDialogForm&)> look, int tries = 500)
+{
+    QTimer::singleShot(10, [look = std::move(look), tries]() mutable {
+        if (TKSPrintDialogForm* dialog = shownDialog()) {
+            look(*dialog);
+            dialog->btnOK->press();
+        } else if (tries > 0) {
+            confirmWhenShown(std::move(look), tries - 1);
+        }
+    });
+}
+
+} // namespace
+
+class PrintStickerTest : public QObject {
+    Q_OBJECT
+
+private:
+    TearvelloWindows windows_;
+    std::unique_ptr<CapturedBoxes> boxes_;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!std::getenv("CUPS_SERVER"))
+            QSKIP("CUPS_SERVER is not set (./test.sh starts the test print server)");
+        isolateSettings();
+        boxes_ = std::make_unique<CapturedBoxes>();
+        windows_ = StartTearvello();
+        windows_.Form1->show();
+    }
+
+    void typedSheetReachesThePrinter()
+    {
+        TForm1& form = *windows_.Form1;
+        form.Edit1->setText(platform::utf8ToGbk("开业大酬宾"));
+        form.Edit2->setText(platform::utf8ToGbk("人民路88号"));
+        form.Edit3->setText("13912345678");
+        std::string dialogCaption, chosenPrinter;
+        int copies = 0;
+        preview_windows::whenShown([&](TKSPreviewForm& preview) {
+            QTRY_VERIFY(preview.Preview->Ready());
+            confirmWhenShown([&](TKSPrintDialogForm& dialog) {
+                dialogCaption = platform::gbkToUtf8(dialog.caption());
+                chosenPrinter = platform::gbkToUtf8(dialog.cmbPrinters->text());
+                copies = dialog.spnCopies->AsInteger();
+            });
+            preview.btnPrint->click();
+            QVERIFY(preview.Preview->Ready());
+        });
+        form.BitBtn1->press();
+
+        QCOMPARE(dialogCaption, std::string("打印"));
+        QCOMPARE(chosenPrinter, std::string("默认打印机"));
+        QCOMPARE(copies, 1);
+        const TKSReport& report = *form.KSReport1;
+        QCOMPARE(report.PrintJobIds.size(), std::size_t(1));
+        const std::string pdf =
+            TK_SOURCE_DIR "/build/cups/pdf/tk-pdf/job-" + std::to_string(report.PrintJobIds[0]) + ".pdf";
+        for (int i = 0; i < 200 && !QFile::exists(QString::fromStdString(pdf)); ++i)
+            QThread::msleep(50);
+        QCOMPARE(printtest::pdfPageSizes(pdf), std::vector<std::string>{"842 x 595 pts (A4)"});
+        const std::vector<std::string> text = printtest::pdfPageTexts(pdf);
+        QCOMPARE(text.size(), std::size_t(1));
+        QVERIFY(text[0].find("开业大酬宾") != std::string::npos);
+        QVERIFY(text[0].find("联系电话：13912345678") != std::string::npos);
+        QVERIFY(boxes_->shown.empty());
+    }
+};
+
+QTEST_MAIN(PrintStickerTest)
+#include "gui_print_sticker.moc"

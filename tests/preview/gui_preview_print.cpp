@@ -1,0 +1,202 @@
+// Printing from the preview window on the test print server: the print
+// button and Ctrl+Alt+P put the pages in the queue, and Cancel in the
+// progress window during a long job leaves nothing in the queue and the
+// preview ready at once.
+#include "preview_support.h"
+
+#include "platform/gbk.h"
+#include "preview/previewform.h"
+#include "preview/progress.h"
+#include "preview/report_windows_impl.h"
+#include "print/pdf_tools.h"
+#include "print/printerlist.h"
+#include "support/captured_boxes.h"
+#include "support/preview_windows.h"
+#include "support/test_settings.h"
+#include "widgets/toolbar.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cstdlib>
+#include <unistd.h>
+
+using namespace preview_test;
+
+namespace {
+
+const std::string kPdfFolder = TK_SOURCE_DIR "/build/cups/pdf/";
+
+QString server()
+{
+    const char* value = std::getenv("CUPS_SERVER");
+    return value ? QString::fromLocal8Bit(value) : QString();
+}
+
+printtest::ProcessRun cupsTool(const char* tool, QStringList arguments)
+{
+    return printtest::run(tool, QStringList{"-h", server()} + arguments);
+}
+
+// A PDF queue of the test server of this test's own, removed afterwards.
+struct OwnQueue {
+    std::string name;
+    explicit OwnQueue(const char* what) : name("tk-test-" + std::to_string(getpid()) + "-" + what)
+    {
+        cupsTool("lpadmin", {"-p", QString::fromStdString(name), "-E", "-v", QString::fromStdString("tkpdf:/" + name),
+                             "-P", TK_SOURCE_DIR "/tests/print/fixtures/tk-pdf.ppd"});
+        PrinterList().Refresh();
+    }
+    ~OwnQueue() { cupsTool("lpadmin", {"-x", QString::fromStdString(name)}); }
+    std::string waiting() const { return cupsTool("lpstat", {"-o", QString::fromStdString(name)}).out; }
+    QDir output() const { return QDir(QString::fromStdString(kPdfFolder + name)); }
+    // The output files once as many as expected arrived (or after ten seconds).
+    QStringList jobFiles(int expected) const
+    {
+        QStringList files;
+        for (int i = 0; i < 200; ++i) {
+            files = output().entryList({"job-*.pdf"}, QDir::Files, QDir::Name);
+            if (files.size() >= expected)
+                break;
+            QThread::msleep(50);
+        }
+        return files;
+    }
+};
+
+// A report of `pages` pages shown in its preview window without waiting,
+// printing on the queue without asking.
+struct Shown {
+    TKSReport report;
+    std::unique_ptr<TKSReportPage> paper = a4Paper();
+    TKSPreviewForm* form = nullptr;
+
+    Shown(int pages, const std::string& queue)
+    {
+        addPages(report, *paper, pages);
+        report.ModalPreview = false;
+        report.ShowPrintDialog = false;
+        report.ChangePrinter(PrinterList().IndexOf(queue));
+        report.ShowPreparedReport();
+        form = preview_windows::shownPreview();
+        if (form && !QTest::qWaitForWindowExposed(form->widget()))
+            form = nullptr;
+    }
+};
+
+TKSProgressForm* shownProgress()
+{
+    for (platform::Component* component : platform::screen::components())
+        if (auto* progress = dynamic_cast<TKSProgressForm*>(component); progress && progress->widget()->isVisible())
+            return progress;
+    return nullptr;
+}
+
+} // namespace
+
+class PreviewPrintTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateSettings();
+        ensureEngine();
+        InstallReportWindows();
+    }
+
+    void init()
+    {
+        if (server().isEmpty())
+            QSKIP("CUPS_SERVER is not set (./test.sh starts the test print server)");
+    }
+
+    void printButtonAndCurrentPageKeyPrint()
+    {
+        OwnQueue queue("preview-print");
+        Shown shown(3, queue.name);
+        QVERIFY(shown.form);
+        QVERIFY(shown.form->btnPrint->isEnabled());
+        shown.form->btnPrint->click();
+        shown.form->Preview->SetCurrentPage(2);
+        QTest::keyClick(&shown.form->Preview->DrawPanel(), Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+        const QStringList files = queue.jobFiles(2);
+        QCOMPARE(files.size(), 2);
+        const QString first = queue.output().filePath(files[0]), second = queue.output().filePath(files[1]);
+        QCOMPARE(printtest::pdfPageTexts(first.toStdString()),
+                 (std::vector<std::string>{"Page 1", "Page 2", "Page 3"}));
+        QCOMPARE(printtest::pdfPageTexts(second.toStdString()), std::vector<std::string>{"Page 2"});
+        QVERIFY(shown.form->Preview->Ready());
+        QCOMPARE(shown.form->Preview->CurrentPage(), 2);
+    }
+
+    void cancelDuringALongJobLeavesNothingAndThePreviewReady()
+    {
+        OwnQueue queue("preview-cancel");
+        Shown shown(200, queue.name);
+        QVERIFY(shown.form);
+        shown.form->Preview->SetCurrentPage(7);
+        bool sawProgress = false, readyDuringJob = true;
+        std::function<void()> cancelSoon = [&] {
+            TKSProgressForm* progress = shownProgress();
+            if (progress && progress->Line1().find("  3") != std::string::npos) {
+                sawProgress = true;
+                readyDuringJob = shown.form->Preview->Ready();
+                QTest::mouseClick(progress->btnCancel->widget(), Qt::LeftButton);
+                return;
+            }
+            QTimer::singleShot(1, cancelSoon);
+        };
+        QTimer::singleShot(0, cancelSoon);
+        QElapsedTimer timer;
+        timer.start();
+        shown.form->btnPrint->click();
+        QVERIFY(sawProgress);
+        QVERIFY(!readyDuringJob);
+        QVERIFY2(timer.elapsed() < 20000, "the job stopped at the next page");
+        QVERIFY(!shownProgress());
+        QVERIFY(shown.form->Preview->Ready());
+        QCOMPARE(shown.form->Preview->CurrentPage(), 7);
+        QCOMPARE(shown.report.EndPages.Count(), 200);
+        QVERIFY(shown.report.PrintJobIds.empty());
+        QThread::msleep(300);
+        QCOMPARE(queue.waiting(), std::string());
+        QVERIFY(queue.output().entryList({"job-*"}, QDir::Files).isEmpty());
+        // The preview paints its pages again.
+        const QImage painted = shown.form->Preview->DrawPanel().grab().toImage();
+        QVERIFY(!painted.isNull());
+    }
+
+    // The window stays open to the user during the job: closing it then
+    // lets the job finish and the window go afterwards.
+    void closingThePreviewDuringTheJob()
+    {
+        OwnQueue queue("preview-close");
+        Shown shown(20, queue.name);
+        QVERIFY(shown.form);
+        TKSPreviewForm* form = shown.form;
+        bool closed = false;
+        std::function<void()> closeSoon = [&] {
+            TKSProgressForm* progress = shownProgress();
+            if (progress && progress->Line1().find("  2") != std::string::npos) {
+                form->ExitClick();
+                closed = true;
+                return;
+            }
+            QTimer::singleShot(1, closeSoon);
+        };
+        QTimer::singleShot(0, closeSoon);
+        form->btnPrint->click();
+        QVERIFY(closed);
+        QTest::qWait(50);
+        QVERIFY(!preview_windows::shownPreview());
+        QCOMPARE(shown.report.PrintJobIds.size(), std::size_t(1));
+        const QStringList files = queue.jobFiles(1);
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(printtest::pdfPageTexts(queue.output().filePath(files[0]).toStdString()).size(), std::size_t(20));
+    }
+};
+
+QTEST_MAIN(PreviewPrintTest)
+#include "gui_preview_print.moc"
