@@ -232,7 +232,7 @@ void Control::setParent(Control* parent)
         parent_->controls_.push_back(this);
     if (!widget_)
         return;
-    widget_->setParent(parent_ ? parent_->widget() : nullptr);
+    widget_->setParent(parent_ ? parent_->clientWidget() : nullptr);
     applyGeometry();
     if (parent_)
         widget_->setVisible(visible_);

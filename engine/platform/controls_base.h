@@ -103,6 +103,9 @@ public:
     ~Control() override;
 
     QWidget* widget() const { return widget_; }
+    // Where child controls' widgets go: the widget itself, or the scrolled
+    // area of a scrolling control.
+    virtual QWidget* clientWidget() const { return widget_; }
 
     Control* parent() const { return parent_; }
     virtual void setParent(Control* parent);

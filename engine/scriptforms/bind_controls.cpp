@@ -401,6 +401,10 @@ void registerStdCtrls(TKSInterpreterAdapter& r)
 
 } // namespace
 
+// Scroll bar, plain controls and image list (bind_more_controls.cpp).
+void registerMoreControlsBindings(TKSInterpreterAdapter& registry);
+void registerMoreStdCtrlsBindings(TKSInterpreterAdapter& registry);
+
 void registerControlsBindings(TKSInterpreterAdapter& registry)
 {
     ClassBinder control(registry, Control::staticClassInfo());
@@ -408,6 +412,7 @@ void registerControlsBindings(TKSInterpreterAdapter& registry)
     registerControlMethods(control);
     registerControlProperties(control);
     registerWinControl(registry);
+    registerMoreControlsBindings(registry);
     registerControlsConstants(registry);
     registerControlsFunctions(registry);
     // Key and mouse events pass their arguments in declaration order.
@@ -419,6 +424,7 @@ void registerControlsBindings(TKSInterpreterAdapter& registry)
 void registerStdCtrlsBindings(TKSInterpreterAdapter& registry)
 {
     registerStdCtrls(registry);
+    registerMoreStdCtrlsBindings(registry);
     for (const char* type : {"TDrawItemEvent", "TMeasureItemEvent", "TScrollEvent"})
         registry.RegisterEventHandler(kStdCtrls, type, TKSInterpreterEvent::standardHandler);
 }

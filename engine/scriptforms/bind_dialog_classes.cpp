@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/reflection_strings.h"
 #include "script/bind_util.h"
+#include "scriptforms/common_dialog.h"
 #include "widgets/filedialog.h"
 
 #include <QColorDialog>
@@ -25,12 +26,6 @@ bool windowsAvailable()
 {
     return platform::widgetApplicationExists() && platform::dialogMode() != platform::DialogMode::Console;
 }
-
-class CommonDialogObject : public platform::Component {
-public:
-    TK_CLASS_INFO
-    using Component::Component;
-};
 
 // Option bits (TOpenOptions) the file dialog acts on.
 constexpr unsigned kOverwritePrompt = 1u << 1;

@@ -284,11 +284,16 @@ void registerConstants(TKSInterpreterAdapter& r)
 
 // The dialog classes of group Dialogs (bind_dialog_classes.cpp).
 void registerDialogClassBindings(TKSInterpreterAdapter& registry);
+void registerMoreDialogClassBindings(TKSInterpreterAdapter& registry);
+// Scroll box, its bars and the data module (bind_more_controls.cpp).
+void registerMoreFormsBindings(TKSInterpreterAdapter& registry);
 
 void registerFormsBindings(TKSInterpreterAdapter& registry)
 {
     registerDialogClassBindings(registry);
+    registerMoreDialogClassBindings(registry);
     registerForm(registry);
+    registerMoreFormsBindings(registry);
     registerApplication(registry);
     registerScreen(registry);
     registerFunctions(registry);

@@ -10,11 +10,14 @@
 #include "script/error.h"
 #include "script/fm.h"
 #include "scriptforms/scriptforms.h"
+#include "scriptforms/scroll_controls.h"
 #include "scriptforms/scriptwindow.h"
 #include "widgets/filedialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -262,6 +265,95 @@ private Q_SLOTS:
         QCOMPARE(platform::getProperty(*note, "Caption")->toString(), std::string("three40"));
         fm.reset();
         QCOMPARE(ScriptWindowCount(), 0);
+    }
+
+    void scrollBoxesScrollTheirControls()
+    {
+        write("Unit6.pas", "unit Unit6; interface type TForm6 = class(TForm) end; implementation end.");
+        write("Unit6.dfm", "object Form6: TForm6\n  ClientWidth = 300\n  ClientHeight = 200\n"
+                           "  object Box1: TScrollBox\n    Width = 100\n    Height = 80\n"
+                           "    object Edit1: TEdit\n      Left = 400\n    end\n  end\n"
+                           "  object Bar1: TScrollBar\n    Top = 120\n  end\n"
+                           "end\n");
+        auto fm = interpreter(
+            "program P; uses Unit6; var F: TForm6; begin F := TForm6.Create(nil); F.Show; "
+            "F.Box1.HorzScrollBar.Range := 600; F.Box1.HorzScrollBar.Position := 150; "
+            "F.Bar1.SetParams(50, 10, 40); "
+            "F.Caption := IntToStr(F.Box1.HorzScrollBar.ScrollPos) + ',' + IntToStr(F.Bar1.Position) + ',' + "
+            "IntToStr(F.Box1.VertScrollBar.Kind); "
+            "F.Box1.HorzScrollBar.Visible := False; F.Caption := F.Caption + ',' + IntToStr(F.Box1.HorzScrollBar.ScrollPos) end.");
+        try {
+            fm->Run();
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        auto* form = dynamic_cast<TKSInterpreterForm*>(platform::screen::find("Form6"));
+        QVERIFY(form);
+        QCOMPARE(form->caption(), std::string("150,40,1,0"));
+        auto* box = dynamic_cast<TKSScrollBox*>(form->findComponent("Box1"));
+        auto* edit = dynamic_cast<platform::Control*>(form->findComponent("Edit1"));
+        QVERIFY(box && edit);
+        // Controls on the box live on the scrolled area, not on its frame.
+        QCOMPARE(edit->widget()->parentWidget(), box->area()->widget());
+        QCOMPARE(box->area()->horizontalScrollBar()->value(), 150);
+        QVERIFY(errorOf("program P; uses Unit6; var F: TForm6; begin F := TForm6.Create(nil); "
+                        "F.Bar1.SetParams(0, 10, 5) end.")
+                    .find("out of range") != std::string::npos);
+        fm.reset();
+        QCOMPARE(ScriptWindowCount(), 0);
+    }
+
+    void dialogsAndPlainClassesWithoutWindows()
+    {
+        struct Case {
+            const char* program;
+            const char* result;
+        };
+        const Case cases[] = {
+            // The find box asks through the message box layer.
+            {"var D: TFindDialog; begin D := TFindDialog.Create(nil); D.FindText := 'old'; "
+             "if D.Execute then Result := D.FindText else Result := 'cancelled'; D.Free end",
+             "typed:old"},
+            {"var D: TReplaceDialog; begin D := TReplaceDialog.Create(nil); D.ReplaceText := 'new'; "
+             "D.Position := Point(3, 4); Result := D.ReplaceText + IntToStr(D.Left) + IntToStr(D.Position.Y); D.Free end",
+             "new34"},
+            // Without real windows the font dialog answers as cancelled and keeps its font.
+            {"var D: TFontDialog; F: TFont; begin D := TFontDialog.Create(nil); F := TFont.Create; F.Size := 14; "
+             "D.Font := F; D.MaxFontSize := 20; Result := IntToStr(Ord(D.Execute)) + IntToStr(D.Font.Size) + "
+             "IntToStr(D.MaxFontSize); F.Free; D.Free end",
+             "01420"},
+            {"var D: TPrintDialog; begin D := TPrintDialog.Create(nil); D.Copies := 3; D.Collate := True; "
+             "D.PrintRange := prPageNums; Result := IntToStr(D.Copies) + IntToStr(Ord(D.Collate)) + "
+             "IntToStr(D.PrintRange) + IntToStr(Ord(D.Execute)); D.Free end",
+             "3120"},
+            {"var M: TDataModule; B: TButton; begin M := TDataModule.Create(nil); B := TButton.Create(M); "
+             "B.Name := 'Inner'; Result := M.ClassName + IntToStr(M.ComponentCount) + M.FindComponent('Inner').Name; "
+             "M.Free end",
+             "TDataModule1Inner"},
+            {"var C: TCustomControl; G: TGraphicControl; begin C := TCustomControl.Create(nil); "
+             "G := TGraphicControl.Create(C); G.Parent := C; C.Paint; Result := G.Parent.ClassName + "
+             "IntToStr(C.ControlCount); C.Free end",
+             "TCustomControl1"},
+            {"var L: TImageList; begin L := TImageList.CreateSize(24, 24); Result := IntToStr(L.Count) + "
+             "IntToStr(L.Width); L.Free end",
+             "024"},
+        };
+        platform::ScopedDialogHook hook([](const platform::DialogRequest& request) {
+            return platform::DialogAnswer{platform::IDOK, "typed:" + request.defaultText};
+        });
+        for (const Case& c : cases) {
+            auto fm = interpreter(c.program);
+            std::string result;
+            try {
+                result = fm->Run().toString();
+            } catch (const std::exception& e) {
+                result = std::string("error: ") + e.what() + " " + fm->lastError().message;
+            }
+            QVERIFY2(result == c.result, (std::string(c.program) + " -> " + result).c_str());
+        }
+        const std::string message = errorOf("var L: TImageList; begin L := TImageList.Create(nil); "
+                                            "try L.Add(nil, nil) finally L.Free end end");
+        QVERIFY2(message.find("not available") != std::string::npos, message.c_str());
     }
 
     void windowsAreBounded()
