@@ -4,8 +4,10 @@
 // and class counts are listed with their differences (names of the platform
 // library that have no counterpart here) and the stand-ins.
 #include "core/engine_init.h"
+#include "script/adapter.h"
 #include "script/bindings.h"
 #include "script/registry_counts.h"
+#include "script/symbols.h"
 #include "scriptforms/scriptforms.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +72,22 @@ TEST(RegistrationTable, ConstantListsRecordsAndUnitsAreComplete)
     std::cout << "\nstand-ins (" << StandIns().size() << "):\n";
     for (const TKSStandIn& s : StandIns())
         std::cout << "  " << s.name << ": " << s.behaviour << "\n";
+}
+
+// The collection, scroll, custom-control, data-module, image-list and dialog
+// classes answer by name; the drag image list lends its members only.
+TEST(RegistrationTable, PlatformClassesAnswerByName)
+{
+    InstallScriptWindows();
+    InitTabellomatics();
+    const TKSInterpreterAdapter& registry = TKSInterpreterAdapter::global();
+    for (const char* name :
+         {"TInterfacedObject", "TCollection", "TCollectionItem", "TStrings", "TStringList", "TGraphicControl",
+          "TCustomControl", "THackCustomControl", "TCustomImageList", "TImageList", "TScrollBar",
+          "TControlScrollBar", "TScrollingWinControl", "TScrollBox", "TDataModule", "TFontDialog",
+          "TPrintDialog", "TPrinterSetupDialog", "TFindDialog", "TReplaceDialog"})
+        EXPECT_NE(registry.findClass(internSymbol(name)), nullptr) << name;
+    EXPECT_EQ(registry.findClass(internSymbol("TDragImageList")), nullptr);
 }
 
 } // namespace
