@@ -10,9 +10,10 @@ TK_PACKAGES=(
   # report data from SQL databases: the Qt SQL module and its embedded SQLite driver
   libqt6sql6 libqt6sql6-sqlite
   zlib1g-dev libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
+  libxlsxwriter-dev
   fonts-arphic-uming fonts-wqy-zenhei fonts-liberation fonts-dejavu-core fontconfig
   cups cups-daemon cups-client libcups2-dev
-  poppler-utils
+  poppler-utils unzip time
   # icons rendered at build time; checks of the installed tree; the .deb (package.sh)
   librsvg2-bin desktop-file-utils shared-mime-info libxml2-utils dpkg-dev
 )

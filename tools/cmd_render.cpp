@@ -1,7 +1,9 @@
-// tabellomatics render: draws the pages of a prepared-report file as PNG, or
-// prepares a template stream (".ksf"), with the data sources given by --data,
-// and writes its pages as ".ksp" or PNG.
+// tabellomatics render: draws the pages of a prepared-report file as PNG or
+// exports them (PDF, spreadsheet), or prepares a template stream (".ksf"),
+// with the data sources given by --data, and writes its pages in any of these
+// forms or as ".ksp".
 #include "command.h"
+#include "export_pages.h"
 #include "render_data.h"
 #include "render_pages.h"
 #include "report_input.h"
@@ -19,6 +21,7 @@ namespace {
 struct RenderOptions {
     std::string input, output;
     int dpi = 96;
+    ExportOptions exportOptions;
     bool trusted = false;
     std::vector<DataOption> data;
 };
@@ -45,6 +48,8 @@ bool parseArguments(int argc, char** argv, RenderOptions& options)
             if (*end != '\0' || dpi < 10 || dpi > 1200)
                 return false;
             options.dpi = static_cast<int>(dpi);
+        } else if (arg == "--sheet-per-page") {
+            options.exportOptions.sheetPerPage = true;
         } else if (arg == "--trusted") {
             options.trusted = true;
         } else if (options.input.empty() && !arg.empty() && arg[0] != '-') {
@@ -60,9 +65,10 @@ int render(int argc, char** argv)
 {
     RenderOptions options;
     if (!parseArguments(argc, argv, options)
-        || !(endsWith(options.output, ".png") || endsWith(options.output, ".ksp"))) {
-        std::fprintf(stderr, "usage: tabellomatics render FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N]"
-                             " [--data NAME=FILE.csv|NAME=sqlite:FILE.db?query=SELECT...]... [--trusted]"
+        || !(endsWith(options.output, ".png") || endsWith(options.output, ".ksp") || IsExportFile(options.output))) {
+        std::fprintf(stderr, "usage: tabellomatics render FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp|OUT.pdf|OUT.xlsx [--dpi N]"
+                             " [--sheet-per-page] [--data NAME=FILE.csv|NAME=sqlite:FILE.db?query=SELECT...]..."
+                             " [--trusted]"
                              "  (N from 10 to 1200)\n");
         return 2;
     }
@@ -84,13 +90,18 @@ int render(int argc, char** argv)
         report.SavePreparedReport(platform::utf8ToGbk(options.output));
         return 0;
     }
+    if (IsExportFile(options.output))
+        return ExportPreparedPages(report, options.output, options.exportOptions, "render");
     return RenderPreparedPages(report, options.output, options.dpi);
 }
 
 const ToolCommandRegistration registration(
-    {"render", "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp [--dpi N] [--data NAME=SOURCE]... [--trusted]",
-     "draw prepared pages as PNG (OUT-1.png ... for several); a template is prepared first, its datasets "
-     "bound by --data (NAME=FILE.csv, NAME=sqlite:FILE.db?query=SELECT ...; --trusted: its script may change files)",
+    {"render",
+     "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp|OUT.pdf|OUT.xlsx [--dpi N] [--sheet-per-page] [--data NAME=SOURCE]... "
+     "[--trusted]",
+     "draw prepared pages as PNG (OUT-1.png ... for several), or export them as PDF or spreadsheet (one sheet, "
+     "or one per page); a template is prepared first, its datasets bound by --data (NAME=FILE.csv, "
+     "NAME=sqlite:FILE.db?query=SELECT ...; --trusted: its script may change files)",
      &render, kAcceptsTimeout});
 
 } // namespace

@@ -1,8 +1,11 @@
 // tabellomatics sticker: the program's sticker sheet from the command line —
-// its stored template, or (with the texts) the sheet the print button prepares.
+// its stored template, the sheet the print button prepares from typed texts,
+// or one sheet per row of a CSV file.
 #include "command.h"
+#include "export_pages.h"
 #include "print_report.h"
 #include "render_pages.h"
+#include "sticker_batch.h"
 
 #include "mainform.h"
 #include "startup.h"
@@ -14,12 +17,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -74,7 +80,7 @@ int updateForm(const std::string& path)
 }
 
 struct Options {
-    std::string out, form;
+    std::string out, form, csv;
     std::optional<std::string> ad, address, phone;  // UTF-8
     int dpi = 96;
     bool print = false;
@@ -88,6 +94,8 @@ bool parse(int argc, char** argv, Options& o)
         const bool hasValue = i + 1 < argc;
         if (arg == "-o" && hasValue)
             o.out = argv[++i];
+        else if (arg == "--csv" && hasValue)
+            o.csv = argv[++i];
         else if (arg == "--update-form" && hasValue)
             o.form = argv[++i];
         else if (arg == "--ad" && hasValue)
@@ -138,7 +146,42 @@ int prepareAndWrite(TForm1& form, const Options& o)
         report.SavePreparedReport(platform::utf8ToGbk(o.out));
         return 0;
     }
+    if (IsExportFile(o.out))
+        return ExportPreparedPages(report, o.out, {}, "sticker");
     return RenderPreparedPages(report, o.out, o.dpi);
+}
+
+// A batch printed as one job: its sheets are written to a prepared-report
+// file first (the named one, or a temporary one), whose pages stay compressed
+// until the job draws them, so memory does not grow with the rows.
+int printBatch(TForm1& form, const Options& o)
+{
+    struct TemporaryFile {
+        std::filesystem::path path;
+        ~TemporaryFile()
+        {
+            std::error_code ignored;
+            if (!path.empty())
+                std::filesystem::remove(path, ignored);
+        }
+    } temporary;
+    std::filesystem::path file = o.out;
+    if (o.out.empty()) {
+        file = temporary.path = std::filesystem::temp_directory_path()
+                                / ("tabellomatics-batch-" + std::to_string(static_cast<long long>(::getpid())) + ".ksp");
+    }
+    if (const int status = RunStickerBatch(form, o.csv, file.string()); status != 0)
+        return status;
+    TKSReport& report = *form.KSReport1;
+    platform::FileStream in(platform::utf8ToGbk(file.string()), platform::FileStream::Mode::Read);
+    if (!report.LoadPreparedFromStream(in)) {
+        std::fprintf(stderr, "sticker: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
+        return 1;
+    }
+    ToolPrintOptions print;
+    print.printer = o.printer;
+    print.collate = report.DefaultCollate;
+    return PrintFromTool(report, print, "sticker");
 }
 
 int run(int argc, char** argv)
@@ -148,11 +191,27 @@ int run(int argc, char** argv)
         return 2;
     if (!o.form.empty())
         return updateForm(o.form);
-    const bool known = endsWith(o.out, ".ksf") || endsWith(o.out, ".ksp") || endsWith(o.out, ".png");
-    if ((!known && !(o.print && o.out.empty())) || o.dpi < 10 || o.dpi > 1200 || (o.printer && !o.print)
+    if (o.printer && !o.print) {
+        std::fprintf(stderr, "sticker: --printer NAME goes with --print\n");
+        return 2;
+    }
+    if (!o.csv.empty()) {
+        const bool outputFits = o.print ? o.out.empty() || endsWith(o.out, ".ksp") : IsBatchOutput(o.out);
+        if (!outputFits || o.ad || o.address || o.phone) {
+            std::fprintf(stderr, "sticker: --csv FILE.csv takes -o FILE.pdf or FILE.ksp (with --print: -o FILE.ksp "
+                                 "or none) and no typed texts\n");
+            return 2;
+        }
+        auto app = MakeToolApplication();
+        TearvelloWindows windows = StartTearvello();
+        return o.print ? printBatch(*windows.Form1, o) : RunStickerBatch(*windows.Form1, o.csv, o.out);
+    }
+    const bool known = endsWith(o.out, ".ksf") || endsWith(o.out, ".ksp") || endsWith(o.out, ".png")
+                       || IsExportFile(o.out);
+    if ((!known && !(o.print && o.out.empty())) || o.dpi < 10 || o.dpi > 1200
         || (o.print && endsWith(o.out, ".ksf"))) {
-        std::fprintf(stderr, "sticker: give -o FILE.ksf, FILE.ksp or FILE.png (--dpi from 10 to 1200), "
-                             "or --print [--printer NAME]\n");
+        std::fprintf(stderr, "sticker: give -o FILE.ksf, FILE.ksp, FILE.png, FILE.pdf or FILE.xlsx"
+                             " (--dpi from 10 to 1200), or --print [--printer NAME]\n");
         return 2;
     }
     auto app = MakeToolApplication();
@@ -169,8 +228,9 @@ int run(int argc, char** argv)
 }
 
 const ToolCommandRegistration registration(
-    {"sticker", "[--ad TEXT] [--address TEXT] [--phone TEXT] -o OUT.ksp|OUT.png|OUT.ksf [--dpi N] | --print [--printer NAME]",
-     "prepare the sticker sheet as the print button does (.ksf: the stored template); --print prints it", run,
-     kAcceptsTimeout});
+    {"sticker", "[--ad TEXT] [--address TEXT] [--phone TEXT] -o OUT.ksp|OUT.png|OUT.pdf|OUT.xlsx|OUT.ksf [--dpi N]"
+                "\n          | --csv SHOPS.csv -o OUT.pdf|OUT.ksp  (either with --print [--printer NAME])",
+     "prepare the sticker sheet as the print button does (.ksf: the stored template); with --csv one sheet per "
+     "row (header ad,address,phone; UTF-8 or GBK); --print prints it, a batch as one job", run, kAcceptsTimeout});
 
 } // namespace

@@ -1,7 +1,6 @@
 // Prepared pages drawn into PNG files as the preview shows them.
 #include "render_pages.h"
 
-#include "platform/draw_graphic.h"
 #include "core/endpages.h"
 #include "core/report.h"
 #include "platform/units.h"
@@ -26,21 +25,6 @@ std::string pageFileName(const std::string& output, int page, int pageCount)
     return path.string() + "-" + std::to_string(page) + extension;
 }
 
-// The page's background picture, as the preview places it.
-void drawBackground(TKSEndPages& pages, const TKSEndPage& page, platform::Canvas& canvas, double factor)
-{
-    if (page.BackgroundIndex < 0 || page.BackgroundIndex >= pages.BackgroundCount())
-        return;
-    const TKSBkPicture& background = pages.Background(page.BackgroundIndex);
-    if (!background.Picture || background.Picture->empty())
-        return;
-    const int width = background.Width >= 0 ? background.Width : background.Picture->width();
-    const int height = background.Height >= 0 ? background.Height : background.Picture->height();
-    const int left = roundHalfEven(background.Left * factor), top = roundHalfEven(background.Top * factor);
-    drawGraphic(canvas, {left, top, left + roundHalfEven(width * factor), top + roundHalfEven(height * factor)},
-                *background.Picture, false, false, false);
-}
-
 } // namespace
 
 int RenderPreparedPages(TKSReport& report, const std::string& output, int dpi)
@@ -63,7 +47,7 @@ int RenderPreparedPages(TKSReport& report, const std::string& output, int dpi)
             return 1;
         }
         platform::ImageCanvas canvas(static_cast<int>(width), static_cast<int>(height));
-        drawBackground(pages, page, canvas, factor);
+        pages.DrawBackground(i, canvas, {0, 0}, factor);
         pages.DrawPage(i, canvas, {0, 0, static_cast<int>(width), static_cast<int>(height)});
         pages.FreePage(i);
         const std::string file = pageFileName(output, i + 1, pages.Count());

@@ -7,6 +7,7 @@
 #include "platform/streamio.h"
 #include "platform/units.h"
 #include "objects/viewfactory.h"
+#include "platform/draw_graphic.h"
 
 #include <cmath>
 
@@ -170,4 +171,21 @@ void TKSEndPages::DrawPage(int index, platform::Canvas& canvas, const platform::
         view->DrawingToPrinter = printing;
         view->Draw(canvas);
     }
+}
+
+void TKSEndPages::DrawBackground(int index, platform::Canvas& canvas, const platform::Point& paperCorner,
+                                 double factor)
+{
+    const TKSEndPage* page = Page(index);
+    if (!page || page->BackgroundIndex < 0 || page->BackgroundIndex >= BackgroundCount())
+        return;
+    const TKSBkPicture& background = Background(page->BackgroundIndex);
+    if (!background.Picture || background.Picture->empty())
+        return;
+    const int width = background.Width >= 0 ? background.Width : background.Picture->width();
+    const int height = background.Height >= 0 ? background.Height : background.Picture->height();
+    const int left = paperCorner.x + roundHalfEven(background.Left * factor);
+    const int top = paperCorner.y + roundHalfEven(background.Top * factor);
+    drawGraphic(canvas, {left, top, left + roundHalfEven(width * factor), top + roundHalfEven(height * factor)},
+                *background.Picture, false, false, false);
 }

@@ -130,6 +130,10 @@ public:
     // printing, objects that are not Printable are left out unless the report
     // prints backgrounds; otherwise objects outside the clip are skipped.
     void DrawPage(int index, platform::Canvas& canvas, const platform::Rect& r, bool printing = false);
+    // Draws the page's background picture as the preview places it, its
+    // screen-pixel position and size multiplied by factor from the paper's
+    // corner; nothing when the page has none.
+    void DrawBackground(int index, platform::Canvas& canvas, const platform::Point& paperCorner, double factor);
 
     // Page bytes a prepared-report file may put in memory at load (pages
     // held plain or inflated to match the report's setting).

@@ -3,6 +3,9 @@
 #include "core/engine_init.h"
 
 #include "core/bind_engine.h"
+#include "core/exportfilter.h"
+#include "core/pdfexport.h"
+#include "core/xlsexport.h"
 #include "core/report.h"
 #include "expr/stdfunctions.h"
 #include "objects/calcmemo.h"
@@ -58,6 +61,14 @@ void registerEngineClasses()
     RegisterCalcMemoView();
 }
 
+// The file formats the preview's save dialog and the tool offer besides
+// prepared reports.
+void registerExportFilters()
+{
+    RegisterExportFilter(std::make_unique<TKSPdfExportFilter>());
+    RegisterExportFilter(std::make_unique<TKSXLSExportFilter>());
+}
+
 void createDialogForm()
 {
     if (dialogFormSlot() || !platform::widgetApplicationExists())
@@ -111,6 +122,7 @@ void InitTabellomatics()
         registerEngineClasses();
         registerScriptBindings();
         RegisterStdFunctionLibrary();
+        registerExportFilters();
     }
     createDialogForm();
 }

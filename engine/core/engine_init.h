@@ -29,8 +29,9 @@ private:
 };
 
 // Runs once per process, before any report exists: creates the settings
-// object, registers the script bindings and the standard function library,
-// and, when a widget application exists, the hidden "KSDialogForm" window.
+// object, registers the script bindings, the standard function library and
+// the export filters (PDF, spreadsheet), and, when a widget application
+// exists, the hidden "KSDialogForm" window.
 // Repeated calls do nothing.
 void InitTabellomatics();
 

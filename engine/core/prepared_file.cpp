@@ -1,9 +1,12 @@
-// TKSReport: the prepared-report file (".ksp"): writing it, and reading it in
-// every stored version into the prepared-page list.
+// TKSReport: the prepared-report file (".ksp"): writing it (page by page
+// through TKSPreparedFileWriter), and reading it in every stored version into
+// the prepared-page list.
 #include "core/report.h"
 
+#include "core/prepared_writer.h"
 #include "core/report_error.h"
 #include "platform/picture_record.h"
+#include "platform/savefilestream.h"
 #include "platform/scopeexit.h"
 #include "platform/streamio.h"
 #include "platform/diskpath.h"
@@ -62,57 +65,83 @@ bool TKSReport::IsPreparedStream(platform::Stream& s)
 
 void TKSReport::SavePreparedReport(const std::string& fileName)
 {
-    platform::FileStream file(fileName, platform::FileStream::Mode::Create);
+    // A failed save leaves an older file of that name as it was.
+    platform::SaveFileStream file(fileName);
     SavePreparedToStream(file);
+    file.commit();
 }
 
 void TKSReport::SavePreparedToStream(platform::Stream& s)
 {
     platform::ScopedValue threadOff(CompressThread, false);
+    TKSPreparedFileWriter writer(*this, s);
+    for (int i = 0; i < EndPages.Count(); ++i)
+        writer.AddPage(EndPages, i);
+    writer.Finish();
+}
 
-    writeString(s, preparedMagic());
-    writeByte(s, kPreparedVersion);
-    writeBoolean(s, EndPages.Compressed);
-    writeByte(s, 1);
-    writeInteger(s, EndPages.BackgroundCount());
-    for (int i = 0; i < EndPages.BackgroundCount(); ++i) {
-        const TKSBkPicture& picture = EndPages.Background(i);
+TKSPreparedFileWriter::TKSPreparedFileWriter(TKSReport& report, platform::Stream& out)
+    : report_(report), out_(out), compressed_(report.EndPages.Compressed)
+{
+    const TKSEndPages& pages = report.EndPages;
+    writeString(out, preparedMagic());
+    writeByte(out, kPreparedVersion);
+    writeBoolean(out, compressed_);
+    writeByte(out, 1);
+    writeInteger(out, pages.BackgroundCount());
+    for (int i = 0; i < pages.BackgroundCount(); ++i) {
+        const TKSBkPicture& picture = pages.Background(i);
         for (int value : {picture.Left, picture.Top, picture.Width, picture.Height})
-            writeInteger(s, value);
-        writePicture(s, picture.Picture.get());
+            writeInteger(out, value);
+        writePicture(out, picture.Picture.get());
     }
-    writeString(s, PrinterName);
-    for (const std::string* text : {&ReportInfo.ReportTitle, &ReportInfo.ReportInfo2, &ReportInfo.ReportInfo3,
-                                    &ReportInfo.ReportInfo4, &ReportInfo.ReportInfo5})
-        writeString(s, *text);
-    writeInteger(s, 0);
-    writeTextBlock(s, Script);
-    writeTextBlock(s, EndPages.Outline);
-    writeInteger(s, EndPages.Count());
-    for (int i = 0; i < EndPages.Count(); ++i) {
-        if (!IsBuilding()) {
-            EndPages.LoadPage(i, false);
-            EndPages.WriteBack(i);
-            EndPages.FreePage(i);
-        }
-        // A page still open in a build is not finished yet; field 3 covers all pages.
-        EndPages.SetPageCompressed(i, EndPages.Compressed);
-        TKSEndPage& page = *EndPages.Page(i);
-        const std::int64_t at = writeEndPositionPlaceholder(s);
-        writeWord(s, page.PageSize);
-        writeInteger(s, page.PageWidth);
-        writeInteger(s, page.PageHeight);
-        writeByte(s, page.PageOrientation);
-        writeInteger(s, page.PageBin);
-        for (int margin : {page.MarginLeft, page.MarginTop, page.MarginRight, page.MarginBottom})
-            writeInteger(s, margin);
-        writeByte(s, page.Duplex);
-        writeBoolean(s, page.NewPrintJob);
-        writeInteger(s, page.BackgroundIndex);
-        const std::string_view bytes = page.Stream().bytes();
-        s.write(bytes.data(), bytes.size());
-        patchEndPosition(s, at);
+    writeString(out, report.PrinterName);
+    const TKSReportInfo& info = report.ReportInfo;
+    for (const std::string* text :
+         {&info.ReportTitle, &info.ReportInfo2, &info.ReportInfo3, &info.ReportInfo4, &info.ReportInfo5})
+        writeString(out, *text);
+    writeInteger(out, 0);
+    writeTextBlock(out, report.Script);
+    writeTextBlock(out, pages.Outline);
+    countAt_ = out.position();
+    writeInteger(out, 0);
+}
+
+void TKSPreparedFileWriter::AddPage(TKSEndPages& pages, int index)
+{
+    if (!pages.Page(index))
+        return;
+    if (!report_.IsBuilding()) {
+        pages.LoadPage(index, false);
+        pages.WriteBack(index);
+        pages.FreePage(index);
     }
+    // A page still open in a build is not finished yet; field 3 covers all pages.
+    pages.SetPageCompressed(index, compressed_);
+    TKSEndPage& page = *pages.Page(index);
+    const std::int64_t at = writeEndPositionPlaceholder(out_);
+    writeWord(out_, page.PageSize);
+    writeInteger(out_, page.PageWidth);
+    writeInteger(out_, page.PageHeight);
+    writeByte(out_, page.PageOrientation);
+    writeInteger(out_, page.PageBin);
+    for (int margin : {page.MarginLeft, page.MarginTop, page.MarginRight, page.MarginBottom})
+        writeInteger(out_, margin);
+    writeByte(out_, page.Duplex);
+    writeBoolean(out_, page.NewPrintJob);
+    writeInteger(out_, page.BackgroundIndex);
+    const std::string_view bytes = page.Stream().bytes();
+    out_.write(bytes.data(), bytes.size());
+    patchEndPosition(out_, at);
+    ++pages_;
+}
+
+void TKSPreparedFileWriter::Finish()
+{
+    const std::int64_t end = out_.position();
+    out_.seek(countAt_);
+    writeInteger(out_, pages_);
+    out_.seek(end);
 }
 
 bool TKSReport::LoadPreparedReport(const std::string& fileName)

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+class TKSExportFilter;
 class TKSInterpreterFm;
 class TKSInterpreterExpression;
 struct TKSInterpreterArgs;
@@ -227,6 +228,12 @@ public:
     bool EditPreparedReport(int /*pageIndex*/) { return false; }
     void LoadFromStream(platform::Stream& s);
     void SaveToStream(platform::Stream& s) const;
+    // Runs the filter over the prepared pages into fileName (GBK). True when
+    // the file was written; false when the filter's hook or setup declined,
+    // there are no prepared pages, or Terminated stopped the export (nothing
+    // is left under the name then). A filter that cannot write raises
+    // EKSExportError, also with nothing left behind.
+    bool ExportTo(TKSExportFilter& filter, const std::string& fileName);
     // Whether the stream starts with the magic of a template or of a
     // prepared-report file; the position stays where it was.
     static bool IsTemplateStream(platform::Stream& s);
@@ -399,6 +406,7 @@ private:
     bool building_ = false;
     bool preparing_ = false;  // re-entrancy flag of PrepareReport
     bool printing_ = false;
+    bool exporting_ = false;
     std::chrono::steady_clock::time_point lastScriptEvents_;
 };
 

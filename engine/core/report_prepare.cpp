@@ -274,7 +274,7 @@ void TKSReport::ShowProgressPage(int n)
         fire(OnProgress, args);
     } else if (ShowProgress && progress_) {
         std::string line = progressPrefix_ + "  " + std::to_string(n);
-        if (doublePass_ && finalPass_ && !printing_)
+        if ((doublePass_ && finalPass_ && !printing_) || exporting_)
             line.append(" ").append(platform::loadText(uitext::PageOf)).append(" ").append(std::to_string(TotalPages));
         progress_->SetLine1(line);
     }

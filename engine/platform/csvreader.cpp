@@ -5,6 +5,7 @@
 #include "platform/gbk.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace platform {
@@ -40,6 +41,17 @@ bool isUtf8(std::string_view text, bool truncatedEndOk)
     return true;
 }
 
+// The code point of the well-formed UTF-8 character at `at`.
+unsigned codePointAt(std::string_view utf8, std::size_t at)
+{
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    unsigned code = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length && at + k < utf8.size(); ++k)
+        code = (code << 6) | (static_cast<unsigned char>(utf8[at + k]) & 0x3Fu);
+    return code;
+}
+
 std::string lowerAscii(std::string_view text)
 {
     std::string out(text);
@@ -63,11 +75,12 @@ std::optional<TextEncoding> parseTextEncoding(std::string_view name)
     return std::nullopt;
 }
 
-CsvReader::CsvReader(const std::string& path, TextEncoding encoding, char delimiter)
+CsvReader::CsvReader(const std::string& path, TextEncoding encoding, char delimiter, bool strictText)
     : file_(std::make_unique<FileStream>(path, FileStream::Mode::Read))
     , buffer_(kBufferBytes)
     , encoding_(encoding)
     , delimiter_(delimiter)
+    , strictText_(strictText)
 {
     if (delimiter == '"' || delimiter == '\r' || delimiter == '\n')
         throw CsvError("a quote or a line break cannot separate fields");
@@ -90,7 +103,7 @@ void CsvReader::detectEncoding()
             encoding_ = TextEncoding::Utf8;
         return;
     }
-    if (encoding_ != TextEncoding::Auto || isAscii(sample))
+    if (encoding_ != TextEncoding::Auto || isAscii(sample) || strictText_)
         return;
     const bool wholeFile = end_ < buffer_.size();
     encoding_ = isUtf8(sample, !wholeFile) ? TextEncoding::Utf8 : TextEncoding::Gbk;
@@ -125,17 +138,40 @@ void CsvReader::rewind()
     recordLine_ = 0;
 }
 
-std::string CsvReader::toEngineText(std::string&& bytes)
+std::string CsvReader::toEngineText(std::string&& bytes, std::size_t field)
 {
-    if (encoding_ == TextEncoding::Gbk || isAscii(bytes))
+    if (isAscii(bytes))
         return std::move(bytes);
     if (encoding_ == TextEncoding::Auto)
         encoding_ = isUtf8(bytes, false) ? TextEncoding::Utf8 : TextEncoding::Gbk;
+    if (strictText_)
+        checkText(bytes, field);
+    if (encoding_ == TextEncoding::Gbk)
+        return std::move(bytes);
     // A field that is not UTF-8 in a UTF-8 file keeps its bytes rather than
     // turning into question marks.
     if (encoding_ == TextEncoding::Utf8 && isUtf8(bytes, false))
         return utf8ToGbk(bytes);
     return std::move(bytes);
+}
+
+void CsvReader::checkText(std::string_view bytes, std::size_t field) const
+{
+    const std::string where = "line " + std::to_string(recordLine_) + ", field " + std::to_string(field) + ": ";
+    if (encoding_ == TextEncoding::Gbk) {
+        if (invalidGbkAt(bytes) != std::string_view::npos)
+            throw CsvError(where + "bytes that are not GBK text");
+        return;
+    }
+    if (!isUtf8(bytes, false))
+        throw CsvError(where + "bytes that are not UTF-8 text");
+    const std::size_t at = utf8WithoutGbkAt(bytes);
+    if (at == std::string_view::npos)
+        return;
+    // Named by code point: the message itself is engine (GBK) text.
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", codePointAt(bytes, at));
+    throw CsvError(where + "the character " + code + " has no GBK form");
 }
 
 bool CsvReader::readRecord(std::vector<Field>& fields)
@@ -150,7 +186,7 @@ bool CsvReader::readRecord(std::vector<Field>& fields)
         Field field;
         std::size_t bytes = 0;
         auto endField = [&] {
-            field.text = toEngineText(std::move(field.text));
+            field.text = toEngineText(std::move(field.text), fields.size() + 1);
             fields.push_back(std::move(field));
             field = Field{};
         };

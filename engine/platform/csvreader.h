@@ -34,8 +34,14 @@ public:
     };
 
     // `path` is GBK. StreamError when the file does not open; CsvError when it
-    // is plainly not text (NUL bytes, UTF-16).
-    explicit CsvReader(const std::string& path, TextEncoding encoding = TextEncoding::Auto, char delimiter = ',');
+    // is plainly not text (NUL bytes, UTF-16). With strictText, a field that
+    // is not text of the encoding in force, or UTF-8 text with a character
+    // GBK has no form for, raises CsvError naming its line and field instead
+    // of keeping its bytes; an encoding that is neither stated nor marked is
+    // then decided by the first field with non-ASCII bytes alone, so a bad
+    // byte is reported on its own line.
+    explicit CsvReader(const std::string& path, TextEncoding encoding = TextEncoding::Auto, char delimiter = ',',
+                       bool strictText = false);
     ~CsvReader();
 
     // The next record's fields; false at the end of the file. Blank lines are
@@ -57,7 +63,8 @@ private:
     int peek();
     bool fill();
     void detectEncoding();
-    std::string toEngineText(std::string&& bytes);
+    std::string toEngineText(std::string&& bytes, std::size_t field);
+    void checkText(std::string_view bytes, std::size_t field) const;
 
     std::unique_ptr<FileStream> file_;
     std::vector<char> buffer_;
@@ -65,6 +72,7 @@ private:
     std::int64_t dataStart_ = 0;  // behind a byte-order mark
     TextEncoding encoding_;
     char delimiter_;
+    bool strictText_;
     int line_ = 1, recordLine_ = 0;
 };
 

@@ -11,6 +11,9 @@
 #include <cctype>
 #include <cmath>
 #include <initializer_list>
+#include <map>
+#include <mutex>
+#include <string>
 
 namespace platform {
 namespace {
@@ -73,6 +76,7 @@ constexpr int kMaxPixelHeight = 16384;
 constexpr int kMinStretch = 10;
 constexpr int kMaxStretch = 400;
 constexpr int kReferencePixelSize = 256;
+constexpr std::size_t kMaxResolvedFaces = 256;
 
 // Character height whose cell (ascent + descent) is at most cellHeight pixels.
 int emHeightForCell(QFont font, int cellHeight)
@@ -90,9 +94,7 @@ int emHeightForCell(QFont font, int cellHeight)
     return em;
 }
 
-} // namespace
-
-QString resolveFontFamily(std::string_view gbkFaceName)
+QString lookUpFamily(std::string_view gbkFaceName)
 {
     for (const FaceAlias& alias : kAliases) {
         if (!sameFace(gbkFaceName, alias.face))
@@ -108,10 +110,31 @@ QString resolveFontFamily(std::string_view gbkFaceName)
     return defaultFamily();
 }
 
+} // namespace
+
+// Asking the font database goes through fontconfig's substitution each time,
+// which costs more than drawing a line of text; the installed fonts do not
+// change while the program runs, so each face is resolved once.
+QString resolveFontFamily(std::string_view gbkFaceName)
+{
+    static std::mutex mutex;
+    static std::map<std::string, QString, std::less<>> resolved;
+    const std::lock_guard lock(mutex);
+    auto found = resolved.find(gbkFaceName);
+    if (found == resolved.end()) {
+        // Damaged templates may name any number of faces.
+        if (resolved.size() >= kMaxResolvedFaces)
+            resolved.clear();
+        found = resolved.emplace(std::string(gbkFaceName), lookUpFamily(gbkFaceName)).first;
+    }
+    return found->second;
+}
+
 QString cjkFallbackFamily()
 {
-    return QFontDatabase::hasFamily(QString::fromLatin1(kUming)) ? QString::fromLatin1(kUming)
-                                                                  : QString::fromLatin1(kZenHei);
+    static const QString family = QFontDatabase::hasFamily(QString::fromLatin1(kUming)) ? QString::fromLatin1(kUming)
+                                                                                        : QString::fromLatin1(kZenHei);
+    return family;
 }
 
 QFont makeQFont(const LogicalFont& lf)

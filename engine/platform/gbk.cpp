@@ -115,6 +115,18 @@ std::string convertAll(Converter& converter, std::string_view text, std::string_
     return out;
 }
 
+std::size_t firstFailure(Converter& converter, std::string_view text)
+{
+    if (isAscii(text))
+        return std::string_view::npos;
+    if (!converter.valid())
+        return 0;
+    std::string out;
+    const char* in = text.data();
+    std::size_t left = text.size();
+    return converter.convert(in, left, out) ? std::string_view::npos : std::size_t(in - text.data());
+}
+
 char upperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -149,6 +161,16 @@ std::string utf8ToGbk(std::string_view utf8)
     if (isAscii(utf8))
         return std::string(utf8);
     return convertAll(gbkEncoder(), utf8, "?", badUtf8Length);
+}
+
+std::size_t utf8WithoutGbkAt(std::string_view utf8)
+{
+    return firstFailure(gbkEncoder(), utf8);
+}
+
+std::size_t invalidGbkAt(std::string_view gbk)
+{
+    return firstFailure(gbkDecoder(), gbk);
 }
 
 std::string upperCase(std::string_view gbk) { return mapSingleBytes(gbk, upperAscii); }

@@ -18,6 +18,12 @@ std::size_t charLength(std::string_view text, std::size_t pos);
 std::string gbkToUtf8(std::string_view gbk);
 std::string utf8ToGbk(std::string_view utf8);
 
+// Where a conversion above would substitute: the byte offset of the first
+// character that is not UTF-8 or has no GBK form, and of the first bytes
+// that are no GBK character; npos when the whole text converts.
+std::size_t utf8WithoutGbkAt(std::string_view utf8);
+std::size_t invalidGbkAt(std::string_view gbk);
+
 // Case mapping of the single-byte letters; double-byte characters are left intact
 // (a trail byte in the ASCII letter range is never changed).
 std::string upperCase(std::string_view gbk);

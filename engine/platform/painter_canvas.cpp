@@ -25,6 +25,7 @@ namespace {
 // can overflow and no stroke loop can outgrow the surface it is clipped to.
 constexpr int kMaxCoordinate = 1 << 26;
 constexpr int kMaxPenWidth = 1 << 16;
+constexpr std::size_t kParkedFonts = 8;
 
 int clampCoordinate(long long v)
 {
@@ -152,6 +153,26 @@ void PainterCanvas::ensureFont()
 {
     if (fontReady_)
         return;
+    fontReady_ = true;
+    if (builtFont_) {
+        parkedFonts_.push_back(
+            {*builtFont_, qfont_, metrics_, underlinePos_, strikeOutPos_, lineThickness_, std::move(glyphCache_)});
+        if (parkedFonts_.size() > kParkedFonts)
+            parkedFonts_.erase(parkedFonts_.begin());
+    }
+    builtFont_ = logicalFont_;
+    const auto parked = std::find_if(parkedFonts_.begin(), parkedFonts_.end(),
+                                     [&](const FontState& state) { return state.font == logicalFont_; });
+    if (parked != parkedFonts_.end()) {
+        qfont_ = parked->qfont;
+        metrics_ = parked->metrics;
+        underlinePos_ = parked->underlinePos;
+        strikeOutPos_ = parked->strikeOutPos;
+        lineThickness_ = parked->lineThickness;
+        glyphCache_ = std::move(parked->glyphs);
+        parkedFonts_.erase(parked);
+        return;
+    }
     qfont_ = makeQFont(logicalFont_);
     QFontMetricsF fm(qfont_);
     metrics_.ascent = int(std::lround(fm.ascent()));
@@ -164,7 +185,6 @@ void PainterCanvas::ensureFont()
     underlinePos_ = int(std::lround(fm.underlinePos()));
     strikeOutPos_ = int(std::lround(fm.strikeOutPos()));
     glyphCache_.clear();
-    fontReady_ = true;
 }
 
 TextMetrics PainterCanvas::textMetrics()
@@ -184,7 +204,30 @@ const PainterCanvas::Glyph& PainterCanvas::glyph(std::string_view gbk, std::size
     g.text = QString::fromUtf8(gbkToUtf8(gbk.substr(pos, len)));
     g.bytes = int(len);
     g.advance = int(std::lround(QFontMetricsF(qfont_).horizontalAdvance(g.text)));
+    g.runs = shape(g.text);
     return glyphCache_.emplace(key, std::move(g)).first->second;
+}
+
+// The glyphs drawText would draw for the text at a baseline origin; fallback
+// fonts give runs of their own.
+QList<QGlyphRun> PainterCanvas::shape(const QString& text) const
+{
+    QFont plain = qfont_;
+    plain.setUnderline(false);
+    plain.setStrikeOut(false);
+    QTextLayout layout(text, plain);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(kMaxCoordinate);
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& at : positions)
+            at.ry() -= line.ascent();
+        run.setPositions(positions);
+    }
+    return runs;
 }
 
 std::vector<PainterCanvas::Glyph> PainterCanvas::glyphsOf(std::string_view gbk)
@@ -270,12 +313,60 @@ void PainterCanvas::drawGlyphs(std::vector<Glyph>& glyphs, bool rightToLeft)
     QColor color = toQColor(textColor_);
     painter_.setPen(color);
 
-    std::vector<int> order(glyphs.size());
-    std::iota(order.begin(), order.end(), 0);
-    if (rightToLeft)
-        order = visualOrder(glyphs);
     // Characters wholly off the surface are skipped, which keeps very long lines cheap.
     QRect visible = painter_.transform().inverted().mapRect(QRectF(surfaceRect())).toAlignedRect();
+    if (!rightToLeft)
+        drawRuns(glyphs, visible);
+    else
+        drawEach(glyphs, visible);
+    if (logicalFont_.underline && total > 0)
+        painter_.fillRect(QRect(0, metrics_.ascent + underlinePos_, total, lineThickness_), color);
+    if (logicalFont_.strikeOut && total > 0)
+        painter_.fillRect(QRect(0, metrics_.ascent - strikeOutPos_, total, lineThickness_), color);
+}
+
+// Left-to-right text: the cached shapes of the characters at their whole-pixel
+// advances, consecutive characters of one font as one run (shaping every
+// character again, and a PDF text object per character, cost more than the
+// rest of a page).
+void PainterCanvas::drawRuns(const std::vector<Glyph>& glyphs, const QRect& visible)
+{
+    QGlyphRun merged;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    const auto flush = [&] {
+        if (indexes.isEmpty())
+            return;
+        merged.setGlyphIndexes(indexes);
+        merged.setPositions(positions);
+        painter_.drawGlyphRun(QPointF(0, metrics_.ascent), merged);
+        indexes.clear();
+        positions.clear();
+    };
+    long long x = 0;
+    for (const Glyph& g : glyphs) {
+        const int reach = std::max(std::abs(g.advance), metrics_.height) * 2;  // glyph ink may overhang its cell
+        if (x + reach >= visible.left() && x - reach <= visible.right()) {
+            for (const QGlyphRun& run : g.runs) {
+                if (!indexes.isEmpty() && run.rawFont() != merged.rawFont())
+                    flush();
+                if (indexes.isEmpty())
+                    merged = run;
+                indexes += run.glyphIndexes();
+                for (const QPointF& at : run.positions())
+                    positions.append(at + QPointF(double(x), 0));
+            }
+        }
+        x += g.advance;
+    }
+    flush();
+}
+
+// Right-to-left paragraphs: each character in visual order, mirrored where
+// the bidi algorithm says so.
+void PainterCanvas::drawEach(std::vector<Glyph>& glyphs, const QRect& visible)
+{
+    const std::vector<int> order = visualOrder(glyphs);
     long long x = 0;
     for (int i : order) {
         const Glyph& g = glyphs[std::size_t(i)];
@@ -284,10 +375,6 @@ void PainterCanvas::drawGlyphs(std::vector<Glyph>& glyphs, bool rightToLeft)
             painter_.drawText(QPointF(double(x), metrics_.ascent), g.text);
         x += g.advance;
     }
-    if (logicalFont_.underline && total > 0)
-        painter_.fillRect(QRect(0, metrics_.ascent + underlinePos_, total, lineThickness_), color);
-    if (logicalFont_.strikeOut && total > 0)
-        painter_.fillRect(QRect(0, metrics_.ascent - strikeOutPos_, total, lineThickness_), color);
 }
 
 // Left-to-right order of the characters of a right-to-left paragraph (the bidi

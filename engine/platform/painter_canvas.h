@@ -5,10 +5,14 @@
 #include "platform/canvas.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QPainter>
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 class QPaintDevice;
 
@@ -75,12 +79,17 @@ private:
         QString text;
         int bytes = 1;
         int advance = 0;
+        // The character shaped once, positions relative to its baseline origin.
+        QList<QGlyphRun> runs;
     };
 
     void ensureFont();
     const Glyph& glyph(std::string_view gbk, std::size_t pos);
     std::vector<Glyph> glyphsOf(std::string_view gbk);
+    QList<QGlyphRun> shape(const QString& text) const;
     void drawGlyphs(std::vector<Glyph>& glyphs, bool rightToLeft);
+    void drawRuns(const std::vector<Glyph>& glyphs, const QRect& visible);
+    void drawEach(std::vector<Glyph>& glyphs, const QRect& visible);
     std::vector<int> visualOrder(std::vector<Glyph>& glyphs) const;
 
     int penWidth() const;
@@ -116,6 +125,17 @@ private:
     int strikeOutPos_ = 0;
     int lineThickness_ = 1;
     std::unordered_map<std::uint32_t, Glyph> glyphCache_;
+    // Fonts used lately, with their glyphs: pages switch between a few fonts
+    // object by object, and building a font and shaping costs more than drawing.
+    struct FontState {
+        LogicalFont font;
+        QFont qfont;
+        TextMetrics metrics;
+        int underlinePos, strikeOutPos, lineThickness;
+        std::unordered_map<std::uint32_t, Glyph> glyphs;
+    };
+    std::vector<FontState> parkedFonts_;  // most recent last
+    std::optional<LogicalFont> builtFont_;  // what qfont_, metrics_ and the glyph cache were built for
 
     Color textColor_ = clBlack;
     BackgroundMode backgroundMode_ = BackgroundMode::Opaque;

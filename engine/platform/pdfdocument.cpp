@@ -3,6 +3,7 @@
 // that only appears once the document is complete.
 #include "platform/pdfdocument.h"
 
+#include "platform/diskpath.h"
 #include "platform/painter_canvas.h"
 #include "platform/qtext.h"
 
@@ -69,7 +70,7 @@ bool PdfDocument::open()
             return false;
         }
     } else {
-        writer_->named = std::make_unique<QSaveFile>(toQString(fileName_));
+        writer_->named = std::make_unique<QSaveFile>(QString::fromStdString(diskPathText(fileName_)));
         if (!writer_->named->open(QIODevice::WriteOnly)) {
             error_ = "the file " + fileName_ + " cannot be written: " + fromQString(writer_->named->errorString());
             writer_.reset();
@@ -141,7 +142,7 @@ std::string PdfDocument::path() const
         return {};
     if (writer_->temporary)
         return writer_->temporary->fileName().toLocal8Bit().toStdString();
-    return toQString(fileName_).toLocal8Bit().toStdString();
+    return QString::fromStdString(diskPathText(fileName_)).toLocal8Bit().toStdString();
 }
 
 } // namespace platform

@@ -77,4 +77,9 @@ inline constexpr int CalibrationOffsets = 48176;    // offsets and scale in forc
 inline constexpr int CalibrationHowTo = 48177;      // how to read the sheet
 inline constexpr int NoPageSelected = 48178;        // the page list and parity leave no page
 
+// Export filters.
+inline constexpr int PdfFiles = 48200;              // "PDF 文件": save dialog filter
+inline constexpr int ExcelFiles = 48201;            // "Excel 文件": save dialog filter
+inline constexpr int SheetOfPage = 48202;           // "第%d页": one spreadsheet sheet per page
+
 } // namespace uitext

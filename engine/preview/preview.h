@@ -21,6 +21,7 @@ class QWidget;
 class TKSDesignerRuler;
 class TKSDrawPanel;
 class TKSEndPages;
+class TKSExportFilter;
 class TKSPreview;
 class TKSScrollBox;
 class TKSView;
@@ -126,8 +127,12 @@ public:
     // The first file replaces the prepared pages, the others are appended;
     // files that do not exist are passed over. Connects again afterwards.
     void LoadFromFiles(const std::vector<std::string>& files);
-    // Filter index 1 saves a prepared-report file (extension ".ksp").
+    // Filter index 1 saves a prepared-report file (extension ".ksp"); an
+    // index above 1 exports through registered export filter index - 2.
     void SaveToFile(const std::string& fileName, int filterIndex);
+    // Exports the pages through the filter under the file name with the
+    // filter's extension; a failure shows its message.
+    void ExportToFile(const std::string& fileName, TKSExportFilter& filter);
     // Seams: see TKSPreviewCommandHandlers.
     virtual void Print();
     virtual void PrintCurrentPage();
@@ -184,6 +189,7 @@ private:
     void placePages(double factor, int rowLength, int pw);
     void setScrollRanges();
     void forgetReport();
+    void exportPages(const std::string& fileName, TKSExportFilter& filter);
 
     TKSReport* report_ = nullptr;
     // The report's information while connected; loading a file into the

@@ -1,7 +1,9 @@
-// TKSPreview: opening prepared-report files into the preview and saving the
-// prepared pages. A file that cannot be read leaves the pages as they were.
+// TKSPreview: opening prepared-report files into the preview, saving the
+// prepared pages and exporting them through export filters. A file that
+// cannot be read leaves the pages as they were.
 #include "preview/preview.h"
 
+#include "core/exportfilter.h"
 #include "preview/drawpanel.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
@@ -82,14 +84,35 @@ void TKSPreview::SaveToFile(const std::string& fileName, int filterIndex)
     if (!report_)
         return;
     ready_ = false;
-    // Indexes above 1 would name export filters; this engine registers none.
+    const std::vector<TKSExportFilter*> filters = ExportFilters();
     if (filterIndex <= 1) {
         try {
             report_->SavePreparedReport(ReplaceExtension(fileName, ".ksp"));
         } catch (const std::exception& error) {
             showError(error.what());
         }
+    } else if (filterIndex - 2 < static_cast<int>(filters.size())) {
+        exportPages(fileName, *filters[static_cast<std::size_t>(filterIndex - 2)]);
     }
     TakeReport(report_);
     RedrawAll(false);
+}
+
+void TKSPreview::ExportToFile(const std::string& fileName, TKSExportFilter& filter)
+{
+    if (!report_)
+        return;
+    ready_ = false;
+    exportPages(fileName, filter);
+    TakeReport(report_);
+    RedrawAll(false);
+}
+
+void TKSPreview::exportPages(const std::string& fileName, TKSExportFilter& filter)
+{
+    try {
+        report_->ExportTo(filter, ReplaceExtension(fileName, filter.ExtensionMask().substr(1)));
+    } catch (const std::exception& error) {
+        showError(error.what());
+    }
 }

@@ -93,6 +93,8 @@ public:
     void PageBoxEnter();
     void OpenClick();
     void SaveClick();
+    // Exports through the registered spreadsheet exporter.
+    void SaveToXLSClick();
     void FindClick();
     void PrintClick();
     void DesignClick();

@@ -1,7 +1,8 @@
 // TKSPreviewForm: opening prepared-report files into the preview and saving
-// the pages shown, through the window's open and save dialogs.
+// or exporting the pages shown, through the window's open and save dialogs.
 #include "preview/previewform.h"
 
+#include "core/exportfilter.h"
 #include "core/report.h"
 #include "preview/preview.h"
 #include "platform/uitexts.h"
@@ -47,13 +48,25 @@ void TKSPreviewForm::SaveClick()
 {
     if (!buttonShown(btnSave))
         return;
-    // Export filters would follow as further "|description|mask" pairs;
-    // this engine registers none.
     SaveDialog.Filter = reportFilter();
+    for (const TKSExportFilter* filter : ExportFilters())
+        SaveDialog.Filter += "|" + filter->Description() + "|" + filter->ExtensionMask();
     SaveDialog.FilterIndex = PreviewLastZoom().SaveFilterIndex;
     SaveDialog.OverwritePrompt = true;
     if (!SaveDialog.Execute(widget()))
         return;
     PreviewLastZoom().SaveFilterIndex = SaveDialog.FilterIndex;
     Preview->SaveToFile(SaveDialog.FileName, SaveDialog.FilterIndex);
+}
+
+void TKSPreviewForm::SaveToXLSClick()
+{
+    TKSExportFilter* exporter = SpreadsheetExporter();
+    if (!buttonShown(btnSaveToXLS) || !exporter)
+        return;
+    SaveDialog.Filter = exporter->Description() + "|" + exporter->ExtensionMask();
+    SaveDialog.FilterIndex = 1;
+    SaveDialog.OverwritePrompt = true;
+    if (SaveDialog.Execute(widget()))
+        Preview->ExportToFile(SaveDialog.FileName, *exporter);
 }

@@ -3,6 +3,7 @@
 // the preview, and the buttons' actions.
 #include "preview/previewform.h"
 
+#include "core/exportfilter.h"
 #include "core/report.h"
 #include "preview/glyphs.h"
 #include "preview/preview.h"
@@ -114,7 +115,7 @@ void TKSPreviewForm::buildToolbar()
     FileSeparator = separator();
     btnOpen = button(9, text(45025, "打开报表"), [this] { OpenClick(); });
     btnSave = button(10, text(45026, "保存报表"), [this] { SaveClick(); });
-    btnSaveToXLS = button(15, text(45009, "保存为excel格式文件"), [] {});
+    btnSaveToXLS = button(15, text(45009, "保存为excel格式文件"), [this] { SaveToXLSClick(); });
     btnPrint = button(11, text(45027, "打印报表"), [this] { PrintClick(); });
     separator();
     btnPageSetup = button(12, text(45024, "页面设置"), [this] { PageSetupClick(); });
@@ -155,8 +156,7 @@ void TKSPreviewForm::applyButtonRules()
     FindSeparator->setVisible(hasButton(report, pbFind));
     btnOpen->setVisible(hasButton(report, pbLoad));
     btnSave->setVisible(hasButton(report, pbSave));
-    // No export filter exists that writes spreadsheets.
-    btnSaveToXLS->setVisible(false);
+    btnSaveToXLS->setVisible(hasButton(report, pbSaveToXLS) && SpreadsheetExporter());
     btnPrint->setVisible(hasButton(report, pbPrint));
     btnPageSetup->setVisible(hasButton(report, pbPageSetup));
     FileSeparator->setVisible(!btnOpen->isHidden() || !btnSave->isHidden() || !btnSaveToXLS->isHidden()

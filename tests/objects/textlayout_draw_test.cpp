@@ -180,6 +180,34 @@ TEST(TextDraw, SameBreaksAndProportionsAt96And600Dpi)
     }
 }
 
+// A strip's turned number stays centred on a printer: the line is placed by
+// the width it is fitted to, not by the printer font's own, disproportional one.
+TEST(TextDraw, TurnedLinesKeepTheirPlaceAt600Dpi)
+{
+    RecordingCanvas measuring;
+    TextMeasurer measurer(measuring);
+    const double scale = 600.0 / 96.0;
+    for (TKSHAlign align : {kshCenter, kshRight}) {
+        TextDrawSettings screen;
+        screen.drawRect = {0, 0, 36, 206};
+        screen.font = testFont(12);
+        screen.textHeight = 15;
+        screen.rotation = ksrt270;
+        screen.hAlign = align;
+        screen.vAlign = ksvCenter;
+        TextDrawSettings printer = screen;
+        printer.scaleX = printer.scaleY = scale;
+        printer.printing = true;
+        printer.drawRect = {0, 0, 225, 1288};
+        RecordingCanvas out96(96), out600(600);
+        TextPainter(out96, measurer, screen).draw({"13912345678"});
+        TextPainter(out600, measurer, printer).draw({"13912345678"});
+        ASSERT_EQ(out96.outputs.size(), 1u);
+        ASSERT_EQ(out600.outputs.size(), 1u);
+        EXPECT_NEAR(out600.outputs[0].y, out96.outputs[0].y * scale, scale) << int(align);
+    }
+}
+
 TEST(TextDraw, LongTurnedLineStaysOneLineClippedToTheRectangle)
 {
     RecordingCanvas measuring, out;

@@ -64,6 +64,34 @@ TEST(GbkConversion, Utf8ThatGbkCannotHoldBecomesQuestionMarks)
     }
 }
 
+TEST(GbkConversion, WhereATextStopsConverting)
+{
+    constexpr std::size_t all = std::string_view::npos;
+    const std::pair<std::string, std::size_t> utf8Cases[] = {
+        {"plain ascii", all},
+        {"\xE5\x9C\xB0\xE5\x9D\x80", all},          // 地址
+        {"ab\xED\x95\x9C", 2},                        // Hangul: no GBK form
+        {"x\xE5\x9C\xB0\xF0\x9F\x98\x80", 4},         // an emoji after 地
+        {"\xB5\xD8", 0},                               // not UTF-8
+        {"ok\xE5\x9C", 2},                             // cut short
+    };
+    for (const auto& [text, at] : utf8Cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(platform::utf8WithoutGbkAt(text), at);
+    }
+    const std::pair<std::string, std::size_t> gbkCases[] = {
+        {"plain ascii", all},
+        {"\xB5\xD8\xD6\xB7", all},                    // 地址
+        {"ok\xB5\xD8\x81\x20", 4},                    // a lead byte before a space
+        {"\xB5\xD8\xFF\xFF", 2},                      // no character starts with FF
+        {"ok\xB5", 2},                                  // cut short
+    };
+    for (const auto& [text, at] : gbkCases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(platform::invalidGbkAt(text), at);
+    }
+}
+
 TEST(GbkConversion, LongMixedTextSurvivesBufferBoundaries)
 {
     std::string gbk, utf8;

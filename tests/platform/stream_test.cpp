@@ -1,4 +1,6 @@
-// Memory and file streams: positions, short reads, read-only views, files.
+// Memory and file streams: positions, short reads, read-only views, files,
+// and files that only replace their target once complete.
+#include "platform/savefilestream.h"
 #include "platform/stream.h"
 
 #include <QDir>
@@ -148,4 +150,47 @@ TEST_F(FileStreamTest, SetSizeAndCopyToMemory)
     MemoryStream m;
     m.copyFrom(f, 3);
     EXPECT_EQ(m.bytes(), "abc");
+}
+
+TEST_F(FileStreamTest, SaveFileReplacesTheTargetOnlyAtCommit)
+{
+    const std::string file = path("out.bin");
+    const auto contents = [&] {
+        FileStream f(file, FileStream::Mode::Read);
+        std::string bytes(static_cast<std::size_t>(f.size()), '\0');
+        f.readExact(bytes.data(), bytes.size());
+        return bytes;
+    };
+    {
+        FileStream older(file, FileStream::Mode::Create);
+        older.write("older", 5);
+    }
+    {
+        platform::SaveFileStream abandoned(file);
+        abandoned.write("half", 4);
+        EXPECT_EQ(contents(), "older");
+    }
+    EXPECT_EQ(contents(), "older");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.bin"});
+
+    platform::SaveFileStream saved(file);
+    saved.write("count=0;", 8);
+    saved.seek(6);
+    saved.write("3", 1);
+    saved.seek(saved.size());
+    saved.write("data", 4);
+    saved.commit();
+    EXPECT_EQ(contents(), "count=3;data");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.bin"});
+}
+
+TEST_F(FileStreamTest, SaveFileIntoAMissingFolderNamesTheFile)
+{
+    const std::string file = path("no/such/folder/out.bin");
+    try {
+        platform::SaveFileStream s(file);
+        FAIL() << "no StreamError";
+    } catch (const StreamError& e) {
+        EXPECT_NE(std::string(e.what()).find(file + "\" cannot be written"), std::string::npos) << e.what();
+    }
 }

@@ -1,9 +1,10 @@
 // The preview window driven offscreen: the toolbar a report's PreviewButtons
 // show, print commands without printers, page and zoom boxes (with text that
 // is no number), the remembered zoom, the key table, opening good, damaged,
-// foreign and missing files, saving, settings, and the modal window.
+// foreign and missing files, saving and exporting, settings, and the modal window.
 #include "preview_support.h"
 
+#include "core/exportfilter.h"
 #include "platform/gbk.h"
 #include "platform/settings.h"
 #include "preview/previewform.h"
@@ -139,8 +140,8 @@ private Q_SLOTS:
         const std::vector<QWidget*> expected{
             f.CmbZoom, f.ZoomSeparator, f.btnOnePage, f.btn100, f.btnPageWidth, nullptr, f.btnTop, f.btnPrev,
             f.PageBox, f.btnNext, f.btnLast, f.FindSeparator, f.btnFind, f.FileSeparator, f.btnOpen, f.btnSave,
-            f.btnPrint, nullptr, f.btnPageSetup, f.ExitSeparator, f.btnBorder, f.BorderColorPicker, nullptr,
-            f.BtnExit};
+            f.btnSaveToXLS, f.btnPrint, nullptr, f.btnPageSetup, f.ExitSeparator, f.btnBorder, f.BorderColorPicker,
+            nullptr, f.BtnExit};
         const std::vector<QWidget*> actual = shownControls(f);
         QCOMPARE(actual.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -149,9 +150,29 @@ private Q_SLOTS:
             else
                 QVERIFY(dynamic_cast<TKSToolbarSep*>(actual[i]));
         }
-        QVERIFY(f.btnSaveToXLS->isHidden());
         QVERIFY(f.btnDesign->isHidden());
         QVERIFY(f.btnShowOutline->isHidden());
+    }
+
+    // The export button needs pbSaveToXLS and a registered spreadsheet exporter.
+    void exportButtonNeedsASpreadsheetExporter()
+    {
+        {
+            Shown without(2, ksPreviewButtonsDefault & ~(1u << pbSaveToXLS));
+            QVERIFY(without.form->btnSaveToXLS->isHidden());
+        }
+        TKSExportFilter* exporter = SpreadsheetExporter();
+        QVERIFY(exporter);
+        std::unique_ptr<TKSExportFilter> kept = UnregisterExportFilter(exporter);
+        {
+            Shown noExporter(2);
+            QVERIFY(noExporter.form->btnSaveToXLS->isHidden());
+            int dialogs = 0;
+            SetFileDialogHook([&](TKSFileDialog&) { return ++dialogs, false; });
+            noExporter.form->SaveToXLSClick();
+            QCOMPARE(dialogs, 0);
+        }
+        RegisterExportFilter(std::move(kept));
     }
 
     void toolbarWithFewButtons()
@@ -464,6 +485,54 @@ private Q_SLOTS:
         QCOMPARE(reread.ReportInfo.ReportTitle, std::string("Sales"));
         QCOMPARE(PreviewLastZoom().SaveFilterIndex, 1);
         QVERIFY(!QFile::exists(file("saved.txt")));
+    }
+
+    // The save dialog offers the export filters after prepared reports; an
+    // index above 1 exports through the filter under its own extension.
+    void exportingFiles()
+    {
+        Shown shown(3);
+        std::string filters;
+        int index = 2;
+        SetFileDialogHook([&](TKSFileDialog& dialog) {
+            filters = dialog.Filter;
+            dialog.FileName = file("pages.txt").toStdString();
+            dialog.FilterIndex = index;
+            return true;
+        });
+        shown.form->SaveClick();
+        QCOMPARE(filters, gbk("Report 文件 (*.ksp)|*.ksp|PDF 文件 (*.pdf)|*.pdf|Excel 文件 (*.xlsx)|*.xlsx"));
+        QVERIFY(shown.preview().Ready());
+        QCOMPARE(PreviewLastZoom().SaveFilterIndex, 2);
+        QFile pdf(file("pages.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QVERIFY(!QFile::exists(file("pages.txt")));
+
+        index = 3;
+        shown.form->SaveClick();
+        QVERIFY(QFile::exists(file("pages.xlsx")));
+
+        // The export button asks for the spreadsheet's name only.
+        SetFileDialogHook([&](TKSFileDialog& dialog) {
+            filters = dialog.Filter;
+            dialog.FileName = file("button").toStdString();
+            return true;
+        });
+        shown.form->btnSaveToXLS->click();
+        QCOMPARE(filters, gbk("Excel 文件 (*.xlsx)|*.xlsx"));
+        QVERIFY(QFile::exists(file("button.xlsx")));
+
+        // A failed export shows its message; the preview stays usable.
+        CapturedBoxes boxes;
+        SetFileDialogHook([&](TKSFileDialog& dialog) {
+            dialog.FileName = file("missing/folder/x.pdf").toStdString();
+            dialog.FilterIndex = 2;
+            return true;
+        });
+        shown.form->SaveClick();
+        QCOMPARE(boxes.shown.size(), std::size_t(1));
+        QVERIFY(shown.preview().Ready());
     }
 
     void settingsAreKeptBetweenWindows()

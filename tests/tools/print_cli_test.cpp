@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -181,6 +182,27 @@ TEST_F(PrintToolTest, StickerPrintsAsTheProgramWould)
 
     EXPECT_EQ(tool({"sticker", "--printer", "tk-pdf", "-o", file("x.png")}).status, 2) << "--printer needs --print";
     EXPECT_EQ(tool({"sticker", "--print", "-o", file("x.ksf")}).status, 2);
+}
+
+// A CSV batch printed as one job: one page a row, in order, and no
+// temporary file left behind.
+TEST_F(PrintToolTest, StickerBatchPrintsAsOneJob)
+{
+    REQUIRE_TEST_SERVER();
+    const QString csv = file("shops.csv");
+    {
+        std::ofstream out(csv.toStdString(), std::ios::binary);
+        out << "ad,address,phone\n开业,人民路1号,13900000001\n大酬宾,人民路2号,13900000002\n";
+    }
+    const ProcessRun printed = tool({"sticker", "--csv", csv, "--print", "--printer", "tk-pdf"});
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    const std::vector<std::string> text = printtest::pdfPageTexts(jobFile(printed));
+    ASSERT_EQ(text.size(), 2u);
+    EXPECT_NE(text[0].find("开业"), std::string::npos);
+    EXPECT_NE(text[1].find("大酬宾"), std::string::npos);
+
+    EXPECT_EQ(tool({"sticker", "--csv", csv, "--print", "-o", file("x.pdf")}).status, 2)
+        << "a printed batch writes no PDF";
 }
 
 TEST_F(PrintToolTest, OptionsReachTheJob)

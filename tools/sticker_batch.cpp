@@ -1,0 +1,165 @@
+// The sticker batch: CSV rows read one at a time, each prepared into one sheet
+// by the main window's report, handed to the output and released before the
+// next row, so memory does not grow with the number of rows.
+#include "sticker_batch.h"
+
+#include "mainform.h"
+
+#include "core/endpages.h"
+#include "core/pdfexport.h"
+#include "core/prepared_writer.h"
+#include "core/report.h"
+#include "platform/csvreader.h"
+#include "platform/gbk.h"
+#include "platform/savefilestream.h"
+#include "platform/scopeexit.h"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+bool endsWith(const std::string& text, const char* suffix)
+{
+    const std::string tail(suffix);
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+class BatchError : public platform::Error {
+public:
+    using platform::Error::Error;
+};
+
+// Where the sheets go; destroyed unfinished, it leaves nothing behind.
+class SheetOutput {
+public:
+    virtual ~SheetOutput() = default;
+    virtual void add(TKSReport& report, int index) = 0;
+    virtual void finish() = 0;
+};
+
+class PdfOutput : public SheetOutput {
+public:
+    explicit PdfOutput(const std::string& gbkPath) : path_(gbkPath) {}
+    void add(TKSReport& report, int index) override
+    {
+        if (!writer_)
+            writer_ = std::make_unique<TKSPdfPageWriter>(report.ReportInfo.ReportTitle, path_);
+        writer_->AddPage(report.EndPages, index);
+    }
+    void finish() override { writer_->Finish(); }
+
+private:
+    std::string path_;
+    std::unique_ptr<TKSPdfPageWriter> writer_;
+};
+
+class PreparedOutput : public SheetOutput {
+public:
+    explicit PreparedOutput(const std::string& gbkPath) : file_(gbkPath) {}
+    void add(TKSReport& report, int index) override
+    {
+        // The header takes the compression of the first sheet's pages.
+        if (!writer_)
+            writer_ = std::make_unique<TKSPreparedFileWriter>(report, file_);
+        writer_->AddPage(report.EndPages, index);
+    }
+    void finish() override
+    {
+        writer_->Finish();
+        file_.commit();
+    }
+
+private:
+    platform::SaveFileStream file_;
+    std::unique_ptr<TKSPreparedFileWriter> writer_;
+};
+
+// Positions of the ad, address and phone columns in the header row.
+std::array<std::size_t, 3> columnsOf(const std::vector<platform::CsvReader::Field>& header, int line)
+{
+    static const char* const names[] = {"ad", "address", "phone"};
+    std::array<std::size_t, 3> columns{};
+    for (std::size_t c = 0; c < 3; ++c) {
+        std::optional<std::size_t> found;
+        for (std::size_t i = 0; i < header.size(); ++i) {
+            if (!platform::sameName(header[i].text, names[c]))
+                continue;
+            if (found)
+                throw BatchError("line " + std::to_string(line) + ": the column \"" + names[c] + "\" appears twice");
+            found = i;
+        }
+        if (!found)
+            throw BatchError("line " + std::to_string(line)
+                             + ": the header must name the columns ad, address and phone (\"" + names[c]
+                             + "\" is missing)");
+        columns[c] = *found;
+    }
+    return columns;
+}
+
+void runBatch(TForm1& form, platform::CsvReader& csv, SheetOutput& output)
+{
+    TKSReport& report = *form.KSReport1;
+    platform::ScopedValue quiet(report.ShowProgress, false);
+    std::vector<platform::CsvReader::Field> fields;
+    if (!csv.readRecord(fields))
+        throw BatchError("the file is empty; its first line must name the columns ad, address and phone");
+    const std::size_t width = fields.size();
+    const std::array<std::size_t, 3> columns = columnsOf(fields, csv.recordLine());
+    int sheets = 0;
+    while (csv.readRecord(fields)) {
+        const std::string line = "line " + std::to_string(csv.recordLine());
+        if (fields.size() != width)
+            throw BatchError(line + ": " + std::to_string(fields.size()) + " fields where the header has "
+                             + std::to_string(width));
+        form.Edit1->setText(fields[columns[0]].text);
+        form.Edit2->setText(fields[columns[1]].text);
+        form.Edit3->setText(fields[columns[2]].text);
+        if (!form.PrepareSheet())
+            throw BatchError(line + ": " + report.ErrorText);
+        for (int i = 0; i < report.EndPages.Count(); ++i)
+            output.add(report, i);
+        report.EndPages.Clear();
+        ++sheets;
+    }
+    if (sheets == 0)
+        throw BatchError("no rows below the header line");
+    output.finish();
+}
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "tabellomatics sticker: %s\n", message.c_str());
+    return 1;
+}
+
+} // namespace
+
+bool IsBatchOutput(const std::string& output)
+{
+    return endsWith(output, ".pdf") || endsWith(output, ".ksp");
+}
+
+int RunStickerBatch(TForm1& form, const std::string& csvPath, const std::string& output)
+{
+    try {
+        platform::CsvReader csv(platform::utf8ToGbk(csvPath), platform::TextEncoding::Auto, ',', true);
+        std::unique_ptr<SheetOutput> sheets;
+        if (endsWith(output, ".pdf"))
+            sheets = std::make_unique<PdfOutput>(platform::utf8ToGbk(output));
+        else
+            sheets = std::make_unique<PreparedOutput>(platform::utf8ToGbk(output));
+        runBatch(form, csv, *sheets);
+    } catch (const platform::CsvError& error) {
+        return fail(csvPath + ": " + platform::gbkToUtf8(error.what()));
+    } catch (const BatchError& error) {
+        return fail(csvPath + ": " + platform::gbkToUtf8(error.what()));
+    } catch (const std::exception& error) {
+        // The output's errors and a CSV file that does not open name their file.
+        return fail(platform::gbkToUtf8(error.what()));
+    }
+    return 0;
+}

@@ -1,0 +1,16 @@
+// Batch sheets: one sticker sheet per row of a CSV file (columns ad, address,
+// phone), prepared through the print button's template and script and
+// streamed page by page into one PDF or prepared-report file.
+#pragma once
+
+#include <string>
+
+class TForm1;
+
+// csvPath and output are UTF-8; output ends in ".pdf" or ".ksp". Returns the
+// exit status; errors name the CSV line, and nothing is left under the
+// output name when the batch fails.
+int RunStickerBatch(TForm1& form, const std::string& csvPath, const std::string& output);
+
+// True for the outputs a batch writes.
+bool IsBatchOutput(const std::string& output);
