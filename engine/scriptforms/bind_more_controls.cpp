@@ -53,11 +53,11 @@ template <class T> void ownedConstructor(ClassBinder& b, const char* name = "Cre
 
 void registerScrollBar(TKSInterpreterAdapter& r)
 {
-    ClassBinder b(r, TKSScrollBar::staticClassInfo());
+    ClassBinder b(r, TKSScriptScrollBar::staticClassInfo());
     r.RegisterHostClass(kStdCtrls, &b.classInfo());
-    ownedConstructor<TKSScrollBar>(b);
+    ownedConstructor<TKSScriptScrollBar>(b);
     b.get("SetParams", 3, [](Variant&, TKSInterpreterArgs& a) {
-        self<TKSScrollBar>(a).setParams(integer(a, 0), integer(a, 1), integer(a, 2));
+        self<TKSScriptScrollBar>(a).setParams(integer(a, 0), integer(a, 1), integer(a, 2));
     });
 }
 
@@ -104,16 +104,16 @@ void registerImageList(TKSInterpreterAdapter& r)
         b.standIn(name, params, {}, false, true);
 }
 
-void scrollBarMember(ClassBinder& b, const char* name, TKSControlScrollBar* (TKSScrollBox::*bar)() const,
-                     void (TKSScrollBox::*setBar)(TKSControlScrollBar*))
+void scrollBarMember(ClassBinder& b, const char* name, TKSControlScrollBar* (TKSScriptScrollBox::*bar)() const,
+                     void (TKSScriptScrollBox::*setBar)(TKSControlScrollBar*))
 {
-    b.get(name, 0, [bar](Variant& v, TKSInterpreterArgs& a) { v = makeObjectValue((self<TKSScrollBox>(a).*bar)()); });
+    b.get(name, 0, [bar](Variant& v, TKSInterpreterArgs& a) { v = makeObjectValue((self<TKSScriptScrollBox>(a).*bar)()); });
     if (setBar)
         b.set(name, [setBar](Variant& v, TKSInterpreterArgs& a) {
             auto* source = dynamic_cast<TKSControlScrollBar*>(objectOf(v));
             if (!source)
                 invalidCast();
-            (self<TKSScrollBox>(a).*setBar)(source);
+            (self<TKSScriptScrollBox>(a).*setBar)(source);
         });
 }
 
@@ -133,14 +133,14 @@ void registerScrollBox(TKSInterpreterAdapter& r)
 
     // Every scrolling control here is a scroll box: the ancestor's name
     // answers with the same class.
-    ClassBinder box(r, TKSScrollBox::staticClassInfo());
+    ClassBinder box(r, TKSScriptScrollBox::staticClassInfo());
     r.RegisterHostClass(kForms, &box.classInfo(), "TScrollingWinControl");
     r.RegisterHostClass(kForms, &box.classInfo());
-    ownedConstructor<TKSScrollBox>(box);
+    ownedConstructor<TKSScriptScrollBox>(box);
     box.noOp("DisableAutoRange", 0);
     box.noOp("EnableAutoRange", 0);
-    scrollBarMember(box, "HorzScrollBar", &TKSScrollBox::horzScrollBar, &TKSScrollBox::setHorzScrollBar);
-    scrollBarMember(box, "VertScrollBar", &TKSScrollBox::vertScrollBar, nullptr);
+    scrollBarMember(box, "HorzScrollBar", &TKSScriptScrollBox::horzScrollBar, &TKSScriptScrollBox::setHorzScrollBar);
+    scrollBarMember(box, "VertScrollBar", &TKSScriptScrollBox::vertScrollBar, nullptr);
     box.published("BorderStyle");
 }
 

@@ -11,23 +11,23 @@
 
 using platform::ClassInfo;
 
-// --- TKSScrollBar ------------------------------------------------------------------
+// --- TKSScriptScrollBar ------------------------------------------------------------------
 
-const ClassInfo& TKSScrollBar::staticClassInfo()
+const ClassInfo& TKSScriptScrollBar::staticClassInfo()
 {
     static const ClassInfo info =
-        platform::withTabProperties(ClassInfo::define<TKSScrollBar>("TScrollBar", &WinControl::staticClassInfo()))
-            .prop("Kind", &TKSScrollBar::kind, &TKSScrollBar::setKind).type("TScrollBarKind").byDefault(0)
-            .prop("Min", &TKSScrollBar::min, &TKSScrollBar::setMin).byDefault(0)
-            .prop("Max", &TKSScrollBar::max, &TKSScrollBar::setMax).byDefault(100)
-            .prop("Position", &TKSScrollBar::position, &TKSScrollBar::setPosition).byDefault(0)
-            .prop("SmallChange", &TKSScrollBar::smallChange, &TKSScrollBar::setSmallChange).byDefault(1)
-            .prop("LargeChange", &TKSScrollBar::largeChange, &TKSScrollBar::setLargeChange).byDefault(1)
-            .event("OnChange", "TNotifyEvent", &TKSScrollBar::onChange);
+        platform::withTabProperties(ClassInfo::define<TKSScriptScrollBar>("TScrollBar", &WinControl::staticClassInfo()))
+            .prop("Kind", &TKSScriptScrollBar::kind, &TKSScriptScrollBar::setKind).type("TScrollBarKind").byDefault(0)
+            .prop("Min", &TKSScriptScrollBar::min, &TKSScriptScrollBar::setMin).byDefault(0)
+            .prop("Max", &TKSScriptScrollBar::max, &TKSScriptScrollBar::setMax).byDefault(100)
+            .prop("Position", &TKSScriptScrollBar::position, &TKSScriptScrollBar::setPosition).byDefault(0)
+            .prop("SmallChange", &TKSScriptScrollBar::smallChange, &TKSScriptScrollBar::setSmallChange).byDefault(1)
+            .prop("LargeChange", &TKSScriptScrollBar::largeChange, &TKSScriptScrollBar::setLargeChange).byDefault(1)
+            .event("OnChange", "TNotifyEvent", &TKSScriptScrollBar::onChange);
     return info;
 }
 
-TKSScrollBar::TKSScrollBar(Component* owner) : WinControl(owner, new QScrollBar(Qt::Horizontal), platform::clBtnFace, true)
+TKSScriptScrollBar::TKSScriptScrollBar(Component* owner) : WinControl(owner, new QScrollBar(Qt::Horizontal), platform::clBtnFace, true)
 {
     bar()->setRange(0, 100);
     bar()->setPageStep(1);
@@ -35,39 +35,39 @@ TKSScrollBar::TKSScrollBar(Component* owner) : WinControl(owner, new QScrollBar(
     QObject::connect(bar(), &QScrollBar::valueChanged, bar(), [this] { fire(onChange); });
 }
 
-QScrollBar* TKSScrollBar::bar() const { return static_cast<QScrollBar*>(widget()); }
+QScrollBar* TKSScriptScrollBar::bar() const { return static_cast<QScrollBar*>(widget()); }
 
-int TKSScrollBar::kind() const { return bar() && bar()->orientation() == Qt::Vertical ? 1 : 0; }
+int TKSScriptScrollBar::kind() const { return bar() && bar()->orientation() == Qt::Vertical ? 1 : 0; }
 
-void TKSScrollBar::setKind(int kind)
+void TKSScriptScrollBar::setKind(int kind)
 {
     if (bar())
         bar()->setOrientation(kind == 1 ? Qt::Vertical : Qt::Horizontal);
 }
 
-int TKSScrollBar::min() const { return bar() ? bar()->minimum() : 0; }
-void TKSScrollBar::setMin(int min) { setParams(position(), min, max()); }
-int TKSScrollBar::max() const { return bar() ? bar()->maximum() : 0; }
-void TKSScrollBar::setMax(int max) { setParams(position(), min(), max); }
-int TKSScrollBar::position() const { return bar() ? bar()->value() : 0; }
-void TKSScrollBar::setPosition(int position) { setParams(position, min(), max()); }
-int TKSScrollBar::smallChange() const { return bar() ? bar()->singleStep() : 1; }
+int TKSScriptScrollBar::min() const { return bar() ? bar()->minimum() : 0; }
+void TKSScriptScrollBar::setMin(int min) { setParams(position(), min, max()); }
+int TKSScriptScrollBar::max() const { return bar() ? bar()->maximum() : 0; }
+void TKSScriptScrollBar::setMax(int max) { setParams(position(), min(), max); }
+int TKSScriptScrollBar::position() const { return bar() ? bar()->value() : 0; }
+void TKSScriptScrollBar::setPosition(int position) { setParams(position, min(), max()); }
+int TKSScriptScrollBar::smallChange() const { return bar() ? bar()->singleStep() : 1; }
 
-void TKSScrollBar::setSmallChange(int step)
+void TKSScriptScrollBar::setSmallChange(int step)
 {
     if (bar())
         bar()->setSingleStep(step);
 }
 
-int TKSScrollBar::largeChange() const { return bar() ? bar()->pageStep() : 1; }
+int TKSScriptScrollBar::largeChange() const { return bar() ? bar()->pageStep() : 1; }
 
-void TKSScrollBar::setLargeChange(int step)
+void TKSScriptScrollBar::setLargeChange(int step)
 {
     if (bar())
         bar()->setPageStep(step);
 }
 
-void TKSScrollBar::setParams(int position, int min, int max)
+void TKSScriptScrollBar::setParams(int position, int min, int max)
 {
     if (max < min)
         throw platform::ComponentError("Scroll bar property out of range");
@@ -162,23 +162,23 @@ void TKSControlScrollBar::setVisible(bool visible)
         area->setHorizontalScrollBarPolicy(policy);
 }
 
-// --- TKSScrollBox ------------------------------------------------------------------
+// --- TKSScriptScrollBox ------------------------------------------------------------------
 
-const ClassInfo& TKSScrollBox::staticClassInfo()
+const ClassInfo& TKSScriptScrollBox::staticClassInfo()
 {
     static const ClassInfo info =
-        platform::withTabProperties(ClassInfo::define<TKSScrollBox>("TScrollBox", &WinControl::staticClassInfo()))
-            .prop("BorderStyle", &TKSScrollBox::borderStyle, &TKSScrollBox::setBorderStyle).type("TBorderStyle")
+        platform::withTabProperties(ClassInfo::define<TKSScriptScrollBox>("TScrollBox", &WinControl::staticClassInfo()))
+            .prop("BorderStyle", &TKSScriptScrollBox::borderStyle, &TKSScriptScrollBox::setBorderStyle).type("TBorderStyle")
             .byDefault(1)
-            .object("HorzScrollBar", TKSControlScrollBar::staticClassInfo(), &TKSScrollBox::horzScrollBar,
-                    &TKSScrollBox::setHorzScrollBar)
-            .object("VertScrollBar", TKSControlScrollBar::staticClassInfo(), &TKSScrollBox::vertScrollBar,
-                    &TKSScrollBox::setVertScrollBar);
+            .object("HorzScrollBar", TKSControlScrollBar::staticClassInfo(), &TKSScriptScrollBox::horzScrollBar,
+                    &TKSScriptScrollBox::setHorzScrollBar)
+            .object("VertScrollBar", TKSControlScrollBar::staticClassInfo(), &TKSScriptScrollBox::vertScrollBar,
+                    &TKSScriptScrollBox::setVertScrollBar);
     return info;
 }
 
 // The scrolled area lives as long as the scroll area (its child).
-TKSScrollBox::TKSScrollBox(Component* owner)
+TKSScriptScrollBox::TKSScriptScrollBox(Component* owner)
     : WinControl(owner, new QScrollArea, platform::clBtnFace, false), content_(new QWidget), horz_(this, 0),
       vert_(this, 1)
 {
@@ -188,19 +188,19 @@ TKSScrollBox::TKSScrollBox(Component* owner)
     applyRanges();
 }
 
-QScrollArea* TKSScrollBox::area() const { return static_cast<QScrollArea*>(widget()); }
+QScrollArea* TKSScriptScrollBox::area() const { return static_cast<QScrollArea*>(widget()); }
 
-QWidget* TKSScrollBox::clientWidget() const { return area() ? content_ : nullptr; }
+QWidget* TKSScriptScrollBox::clientWidget() const { return area() ? content_ : nullptr; }
 
-int TKSScrollBox::borderStyle() const { return area() && area()->frameShape() == QFrame::NoFrame ? 0 : 1; }
+int TKSScriptScrollBox::borderStyle() const { return area() && area()->frameShape() == QFrame::NoFrame ? 0 : 1; }
 
-void TKSScrollBox::setBorderStyle(int style)
+void TKSScriptScrollBox::setBorderStyle(int style)
 {
     if (area())
         area()->setFrameShape(style == 0 ? QFrame::NoFrame : QFrame::StyledPanel);
 }
 
-void TKSScrollBox::applyRanges()
+void TKSScriptScrollBox::applyRanges()
 {
     if (!area())
         return;

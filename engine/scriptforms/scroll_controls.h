@@ -6,13 +6,13 @@
 
 class QScrollArea;
 class QScrollBar;
-class TKSScrollBox;
+class TKSScriptScrollBox;
 
 // A scroll bar of its own: Position within Min .. Max.
-class TKSScrollBar : public platform::WinControl {
+class TKSScriptScrollBar : public platform::WinControl {
 public:
     TK_CLASS_INFO
-    explicit TKSScrollBar(platform::Component* owner = nullptr);
+    explicit TKSScriptScrollBar(platform::Component* owner = nullptr);
     int kind() const;  // sbHorizontal 0, sbVertical 1
     void setKind(int kind);
     int min() const;
@@ -38,7 +38,7 @@ private:
 class TKSControlScrollBar : public platform::Persistent {
 public:
     TK_CLASS_INFO
-    TKSControlScrollBar(TKSScrollBox* box, int kind) : box_(box), kind_(kind) {}
+    TKSControlScrollBar(TKSScriptScrollBox* box, int kind) : box_(box), kind_(kind) {}
     void assign(const platform::Persistent& source) override;
     int kind() const { return kind_; }
     int range() const { return range_; }
@@ -57,17 +57,17 @@ public:
 
 private:
     QScrollBar* bar() const;
-    TKSScrollBox* box_;
+    TKSScriptScrollBox* box_;
     int kind_;
     int range_ = 0;
     int margin_ = 0;
     bool visible_ = true;
 };
 
-class TKSScrollBox : public platform::WinControl {
+class TKSScriptScrollBox : public platform::WinControl {
 public:
     TK_CLASS_INFO
-    explicit TKSScrollBox(platform::Component* owner = nullptr);
+    explicit TKSScriptScrollBox(platform::Component* owner = nullptr);
     QWidget* clientWidget() const override;
     TKSControlScrollBar* horzScrollBar() const { return &horz_; }
     void setHorzScrollBar(TKSControlScrollBar* bar) { horz_.assign(*bar); }

@@ -290,7 +290,7 @@ private Q_SLOTS:
         auto* form = dynamic_cast<TKSInterpreterForm*>(platform::screen::find("Form6"));
         QVERIFY(form);
         QCOMPARE(form->caption(), std::string("150,40,1,0"));
-        auto* box = dynamic_cast<TKSScrollBox*>(form->findComponent("Box1"));
+        auto* box = dynamic_cast<TKSScriptScrollBox*>(form->findComponent("Box1"));
         auto* edit = dynamic_cast<platform::Control*>(form->findComponent("Edit1"));
         QVERIFY(box && edit);
         // Controls on the box live on the scrolled area, not on its frame.
