@@ -4,6 +4,7 @@
 
 #include "aboutform.h"
 #include "core/engine_init.h"
+#include "scriptforms/scriptforms.h"
 #include "mainform.h"
 #include "platform/dialogs.h"
 #include "preview/report_windows_impl.h"
@@ -23,6 +24,7 @@ TearvelloWindows::~TearvelloWindows()
 TearvelloWindows StartTearvello()
 {
     InitTabellomatics();
+    InstallScriptWindows();
     InstallReportWindows();
     platform::setApplicationTitle("Tearvello");
     QApplication::setApplicationDisplayName(QStringLiteral("Tearvello"));

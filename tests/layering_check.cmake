@@ -14,7 +14,11 @@ set(cases
   "core      preview/report_windows_impl.h       no"
   "print     core/report_windows.h               no"
   "widgets   core/report_windows.h               no"
-  "preview   preview/report_windows_impl.h       yes")
+  "preview   preview/report_windows_impl.h       yes"
+  "script    scriptforms/scriptforms.h           no"
+  "core      scriptforms/scriptforms.h           no"
+  "scriptforms core/report_windows.h             no"
+  "scriptforms scriptforms/scriptforms.h         yes")
 set(failures 0)
 foreach(case IN LISTS cases)
   string(REGEX REPLACE " +" ";" fields "${case}")

@@ -2,6 +2,7 @@
 #include "command.h"
 #include "command_deadline.h"
 #include "core/engine_init.h"
+#include "scriptforms/scriptforms.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "platform/version.h"
@@ -72,6 +73,7 @@ int runCommand(const ToolCommand& command, int argc, char** argv)
         // The same engine initialisation as the program; boxes print instead of opening.
         platform::setDialogMode(platform::DialogMode::Console);
         InitTabellomatics();
+        InstallScriptWindows();
         args.push_back(nullptr);
         return command.run(static_cast<int>(args.size()) - 1, args.data());
     } catch (const std::bad_alloc&) {

@@ -17,6 +17,7 @@
 #include "objects/picture.h"
 #include "objects/shape.h"
 #include "objects/subreport.h"
+#include "platform/controls_base.h"
 #include "platform/gbk.h"
 #include "platform/reflection_strings.h"
 #include "script/event.h"
@@ -48,6 +49,9 @@ void registerClasses(TKSInterpreterAdapter& r)
           &TKSCustomPage::staticClassInfo(), &TKSReportPage::staticClassInfo(),
           &TKSDialogPage::staticClassInfo(), &TKSReport::staticClassInfo()})
         r.RegisterHostClass("KS_Class", c);
+    // Dialog pages hold the platform's own components and controls.
+    r.RegisterHostClass("KS_Class", &platform::Component::staticClassInfo(), "TKSDialogComponent");
+    r.RegisterHostClass("KS_Class", &platform::Control::staticClassInfo(), "TKSDialogControl");
     r.RegisterHostClass("KS_DataSet", &TKSDataset::staticClassInfo());
     r.RegisterHostClass("KS_DataSet", &TKSDBDataset::staticClassInfo());
 }

@@ -7,6 +7,7 @@
 #include "objects/view.h"
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
+#include "core/engine_init.h"
 #include "core/report_windows.h"
 #include "platform/uithread.h"
 #include "script/fm.h"
@@ -122,6 +123,11 @@ TKSReport::TKSReport(Component* owner)
                                       TKSInterpreterArgs& args) { return ScriptSetValue(id, value, args); };
     interpreter_->OnGetUnitSource = [](TKSInterpreterUnit&, const std::string& unit, std::string& source) {
         return TKSReport::UnitSource(unit, source);
+    };
+    // Windows declared in script units are described beside the units.
+    interpreter_->OnGetDfmFileName = [](TKSInterpreterFm&, const std::string& unit, bool& done, std::string& file) {
+        file = KSApplication().KSExtendFormPath + unit + ".dfm";
+        done = true;
     };
     interpreter_->setStatementWatch([this] { watchScript(); });
 }

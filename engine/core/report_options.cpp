@@ -27,36 +27,10 @@ const EnumType& unitTypeType()
     return type;
 }
 
-static const EnumType& penStyleType()
-{
-    static const EnumType type("TPenStyle", {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
-                                             "psInsideFrame"});
-    return type;
-}
-
-const ClassInfo& TKSPen::staticClassInfo()
-{
-    static const ClassInfo info = ClassInfo::define<TKSPen>("TPen", &Persistent::staticClassInfo())
-        .prop("Color", &TKSPen::Color).type("TColor").byDefault(0)
-        .enumeration("Style", penStyleType(), &TKSPen::Style, &TKSPen::Style).byDefault(0)
-        .prop("Width", &TKSPen::Width).byDefault(1);
-    return info;
-}
-
-void TKSPen::assign(const platform::Persistent& source)
-{
-    auto* pen = dynamic_cast<const TKSPen*>(&source);
-    if (!pen)
-        return Persistent::assign(source);
-    Color = pen->Color;
-    Style = pen->Style;
-    Width = pen->Width;
-}
-
 TKSPreviewOptions::TKSPreviewOptions()
 {
-    borderPen_.Color = platform::Color(16711680);  // blue
-    borderPen_.Style = psDash;
+    borderPen_.color = platform::Color(16711680);  // blue
+    borderPen_.style = platform::PenStyle::Dash;
 }
 
 const ClassInfo& TKSPreviewOptions::staticClassInfo()

@@ -2,6 +2,8 @@
 // border pen) and where per-report print settings are kept.
 #pragma once
 
+#include "platform/reflection_graphics.h"
+
 #include "platform/units.h"
 #include "platform/colors.h"
 #include "platform/reflection.h"
@@ -21,14 +23,7 @@ const platform::SetType& previewButtonsType();
 const platform::EnumType& unitTypeType();
 
 // A pen as the preview draws its page border with it ("TPen").
-class TKSPen : public platform::Persistent {
-public:
-    TK_CLASS_INFO
-    platform::Color Color = 0;
-    int Style = psSolid;
-    int Width = 1;
-    void assign(const platform::Persistent& source) override;
-};
+using TKSPen = platform::PenObject;
 
 class TKSPreviewOptions : public platform::Persistent {
 public:

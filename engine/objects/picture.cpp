@@ -35,6 +35,8 @@ const ClassInfo& TKSPictureView::staticClassInfo()
         b.enumeration("PictureSource", pictureSourceType(), &P::PictureSource)
             .enumeration("PictureFormat", pictureFormatType(), &P::PictureFormat)
             .enumeration("BlobType", blobTypeType(), &P::BlobType)
+            .object("Picture", platform::Picture::staticClassInfo(), &P::PictureObject,
+                    [](P& v, platform::Picture* p) { v.PictureObject()->assign(*p); }).notStored()
             .prop("DataField", [](const P& v) { return v.Memo.empty() ? std::string() : v.Memo.front(); },
                   [](P& v, std::string text) { v.Memo = {std::move(text)}; });
         addFlagProperty<P>(b, "PictureCenter", ksf::PictureCenter);
@@ -54,6 +56,32 @@ TKSPictureView::TKSPictureView()
     ObjectType = ksgtPicture;
     BaseName = "Picture";
     Flags |= ksf::PictureStretched | ksf::PictureRatio;
+    pictureObject_.onChange = [this] {
+        if (!syncingPicture_)
+            TakePictureObject();
+    };
+}
+
+platform::Picture* TKSPictureView::PictureObject() const
+{
+    auto* self = const_cast<TKSPictureView*>(this);
+    const std::string& bytes = Picture ? Picture->bytes() : std::string();
+    if (bytes != pictureObject_.data()) {
+        self->syncingPicture_ = true;
+        pictureObject_.setData(bytes);
+        self->syncingPicture_ = false;
+    }
+    return &pictureObject_;
+}
+
+void TKSPictureView::TakePictureObject()
+{
+    std::string bytes = pictureObject_.data();
+    if (bytes.empty()) {
+        Picture.reset();
+        return;
+    }
+    LoadBlob(bytes, DetectKind(bytes));
 }
 
 void TKSPictureView::ClearContents()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "objects/view.h"
+#include "platform/controls_base.h"
 #include "platform/graphic.h"
 
 #include <memory>
@@ -24,6 +25,10 @@ public:
     TKSBlobType BlobType = ksbtAuto;
     TKSPictureFormat PictureFormat = kspfBorland;
 
+    // The published Picture: the graphic above as a picture object, filled
+    // from it on every request; changing it replaces the graphic.
+    platform::Picture* PictureObject() const;
+
     void ClearContents() override;
     void LoadFromStream(platform::Stream& s) override;
     void SaveToStream(platform::Stream& s) override;
@@ -40,5 +45,9 @@ public:
     static std::string Unwrap(std::string_view bytes);
 
 private:
+    void TakePictureObject();
+
+    mutable platform::Picture pictureObject_;
+    bool syncingPicture_ = false;
     void LoadBlob(std::string bytes, TKSBlobType kind);
 };

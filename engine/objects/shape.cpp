@@ -21,6 +21,10 @@ const ClassInfo& TKSShapeView::staticClassInfo()
     static const ClassInfo info = [] {
         auto b = ClassInfo::define<TKSShapeView>("TKSShapeView", &TKSReportView::staticClassInfo());
         b.enumeration("Shape", shapeTypeType(), &TKSShapeView::Shape);
+        b.object("Pen", platform::PenObject::staticClassInfo(), &TKSShapeView::PenObject,
+                 [](TKSShapeView& v, platform::PenObject* pen) { v.Pen.assign(*pen); }).notStored();
+        b.object("Brush", platform::BrushObject::staticClassInfo(), &TKSShapeView::BrushObject,
+                 [](TKSShapeView& v, platform::BrushObject* brush) { v.Brush.assign(*brush); }).notStored();
         addFlagProperty<TKSShapeView>(b, "ReprintOnOverFlow", ksf::ReprintOnOverFlow);
         addFlagProperty<TKSShapeView>(b, "Printable", ksf::Printable);
         addCommonViewProperties<TKSShapeView>(b);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "objects/view.h"
+#include "platform/reflection_graphics.h"
 
 enum TKSShapeType : std::uint8_t {
     ksskRectangle, ksskRoundRectangle, ksskEllipse, ksskTriangle, ksskDiagonal1, ksskDiagonal2, ksskSquare,
@@ -15,8 +16,11 @@ public:
     TKSShapeView();
 
     TKSShapeType Shape = ksskRectangle;
-    platform::Pen Pen;      // width in pixels; the mode is stored but not used
-    platform::Brush Brush;  // white, solid
+    // Published as sub-objects, so scripts change them in place.
+    platform::PenObject Pen;      // width in pixels; the mode is stored but not used
+    platform::BrushObject Brush;  // white, solid
+    platform::PenObject* PenObject() const { return const_cast<platform::PenObject*>(&Pen); }
+    platform::BrushObject* BrushObject() const { return const_cast<platform::BrushObject*>(&Brush); }
 
     bool DesignerQuery() const override { return false; }
     std::string GetViewCaption() const override { return "[Shape]"; }

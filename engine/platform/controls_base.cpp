@@ -93,8 +93,17 @@ const ClassInfo& Picture::staticClassInfo()
     static const ClassInfo info = ClassInfo::define<Picture>("TPicture", &Persistent::staticClassInfo())
         .prop("Width", [](const Picture& p) { return p.image_.width(); })
         .prop("Height", [](const Picture& p) { return p.image_.height(); })
+        .object("Bitmap", BitmapObject::staticClassInfo(), &Picture::bitmap, &Picture::setBitmap).notStored()
         .binary("Data", &Picture::data, &Picture::setData);
     return info;
+}
+
+Picture::Picture()
+{
+    bitmap_.onChange = [this] {
+        if (!syncing_)
+            takeImage(bitmap_.image());
+    };
 }
 
 void Picture::setData(std::string bytes)
@@ -107,6 +116,45 @@ void Picture::setData(std::string bytes)
         onChange();
 }
 
+void Picture::takeImage(const QImage& image)
+{
+    if (image.isNull()) {
+        setData({});
+        return;
+    }
+    Graphic graphic(GraphicKind::Bitmap);
+    graphic.assignImage(image);
+    setData(graphic.bytes());
+}
+
+BitmapObject* Picture::bitmap() const
+{
+    // Filled from the picture on every request, so that it shows the bytes
+    // the picture holds now; the flag keeps that filling from re-encoding.
+    auto* self = const_cast<Picture*>(this);
+    self->syncing_ = true;
+    try {
+        bitmap_.setImage(image_);
+    } catch (...) {
+        self->syncing_ = false;
+        throw;
+    }
+    self->syncing_ = false;
+    return &bitmap_;
+}
+
+void Picture::loadFromFile(std::string_view path)
+{
+    setData(Graphic::fromFile(path)->bytes());
+}
+
+void Picture::saveToFile(std::string_view path) const
+{
+    Graphic graphic(GraphicKind::Bitmap);
+    graphic.loadFromBytes(data_);
+    graphic.saveToFile(path);
+}
+
 void Picture::assign(const Persistent& source)
 {
     if (const auto* other = dynamic_cast<const Picture*>(&source)) {
@@ -114,6 +162,10 @@ void Picture::assign(const Persistent& source)
         image_ = other->image_;
         if (onChange)
             onChange();
+        return;
+    }
+    if (const auto* bitmap = dynamic_cast<const BitmapObject*>(&source)) {
+        takeImage(bitmap->image());
         return;
     }
     Persistent::assign(source);
@@ -180,7 +232,7 @@ void Control::setParent(Control* parent)
         parent_->controls_.push_back(this);
     if (!widget_)
         return;
-    widget_->setParent(parent_ ? parent_->widget() : nullptr);
+    widget_->setParent(parent_ ? parent_->clientWidget() : nullptr);
     applyGeometry();
     if (parent_)
         widget_->setVisible(visible_);

@@ -5,6 +5,7 @@
 #include "platform/colors.h"
 #include "platform/component.h"
 #include "platform/reflection_font.h"
+#include "platform/reflection_graphics.h"
 
 #include <QImage>
 #include <QPointer>
@@ -62,18 +63,31 @@ class Picture : public Persistent {
 public:
     TK_CLASS_INFO
 
+    Picture();
     const std::string& data() const { return data_; }
     // Bytes that do not decode leave an empty image (nothing is shown).
     void setData(std::string bytes);
     const QImage& image() const { return image_; }
     bool empty() const { return image_.isNull(); }
+    // Takes a picture or a bitmap (stored as a BMP picture).
     void assign(const Persistent& source) override;
+    void loadFromFile(std::string_view path);
+    void saveToFile(std::string_view path) const;
+    void clear() { setData({}); }
+
+    // The picture as a bitmap: drawing on its canvas changes the picture.
+    BitmapObject* bitmap() const;
+    void setBitmap(BitmapObject* bitmap) { assign(*bitmap); }
 
     std::function<void()> onChange;
 
 private:
+    void takeImage(const QImage& image);
+
     std::string data_;
     QImage image_;
+    mutable BitmapObject bitmap_;
+    bool syncing_ = false;  // the bitmap is being filled from the picture
 };
 
 // Base of the host controls ("TControl"). The control owns its widget; the
@@ -89,6 +103,9 @@ public:
     ~Control() override;
 
     QWidget* widget() const { return widget_; }
+    // Where child controls' widgets go: the widget itself, or the scrolled
+    // area of a scrolling control.
+    virtual QWidget* clientWidget() const { return widget_; }
 
     Control* parent() const { return parent_; }
     virtual void setParent(Control* parent);

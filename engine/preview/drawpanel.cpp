@@ -68,14 +68,14 @@ void drawMarginMarks(platform::Canvas& canvas, const TKSEndPage& page, platform:
         return;
     const TKSPen& pen = *options.BorderPen();
     canvas.setBrush({platform::clWhite, platform::BrushStyle::Clear});
-    if (pen.Width <= 1) {
-        canvas.setPen({pen.Color, 1, penStyleOf(pen.Style), platform::PenMode::Copy, platform::PenCap::Flat});
+    if (pen.width <= 1) {
+        canvas.setPen({pen.color, 1, penStyleOf(int(pen.style)), platform::PenMode::Copy, platform::PenCap::Flat});
         canvas.rectangle(left, top, right + 1, bottom + 1);
         return;
     }
-    const int half = pen.Width / 2;
+    const int half = pen.width / 2;
     const int l = left - half, t = top - half, r = right + half, b = bottom + half;
-    canvas.setPen({pen.Color, pen.Width, penStyleOf(pen.Style), platform::PenMode::Copy, platform::PenCap::Square});
+    canvas.setPen({pen.color, pen.width, penStyleOf(int(pen.style)), platform::PenMode::Copy, platform::PenCap::Square});
     stroke(l, t, r - l, 0);
     stroke(r, t, 0, b - t);
     stroke(r, b, l - r, 0);

@@ -143,7 +143,7 @@ void TKSPreviewForm::formShow()
 {
     ReadSettings();
     btnBorder->SetDown(Preview->Options()->DrawBorder);
-    BorderColorPicker->SetColor(Preview->Options()->BorderPen()->Color);
+    BorderColorPicker->SetColor(Preview->Options()->BorderPen()->color);
     ToolbarPreviewStand->show();
 }
 

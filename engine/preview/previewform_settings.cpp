@@ -37,7 +37,7 @@ void TKSPreviewForm::ReadSettings()
     const std::string key = settingsKey();
     TKSPreviewOptions& options = *Preview->Options();
     options.DrawBorder = store.readBool(key, "DrawBorder", options.DrawBorder);
-    options.BorderPen()->Color = store.readInteger(key, "DrawPenColor", options.BorderPen()->Color);
+    options.BorderPen()->color = platform::Color(store.readInteger(key, "DrawPenColor", int(options.BorderPen()->color)));
     Preview->SetOutlineWidth(store.readInteger(key, "OutlineWidth", kDefaultOutlineWidth));
 
     if (isMdiChild(*this))
@@ -55,7 +55,7 @@ void TKSPreviewForm::WriteSettings()
     const std::string key = settingsKey();
     const TKSPreviewOptions& options = *Preview->Options();
     store.writeBool(key, "DrawBorder", options.DrawBorder);
-    store.writeInteger(key, "DrawPenColor", options.BorderPen()->Color);
+    store.writeInteger(key, "DrawPenColor", int(options.BorderPen()->color));
     store.writeInteger(key, "OutlineWidth", Preview->OutlineWidth());
 
     if (isMdiChild(*this) || !widget())

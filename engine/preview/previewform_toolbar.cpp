@@ -130,7 +130,7 @@ void TKSPreviewForm::buildToolbar()
     }, 3);
     BorderColorPicker = new TKSColorPickerButton(ksptLine, &bar);
     BorderColorPicker->OnColorChange = [this] {
-        Preview->Options()->BorderPen()->Color = BorderColorPicker->Color();
+        Preview->Options()->BorderPen()->color = BorderColorPicker->Color();
         Preview->RedrawAll(false);
     };
     bar.AddControl(BorderColorPicker);

@@ -1,6 +1,7 @@
 // The host registry: registration, the lookup order of names and members,
 // argument checking, published properties through reflection, event bindings.
 #include "script/adapter.h"
+#include "script/registry_counts.h"
 
 #include "platform/reflection_stream.h"
 
@@ -156,8 +157,20 @@ void TKSInterpreterAdapter::markKnown(int symbol)
 
 // --- Registration -----------------------------------------------------------
 
+namespace {
+TKSRegistrationCounts& registrationCounts()
+{
+    static TKSRegistrationCounts counts;
+    return counts;
+}
+} // namespace
+
+const TKSRegistrationCounts& GlobalRegistrationCounts() { return registrationCounts(); }
+
 void TKSInterpreterAdapter::RegisterHostUnit(const std::string& unitName)
 {
+    if (this == &global())
+        ++registrationCounts().hostUnits;
     hostUnits_.push_back(internSymbol(unitName));
 }
 
@@ -195,6 +208,8 @@ void TKSInterpreterAdapter::RegisterSourceUnit(const std::string& unitName, cons
 void TKSInterpreterAdapter::RegisterHostClass(const std::string& unitName, const platform::ClassInfo* classInfo,
                                               const std::string& name)
 {
+    if (this == &global())
+        ++registrationCounts().classes;
     const std::string& className = name.empty() ? classInfo->name() : name;
     const int symbol = internSymbol(className);
     classes_[symbol].push_back({classInfo, unitName, className});
@@ -214,12 +229,16 @@ void TKSInterpreterAdapter::RegisterGetter(const platform::ClassInfo* cls, const
                                            std::vector<int> paramTypes, int resultType, TKSWrapper wrapper,
                                            std::intptr_t data)
 {
+    if (this == &global())
+        ++registrationCounts().getters;
     addMember(getters_, cls, name, paramCount, std::move(paramTypes), resultType, std::move(wrapper), data);
 }
 
 void TKSInterpreterAdapter::RegisterSetter(const platform::ClassInfo* cls, const std::string& name, int paramCount,
                                            std::vector<int> paramTypes, TKSWrapper wrapper, std::intptr_t data)
 {
+    if (this == &global())
+        ++registrationCounts().setters;
     addMember(setters_, cls, name, paramCount, std::move(paramTypes), 0, std::move(wrapper), data);
 }
 
@@ -227,6 +246,8 @@ void TKSInterpreterAdapter::RegisterIndexedGetter(const platform::ClassInfo* cls
                                                   int paramCount, std::vector<int> paramTypes, TKSWrapper wrapper,
                                                   std::intptr_t data)
 {
+    if (this == &global())
+        ++registrationCounts().indexedGetters;
     addMember(indexedGetters_, cls, name, paramCount, std::move(paramTypes), 0, std::move(wrapper), data);
 }
 
@@ -234,6 +255,8 @@ void TKSInterpreterAdapter::RegisterIndexedSetter(const platform::ClassInfo* cls
                                                   int paramCount, std::vector<int> paramTypes, TKSWrapper wrapper,
                                                   std::intptr_t data)
 {
+    if (this == &global())
+        ++registrationCounts().indexedSetters;
     addMember(indexedSetters_, cls, name, paramCount, std::move(paramTypes), 0, std::move(wrapper), data);
 }
 
@@ -241,6 +264,8 @@ void TKSInterpreterAdapter::RegisterDefaultIndexedGetter(const platform::ClassIn
                                                          std::vector<int> paramTypes, TKSWrapper wrapper,
                                                          std::intptr_t data)
 {
+    if (this == &global())
+        ++registrationCounts().defaultGetters;
     defaultGetters_.push_back({cls, -1, {}, paramCount, std::move(paramTypes), 0, std::move(wrapper), data});
 }
 
@@ -248,6 +273,8 @@ void TKSInterpreterAdapter::RegisterDefaultIndexedSetter(const platform::ClassIn
                                                          std::vector<int> paramTypes, TKSWrapper wrapper,
                                                          std::intptr_t data)
 {
+    if (this == &global())
+        ++registrationCounts().defaultSetters;
     defaultSetters_.push_back({cls, -1, {}, paramCount, std::move(paramTypes), 0, std::move(wrapper), data});
 }
 
@@ -255,6 +282,8 @@ void TKSInterpreterAdapter::RegisterFunction(const std::string& unitName, const 
                                              std::vector<int> paramTypes, int resultType, TKSWrapper wrapper,
                                              std::intptr_t data)
 {
+    if (this == &global())
+        ++registrationCounts().functions;
     const int symbol = internSymbol(name);
     functions_[symbol].push_back({unitName, symbol, name, paramCount, std::move(paramTypes), resultType,
                                   std::move(wrapper), data});
@@ -263,6 +292,10 @@ void TKSInterpreterAdapter::RegisterFunction(const std::string& unitName, const 
 
 void TKSInterpreterAdapter::RegisterConstant(const std::string& unitName, const std::string& name, const Variant& value)
 {
+    if (this == &global()) {
+        ++registrationCounts().constants;
+        ++registrationCounts().constantsByUnit[unitName];
+    }
     const int symbol = internSymbol(name);
     constants_[symbol].emplace_back(unitName, value);
     markKnown(symbol);
@@ -273,6 +306,8 @@ void TKSInterpreterAdapter::RegisterRecord(const std::string& unitName, const st
                                            std::function<void(void*)> create, std::function<void(void*)> free,
                                            std::function<void(void*, const void*)> copy)
 {
+    if (this == &global())
+        ++registrationCounts().records;
     auto type = std::make_shared<TKSRecordType>();
     type->unitName = unitName;
     type->name = name;
@@ -298,6 +333,8 @@ void TKSInterpreterAdapter::RegisterRecordGetter(const std::string&, const std::
                                                  const std::string& name, int paramCount, std::vector<int> paramTypes,
                                                  TKSWrapper wrapper, std::intptr_t data)
 {
+    if (this == &global())
+        ++registrationCounts().recordGetters;
     const int member = internSymbol(name);
     recordGetters_[recordKey(internSymbol(recordName), member)].push_back(
         {nullptr, member, name, paramCount, std::move(paramTypes), 0, std::move(wrapper), data});
@@ -307,6 +344,8 @@ void TKSInterpreterAdapter::RegisterRecordSetter(const std::string&, const std::
                                                  const std::string& name, int paramCount, std::vector<int> paramTypes,
                                                  TKSWrapper wrapper, std::intptr_t data)
 {
+    if (this == &global())
+        ++registrationCounts().recordSetters;
     const int member = internSymbol(name);
     recordSetters_[recordKey(internSymbol(recordName), member)].push_back(
         {nullptr, member, name, paramCount, std::move(paramTypes), 0, std::move(wrapper), data});
@@ -314,6 +353,8 @@ void TKSInterpreterAdapter::RegisterRecordSetter(const std::string&, const std::
 
 void TKSInterpreterAdapter::RegisterExternalRoutine(std::shared_ptr<TKSInterpreterFunDesc> descriptor)
 {
+    if (this == &global())
+        ++registrationCounts().externalRoutines;
     descriptor->external = true;
     descriptor->symbol = internSymbol(descriptor->identifier);
     markKnown(descriptor->symbol);
@@ -330,6 +371,8 @@ void TKSInterpreterAdapter::RegisterSourceRoutine(std::shared_ptr<TKSInterpreter
 void TKSInterpreterAdapter::RegisterEventHandler(const std::string& unitName, const std::string& eventType,
                                                  TKSEventHandler handler, TKSEventFactory eventClass)
 {
+    if (this == &global())
+        ++registrationCounts().eventTypes;
     eventHandlers_.push_back({unitName, eventType, std::move(handler), std::move(eventClass)});
 }
 

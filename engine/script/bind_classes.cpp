@@ -66,28 +66,41 @@ void registerList(TKSInterpreterAdapter& r)
 
 // --- TPersistent and TStrings ------------------------------------------------------------
 
+// A sorted list keeps its order: lines go where they sort, never to an index.
+void refuseOnSorted(const Strings& s)
+{
+    const auto* list = dynamic_cast<const platform::StringList*>(&s);
+    if (list && list->sorted())
+        throw platform::StringListError("Operation not allowed on sorted list");
+}
+
 void setLine(Strings& s, int index, std::string text)
 {
-    List::checkIndex(index, s.count());
-    std::vector<std::string> lines = s.lines();
-    lines[std::size_t(index)] = std::move(text);
-    s.setLines(std::move(lines));
+    refuseOnSorted(s);
+    s.setLine(index, std::move(text));
 }
 
-void insertLine(Strings& s, int index, std::string text)
+void insertLine(Strings& s, int index, std::string text, Variant object = {})
 {
-    List::checkIndex(index, s.count() + 1);
-    std::vector<std::string> lines = s.lines();
-    lines.insert(lines.begin() + index, std::move(text));
-    s.setLines(std::move(lines));
+    refuseOnSorted(s);
+    s.insert(index, std::move(text), std::move(object));
 }
 
-void deleteLine(Strings& s, int index)
+void deleteLine(Strings& s, int index) { s.remove(index); }
+
+int addLine(Strings& s, std::string text, Variant object = {})
 {
-    List::checkIndex(index, s.count());
-    std::vector<std::string> lines = s.lines();
-    lines.erase(lines.begin() + index);
-    s.setLines(std::move(lines));
+    if (auto* list = dynamic_cast<platform::StringList*>(&s))
+        return list->addLine(std::move(text), std::move(object));
+    s.add(std::move(text), std::move(object));
+    return s.count() - 1;
+}
+
+// Lines without an object answer nil.
+Variant objectAt(const Strings& s, int index)
+{
+    const Variant& held = s.object(index);
+    return held.isEmpty() ? makeObjectValue(nullptr) : held;
 }
 
 int indexOf(const Strings& s, std::string_view text)
@@ -133,7 +146,7 @@ void setValueOf(Strings& s, const std::string& name, const std::string& value)
     } else if (i >= 0) {
         setLine(s, i, name + "=" + value);
     } else {
-        s.add(name + "=" + value);
+        addLine(s, name + "=" + value);
     }
 }
 
@@ -256,55 +269,59 @@ void registerStrings(TKSInterpreterAdapter& r)
         setLine(self<Strings>(a), integer(a, 0), v.toString());
     };
     auto add = [](Variant& v, TKSInterpreterArgs& a) {
-        Strings& s = self<Strings>(a);
         requireText(a.arg(0));
-        s.add(text(a, 0));
-        v = Variant(s.count() - 1);
+        v = Variant(addLine(self<Strings>(a), text(a, 0)));
     };
+    auto insert = [](Variant&, TKSInterpreterArgs& a) {
+        requireText(a.arg(1));
+        insertLine(self<Strings>(a), integer(a, 0), text(a, 1));
+    };
+    auto remove = [](Variant&, TKSInterpreterArgs& a) { deleteLine(self<Strings>(a), integer(a, 0)); };
+    auto clear = [](Variant&, TKSInterpreterArgs& a) { self<Strings>(a).clear(); };
+    auto exchange = [](Variant&, TKSInterpreterArgs& a) { self<Strings>(a).exchange(integer(a, 0), integer(a, 1)); };
+    auto indexOfLine = [](Variant& v, TKSInterpreterArgs& a) { v = Variant(indexOf(self<Strings>(a), text(a, 0))); };
+    auto object = [](Variant& v, TKSInterpreterArgs& a) { v = objectAt(self<Strings>(a), integer(a, 0)); };
     auto noChangeBatching = [](Variant&, TKSInterpreterArgs& a) { self<Strings>(a); };
     ClassBinder(r, Strings::staticClassInfo())
         .get("Add", 1, add)
+        .get("AddObject", 2, [](Variant& v, TKSInterpreterArgs& a) {
+            requireText(a.arg(0));
+            v = Variant(addLine(self<Strings>(a), text(a, 0), a.arg(1)));
+        })
         .get("Append", 1, add)
         .get("AddStrings", 1, [](Variant&, TKSInterpreterArgs& a) {
             Strings& s = self<Strings>(a);
-            scriptmemory::require(objectArg<Strings>(a, 0)->bytes());
-            std::vector<std::string> lines = s.lines();
-            const std::vector<std::string>& more = objectArg<Strings>(a, 0)->lines();
-            lines.insert(lines.end(), more.begin(), more.end());
-            s.setLines(std::move(lines));
+            const Strings& more = *objectArg<Strings>(a, 0);
+            scriptmemory::require(more.bytes());
+            // A copy first: a list may add itself.
+            const Strings copy(more);
+            for (int i = 0; i < copy.count(); ++i)
+                addLine(s, copy.line(i), copy.object(i));
         })
         // Changes are not batched here: every change already updates its owner at once.
         .get("BeginUpdate", 0, noChangeBatching)
         .get("EndUpdate", 0, noChangeBatching)
-        .get("Clear", 0, [](Variant&, TKSInterpreterArgs& a) { self<Strings>(a).clear(); })
-        .get("Delete", 1, [](Variant&, TKSInterpreterArgs& a) { deleteLine(self<Strings>(a), integer(a, 0)); })
+        .get("Clear", 0, clear)
+        .get("Delete", 1, remove)
         .get("Equals", 1, [](Variant& v, TKSInterpreterArgs& a) {
             v = Variant(self<Strings>(a).lines() == objectArg<Strings>(a, 0)->lines());
         })
-        .get("Exchange", 2, [](Variant&, TKSInterpreterArgs& a) {
-            Strings& s = self<Strings>(a);
-            List::checkIndex(integer(a, 0), s.count());
-            List::checkIndex(integer(a, 1), s.count());
-            std::vector<std::string> lines = s.lines();
-            std::swap(lines[std::size_t(integer(a, 0))], lines[std::size_t(integer(a, 1))]);
-            s.setLines(std::move(lines));
+        .get("Exchange", 2, exchange)
+        .get("IndexOf", 1, indexOfLine)
+        .get("IndexOfObject", 1, [](Variant& v, TKSInterpreterArgs& a) {
+            v = Variant(self<Strings>(a).indexOfObject(a.arg(0)));
         })
-        .get("IndexOf", 1, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(indexOf(self<Strings>(a), text(a, 0))); })
         .get("IndexOfName", 1, [](Variant& v, TKSInterpreterArgs& a) {
             v = Variant(indexOfName(self<Strings>(a), text(a, 0)));
         })
-        .get("Insert", 2, [](Variant&, TKSInterpreterArgs& a) {
+        .get("Insert", 2, insert)
+        .get("InsertObject", 3, [](Variant&, TKSInterpreterArgs& a) {
             requireText(a.arg(1));
-            insertLine(self<Strings>(a), integer(a, 0), text(a, 1));
+            insertLine(self<Strings>(a), integer(a, 0), text(a, 1), a.arg(2));
         })
         .get("Move", 2, [](Variant&, TKSInterpreterArgs& a) {
-            Strings& s = self<Strings>(a);
-            const int from = integer(a, 0), to = integer(a, 1);
-            List::checkIndex(from, s.count());
-            List::checkIndex(to, s.count());
-            std::string moved = s.line(from);
-            deleteLine(s, from);
-            insertLine(s, to, std::move(moved));
+            refuseOnSorted(self<Strings>(a));
+            self<Strings>(a).move(integer(a, 0), integer(a, 1));
         })
         .get("LoadFromFile", 1, [](Variant&, TKSInterpreterArgs& a) { loadFromFile(self<Strings>(a), text(a, 0)); })
         .get("SaveToFile", 1, [](Variant&, TKSInterpreterArgs& a) { saveToFile(self<Strings>(a), text(a, 0)); }, {},
@@ -332,6 +349,10 @@ void registerStrings(TKSInterpreterAdapter& r)
         .indexedSet("Values", 1, [](Variant& v, TKSInterpreterArgs& a) {
             setValueOf(self<Strings>(a), text(a, 0), v.toString());
         })
+        .indexedGet("Objects", 1, object)
+        .indexedSet("Objects", 1, [](Variant& v, TKSInterpreterArgs& a) {
+            self<Strings>(a).setObject(integer(a, 0), v);
+        })
         .indexedGet("Strings", 1, line)
         .indexedSet("Strings", 1, storeLine)
         .defaultGet(1, line)
@@ -342,23 +363,28 @@ void registerStrings(TKSInterpreterAdapter& r)
             self<Strings>(a).setText(v.toString());
         });
 
-    auto byText = [](const std::string& x, const std::string& y) { return platform::compareTextIgnoreCase(x, y) < 0; };
-    ClassBinder(r, platform::StringList::staticClassInfo())
-        .get("Create", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(new platform::StringList); })
-        .get("Sort", 0, [byText](Variant&, TKSInterpreterArgs& a) {
-            Strings& s = self<Strings>(a);
-            std::vector<std::string> lines = s.lines();
-            std::stable_sort(lines.begin(), lines.end(), byText);
-            s.setLines(std::move(lines));
-        })
+    using platform::StringList;
+    ClassBinder(r, StringList::staticClassInfo())
+        .get("Create", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(new StringList); })
+        .get("Add", 1, add)
+        .get("Clear", 0, clear)
+        .get("Delete", 1, remove)
+        .get("Exchange", 2, exchange)
+        .get("IndexOf", 1, indexOfLine)
+        .get("Insert", 2, insert)
+        .get("Sort", 0, [](Variant&, TKSInterpreterArgs& a) { self<StringList>(a).sort(StringList::lessText); })
         // Find on a sorted list: true when found; Index is the match or the insertion point.
-        .get("Find", 2, [byText](Variant& v, TKSInterpreterArgs& a) {
-            const std::vector<std::string>& lines = self<Strings>(a).lines();
-            const std::string wanted = text(a, 0);
-            auto at = std::lower_bound(lines.begin(), lines.end(), wanted, byText);
-            v = Variant(at != lines.end() && platform::compareTextIgnoreCase(*at, wanted) == 0);
-            setVar(a, 1, Variant(int(at - lines.begin())));
-        }, {256, kstype::VarParam | 3});
+        .get("Find", 2, [](Variant& v, TKSInterpreterArgs& a) {
+            int index = 0;
+            v = Variant(self<StringList>(a).find(text(a, 0), index));
+            setVar(a, 1, Variant(index));
+        }, {256, kstype::VarParam | 3})
+        .get("Sorted", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<StringList>(a).sorted()); })
+        .set("Sorted", [](Variant& v, TKSInterpreterArgs& a) { self<StringList>(a).setSorted(v.toBool()); })
+        .get("Duplicates", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<StringList>(a).duplicates()); })
+        .set("Duplicates", [](Variant& v, TKSInterpreterArgs& a) {
+            self<StringList>(a).setDuplicates(v.toInteger());
+        });
 }
 
 // --- Streams -------------------------------------------------------------------------
@@ -492,6 +518,16 @@ void registerComponent(TKSInterpreterAdapter& r)
         .set("Name", [](Variant& v, TKSInterpreterArgs& a) { self<Component>(a).setName(v.toString()); })
         .get("Tag", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<Component>(a).tag()); })
         .set("Tag", [](Variant& v, TKSInterpreterArgs& a) { self<Component>(a).setTag(v.toInteger()); });
+    // Deleting the owned components would leave the script's references to
+    // them dangling; COM objects and designer data do not exist here.
+    ClassBinder(r, cls)
+        .standIn("DestroyComponents", 0, {}, false, true)
+        .noOp("FreeOnRelease", 0)
+        .standIn("SafeCallException", 2, Variant(0))
+        .standIn("ComObject", 0, {}, false, true)
+        .standIn("ComponentStyle", 0, makeSetValue(0))
+        .standIn("DesignInfo", 0, Variant(0), true)
+        .standIn("VCLComObject", 0, makePointerValue(0), true);
 }
 
 // --- Events and constants -----------------------------------------------------------------
@@ -524,10 +560,14 @@ void registerConstantsAndEvents(TKSInterpreterAdapter& r)
 
 } // namespace
 
+// TCollection and TCollectionItem (bind_collections.cpp).
+void registerCollectionBindings(TKSInterpreterAdapter& registry);
+
 void registerClassesBindings(TKSInterpreterAdapter& registry)
 {
     registerList(registry);
     registerPersistent(registry);
+    registerCollectionBindings(registry);
     registerStrings(registry);
     registerStreams(registry);
     registerComponent(registry);

@@ -76,6 +76,28 @@ void registerObject(TKSInterpreterAdapter& r)
         });
 }
 
+// Reference-counted objects exist only as a class name here: no script
+// object is counted, so RefCount has nothing to report.
+class InterfacedObject : public platform::Object {
+public:
+    TK_CLASS_INFO
+};
+
+const platform::ClassInfo& InterfacedObject::staticClassInfo()
+{
+    static const platform::ClassInfo info =
+        platform::ClassInfo::define<InterfacedObject>("TInterfacedObject", &platform::Object::staticClassInfo())
+            .noFactory();
+    return info;
+}
+
+void registerInterfacedObject(TKSInterpreterAdapter& r)
+{
+    ClassBinder b(r, InterfacedObject::staticClassInfo());
+    r.RegisterHostClass(kUnit, &b.classInfo());
+    b.standIn("RefCount", 0, Variant(0));
+}
+
 // --- Arrays and strings ---------------------------------------------------------
 
 void length(Variant& v, TKSInterpreterArgs& a)
@@ -329,7 +351,10 @@ void registerVariants(TKSInterpreterAdapter& r)
 void registerSystemBindings(TKSInterpreterAdapter& registry)
 {
     registerObject(registry);
+    registerInterfacedObject(registry);
     registerStrings(registry);
     registerArithmetic(registry);
     registerVariants(registry);
+    // Raw memory copies: scripts hold no memory of their own to copy.
+    unavailableFunction(registry, kUnit, "Move", 3);
 }

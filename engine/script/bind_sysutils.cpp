@@ -590,6 +590,9 @@ void registerDates(TKSInterpreterAdapter& r)
 
 } // namespace
 
+// The null-terminated string routines and the rest (bind_sysutils_strings.cpp).
+void registerSysUtilsStringBindings(TKSInterpreterAdapter& registry);
+
 void registerSysUtilsBindings(TKSInterpreterAdapter& registry)
 {
     registerException(registry);
@@ -597,6 +600,7 @@ void registerSysUtilsBindings(TKSInterpreterAdapter& registry)
     registerNumbers(registry);
     registerDates(registry);
     registerSysUtilsFileBindings(registry);
+    registerSysUtilsStringBindings(registry);
     constants(registry, kUnit,
               {{"fmOpenRead", 0},        {"fmOpenWrite", 1},       {"fmOpenReadWrite", 2},   {"fmShareCompat", 0},
                {"fmShareExclusive", 0x10}, {"fmShareDenyWrite", 0x20}, {"fmShareDenyRead", 0x30},

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "script/adapter.h"
+#include "script/bindings.h"
 #include "script/error.h"
+#include "script/values.h"
 
 #include <initializer_list>
 #include <stdexcept>
@@ -47,6 +49,35 @@ inline bool boolean(const TKSInterpreterArgs& args, int i) { return args.arg(i).
 // Writes a var argument back (the caller copies it into the script variable).
 inline void setVar(TKSInterpreterArgs& args, int i, Variant value) { args.values.at(std::size_t(i)) = std::move(value); }
 
+// A published property read or written by name, as a registered member does
+// (object-valued properties travel as object wrappers).
+inline Variant readPublishedMember(platform::Object& object, const std::string& name)
+{
+    const platform::PropInfo* p = platform::findProperty(object, name);
+    if (!p)
+        throw EKSHostError("Property " + name + " does not exist");
+    if (p->kind() == platform::PropKind::Class)
+        return makeObjectValue(p->getObject(object));
+    return p->get(object);
+}
+
+inline void writePublishedMember(platform::Object& object, const std::string& name, const Variant& value)
+{
+    const platform::PropInfo* p = platform::findProperty(object, name);
+    if (!p)
+        throw EKSHostError("Property " + name + " does not exist");
+    if (p->kind() == platform::PropKind::Class)
+        p->setObject(object, objectOf(value));
+    else
+        p->set(object, value);
+}
+
+// The error of members that have no meaning on this platform.
+[[noreturn]] inline void notAvailable(const std::string& name)
+{
+    throw EKSHostError(name + " is not available on this platform");
+}
+
 // Registration on one class: getters (properties and methods), setters, indexed.
 class ClassBinder {
 public:
@@ -85,11 +116,51 @@ public:
         r_.RegisterDefaultIndexedSetter(cls_, params, {}, std::move(wrapper));
         return *this;
     }
+    // Registers the published property `name` as a member (and its setter).
+    ClassBinder& published(const std::string& name, bool writable = true)
+    {
+        get(name, 0, [name](Variant& v, TKSInterpreterArgs& a) { v = readPublishedMember(self<platform::Object>(a), name); });
+        if (writable)
+            set(name, [name](Variant& v, TKSInterpreterArgs& a) { writePublishedMember(self<platform::Object>(a), name, v); });
+        return *this;
+    }
+    // Members without meaning here: a getter answering `value` (or, when
+    // `fails`, an error), and a setter that is refused. Each is noted in the
+    // list of stand-ins.
+    ClassBinder& standIn(const std::string& name, int params, Variant value, bool writable = false, bool fails = false)
+    {
+        const std::string full = cls_->name() + "." + name;
+        const std::string shown = value.isCustom() ? std::string("nil") : value.isEmpty() ? "nothing" : value.toString();
+        NoteStandIn(full, fails ? "error: not available" : "reads " + shown + (writable ? ", write refused" : ""));
+        get(name, params, [full, value, fails](Variant& v, TKSInterpreterArgs&) {
+            if (fails)
+                notAvailable(full);
+            v = value;
+        });
+        if (writable)
+            set(name, [full](Variant&, TKSInterpreterArgs&) { notAvailable(full); });
+        return *this;
+    }
+    // A method that does nothing here (locking, palettes, handles released).
+    ClassBinder& noOp(const std::string& name, int params, Variant result = {})
+    {
+        NoteStandIn(cls_->name() + "." + name, "no-op");
+        get(name, params, [result](Variant& v, TKSInterpreterArgs&) { v = result; });
+        return *this;
+    }
+    const platform::ClassInfo& classInfo() const { return *cls_; }
 
 private:
     TKSInterpreterAdapter& r_;
     const platform::ClassInfo* cls_;
 };
+
+// A function that has no meaning on this platform: raises "not available".
+inline void unavailableFunction(TKSInterpreterAdapter& r, const std::string& unit, const std::string& name, int params)
+{
+    NoteStandIn(name, "error: not available");
+    r.RegisterFunction(unit, name, params, {}, 0, [name](Variant&, TKSInterpreterArgs&) { notAvailable(name); });
+}
 
 inline void function(TKSInterpreterAdapter& r, const std::string& unit, const std::string& name, int params,
                      TKSWrapper wrapper, std::vector<int> types = {}, std::intptr_t data = 0)

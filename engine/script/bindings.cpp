@@ -4,6 +4,11 @@
 
 #include "script/adapter.h"
 
+#include "platform/gbk.h"
+
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 std::vector<std::string>& params()
@@ -12,19 +17,91 @@ std::vector<std::string>& params()
     return list;
 }
 
+std::vector<void (*)(TKSInterpreterAdapter&)>& groupsOf(BindingSlot slot)
+{
+    static std::vector<void (*)(TKSInterpreterAdapter&)> groups[4];
+    return groups[int(slot)];
+}
+
+void runGroups(BindingSlot slot, TKSInterpreterAdapter& registry)
+{
+    for (auto* group : groupsOf(slot))
+        group(registry);
+}
+
+std::vector<TKSStandIn>& standIns()
+{
+    static std::vector<TKSStandIn> list;
+    return list;
+}
+
 } // namespace
+
+namespace {
+int& registrations()
+{
+    static int count = 0;
+    return count;
+}
+} // namespace
+
+void AddBindingGroup(BindingSlot slot, void (*group)(TKSInterpreterAdapter&))
+{
+    auto& groups = groupsOf(slot);
+    if (std::find(groups.begin(), groups.end(), group) != groups.end())
+        return;
+    groups.push_back(group);
+    // Added after start-up registration: registered now, behind the others.
+    if (registrations() > 0)
+        group(TKSInterpreterAdapter::global());
+}
+
+namespace {
+std::vector<std::tuple<std::string, std::string, TKSHostExport>>& hostExports()
+{
+    static std::vector<std::tuple<std::string, std::string, TKSHostExport>> list;
+    return list;
+}
+} // namespace
+
+void RegisterHostExport(const std::string& library, const std::string& exportName, TKSHostExport routine)
+{
+    hostExports().emplace_back(library, exportName, std::move(routine));
+}
+
+const TKSHostExport* FindHostExport(std::string_view library, std::string_view exportName)
+{
+    for (const auto& [lib, name, routine] : hostExports())
+        if (platform::sameName(lib, library) && platform::sameName(name, exportName))
+            return &routine;
+    return nullptr;
+}
+
+void NoteStandIn(std::string name, std::string behaviour)
+{
+    standIns().push_back({std::move(name), std::move(behaviour)});
+}
+
+const std::vector<TKSStandIn>& StandIns() { return standIns(); }
 
 void RegisterScriptBindings()
 {
-    static int registrations = 0;
-    if (registrations++ > 0)
+    if (registrations()++ > 0)
         return;
     TKSInterpreterAdapter& registry = TKSInterpreterAdapter::global();
+    // The order of the platform library's own units.
     registerSystemBindings(registry);
     registerSysUtilsBindings(registry);
     registerClassesBindings(registry);
+    registerWindowsBindings(registry);
+    registerGraphicsBindings(registry);
+    runGroups(BindingSlot::Controls, registry);
+    runGroups(BindingSlot::StdCtrls, registry);
     registerDialogsBindings(registry);
+    runGroups(BindingSlot::Forms, registry);
     registerDbBindings(registry);
+    registerTypesBindings(registry);
+    runGroups(BindingSlot::Engine, registry);
 }
 
 void SetScriptParams(std::vector<std::string> list) { params() = std::move(list); }

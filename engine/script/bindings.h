@@ -2,6 +2,9 @@
 // binding group, and the routine that runs them all once at start-up.
 #pragma once
 
+#include "script/args.h"
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,33 @@ void registerClassesBindings(TKSInterpreterAdapter& registry);
 void registerDialogsBindings(TKSInterpreterAdapter& registry);
 // Group Db: the platform's data sources, read-only.
 void registerDbBindings(TKSInterpreterAdapter& registry);
+
+// Graphics (pens, brushes, fonts, canvases, bitmaps, pictures), the
+// Windows group's platform-independent part and the point / rectangle types.
+void registerWindowsBindings(TKSInterpreterAdapter& registry);
+void registerGraphicsBindings(TKSInterpreterAdapter& registry);
+void registerTypesBindings(TKSInterpreterAdapter& registry);
+
+// Binding groups that live above this library (window controls, forms, the
+// report engine) add themselves here before RegisterScriptBindings runs; the
+// slot fixes their place in the registration order.
+enum class BindingSlot { Controls, StdCtrls, Forms, Engine };
+void AddBindingGroup(BindingSlot slot, void (*group)(TKSInterpreterAdapter&));
+
+// Routines of system libraries that this platform does not have, answered by
+// the host instead (library and export names compare case-insensitively).
+using TKSHostExport = std::function<Variant(TKSInterpreterArgs& args)>;
+void RegisterHostExport(const std::string& library, const std::string& exportName, TKSHostExport routine);
+const TKSHostExport* FindHostExport(std::string_view library, std::string_view exportName);
+
+// Names registered with a stand-in behaviour (no meaning on this platform):
+// the name and what it does instead.
+struct TKSStandIn {
+    std::string name;
+    std::string behaviour;
+};
+void NoteStandIn(std::string name, std::string behaviour);
+const std::vector<TKSStandIn>& StandIns();
 
 // The command-line arguments scripts see through ParamStr / ParamCount;
 // element 0 is the program (or script) itself. Set by the host at start-up.

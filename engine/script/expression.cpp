@@ -192,7 +192,7 @@ void TKSInterpreterExpression::recordHostError(const std::exception& error)
 
 Variant TKSInterpreterExpression::expression(int callerPriority)
 {
-    if (callerPriority == 0 && locals_) {
+    if (callerPriority == 0 && locals_ && !namesBeforeLocals_) {
         Variant value;
         int endToken = 0;
         if (fast_.evaluate(cur_, locals_, kMaxOperands - pendingOperands_, value, endToken)) {

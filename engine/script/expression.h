@@ -85,6 +85,9 @@ public:
     static constexpr int kMaxOperands = 200;
 
 protected:
+    // Set while plain names must be looked up before the routine's locals
+    // (routines running for a script window): the local-only fast path is off.
+    bool namesBeforeLocals_ = false;
     struct AssignTarget {
         int symbol = -1;
         std::string name;

@@ -2,6 +2,8 @@
 // loader at each call, arguments passed as machine words in declaration order.
 #include "script/unit.h"
 
+#include "script/bindings.h"
+
 #include <dlfcn.h>
 
 #include <cerrno>
@@ -42,6 +44,12 @@ struct Library {
 Variant TKSInterpreterUnit::callExternalRoutine(const TKSInterpreterFunDesc& routine, TKSInterpreterArgs& args)
 {
     constexpr int kMaxWords = 6;
+    // System routines this platform lacks are answered by the host (no library is loaded).
+    if (const TKSHostExport* host = FindHostExport(routine.library, routine.exportName)) {
+        if (args.count != routine.paramCount)
+            throw EKSInterpreterError(args.count < routine.paramCount ? kserr::NotEnoughParams : kserr::TooManyParams);
+        return (*host)(args);
+    }
     if (!AllowExternalRoutines)
         throw EKSInterpreterError(kserr::AccessDenied, -1, "external routine " + routine.identifier);
     void* handle = dlopen(routine.library.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -59,7 +59,7 @@ private Q_SLOTS:
         QVERIFY(!report.DefaultCollate);
         QCOMPARE(report.PreviewButtons, ksPreviewButtonsDefault);
         QCOMPARE(report.SaveReportOptions()->RegistryPath, std::string("Tabellomatics\\ReportSettings\\"));
-        QCOMPARE(report.PreviewOptions()->BorderPen()->Style, int(psDash));
+        QCOMPARE(int(report.PreviewOptions()->BorderPen()->style), int(psDash));
         QVERIFY(!windows_.Form2->visible());
         QCOMPARE(windows_.Form2->clientWidth(), 348);
         QCOMPARE(windows_.Form2->Image1->picture()->image().size(), QSize(129, 129));

@@ -9,6 +9,7 @@
 #include "objects/calcmemo.h"
 #include "objects/memo.h"
 #include "objects/picture.h"
+#include "objects/shape.h"
 #include "platform/graphic.h"
 #include "script/fm.h"
 
@@ -77,6 +78,42 @@ TEST_F(ScriptBindings, EngineObjectsOfAReport)
 }
 
 // Datasets, band data sources and a report page's paper from the script.
+// A shape's pen and brush and a picture object's picture are objects of their
+// own: scripts change them in place, and the change is what gets drawn.
+TEST_F(ScriptBindings, ShapePenBrushAndPictureChangeInPlace)
+{
+    TKSReport report;
+    auto page = std::make_unique<TestPage>();
+    page->SetName("Page1");
+    auto shape = std::make_unique<TKSShapeView>();
+    shape->SetName("Shape1");
+    TKSShapeView* shape1 = shape.get();
+    page->AddObject(std::move(shape));
+    auto picture = std::make_unique<TKSPictureView>();
+    picture->SetName("Picture1");
+    TKSPictureView* picture1 = picture.get();
+    page->AddObject(std::move(picture));
+    report.Pages.Add(std::move(page));
+
+    report.Interpreter().setSource(
+        "var P: TPen; B: TBitmap;\n"
+        "begin\n"
+        "  P := Shape1.Pen; P.Color := clRed; P.Width := 4; Shape1.Brush.Style := bsCross;\n"
+        "  B := TBitmap.Create; B.Width := 3; B.Height := 2;\n"
+        "  B.Canvas.Brush.Color := clBlue; B.Canvas.FillRect(Rect(0, 0, 3, 2));\n"
+        "  Picture1.Picture.Assign(B); B.Free;\n"
+        "  Result := Picture1.Picture.Width\n"
+        "end");
+    EXPECT_EQ(report.Interpreter().Run().toInteger(), 3);
+    EXPECT_EQ(shape1->Pen.color, platform::clRed);
+    EXPECT_EQ(shape1->Pen.width, 4);
+    EXPECT_EQ(shape1->Brush.style, platform::BrushStyle::Cross);
+    ASSERT_TRUE(picture1->Picture);
+    EXPECT_EQ(picture1->Picture->kind(), platform::GraphicKind::Bitmap);
+    ASSERT_TRUE(picture1->Picture->drawable());
+    EXPECT_EQ(picture1->Picture->image().pixel(2, 1) & 0xFFFFFF, 0x0000FFu);
+}
+
 TEST_F(ScriptBindings, EngineDatasetsAndPaper)
 {
     platform::Component host;

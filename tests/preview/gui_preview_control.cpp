@@ -403,8 +403,8 @@ private Q_SLOTS:
 
         // The border option draws the printable area in the border pen.
         host.preview.Options()->DrawBorder = true;
-        host.preview.Options()->BorderPen()->Style = psSolid;
-        host.preview.Options()->BorderPen()->Color = platform::clRed;
+        host.preview.Options()->BorderPen()->style = platform::PenStyle::Solid;
+        host.preview.Options()->BorderPen()->color = platform::clRed;
         host.preview.RedrawAll(false);
         const QImage bordered = host.grab();
         QCOMPARE(bordered.pixel(corner.x() + 30, corner.y()), rgb(255, 0, 0));

@@ -544,7 +544,7 @@ private Q_SLOTS:
             first.form->btnBorder->Press();
             QVERIFY(first.preview().Options()->DrawBorder);
             first.form->BorderColorPicker->PickColor(platform::clRed);
-            QCOMPARE(first.preview().Options()->BorderPen()->Color, platform::clRed);
+            QCOMPARE(first.preview().Options()->BorderPen()->color, platform::clRed);
             first.form->ExitClick();
             QTRY_VERIFY(!preview_windows::shownPreview());
         }

@@ -223,6 +223,57 @@ TEST_F(ScriptBindings, Classes)
     });
 }
 
+// Objects travel with their lines through inserts, moves and sorting; sorted
+// lists keep their order and apply Duplicates.
+TEST_F(ScriptBindings, StringListObjectsAndSorting)
+{
+    expectResults({
+        {"var L: TStringList; A, B: TList; begin L := TStringList.Create; A := TList.Create; B := TList.Create; "
+         "L.AddObject('b', A); L.Add('c'); L.InsertObject(0, 'a', B); L.Move(0, 2); L.Exchange(0, 1); "
+         "Result := L.CommaText + IntToStr(L.IndexOfObject(A)) + IntToStr(L.IndexOfObject(B)) + "
+         "IntToStr(Ord(L.Objects[1] = nil)); L.Sort; Result := Result + IntToStr(L.IndexOfObject(B)); "
+         "L.Objects[2] := A; Result := Result + IntToStr(L.IndexOfObject(A)); A.Free; B.Free; L.Free end",
+         Variant("c,b,a12001")},
+        {"var L: TStringList; begin L := TStringList.Create; L.Add('b'); L.Add('c'); L.Add('a'); L.Sorted := True; "
+         "Result := L.CommaText + IntToStr(L.Add('B')) + IntToStr(L.Count) + IntToStr(L.Add('ab')) + L.CommaText; "
+         "L.Free end",
+         Variant("a,b,c131a,ab,b,c")},
+        {"var L: TStringList; begin L := TStringList.Create; L.Sorted := True; L.Duplicates := dupAccept; "
+         "L.Add('x'); L.Add('X'); L.AddObject('a', L); Result := L.CommaText + IntToStr(L.Duplicates) + "
+         "IntToStr(L.IndexOfObject(L)); L.Text := 'q'; Result := Result + IntToStr(L.IndexOfObject(L)); L.Free end",
+         Variant("a,x,X10-1")},
+        {"var C: TCollection; I: TCollectionItem; begin C := TCollection.Create(TCollectionItem); C.Add; "
+         "I := C.Add; I.DisplayName := 'second'; TCollectionItem.Create(C); I.Index := 0; "
+         "Result := IntToStr(C.Count) + C.Items[0].DisplayName + IntToStr(C[0].ID) + C.FindItemID(2).ClassName + "
+         "IntToStr(C[2].Index); C.Items[1] := I; Result := Result + C[1].DisplayName; C.Free end",
+         Variant("3second1TCollectionItem2second")},
+        // An item the script made and frees leaves its collection.
+        {"var C, D: TCollection; I, J: TCollectionItem; begin C := TCollection.Create(TCollectionItem); "
+         "D := TCollection.Create(TCollectionItem); I := C.Add; I.DisplayName := 'moved'; C.Add; I.Collection := D; "
+         "Result := IntToStr(C.Count) + IntToStr(D.Count) + D[0].DisplayName; C.Assign(D); "
+         "J := TCollectionItem.Create(D); J.Free; "
+         "Result := Result + IntToStr(C.Count) + C[0].DisplayName + IntToStr(D.Count) + IntToStr(Ord(C.FindItemID(0) = nil)); "
+         "C.Free; D.Free end",
+         Variant("11moved1moved11")},
+    });
+    expectFailures({
+        {"var L: TStringList; begin L := TStringList.Create; L.Sorted := True; L.Duplicates := dupError; "
+         "try L.Add('a'); L.Add('A') finally L.Free end end",
+         "does not allow duplicates"},
+        {"var L: TStringList; begin L := TStringList.Create; L.Sorted := True; try L.Insert(0, 'a') finally L.Free end end",
+         "Operation not allowed on sorted list"},
+        {"var L: TStringList; begin L := TStringList.Create; try L.InsertObject(2, 'a', nil) finally L.Free end end",
+         "List index out of bounds (2)"},
+        {"var L: TStringList; begin L := TStringList.Create; try L.Objects[0] := L finally L.Free end end",
+         "List index out of bounds (0)"},
+        {"var C: TCollection; begin C := TCollection.Create(TStringList); C.Free end",
+         "must be of class TCollectionItem"},
+        {"var C: TCollection; begin C := TCollection.Create(TCollectionItem); try C[0].DisplayName := 'x' "
+         "finally C.Free end end",
+         "List index out of bounds (0)"},
+    });
+}
+
 TEST_F(ScriptBindings, Dialogs)
 {
     std::vector<platform::DialogRequest> requests;
@@ -372,3 +423,26 @@ TEST_F(ScriptBindings, ScriptValuesShareOneMemoryBudget)
                   .toInteger(),
               20);
 }
+
+namespace {
+
+// Null-terminated string routines work on script strings: the result is what
+// the destination buffer would hold; memory and handle routines are refused.
+TEST_F(ScriptBindings, SysUtilsBufferRoutinesOverStrings)
+{
+    expectResults({
+        {"StrLCopy('', 'abcdef', 3)", Variant("abc")},
+        {"StrLCat('ab', 'cdef', 5)", Variant("abcde")},
+        {"StrScan('a,b,c', ',') + '|' + StrRScan('a,b,c', ',')", Variant(",b,c|,c")},
+        {"StrPos('tearvello', 'rv') + '|' + StrPos('tear', 'x') + '|'", Variant("rvello||")},
+        {"StrLFmt('', 4, '%d-%s', [12, 'xy'])", Variant("12-x")},
+        {"StrBufSize('abc')", Variant(4)},
+        {"GetLocaleStr(0, 0, 'fallback')", Variant("fallback")},
+    });
+    expectFailures({
+        {"AllocMem(10)", "not available"},
+        {"FileOpen('x', 0)", "not available"},
+    });
+}
+
+} // namespace

@@ -1,0 +1,430 @@
+// Bindings of groups Controls and StdCtrls over the platform's controls:
+// geometry, visibility, text, focus, the standard controls' own members,
+// their constants and event types.
+#include "scriptforms/scriptforms.h"
+
+#include "scriptforms/controls_extra.h"
+
+#include "platform/controls.h"
+#include "platform/gbk.h"
+#include "script/bind_geometry.h"
+#include "script/bind_util.h"
+#include "script/event.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QWidget>
+
+namespace {
+
+using namespace bind;
+using platform::Control;
+using platform::WinControl;
+
+constexpr const char* kControls = "Controls";
+constexpr const char* kStdCtrls = "StdCtrls";
+
+// Create(AOwner) of a control class: the owner frees it (nil: the script does).
+template <class T> void ownedConstructor(ClassBinder& b)
+{
+    b.get("Create", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        v = makeObjectValue(new T(objectArg<platform::Component>(a, 0, true)));
+    });
+}
+
+QWidget& widgetOf(TKSInterpreterArgs& a)
+{
+    QWidget* widget = self<Control>(a).widget();
+    if (!widget)
+        throw EKSHostError("Control has no window");
+    return *widget;
+}
+
+// The control's text: its Caption, else its Text.
+const platform::PropInfo* textProperty(const platform::Object& o)
+{
+    if (const platform::PropInfo* p = platform::findProperty(o, "Caption"))
+        return p;
+    return platform::findProperty(o, "Text");
+}
+
+std::string controlText(TKSInterpreterArgs& a)
+{
+    const platform::PropInfo* p = textProperty(self<Control>(a));
+    return p ? p->get(self<Control>(a)).toString() : std::string();
+}
+
+void setControlText(TKSInterpreterArgs& a, const Variant& v)
+{
+    Control& c = self<Control>(a);
+    if (const platform::PropInfo* p = textProperty(c))
+        p->set(c, v);
+}
+
+void registerControlMethods(ClassBinder& b)
+{
+    b.get("Show", 0, [](Variant&, TKSInterpreterArgs& a) { self<Control>(a).setVisible(true); });
+    b.get("Hide", 0, [](Variant&, TKSInterpreterArgs& a) { self<Control>(a).setVisible(false); });
+    b.get("SetBounds", 4, [](Variant&, TKSInterpreterArgs& a) {
+        self<Control>(a).setBounds(integer(a, 0), integer(a, 1), integer(a, 2), integer(a, 3));
+    });
+    b.get("BringToFront", 0, [](Variant&, TKSInterpreterArgs& a) { widgetOf(a).raise(); });
+    b.get("SendToBack", 0, [](Variant&, TKSInterpreterArgs& a) { widgetOf(a).lower(); });
+    for (const char* name : {"Invalidate", "Refresh", "Update"})
+        b.get(name, 0, [](Variant&, TKSInterpreterArgs& a) { widgetOf(a).update(); });
+    b.get("Repaint", 0, [](Variant&, TKSInterpreterArgs& a) { widgetOf(a).repaint(); });
+    b.get("ClientToScreen", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        const platform::Point p = pointOf(a.arg(0));
+        const QPoint g = widgetOf(a).mapToGlobal(QPoint(p.x, p.y));
+        v = makePointRecord({g.x(), g.y()});
+    });
+    b.get("ScreenToClient", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        const platform::Point p = pointOf(a.arg(0));
+        const QPoint l = widgetOf(a).mapFromGlobal(QPoint(p.x, p.y));
+        v = makePointRecord({l.x(), l.y()});
+    });
+    b.get("GetTextLen", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(controlText(a).size())); });
+    b.get("SetTextBuf", 1, [](Variant&, TKSInterpreterArgs& a) { setControlText(a, a.arg(0)); });
+    b.standIn("GetTextBuf", 2, {}, false, true);
+    // Dragging and window messages have no counterpart in the platform's controls.
+    b.noOp("BeginDrag", 1);
+    b.noOp("EndDrag", 1);
+    b.noOp("DragDrop", 3);
+    b.standIn("Dragging", 0, Variant(false));
+    b.standIn("Perform", 3, Variant(0));
+}
+
+void registerControlProperties(ClassBinder& b)
+{
+    for (const char* name : {"Parent", "Visible", "Enabled", "Left", "Top", "Width", "Height", "Cursor", "Hint",
+                             "Color", "Font"})
+        b.published(name);
+    for (const char* name : {"Caption", "Text"}) {
+        b.get(name, 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(controlText(a)); });
+        b.set(name, [](Variant& v, TKSInterpreterArgs& a) { setControlText(a, v); });
+    }
+    b.get("BoundsRect", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        const Control& c = self<Control>(a);
+        v = makeRectRecord({c.left(), c.top(), c.left() + c.width(), c.top() + c.height()});
+    });
+    b.set("BoundsRect", [](Variant& v, TKSInterpreterArgs& a) {
+        const platform::Rect r = rectOf(v);
+        self<Control>(a).setBounds(r.left, r.top, r.width(), r.height());
+    });
+    b.get("ClientWidth", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(widgetOf(a).width()); });
+    b.get("ClientHeight", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(widgetOf(a).height()); });
+    b.set("ClientWidth", [](Variant& v, TKSInterpreterArgs& a) {
+        Control& c = self<Control>(a);
+        c.setWidth(c.width() - widgetOf(a).width() + v.toInteger());
+    });
+    b.set("ClientHeight", [](Variant& v, TKSInterpreterArgs& a) {
+        Control& c = self<Control>(a);
+        c.setHeight(c.height() - widgetOf(a).height() + v.toInteger());
+    });
+    b.get("ClientRect", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        v = makeRectRecord({0, 0, widgetOf(a).width(), widgetOf(a).height()});
+    });
+    b.get("ClientOrigin", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        const QPoint g = widgetOf(a).mapToGlobal(QPoint(0, 0));
+        v = makePointRecord({g.x(), g.y()});
+    });
+    b.standIn("Align", 0, Variant(0), true);  // alNone
+    b.standIn("ControlState", 0, Variant(0), true);
+    b.standIn("ControlStyle", 0, Variant(0), true);
+    b.standIn("ShowHint", 0, Variant(false), true);
+    b.standIn("WindowProc", 0, {}, true, true);
+    b.standIn("DesktopFont", 0, Variant(false), true);
+    b.standIn("DragCursor", 0, Variant(-12), true);  // crDrag
+    b.standIn("DragMode", 0, Variant(0), true);      // dmManual
+    b.standIn("IsControl", 0, Variant(false), true);
+    b.standIn("MouseCapture", 0, Variant(false), true);
+    b.standIn("ParentColor", 0, Variant(false), true);
+    b.standIn("ParentFont", 0, Variant(false), true);
+    b.standIn("ParentShowHint", 0, Variant(false), true);
+    b.standIn("PopupMenu", 0, makeObjectValue(nullptr), true);
+    b.standIn("WindowText", 0, {}, true, true);
+}
+
+void registerWinControl(TKSInterpreterAdapter& r)
+{
+    ClassBinder b(r, WinControl::staticClassInfo());
+    r.RegisterHostClass(kControls, &b.classInfo());
+    b.get("CanFocus", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        const WinControl& c = self<WinControl>(a);
+        v = Variant(c.visible() && c.enabled());
+    });
+    b.get("Focused", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<WinControl>(a).focused()); });
+    b.get("SetFocus", 0, [](Variant&, TKSInterpreterArgs& a) { self<WinControl>(a).setFocus(); });
+    b.get("ContainsControl", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        const Control* target = objectArg<Control>(a, 0, true);
+        const Control* parent = target;
+        while (parent && parent != &self<WinControl>(a))
+            parent = parent->parent();
+        v = Variant(target && parent != nullptr);
+    });
+    b.get("ControlCount", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        v = Variant(int(self<WinControl>(a).controls().size()));
+    });
+    b.indexedGet("Controls", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        const auto& controls = self<WinControl>(a).controls();
+        const int i = integer(a, 0);
+        if (i < 0 || i >= int(controls.size()))
+            throw platform::RangeError("List index out of bounds (" + std::to_string(i) + ")");
+        v = makeObjectValue(controls[std::size_t(i)]);
+    });
+    b.get("InsertControl", 1, [](Variant&, TKSInterpreterArgs& a) {
+        objectArg<Control>(a, 0)->setParent(&self<WinControl>(a));
+    });
+    b.get("RemoveControl", 1, [](Variant&, TKSInterpreterArgs& a) {
+        Control* c = objectArg<Control>(a, 0);
+        if (c->parent() == &self<WinControl>(a))
+            c->setParent(nullptr);
+    });
+    b.get("HandleAllocated", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<WinControl>(a).widget() != nullptr); });
+    b.noOp("HandleNeeded", 0);
+    for (const char* name : {"DisableAlign", "EnableAlign", "Realign", "UpdateControlState"})
+        b.noOp(name, 0);
+    b.get("TabOrder", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<WinControl>(a).tabOrder()); });
+    b.set("TabOrder", [](Variant& v, TKSInterpreterArgs& a) { self<WinControl>(a).setTabOrder(v.toInteger()); });
+    b.get("TabStop", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<WinControl>(a).tabStop()); });
+    b.set("TabStop", [](Variant& v, TKSInterpreterArgs& a) { self<WinControl>(a).setTabStop(v.toBool()); });
+    b.get("Showing", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(widgetOf(a).isVisible()); });
+    b.standIn("Handle", 0, Variant(0));
+    b.standIn("WindowHandle", 0, Variant(0), true);
+    b.standIn("ParentWindow", 0, Variant(0), true);
+    b.standIn("ParentWidget", 0, Variant(0), true);
+    b.standIn("DefWndProc", 0, makePointerValue(0), true);
+    b.standIn("Brush", 0, makeObjectValue(nullptr));
+    b.standIn("HelpContext", 0, Variant(0), true);
+    b.standIn("Ctl3D", 0, Variant(true), true);
+    b.standIn("ParentCtl3D", 0, Variant(true), true);
+    b.standIn("ImeMode", 0, Variant(3), true);  // imDontCare
+    b.standIn("ImeName", 0, Variant(std::string()), true);
+    b.standIn("Broadcast", 1, {}, false, true);
+    b.standIn("ControlAtPos", 2, makeObjectValue(nullptr));
+    b.standIn("GetTabOrderList", 1, {}, false, true);
+    b.standIn("PaintTo", 3, {}, false, true);
+    b.standIn("ScaleBy", 2, {}, false, true);
+    b.get("ScrollBy", 2, [](Variant&, TKSInterpreterArgs& a) { widgetOf(a).scroll(integer(a, 0), integer(a, 1)); });
+    b.standIn("CreateParented", 1, {}, false, true);
+}
+
+void registerControlsConstants(TKSInterpreterAdapter& r)
+{
+    ordinals(r, kControls, {"dmDragEnter", "dmDragLeave", "dmDragMove", "dmDragDrop", "dmDragCancel", "dmFindTarget"});
+    ordinals(r, kControls, {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"});
+    ordinals(r, kControls, {"csLButtonDown", "csClicked", "csPalette", "csReadingState", "csAlignmentNeeded",
+                            "csFocusing", "csCreating", "csPaintCopy"});
+    ordinals(r, kControls, {"csAcceptsControls", "csCaptureMouse", "csDesignInteractive", "csClickEvents", "csFramed",
+                            "csSetCaption", "csOpaque", "csDoubleClicks", "csFixedWidth", "csFixedHeight",
+                            "csNoDesignVisible", "csReplicatable", "csNoStdEvents", "csDisplayDragImage",
+                            "csReflector", "csActionClient", "csMenuEvents"});
+    ordinals(r, kControls, {"mbLeft", "mbRight", "mbMiddle"});
+    ordinals(r, kControls, {"dmManual", "dmAutomatic"});
+    ordinals(r, kControls, {"dsDragEnter", "dsDragLeave", "dsDragMove"});
+    ordinals(r, kControls, {"sfLeft", "sfTop", "sfWidth", "sfHeight", "sfFont"});
+    ordinals(r, kControls, {"imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira", "imSKata",
+                            "imKata", "imChinese", "imSHanguel", "imHanguel"});
+    ordinals(r, kControls, {"dsFocus", "dsSelected", "dsNormal", "dsTransparent"});
+    ordinals(r, kControls, {"itImage", "itMask"});
+    ordinals(r, kControls, {"rtBitmap", "rtCursor", "rtIcon"});
+    ordinals(r, kControls, {"lrDefaultColor", "lrDefaultSize", "lrFromFile", "lrMap3DColors", "lrTransparent",
+                            "lrMonoChrome"});
+}
+
+void registerControlsFunctions(TKSInterpreterAdapter& r)
+{
+    function(r, kControls, "GetShortHint", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        const std::string hint = text(a, 0);
+        v = Variant(hint.substr(0, hint.find('|')));
+    });
+    function(r, kControls, "GetLongHint", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        const std::string hint = text(a, 0);
+        const std::size_t bar = hint.find('|');
+        v = Variant(bar == std::string::npos ? hint : hint.substr(bar + 1));
+    });
+    function(r, kControls, "IsDragObject", 1, [](Variant& v, TKSInterpreterArgs&) { v = Variant(false); });
+    function(r, kControls, "GetCaptureControl", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(nullptr); });
+    function(r, kControls, "CancelDrag", 0, [](Variant&, TKSInterpreterArgs&) {});
+    NoteStandIn("IsDragObject", "answers False");
+    NoteStandIn("GetCaptureControl", "answers nil");
+    NoteStandIn("CancelDrag", "no-op");
+    for (const char* name : {"FindControl", "FindVCLWindow", "SetCaptureControl", "CursorToString", "StringToCursor"})
+        unavailableFunction(r, kControls, name, 1);
+    for (const char* name : {"FindDragTarget", "CursorToIdent", "IdentToCursor"})
+        unavailableFunction(r, kControls, name, 2);
+    unavailableFunction(r, kControls, "InitWndProc", 4);
+    unavailableFunction(r, kControls, "SendAppMessage", 3);
+    unavailableFunction(r, kControls, "MoveWindowOrg", 3);
+}
+
+QLineEdit& lineEditOf(TKSInterpreterArgs& a)
+{
+    auto* line = qobject_cast<QLineEdit*>(self<platform::Edit>(a).widget());
+    if (!line)
+        throw EKSHostError("Control has no window");
+    return *line;
+}
+
+// Selection and clipboard of an edit (positions in characters).
+void registerEditSelection(ClassBinder& edit)
+{
+    edit.get("SelectAll", 0, [](Variant&, TKSInterpreterArgs& a) { lineEditOf(a).selectAll(); });
+    edit.get("ClearSelection", 0, [](Variant&, TKSInterpreterArgs& a) { lineEditOf(a).del(); });
+    edit.get("CopyToClipboard", 0, [](Variant&, TKSInterpreterArgs& a) { lineEditOf(a).copy(); });
+    edit.get("CutToClipboard", 0, [](Variant&, TKSInterpreterArgs& a) { lineEditOf(a).cut(); });
+    edit.get("PasteFromClipboard", 0, [](Variant&, TKSInterpreterArgs& a) { lineEditOf(a).paste(); });
+    edit.get("SelStart", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        QLineEdit& line = lineEditOf(a);
+        v = Variant(line.hasSelectedText() ? line.selectionStart() : line.cursorPosition());
+    });
+    edit.set("SelStart", [](Variant& v, TKSInterpreterArgs& a) { lineEditOf(a).setCursorPosition(v.toInteger()); });
+    edit.get("SelLength", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(lineEditOf(a).selectedText().size())); });
+    edit.set("SelLength", [](Variant& v, TKSInterpreterArgs& a) {
+        QLineEdit& line = lineEditOf(a);
+        line.setSelection(line.cursorPosition(), v.toInteger());
+    });
+    edit.get("SelText", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        v = Variant(platform::utf8ToGbk(lineEditOf(a).selectedText().toStdString()));
+    });
+    edit.set("SelText", [](Variant& v, TKSInterpreterArgs& a) {
+        lineEditOf(a).insert(QString::fromStdString(platform::gbkToUtf8(v.toString())));
+    });
+    edit.get("Modified", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(lineEditOf(a).isModified()); });
+    edit.set("Modified", [](Variant& v, TKSInterpreterArgs& a) { lineEditOf(a).setModified(v.toBool()); });
+    edit.standIn("GetSelTextBuf", 2, {}, false, true);
+    edit.standIn("SetSelTextBuf", 1, {}, false, true);
+}
+
+void registerListBox(TKSInterpreterAdapter& r)
+{
+    ClassBinder b(r, TKSListBox::staticClassInfo());
+    r.RegisterHostClass(kStdCtrls, &b.classInfo());
+    r.RegisterHostClass(kStdCtrls, &b.classInfo(), "TCustomListBox");
+    ownedConstructor<TKSListBox>(b);
+    b.get("Clear", 0, [](Variant&, TKSInterpreterArgs& a) { self<TKSListBox>(a).items()->clear(); });
+    b.published("Items");
+    b.published("ItemIndex");
+    b.get("ItemAtPos", 2, [](Variant& v, TKSInterpreterArgs& a) {
+        const platform::Point p = pointOf(a.arg(0));
+        const int item = self<TKSListBox>(a).itemAt(p.x, p.y);
+        // Existing = False answers the count for a point below the last item.
+        v = Variant(item >= 0 || boolean(a, 1) ? item : self<TKSListBox>(a).items()->count());
+    });
+    b.get("ItemRect", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        v = makeRectRecord(self<TKSListBox>(a).itemRect(integer(a, 0)));
+    });
+    b.get("SelCount", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        v = Variant(int(self<TKSListBox>(a).list()->selectedItems().size()));
+    });
+    r.RegisterSetter(&b.classInfo(), "Selected", 1, {}, [](Variant& v, TKSInterpreterArgs& a) {
+        TKSListBox& box = self<TKSListBox>(a);
+        const int index = integer(a, 0);
+        if (index < 0 || index >= box.items()->count())
+            throw platform::RangeError("List index out of bounds (" + std::to_string(index) + ")");
+        if (v.toBool())
+            box.setItemIndex(index);
+        else if (box.itemIndex() == index)
+            box.setItemIndex(-1);
+    });
+    b.get("TopIndex", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<TKSListBox>(a).topIndex()); });
+    b.set("TopIndex", [](Variant& v, TKSInterpreterArgs& a) { self<TKSListBox>(a).setTopIndex(v.toInteger()); });
+    b.standIn("Canvas", 0, {}, false, true);
+}
+
+// The standard controls' own members (their published properties answer too).
+void registerStdCtrls(TKSInterpreterAdapter& r)
+{
+    using namespace platform;
+    for (const ClassInfo* c : {&Edit::staticClassInfo(), &Label::staticClassInfo(), &GroupBox::staticClassInfo(),
+                               &Button::staticClassInfo(), &BitBtn::staticClassInfo(), &Image::staticClassInfo(),
+                               &CheckBox::staticClassInfo(), &ComboBox::staticClassInfo(), &Memo::staticClassInfo()})
+        r.RegisterHostClass(kStdCtrls, c);
+    // Each standard control here is also its "custom" ancestor of the platform
+    // library: the ancestor's name answers with the same class.
+    r.RegisterHostClass(kStdCtrls, &Edit::staticClassInfo(), "TCustomEdit");
+    r.RegisterHostClass(kStdCtrls, &Label::staticClassInfo(), "TCustomLabel");
+    r.RegisterHostClass(kStdCtrls, &Memo::staticClassInfo(), "TCustomMemo");
+    r.RegisterHostClass(kStdCtrls, &ComboBox::staticClassInfo(), "TCustomComboBox");
+    r.RegisterHostClass(kStdCtrls, &CheckBox::staticClassInfo(), "TCustomCheckBox");
+    ClassBinder edit(r, Edit::staticClassInfo());
+    ownedConstructor<Edit>(edit);
+    edit.get("Clear", 0, [](Variant&, TKSInterpreterArgs& a) { self<Edit>(a).setText({}); });
+    registerEditSelection(edit);
+    ClassBinder label(r, Label::staticClassInfo());
+    ownedConstructor<Label>(label);
+    ClassBinder group(r, GroupBox::staticClassInfo());
+    ownedConstructor<GroupBox>(group);
+    ClassBinder button(r, Button::staticClassInfo());
+    ownedConstructor<Button>(button);
+    button.get("Click", 0, [](Variant&, TKSInterpreterArgs& a) { self<Button>(a).press(); });
+    ClassBinder check(r, CheckBox::staticClassInfo());
+    ownedConstructor<CheckBox>(check);
+    ClassBinder combo(r, ComboBox::staticClassInfo());
+    ownedConstructor<ComboBox>(combo);
+    combo.get("Clear", 0, [](Variant&, TKSInterpreterArgs& a) {
+        StringList empty;
+        self<ComboBox>(a).setItems(&empty);
+    });
+    combo.published("Items");
+    combo.published("ItemIndex");
+    ClassBinder memo(r, Memo::staticClassInfo());
+    ownedConstructor<Memo>(memo);
+    memo.published("Lines");
+    memo.get("Clear", 0, [](Variant&, TKSInterpreterArgs& a) {
+        StringList empty;
+        self<Memo>(a).setLines(&empty);
+    });
+    ClassBinder image(r, Image::staticClassInfo());
+    ownedConstructor<Image>(image);
+
+    registerListBox(r);
+    ClassBinder radio(r, TKSRadioButton::staticClassInfo());
+    r.RegisterHostClass(kStdCtrls, &radio.classInfo());
+    ownedConstructor<TKSRadioButton>(radio);
+    ClassBinder staticText(r, TKSStaticText::staticClassInfo());
+    r.RegisterHostClass(kStdCtrls, &staticText.classInfo());
+    r.RegisterHostClass(kStdCtrls, &staticText.classInfo(), "TCustomStaticText");
+    ownedConstructor<TKSStaticText>(staticText);
+
+    ordinals(r, kStdCtrls, {"tlTop", "tlCenter", "tlBottom"});
+    ordinals(r, kStdCtrls, {"ecNormal", "ecUpperCase", "ecLowerCase"});
+    ordinals(r, kStdCtrls, {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"});
+    ordinals(r, kStdCtrls, {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"});
+    ordinals(r, kStdCtrls, {"odSelected", "odGrayed", "odDisabled", "odChecked", "odFocused"});
+    ordinals(r, kStdCtrls, {"cbUnchecked", "cbChecked", "cbGrayed"});
+    ordinals(r, kStdCtrls, {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable"});
+    ordinals(r, kStdCtrls, {"scLineUp", "scLineDown", "scPageUp", "scPageDown", "scPosition", "scTrack", "scTop",
+                            "scBottom", "scEndScroll"});
+    ordinals(r, kStdCtrls, {"sbsNone", "sbsSingle", "sbsSunken"});
+}
+
+} // namespace
+
+// Scroll bar, plain controls and image list (bind_more_controls.cpp).
+void registerMoreControlsBindings(TKSInterpreterAdapter& registry);
+void registerMoreStdCtrlsBindings(TKSInterpreterAdapter& registry);
+
+void registerControlsBindings(TKSInterpreterAdapter& registry)
+{
+    ClassBinder control(registry, Control::staticClassInfo());
+    registry.RegisterHostClass(kControls, &control.classInfo());
+    registerControlMethods(control);
+    registerControlProperties(control);
+    registerWinControl(registry);
+    registerMoreControlsBindings(registry);
+    registerControlsConstants(registry);
+    registerControlsFunctions(registry);
+    // Key and mouse events pass their arguments in declaration order.
+    for (const char* type : {"TMouseEvent", "TMouseMoveEvent", "TKeyEvent", "TKeyPressEvent", "TDragOverEvent",
+                             "TDragDropEvent", "TStartDragEvent", "TEndDragEvent"})
+        registry.RegisterEventHandler(kControls, type, TKSInterpreterEvent::standardHandler);
+}
+
+void registerStdCtrlsBindings(TKSInterpreterAdapter& registry)
+{
+    registerStdCtrls(registry);
+    registerMoreStdCtrlsBindings(registry);
+    for (const char* type : {"TDrawItemEvent", "TMeasureItemEvent", "TScrollEvent"})
+        registry.RegisterEventHandler(kStdCtrls, type, TKSInterpreterEvent::standardHandler);
+}

@@ -1,0 +1,214 @@
+// The dialog classes of group Dialogs that this platform has: the open and
+// save file dialogs and the colour dialog. Without windows (the command-line
+// tool, console boxes) Execute answers False, as a cancelled dialog does.
+#include "scriptforms/scriptforms.h"
+
+#include "platform/application.h"
+#include "platform/colors.h"
+#include "platform/component.h"
+#include "platform/dialogs.h"
+#include "platform/reflection_strings.h"
+#include "script/bind_util.h"
+#include "scriptforms/common_dialog.h"
+#include "widgets/filedialog.h"
+
+#include <QColorDialog>
+
+void registerDialogClassBindings(TKSInterpreterAdapter& registry);
+
+namespace {
+
+using namespace bind;
+
+constexpr const char* kUnit = "Dialogs";
+
+bool windowsAvailable()
+{
+    return platform::widgetApplicationExists() && platform::dialogMode() != platform::DialogMode::Console;
+}
+
+// Option bits (TOpenOptions) the file dialog acts on.
+constexpr unsigned kOverwritePrompt = 1u << 1;
+constexpr unsigned kAllowMultiSelect = 1u << 6;
+constexpr unsigned kFileMustExist = 1u << 9;
+
+class OpenDialogObject : public CommonDialogObject {
+public:
+    TK_CLASS_INFO
+    explicit OpenDialogObject(platform::Component* owner = nullptr,
+                              TKSFileDialog::Kind kind = TKSFileDialog::Kind::Open)
+        : CommonDialogObject(owner), dialog(kind)
+    {
+    }
+
+    bool execute()
+    {
+        if (!windowsAvailable())
+            return false;
+        dialog.MultiSelect = options & kAllowMultiSelect;
+        dialog.FileMustExist = options & kFileMustExist;
+        dialog.OverwritePrompt = options & kOverwritePrompt;
+        const bool chosen = dialog.Execute();
+        if (chosen) {
+            dialog.FileName = withDefaultExt(dialog.FileName);
+            std::vector<std::string> chosenFiles = dialog.Files.empty() ? std::vector<std::string>{dialog.FileName}
+                                                                        : dialog.Files;
+            for (std::string& file : chosenFiles)
+                file = withDefaultExt(file);
+            files.setLines(std::move(chosenFiles));
+        }
+        return chosen;
+    }
+
+    // A chosen name without an extension gets DefaultExt.
+    std::string withDefaultExt(const std::string& file) const
+    {
+        const std::size_t nameStart = file.find_last_of("/\\");
+        const bool hasExt = file.find('.', nameStart == std::string::npos ? 0 : nameStart + 1) != std::string::npos;
+        return defaultExt.empty() || hasExt ? file : file + "." + defaultExt;
+    }
+
+    TKSFileDialog dialog;
+    std::string defaultExt;
+    unsigned options = 0;
+    platform::StringList files;
+};
+
+class SaveDialogObject : public OpenDialogObject {
+public:
+    TK_CLASS_INFO
+    explicit SaveDialogObject(platform::Component* owner = nullptr)
+        : OpenDialogObject(owner, TKSFileDialog::Kind::Save)
+    {
+    }
+};
+
+class ColorDialogObject : public CommonDialogObject {
+public:
+    TK_CLASS_INFO
+    using CommonDialogObject::CommonDialogObject;
+    platform::Color color = platform::clBlack;
+    unsigned options = 0;
+    platform::StringList customColors;
+};
+
+} // namespace
+
+const platform::ClassInfo& CommonDialogObject::staticClassInfo()
+{
+    static const platform::ClassInfo info = platform::ClassInfo::define<CommonDialogObject>(
+        "TCommonDialog", &platform::Component::staticClassInfo()).noFactory();
+    return info;
+}
+
+const platform::ClassInfo& OpenDialogObject::staticClassInfo()
+{
+    static const platform::ClassInfo info =
+        platform::ClassInfo::define<OpenDialogObject>("TOpenDialog", &CommonDialogObject::staticClassInfo());
+    return info;
+}
+
+const platform::ClassInfo& SaveDialogObject::staticClassInfo()
+{
+    static const platform::ClassInfo info =
+        platform::ClassInfo::define<SaveDialogObject>("TSaveDialog", &OpenDialogObject::staticClassInfo());
+    return info;
+}
+
+const platform::ClassInfo& ColorDialogObject::staticClassInfo()
+{
+    static const platform::ClassInfo info =
+        platform::ClassInfo::define<ColorDialogObject>("TColorDialog", &CommonDialogObject::staticClassInfo());
+    return info;
+}
+
+namespace {
+
+template <class T> void ownedConstructor(ClassBinder& b)
+{
+    b.get("Create", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        v = makeObjectValue(new T(objectArg<platform::Component>(a, 0, true)));
+    });
+}
+
+// A text field of the file dialog as a read/write member.
+void textField(ClassBinder& b, const char* name, std::string TKSFileDialog::*field)
+{
+    b.get(name, 0, [field](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<OpenDialogObject>(a).dialog.*field); });
+    b.set(name, [field](Variant& v, TKSInterpreterArgs& a) { self<OpenDialogObject>(a).dialog.*field = v.toString(); });
+}
+
+void registerFileDialogs(TKSInterpreterAdapter& r)
+{
+    ClassBinder common(r, CommonDialogObject::staticClassInfo());
+    r.RegisterHostClass(kUnit, &common.classInfo());
+    common.standIn("Handle", 0, Variant(0));
+    common.standIn("Ctl3D", 0, Variant(true), true);
+    common.standIn("HelpContext", 0, Variant(0), true);
+
+    ClassBinder open(r, OpenDialogObject::staticClassInfo());
+    r.RegisterHostClass(kUnit, &open.classInfo());
+    ownedConstructor<OpenDialogObject>(open);
+    open.get("Execute", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<OpenDialogObject>(a).execute()); });
+    textField(open, "FileName", &TKSFileDialog::FileName);
+    textField(open, "Filter", &TKSFileDialog::Filter);
+    textField(open, "InitialDir", &TKSFileDialog::InitialDir);
+    textField(open, "Title", &TKSFileDialog::Title);
+    open.get("FilterIndex", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<OpenDialogObject>(a).dialog.FilterIndex); });
+    open.set("FilterIndex", [](Variant& v, TKSInterpreterArgs& a) { self<OpenDialogObject>(a).dialog.FilterIndex = v.toInteger(); });
+    open.get("DefaultExt", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<OpenDialogObject>(a).defaultExt); });
+    open.set("DefaultExt", [](Variant& v, TKSInterpreterArgs& a) { self<OpenDialogObject>(a).defaultExt = v.toString(); });
+    open.get("Options", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeSetValue(self<OpenDialogObject>(a).options); });
+    open.set("Options", [](Variant& v, TKSInterpreterArgs& a) {
+        self<OpenDialogObject>(a).options = isSetValue(v) ? setMaskOf(v) : unsigned(v.toInteger());
+    });
+    open.get("Files", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeObjectValue(&self<OpenDialogObject>(a).files); });
+    open.standIn("FileEditStyle", 0, Variant(0), true);
+    open.standIn("HistoryList", 0, makeObjectValue(nullptr), true);
+
+    ClassBinder save(r, SaveDialogObject::staticClassInfo());
+    r.RegisterHostClass(kUnit, &save.classInfo());
+    ownedConstructor<SaveDialogObject>(save);
+    save.get("Execute", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<SaveDialogObject>(a).execute()); });
+}
+
+void registerColorDialog(TKSInterpreterAdapter& r)
+{
+    ClassBinder b(r, ColorDialogObject::staticClassInfo());
+    r.RegisterHostClass(kUnit, &b.classInfo());
+    ownedConstructor<ColorDialogObject>(b);
+    b.get("Execute", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        ColorDialogObject& d = self<ColorDialogObject>(a);
+        if (!windowsAvailable()) {
+            v = Variant(false);
+            return;
+        }
+        const QColor chosen = QColorDialog::getColor(platform::toQColor(d.color));
+        if (chosen.isValid())
+            d.color = platform::fromQColor(chosen);
+        v = Variant(chosen.isValid());
+    });
+    b.get("Color", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(self<ColorDialogObject>(a).color)); });
+    b.set("Color", [](Variant& v, TKSInterpreterArgs& a) { self<ColorDialogObject>(a).color = platform::Color(v.toInteger()); });
+    b.get("Options", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeSetValue(self<ColorDialogObject>(a).options); });
+    b.set("Options", [](Variant& v, TKSInterpreterArgs& a) {
+        self<ColorDialogObject>(a).options = isSetValue(v) ? setMaskOf(v) : unsigned(v.toInteger());
+    });
+    b.get("CustomColors", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        v = makeObjectValue(&self<ColorDialogObject>(a).customColors);
+    });
+    b.set("CustomColors", [](Variant& v, TKSInterpreterArgs& a) {
+        auto* lines = dynamic_cast<platform::Strings*>(objectOf(v));
+        if (!lines)
+            invalidCast();
+        self<ColorDialogObject>(a).customColors.assign(*lines);
+    });
+}
+
+} // namespace
+
+void registerDialogClassBindings(TKSInterpreterAdapter& registry)
+{
+    registerFileDialogs(registry);
+    registerColorDialog(registry);
+}

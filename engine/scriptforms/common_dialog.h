@@ -1,0 +1,11 @@
+// The common ancestor of the script dialog classes (TCommonDialog), shared by
+// the files that bind the file, colour, font, find and print dialogs.
+#pragma once
+
+#include "platform/component.h"
+
+class CommonDialogObject : public platform::Component {
+public:
+    TK_CLASS_INFO
+    using Component::Component;
+};

@@ -1,0 +1,42 @@
+// The plain graphic and windowed controls and the data module: class tables
+// and the empty widgets behind the controls.
+#include "scriptforms/custom_controls.h"
+
+#include <QWidget>
+
+using platform::ClassInfo;
+
+const ClassInfo& TKSGraphicControl::staticClassInfo()
+{
+    static const ClassInfo info = ClassInfo::define<TKSGraphicControl>("TGraphicControl", &Control::staticClassInfo());
+    return info;
+}
+
+TKSGraphicControl::TKSGraphicControl(Component* owner) : Control(owner, new QWidget, platform::clBtnFace)
+{
+    setBounds(0, 0, 65, 65);
+}
+
+const ClassInfo& TKSCustomControl::staticClassInfo()
+{
+    static const ClassInfo info = platform::withTabProperties(
+        ClassInfo::define<TKSCustomControl>("TCustomControl", &WinControl::staticClassInfo()));
+    return info;
+}
+
+TKSCustomControl::TKSCustomControl(Component* owner) : WinControl(owner, new QWidget, platform::clBtnFace, true)
+{
+    setBounds(0, 0, 65, 65);
+}
+
+void TKSCustomControl::paint()
+{
+    if (widget())
+        widget()->repaint();
+}
+
+const ClassInfo& TKSDataModule::staticClassInfo()
+{
+    static const ClassInfo info = ClassInfo::define<TKSDataModule>("TDataModule", &Component::staticClassInfo());
+    return info;
+}

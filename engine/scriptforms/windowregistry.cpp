@@ -1,0 +1,119 @@
+// The live script windows: made, recognised, freed and bounded here; freed
+// window addresses are remembered so that a script's later use is refused.
+#include "scriptforms/scriptforms.h"
+#include "scriptforms/scriptwindow.h"
+
+#include "platform/application.h"
+#include "script/bindings.h"
+#include "script/error.h"
+#include "script/fm.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace {
+
+class WindowRegistry : public TKSScriptWindows {
+public:
+    bool isWindow(const platform::Object* object) const override { return find(object) != live_.end(); }
+
+    platform::Object* newWindow(TKSInterpreterFm& fm, const std::string& className, const std::string& unitName) override
+    {
+        if (int(live_.size()) >= kMaxScriptWindows)
+            throw EKSHostError("Too many windows (" + std::to_string(kMaxScriptWindows) + ")");
+        auto* window = new TKSInterpreterForm(&fm, className, unitName);
+        window->hide();
+        live_.push_back(window);
+        forgetFreed(window);
+        return window;
+    }
+
+    platform::Object* load(TKSInterpreterFm& fm, platform::Object* object) override
+    {
+        LoadScriptWindow(fm, *windowOf(object));
+        return object;
+    }
+
+    void release(platform::Object* object) override
+    {
+        TKSInterpreterForm* window = windowOf(object);
+        live_.erase(find(window));
+        delete window;
+        freed_.push_back(window);
+        if (freed_.size() > kRememberedFreed)
+            freed_.pop_front();
+    }
+
+    bool isFreedWindow(const platform::Object* object) const override
+    {
+        return std::find(freed_.begin(), freed_.end(), object) != freed_.end();
+    }
+
+    // Windows whose handlers would call a destroyed interpreter are freed
+    // with it: they can do nothing any more.
+    void interpreterGone(TKSInterpreterFm& fm) override
+    {
+        std::vector<TKSInterpreterForm*> orphans;
+        for (TKSInterpreterForm* window : live_)
+            if (window->Interpreter == &fm && !window->OwnsInterpreter)
+                orphans.push_back(window);
+        for (TKSInterpreterForm* window : orphans) {
+            window->detachInterpreter();
+            release(window);
+        }
+    }
+
+    int count() const { return int(live_.size()); }
+
+    void freeAll()
+    {
+        while (!live_.empty())
+            release(live_.back());
+        freed_.clear();
+    }
+
+private:
+    static constexpr std::size_t kRememberedFreed = 4096;
+
+    std::vector<TKSInterpreterForm*>::const_iterator find(const platform::Object* object) const
+    {
+        return std::find(live_.begin(), live_.end(), object);
+    }
+    TKSInterpreterForm* windowOf(platform::Object* object) const
+    {
+        auto it = find(object);
+        if (it == live_.end())
+            throw EKSHostError("Not a script window");
+        return *it;
+    }
+    void forgetFreed(const platform::Object* object) { std::erase(freed_, object); }
+
+    std::vector<TKSInterpreterForm*> live_;
+    std::deque<const platform::Object*> freed_;
+};
+
+WindowRegistry& registry()
+{
+    static WindowRegistry windows;
+    return windows;
+}
+
+void freeScriptWindows() { registry().freeAll(); }
+
+} // namespace
+
+void InstallScriptWindows()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    AddBindingGroup(BindingSlot::Controls, registerControlsBindings);
+    AddBindingGroup(BindingSlot::StdCtrls, registerStdCtrlsBindings);
+    AddBindingGroup(BindingSlot::Forms, registerFormsBindings);
+    SetScriptWindows(&registry());
+    // The application owns the windows: they go before its widgets do.
+    platform::atApplicationTeardown(freeScriptWindows);
+}
+
+int ScriptWindowCount() { return registry().count(); }

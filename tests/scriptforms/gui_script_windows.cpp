@@ -1,0 +1,372 @@
+// Script windows driven as real widgets: a unit declares a window class whose
+// description holds an edit and a button; the button is clicked and the
+// unit's handler reads the edit by plain name and through Self. Lookup rules
+// inside windows, errors 57 and 58, damaged descriptions, freeing twice and
+// many windows.
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/gbk.h"
+#include "script/bindings.h"
+#include "script/error.h"
+#include "script/fm.h"
+#include "scriptforms/scriptforms.h"
+#include "scriptforms/scroll_controls.h"
+#include "scriptforms/scriptwindow.h"
+#include "widgets/filedialog.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+
+// A component with an event of a type no binding group registers.
+class TestBell : public platform::Component {
+public:
+    TK_CLASS_INFO
+    explicit TestBell(platform::Component* owner = nullptr) : Component(owner) {}
+    platform::MethodValue onPing;
+};
+
+const platform::ClassInfo& TestBell::staticClassInfo()
+{
+    static const platform::ClassInfo info =
+        platform::ClassInfo::define<TestBell>("TTestBell", &platform::Component::staticClassInfo())
+            .event("OnPing", "TTestPingEvent", &TestBell::onPing);
+    return info;
+}
+
+namespace {
+
+const char* const kUnit = R"(unit Unit1;
+interface
+type
+  TForm1 = class(TForm)
+  end;
+implementation
+var Clicks: Integer;
+procedure Button1Click(Sender: TObject);
+var Edit2: string;
+begin
+  Edit2 := 'local';
+  Clicks := Clicks + 1;
+  Caption := Edit1.Text + '|' + Self.Edit1.Text + '|' + Edit2.Text + '|' + IntToStr(Clicks);
+  if Self.Button1 <> Button1 then Caption := 'different buttons'
+end;
+end.
+)";
+
+const char* const kWindow = R"(object Form1: TForm1
+  Caption = 'Script window'
+  ClientWidth = 200
+  ClientHeight = 100
+  object Edit1: TEdit
+    Left = 8
+    Top = 8
+    Width = 120
+    Height = 21
+    Text = 'typed'
+  end
+  object Edit2: TEdit
+    Left = 8
+    Top = 36
+    Width = 120
+    Height = 21
+    Text = 'second'
+  end
+  object Button1: TButton
+    Left = 8
+    Top = 64
+    Width = 75
+    Height = 25
+    Caption = 'OK'
+    OnClick = Button1Click
+  end
+end
+)";
+
+class ScriptWindowsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    std::string write(const std::string& name, const std::string& text)
+    {
+        const std::string path = dir_.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    // An interpreter that finds Unit1.pas / Unit1.dfm in the test folder.
+    std::unique_ptr<TKSInterpreterFm> interpreter(const std::string& program)
+    {
+        auto fm = std::make_unique<TKSInterpreterFm>();
+        fm->SearchPath = dir_.path().toStdString();
+        fm->setSource(program);
+        return fm;
+    }
+
+    // The message of the error a program stops with.
+    std::string errorOf(const std::string& program)
+    {
+        auto fm = interpreter(program);
+        try {
+            fm->Run();
+        } catch (const std::exception&) {
+            return fm->lastError().message;
+        }
+        return "no error";
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        RegisterScriptBindings();
+        InstallScriptWindows();
+        platform::registerHostControls();
+        TestBell::staticClassInfo();
+        write("Unit1.pas", kUnit);
+        write("Unit1.dfm", kWindow);
+    }
+
+    void handlerReadsComponentsBySelfAndByName()
+    {
+        auto fm = interpreter("program P; uses Unit1; var F: TForm1; "
+                              "begin F := TForm1.Create(nil); F.Edit1.Text := 'filled'; F.Show end.");
+        fm->Run();
+        QCOMPARE(ScriptWindowCount(), 1);
+        auto* form = dynamic_cast<TKSInterpreterForm*>(platform::screen::find("Form1"));
+        QVERIFY(form);
+        QVERIFY(form->widget()->isVisible());
+        auto* button = dynamic_cast<platform::Button*>(form->findComponent("Button1"));
+        QVERIFY(button);
+        QTest::mouseClick(button->widget(), Qt::LeftButton);
+        // Edit2 inside the handler is the component, not the local of that name.
+        QCOMPARE(form->caption(), std::string("filled|filled|second|1"));
+        QTest::mouseClick(button->widget(), Qt::LeftButton);
+        QCOMPARE(form->caption(), std::string("filled|filled|second|2"));
+        fm.reset();  // the interpreter's windows go with it
+        QCOMPARE(ScriptWindowCount(), 0);
+    }
+
+    void classNameAloneGivesAnEmptyWindow()
+    {
+        auto fm = interpreter("program P; uses Unit1; var F: TForm1; "
+                              "begin F := TForm1; if F.ComponentCount <> 0 then raise Exception.Create('not empty'); "
+                              "F.Free end.");
+        fm->Run();
+        QCOMPARE(ScriptWindowCount(), 0);
+    }
+
+    void missingDescriptionIsError58()
+    {
+        write("Unit2.pas", "unit Unit2; interface type TForm2 = class(TForm) end; implementation end.");
+        auto fm = interpreter("program P; uses Unit2; var F: TForm2; begin F := TForm2.Create(nil) end.");
+        QVERIFY_THROWS_EXCEPTION(std::exception, fm->Run());
+        QCOMPARE(fm->lastError().code, int(kserr::DfmNotFound));
+        QVERIFY(fm->lastError().message.find("Unit2") != std::string::npos);
+    }
+
+    void handlerOfUnregisteredEventTypeIsError57()
+    {
+        write("Unit3.pas", "unit Unit3; interface type TForm3 = class(TForm) end; implementation "
+                           "procedure Pinged(Sender: TObject); begin end; end.");
+        write("Unit3.dfm", "object Form3: TForm3\n  object Bell1: TTestBell\n    OnPing = Pinged\n  end\nend\n");
+        const std::string message =
+            errorOf("program P; uses Unit3; var F: TForm3; begin F := TForm3.Create(nil) end.");
+        QVERIFY2(message.find("TTestPingEvent") != std::string::npos, message.c_str());
+        auto fm = interpreter("program P; uses Unit3; var F: TForm3; begin F := TForm3.Create(nil) end.");
+        QVERIFY_THROWS_EXCEPTION(std::exception, fm->Run());
+        QCOMPARE(fm->lastError().code, int(kserr::EventNotRegistered));
+    }
+
+    void damagedDescriptionsNameFileAndLine()
+    {
+        struct Case {
+            const char* unit;
+            const char* text;
+            const char* message;
+        };
+        const Case cases[] = {
+            {"Bad1", "object Form1: TBad1\n  Caption = 'x'\n  object E: TNoSuchControl\n  end\nend\n", "Line 3"},
+            {"Bad2", "object Form1: TBad2\n  Capton = 'x'\nend\n", "Line 2"},
+            {"Bad3", "object Form1: TBad3\n  Caption = 'unterminated\n", "Line 2"},
+            {"Bad4", "object Form1: TBad4\n  object B: TButton\n    OnClick = NoSuchRoutine\n  end\nend\n",
+             "NoSuchRoutine"},
+        };
+        for (const Case& c : cases) {
+            const std::string unit = c.unit;
+            write(unit + ".pas", "unit " + unit + "; interface type T" + unit + " = class(TForm) end; "
+                                 "implementation end.");
+            write(unit + ".dfm", c.text);
+            const std::string message = errorOf("program P; uses " + unit + "; var F: T" + unit +
+                                                "; begin F := T" + unit + ".Create(nil) end.");
+            QVERIFY2(message.find(c.message) != std::string::npos, message.c_str());
+            if (std::string(c.message).rfind("Line", 0) == 0)
+                QVERIFY2(message.find(unit + ".dfm") != std::string::npos, message.c_str());
+        }
+        QCOMPARE(ScriptWindowCount(), 0);
+    }
+
+    void freeingTwiceOrUsingAfterFreeIsAnError()
+    {
+        QVERIFY(errorOf("program P; uses Unit1; var F: TForm1; "
+                        "begin F := TForm1.Create(nil); F.Free; F.Free end.")
+                    .find("freed already") != std::string::npos);
+        QVERIFY(errorOf("program P; uses Unit1; var F: TForm1; "
+                        "begin F := TForm1.Create(nil); F.Free; F.Caption := 'x' end.")
+                    .find("freed already") != std::string::npos);
+        QCOMPARE(ScriptWindowCount(), 0);
+    }
+
+    void openDialogAnswersThroughTheFileDialog()
+    {
+        std::string seenFilter;
+        SetFileDialogHook([&](TKSFileDialog& dialog) {
+            seenFilter = dialog.Filter;
+            dialog.FileName = "/tmp/chosen";
+            return true;
+        });
+        auto fm = interpreter("var D: TOpenDialog; begin D := TOpenDialog.Create(nil); D.Filter := 'Text|*.txt'; "
+                              "D.DefaultExt := 'txt'; if D.Execute then Result := D.FileName + '|' + D.Files.Text; "
+                              "D.Free end");
+        const std::string result = fm->Run().toString();
+        SetFileDialogHook({});
+        QCOMPARE(seenFilter, std::string("Text|*.txt"));
+        QVERIFY2(result == "/tmp/chosen.txt|/tmp/chosen.txt\r\n", result.c_str());
+    }
+
+    void listBoxesAndRadioButtonsInAWindow()
+    {
+        write("Unit5.pas", "unit Unit5; interface type TForm5 = class(TForm) end; implementation end.");
+        write("Unit5.dfm", "object Form5: TForm5\n"
+                           "  object List1: TListBox\n    Items.Strings = (\n      'one'\n      'two'\n      'three')\n  end\n"
+                           "  object Radio1: TRadioButton\n    Caption = 'A'\n    Checked = True\n  end\n"
+                           "  object Radio2: TRadioButton\n    Top = 20\n    Caption = 'B'\n  end\n"
+                           "  object Note1: TStaticText\n    Caption = 'note'\n  end\n"
+                           "end\n");
+        auto fm = interpreter("program P; uses Unit5; var F: TForm5; begin F := TForm5.Create(nil); "
+                              "F.List1.ItemIndex := 2; F.List1.Items.Add('four'); F.Radio2.Checked := True; "
+                              "F.Note1.Caption := F.List1.Items.Strings[F.List1.ItemIndex] + IntToStr(F.List1.Items.Count) + "
+                              "IntToStr(Ord(F.Radio1.Checked)); F.Show end.");
+        try {
+            fm->Run();
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        auto* form = dynamic_cast<TKSInterpreterForm*>(platform::screen::find("Form5"));
+        QVERIFY(form);
+        auto* note = form->findComponent("Note1");
+        QVERIFY(note);
+        QCOMPARE(platform::getProperty(*note, "Caption")->toString(), std::string("three40"));
+        fm.reset();
+        QCOMPARE(ScriptWindowCount(), 0);
+    }
+
+    void scrollBoxesScrollTheirControls()
+    {
+        write("Unit6.pas", "unit Unit6; interface type TForm6 = class(TForm) end; implementation end.");
+        write("Unit6.dfm", "object Form6: TForm6\n  ClientWidth = 300\n  ClientHeight = 200\n"
+                           "  object Box1: TScrollBox\n    Width = 100\n    Height = 80\n"
+                           "    object Edit1: TEdit\n      Left = 400\n    end\n  end\n"
+                           "  object Bar1: TScrollBar\n    Top = 120\n  end\n"
+                           "end\n");
+        auto fm = interpreter(
+            "program P; uses Unit6; var F: TForm6; begin F := TForm6.Create(nil); F.Show; "
+            "F.Box1.HorzScrollBar.Range := 600; F.Box1.HorzScrollBar.Position := 150; "
+            "F.Bar1.SetParams(50, 10, 40); "
+            "F.Caption := IntToStr(F.Box1.HorzScrollBar.ScrollPos) + ',' + IntToStr(F.Bar1.Position) + ',' + "
+            "IntToStr(F.Box1.VertScrollBar.Kind); "
+            "F.Box1.HorzScrollBar.Visible := False; F.Caption := F.Caption + ',' + IntToStr(F.Box1.HorzScrollBar.ScrollPos) end.");
+        try {
+            fm->Run();
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        auto* form = dynamic_cast<TKSInterpreterForm*>(platform::screen::find("Form6"));
+        QVERIFY(form);
+        QCOMPARE(form->caption(), std::string("150,40,1,0"));
+        auto* box = dynamic_cast<TKSScriptScrollBox*>(form->findComponent("Box1"));
+        auto* edit = dynamic_cast<platform::Control*>(form->findComponent("Edit1"));
+        QVERIFY(box && edit);
+        // Controls on the box live on the scrolled area, not on its frame.
+        QCOMPARE(edit->widget()->parentWidget(), box->area()->widget());
+        QCOMPARE(box->area()->horizontalScrollBar()->value(), 150);
+        QVERIFY(errorOf("program P; uses Unit6; var F: TForm6; begin F := TForm6.Create(nil); "
+                        "F.Bar1.SetParams(0, 10, 5) end.")
+                    .find("out of range") != std::string::npos);
+        fm.reset();
+        QCOMPARE(ScriptWindowCount(), 0);
+    }
+
+    void dialogsAndPlainClassesWithoutWindows()
+    {
+        struct Case {
+            const char* program;
+            const char* result;
+        };
+        const Case cases[] = {
+            // The find box asks through the message box layer.
+            {"var D: TFindDialog; begin D := TFindDialog.Create(nil); D.FindText := 'old'; "
+             "if D.Execute then Result := D.FindText else Result := 'cancelled'; D.Free end",
+             "typed:old"},
+            {"var D: TReplaceDialog; begin D := TReplaceDialog.Create(nil); D.ReplaceText := 'new'; "
+             "D.Position := Point(3, 4); Result := D.ReplaceText + IntToStr(D.Left) + IntToStr(D.Position.Y); D.Free end",
+             "new34"},
+            // Without real windows the font dialog answers as cancelled and keeps its font.
+            {"var D: TFontDialog; F: TFont; begin D := TFontDialog.Create(nil); F := TFont.Create; F.Size := 14; "
+             "D.Font := F; D.MaxFontSize := 20; Result := IntToStr(Ord(D.Execute)) + IntToStr(D.Font.Size) + "
+             "IntToStr(D.MaxFontSize); F.Free; D.Free end",
+             "01420"},
+            {"var D: TPrintDialog; begin D := TPrintDialog.Create(nil); D.Copies := 3; D.Collate := True; "
+             "D.PrintRange := prPageNums; Result := IntToStr(D.Copies) + IntToStr(Ord(D.Collate)) + "
+             "IntToStr(D.PrintRange) + IntToStr(Ord(D.Execute)); D.Free end",
+             "3120"},
+            {"var M: TDataModule; B: TButton; begin M := TDataModule.Create(nil); B := TButton.Create(M); "
+             "B.Name := 'Inner'; Result := M.ClassName + IntToStr(M.ComponentCount) + M.FindComponent('Inner').Name; "
+             "M.Free end",
+             "TDataModule1Inner"},
+            {"var C: TCustomControl; G: TGraphicControl; begin C := TCustomControl.Create(nil); "
+             "G := TGraphicControl.Create(C); G.Parent := C; C.Paint; Result := G.Parent.ClassName + "
+             "IntToStr(C.ControlCount); C.Free end",
+             "TCustomControl1"},
+            {"var L: TImageList; begin L := TImageList.CreateSize(24, 24); Result := IntToStr(L.Count) + "
+             "IntToStr(L.Width); L.Free end",
+             "024"},
+        };
+        platform::ScopedDialogHook hook([](const platform::DialogRequest& request) {
+            return platform::DialogAnswer{platform::IDOK, "typed:" + request.defaultText};
+        });
+        for (const Case& c : cases) {
+            auto fm = interpreter(c.program);
+            std::string result;
+            try {
+                result = fm->Run().toString();
+            } catch (const std::exception& e) {
+                result = std::string("error: ") + e.what() + " " + fm->lastError().message;
+            }
+            QVERIFY2(result == c.result, (std::string(c.program) + " -> " + result).c_str());
+        }
+        const std::string message = errorOf("var L: TImageList; begin L := TImageList.Create(nil); "
+                                            "try L.Add(nil, nil) finally L.Free end end");
+        QVERIFY2(message.find("not available") != std::string::npos, message.c_str());
+    }
+
+    void windowsAreBounded()
+    {
+        const std::string message = errorOf("program P; uses Unit1; var F: TForm1; I: Integer; "
+                                            "begin for I := 1 to 5000 do F := TForm1 end.");
+        QVERIFY2(message.find("Too many windows") != std::string::npos, message.c_str());
+        QCOMPARE(ScriptWindowCount(), 0);  // freed with their interpreter
+    }
+
+};
+
+} // namespace
+
+QTEST_MAIN(ScriptWindowsTest)
+#include "gui_script_windows.moc"
