@@ -1,6 +1,7 @@
 // tabellomatics run: compiles the unit in a script file with the engine's global
 // registry and runs its Main; script errors go to standard error with status 1.
 #include "command.h"
+#include "render_pages.h"
 
 #include "platform/dialogs.h"
 #include "platform/diskpath.h"
@@ -56,6 +57,8 @@ int runScriptFile(int argc, char** argv)
         std::fprintf(stderr, "tabellomatics run: cannot read '%s'\n", argv[1]);
         return 1;
     }
+    // Scripts may make windows and controls, which need the application object.
+    auto app = MakeToolApplication();
     platform::setDialogMode(platform::DialogMode::Console);
     // ParamStr(0) is the script file, then the arguments after it (as GBK).
     std::vector<std::string> params;

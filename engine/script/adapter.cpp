@@ -468,6 +468,20 @@ bool TKSInterpreterAdapter::GetValue(TKSInterpreterExpression& expr, int symbol,
             return true;
         }
     } else if (onObject) {
+        if (platform::Object* o = objectOf(object); o && symbol == internSymbol("FREE")) {
+            // Only what the script's own constructor calls made is deleted:
+            // report objects, forms, objects with another owner and objects
+            // kept by a holder (a host exception in a handler) are freed by
+            // their owners, so deleting them here would free them twice.
+            // Checked before anything reads the object: one its owner has
+            // deleted already is no longer tracked and must not be touched.
+            if (!object.holder() && expr.forgetCreatedObject(o))
+                delete o;
+            args.object = Variant();
+            args.objectKind = 0;
+            value = Variant::null();
+            return true;
+        }
         if (platform::Object* o = objectOf(object); o && readPublished(*o, identifier, value))
             return true;
         if (const TKSMemberEntry* e = findMember(getters_, symbol, object)) {
@@ -476,18 +490,6 @@ bool TKSInterpreterAdapter::GetValue(TKSInterpreterExpression& expr, int symbol,
             callMember(expr, *e, args, value);
             if (constructor && isObjectValue(value) && !value.holder())
                 expr.noteCreatedObject(objectOf(value));
-            return true;
-        }
-        if (platform::Object* o = objectOf(object); o && symbol == internSymbol("FREE")) {
-            // Only what the script's own constructor calls made is deleted:
-            // report objects, forms, objects with another owner and objects
-            // kept by a holder (a host exception in a handler) are freed by
-            // their owners, so deleting them here would free them twice.
-            if (!object.holder() && expr.forgetCreatedObject(o))
-                delete o;
-            args.object = Variant();
-            args.objectKind = 0;
-            value = Variant::null();
             return true;
         }
     } else if (isRecordValue(object)) {

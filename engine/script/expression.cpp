@@ -1,6 +1,9 @@
 // Expression evaluation: precedence climbing over the token stream, operators,
 // set constructors, identifier lookup with arguments, indexes and member chains.
 #include "script/expression.h"
+
+#include "platform/collection.h"
+#include "platform/component.h"
 #include "script/memory_budget.h"
 
 #include "script/array.h"
@@ -100,11 +103,47 @@ void TKSInterpreterExpression::noteCreatedObject(const platform::Object* object)
     scriptmemory::check();  // the object is tracked: freed by the script, or counted until we go
 }
 
+namespace {
+
+// The object that deletes `object` when it goes itself: a component's owner,
+// a collection item's collection.
+const platform::Object* deletingOwner(const platform::Object* object)
+{
+    if (const auto* component = dynamic_cast<const platform::Component*>(object))
+        return component->owner();
+    if (const auto* item = dynamic_cast<const platform::CollectionItem*>(object))
+        return item->collection();
+    return nullptr;
+}
+
+bool deletedWith(const platform::Object* object, const platform::Object* owner)
+{
+    for (const platform::Object* up = deletingOwner(object); up; up = deletingOwner(up))
+        if (up == owner)
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool TKSInterpreterExpression::forgetCreatedObject(const platform::Object* object)
 {
     if (createdObjects_.erase(object) == 0)
         return false;
     scriptmemory::charge(-scriptmemory::kObjectBytes);
+    // What the object owns goes with it: those are forgotten too, so that the
+    // script's Free of one of them later does not delete it a second time.
+    // Every tracked object is alive here (the caller deletes `object` after).
+    std::vector<const platform::Object*> owned;
+    for (const platform::Object* tracked : createdObjects_)
+        if (deletedWith(tracked, object))
+            owned.push_back(tracked);
+    for (const platform::Object* tracked : owned) {
+        createdObjects_.erase(tracked);
+        scriptmemory::charge(-scriptmemory::kObjectBytes);
+        if (lastCreated_ == tracked)
+            lastCreated_ = nullptr;
+    }
     return true;
 }
 

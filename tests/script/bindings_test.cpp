@@ -225,6 +225,23 @@ TEST_F(ScriptBindings, Classes)
 
 // Objects travel with their lines through inserts, moves and sorting; sorted
 // lists keep their order and apply Duplicates.
+// An object the script made goes with the owner that deletes it: the
+// script's Free of it afterwards deletes nothing a second time.
+TEST_F(ScriptBindings, FreeingAnOwnerForgetsWhatItOwns)
+{
+    expectResults({
+        {"var C: TCollection; I: TCollectionItem; begin C := TCollection.Create(TCollectionItem); "
+         "I := TCollectionItem.Create(C); C.Free; I.Free; Result := 'ok' end",
+         Variant("ok")},
+        {"var A, B, D: TComponent; begin A := TComponent.Create(nil); B := TComponent.Create(A); "
+         "D := TComponent.Create(B); A.Free; D.Free; B.Free; Result := 'ok' end",
+         Variant("ok")},
+        {"var A, B: TComponent; begin A := TComponent.Create(nil); B := TComponent.Create(A); B.Free; "
+         "Result := IntToStr(A.ComponentCount); A.Free end",
+         Variant("0")},
+    });
+}
+
 TEST_F(ScriptBindings, StringListObjectsAndSorting)
 {
     expectResults({

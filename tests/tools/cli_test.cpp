@@ -149,6 +149,16 @@ TEST_F(ToolTest, RunExecutesAScriptFileAndReportsItsErrors)
     const ToolRun headless = tool({"run", write("headless.pas", "\nvar i: Integer;\nbegin\nend\n")});
     EXPECT_EQ(headless.status, 1);
     EXPECT_NE(headless.err.find("file headless.pas, line 2, position"), std::string::npos) << headless.err;
+
+    // A script's own windows and controls: the owner freed first takes its
+    // control with it, and the script's Free of the control after it is harmless.
+    const ToolRun windows = tool({"run", write("windows.pas", "unit Windows1;\nprocedure Main;\n"
+                                                               "var F: TForm; E: TEdit;\nbegin\n"
+                                                               "  F := TForm.Create(nil);\n  E := TEdit.Create(F);\n"
+                                                               "  F.Free;\n  E.Free;\n  ShowMessage('done');\n"
+                                                               "end;\nend.\n")});
+    EXPECT_EQ(windows.status, 0) << windows.err;
+    EXPECT_NE(windows.out.find("done"), std::string::npos) << windows.out;
 }
 
 namespace {
