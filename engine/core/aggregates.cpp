@@ -188,7 +188,9 @@ void TAggregateFunctionsSplitter::Scan(const TKSView& view)
             const std::size_t close = exprtext::findMatchingBracket(line, p);
             if (close == exprtext::npos)
                 break;
-            Split("[" + line.substr(p + 1, close - p - 1) + "]");
+            std::string expression(1, '[');  // appended, not "[" + ..., which GCC 12 warns of wrongly
+            expression.append(line, p + 1, close - p - 1).append(1, ']');
+            Split(expression);
             p = findOpening(line, close + 1);
         }
     }

@@ -144,7 +144,7 @@ std::optional<TKSSheetNumber> SheetNumber(std::string_view text)
     std::from_chars(number.data(), number.data() + number.size(), result.Value);
     std::string format = grouped ? "#,##0" : (decimals > 0 || percent ? "0" : "");
     if (decimals > 0)
-        format += "." + std::string(decimals, '0');
+        format.append(1, '.').append(std::size_t(decimals), '0');
     if (percent) {
         format += "%";
         result.Value /= 100;

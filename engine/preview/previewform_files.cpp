@@ -49,8 +49,9 @@ void TKSPreviewForm::SaveClick()
     if (!buttonShown(btnSave))
         return;
     SaveDialog.Filter = reportFilter();
+    // Appended piece by piece: "|" + text makes GCC 12 warn wrongly of overlap.
     for (const TKSExportFilter* filter : ExportFilters())
-        SaveDialog.Filter += "|" + filter->Description() + "|" + filter->ExtensionMask();
+        SaveDialog.Filter.append(1, '|').append(filter->Description()).append(1, '|').append(filter->ExtensionMask());
     SaveDialog.FilterIndex = PreviewLastZoom().SaveFilterIndex;
     SaveDialog.OverwritePrompt = true;
     if (!SaveDialog.Execute(widget()))
