@@ -2,6 +2,8 @@
 // (pages, sizes, text, pictures of pages) and where the ink lies on a page.
 #pragma once
 
+#include "support/document_readers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -15,26 +17,9 @@
 
 namespace printtest {
 
-struct ProcessRun {
-    int status = -1;
-    std::string out, err;
-};
-
-inline ProcessRun run(const QString& program, const QStringList& arguments, int timeoutMs = 30000)
-{
-    QProcess process;
-    process.start(program, arguments);
-    ProcessRun result;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput().toStdString();
-    result.err = process.readAllStandardError().toStdString();
-    return result;
-}
+// One process runner for every test that reads documents back.
+using docs::ProcessRun;
+using docs::run;
 
 // The size of every page as pdfinfo gives it, e.g. "842 x 595 pts (A4)".
 inline std::vector<std::string> pdfPageSizes(const std::string& path)
