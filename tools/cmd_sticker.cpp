@@ -129,6 +129,9 @@ int prepareAndWrite(TForm1& form, const Options& o)
     if (o.phone)
         form.Edit3->setText(platform::utf8ToGbk(*o.phone));
     TKSReport& report = *form.KSReport1;
+    // A command writes files and opens no window: no progress window, as for
+    // a batch and every other command.
+    report.ShowProgress = false;
     if (!form.PrepareSheet()) {
         std::fprintf(stderr, "sticker: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
         return 1;
