@@ -17,7 +17,12 @@ using platform::charLength;
 using platform::isLeadByte;
 
 constexpr std::size_t kMaxCachedFonts = 8;
-constexpr std::size_t kCharCodes = 65536;
+// Character codes are 16 bits: a table of 256 blocks of 256 advances, each
+// block made when a character of it is first measured. A text uses few
+// blocks, so a font costs a few kilobytes instead of 128.
+constexpr std::size_t kBlockBits = 8;
+constexpr std::size_t kBlockSize = std::size_t(1) << kBlockBits;
+constexpr std::size_t kBlocks = 65536 / kBlockSize;
 
 // Key of the character at pos: the byte, or lead byte x 256 + trail byte (>= 0x8100,
 // so the two ranges never meet).
@@ -71,9 +76,21 @@ int screenFontHeight(int pointSize)
 // ---------------------------------------------------------------- measuring
 
 struct TextMeasurer::FontTable {
+    using Block = std::array<std::int16_t, kBlockSize>;
+
     platform::LogicalFont font;
-    std::unique_ptr<std::int16_t[]> advances;  // -1: not measured yet
+    std::array<std::unique_ptr<Block>, kBlocks> blocks;  // advances; -1: not measured yet
     int cellHeight = -1;
+
+    std::int16_t& advance(unsigned code)
+    {
+        std::unique_ptr<Block>& block = blocks[code >> kBlockBits];
+        if (!block) {
+            block = std::make_unique<Block>();
+            block->fill(-1);
+        }
+        return (*block)[code & (kBlockSize - 1)];
+    }
 };
 
 TextMeasurer::TextMeasurer(platform::Canvas& canvas) : canvas_(canvas) {}
@@ -89,8 +106,6 @@ TextMeasurer::FontTable& TextMeasurer::tableFor(const platform::LogicalFont& fon
     auto table = std::make_unique<FontTable>();
     table->font = font;
     table->font.escapement = table->font.orientation = 0;
-    table->advances = std::make_unique<std::int16_t[]>(kCharCodes);
-    std::fill_n(table->advances.get(), kCharCodes, std::int16_t(-1));
     tables_.push_back(std::move(table));
     return *tables_.back();
 }
@@ -113,7 +128,7 @@ const platform::LogicalFont& TextMeasurer::font() const
 int TextMeasurer::charWidth(std::string_view gbk, std::size_t pos, std::size_t& len)
 {
     len = charLength(gbk, pos);
-    std::int16_t& advance = current_->advances[charCode(gbk, pos, len)];
+    std::int16_t& advance = current_->advance(charCode(gbk, pos, len));
     if (advance < 0) {
         canvas_.selectFont(current_->font);
         int saved = canvas_.textCharacterExtra();
