@@ -6,6 +6,7 @@
 #include "core/engine_init.h"
 #include "scriptforms/scriptforms.h"
 #include "mainform.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "preview/report_windows_impl.h"
 
@@ -23,6 +24,9 @@ TearvelloWindows::~TearvelloWindows()
 
 TearvelloWindows StartTearvello()
 {
+    // The program has windows: the widget side of boxes and dialogs first, so
+    // that the engine's start-up makes its hidden dialog form.
+    platform::registerHostControls();
     InitTabellomatics();
     InstallScriptWindows();
     InstallReportWindows();

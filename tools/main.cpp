@@ -3,6 +3,7 @@
 #include "command_deadline.h"
 #include "core/engine_init.h"
 #include "scriptforms/scriptforms.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "platform/version.h"
@@ -72,6 +73,7 @@ int runCommand(const ToolCommand& command, int argc, char** argv)
         CommandDeadline deadline(command.name, seconds);
         // The same engine initialisation as the program; boxes print instead of opening.
         platform::setDialogMode(platform::DialogMode::Console);
+        platform::registerHostControls();  // the tool has windows (preview, script forms)
         InitTabellomatics();
         InstallScriptWindows();
         args.push_back(nullptr);

@@ -51,7 +51,10 @@ void registerClasses(TKSInterpreterAdapter& r)
         r.RegisterHostClass("KS_Class", c);
     // Dialog pages hold the platform's own components and controls.
     r.RegisterHostClass("KS_Class", &platform::Component::staticClassInfo(), "TKSDialogComponent");
-    r.RegisterHostClass("KS_Class", &platform::Control::staticClassInfo(), "TKSDialogControl");
+    // Controls exist only in programs with windows, which register them before
+    // the engine starts; looked up by name so that the core never links them.
+    if (const platform::ClassInfo* control = platform::findClass("TControl"))
+        r.RegisterHostClass("KS_Class", control, "TKSDialogControl");
     r.RegisterHostClass("KS_DataSet", &TKSDataset::staticClassInfo());
     r.RegisterHostClass("KS_DataSet", &TKSDBDataset::staticClassInfo());
 }

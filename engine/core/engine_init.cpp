@@ -11,7 +11,7 @@
 #include "objects/calcmemo.h"
 #include "objects/memo.h"
 #include "platform/application.h"
-#include "platform/controls.h"
+#include "platform/widgetservices.h"
 #include "script/adapter.h"
 #include "script/bindings.h"
 
@@ -38,7 +38,7 @@ platform::Form*& dialogFormSlot()
 // Runs while the widget application is being torn down, before its widgets go.
 void freeDialogForm()
 {
-    delete dialogFormSlot();
+    platform::destroyForm(dialogFormSlot());
     dialogFormSlot() = nullptr;
 }
 
@@ -69,17 +69,15 @@ void registerExportFilters()
     RegisterExportFilter(std::make_unique<TKSXLSExportFilter>());
 }
 
+// Made when the program has windows (it registered the host controls, which
+// installs the widget services); the core itself never links the widgets.
 void createDialogForm()
 {
     if (dialogFormSlot() || !platform::widgetApplicationExists())
         return;
-    platform::registerHostControls();
-    auto* form = new platform::Form();
-    form->setName("KSDialogForm");
-    form->setBorderStyle(platform::BorderStyle::None);
-    form->setBounds(-1000, -1000, 1, 1);
-    dialogFormSlot() = form;
-    platform::atApplicationTeardown(freeDialogForm);
+    dialogFormSlot() = platform::createHiddenForm("KSDialogForm");
+    if (dialogFormSlot())
+        platform::atApplicationTeardown(freeDialogForm);
 }
 
 } // namespace

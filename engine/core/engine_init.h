@@ -31,7 +31,8 @@ private:
 // Runs once per process, before any report exists: creates the settings
 // object, registers the script bindings, the standard function library and
 // the export filters (PDF, spreadsheet), and, when a widget application
-// exists, the hidden "KSDialogForm" window.
+// exists and the program registered the host controls, the hidden
+// "KSDialogForm" window.
 // Repeated calls do nothing.
 void InitTabellomatics();
 

@@ -3,14 +3,16 @@
 
 #include "platform/qtext.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 
 namespace platform {
 
 bool widgetApplicationExists()
 {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    // By class name: asking by type would tie every program to the widget library.
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && application->inherits("QApplication");
 }
 
 std::string applicationDirectory()

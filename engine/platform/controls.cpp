@@ -1,7 +1,9 @@
-// Host controls: registration of the control classes and their named constants.
+// Host controls: registration of the control classes and their named constants,
+// and of the widget side of boxes and dialogs.
 #include "platform/controls.h"
 
 #include "platform/formtext.h"
+#include "platform/widgetservices_qt.h"
 
 #include <mutex>
 
@@ -11,6 +13,7 @@ void registerHostControls()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        installQtWidgetServices();
         for (const ClassInfo* info : {&Control::staticClassInfo(), &WinControl::staticClassInfo(),
                                       &Form::staticClassInfo(), &Edit::staticClassInfo(), &Label::staticClassInfo(),
                                       &GroupBox::staticClassInfo(), &Button::staticClassInfo(),

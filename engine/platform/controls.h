@@ -9,8 +9,10 @@
 namespace platform {
 
 // Registers every host control class (and its property types) with the class
-// registry, so that form text can create them by name. Idempotent. The
-// controls themselves need a QApplication.
+// registry, so that form text can create them by name, and installs the Qt
+// side of message boxes, input boxes and the printer properties dialog
+// (without it they answer as in console mode). Idempotent. The controls
+// themselves need a QApplication.
 void registerHostControls();
 
 } // namespace platform

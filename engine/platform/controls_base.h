@@ -4,6 +4,7 @@
 
 #include "platform/colors.h"
 #include "platform/component.h"
+#include "platform/picture.h"
 #include "platform/reflection_font.h"
 #include "platform/reflection_graphics.h"
 
@@ -56,39 +57,6 @@ inline constexpr int crDefault = 0;
 inline constexpr int crHandPoint = -21;
 // The Qt shape of a cursor code; null for crDefault and unknown codes.
 const Qt::CursorShape* cursorShape(int cursor);
-
-// A picture held by its encoded bytes (JPEG, PNG, BMP...), decoded for display
-// ("TPicture"; form text stores the bytes as Picture.Data).
-class Picture : public Persistent {
-public:
-    TK_CLASS_INFO
-
-    Picture();
-    const std::string& data() const { return data_; }
-    // Bytes that do not decode leave an empty image (nothing is shown).
-    void setData(std::string bytes);
-    const QImage& image() const { return image_; }
-    bool empty() const { return image_.isNull(); }
-    // Takes a picture or a bitmap (stored as a BMP picture).
-    void assign(const Persistent& source) override;
-    void loadFromFile(std::string_view path);
-    void saveToFile(std::string_view path) const;
-    void clear() { setData({}); }
-
-    // The picture as a bitmap: drawing on its canvas changes the picture.
-    BitmapObject* bitmap() const;
-    void setBitmap(BitmapObject* bitmap) { assign(*bitmap); }
-
-    std::function<void()> onChange;
-
-private:
-    void takeImage(const QImage& image);
-
-    std::string data_;
-    QImage image_;
-    mutable BitmapObject bitmap_;
-    bool syncing_ = false;  // the bitmap is being filled from the picture
-};
 
 // Base of the host controls ("TControl"). The control owns its widget; the
 // widget of a parent control holds the widgets of its children. Positions are

@@ -1,14 +1,11 @@
-// Message box and input box: dispatch to Qt dialogs, the console or a test hook.
+// Message box and input box: dispatch to Qt dialogs (the widget services),
+// the console or a test hook.
 #include "platform/dialogs.h"
 
+#include "platform/application.h"
 #include "platform/gbk.h"
-#include "platform/qtext.h"
 #include "platform/version.h"
-
-#include <QApplication>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPushButton>
+#include "platform/widgetservices.h"
 
 #include <cstdio>
 #include <mutex>
@@ -31,7 +28,9 @@ DialogState& state()
     return s;
 }
 
-std::vector<int> buttonsOf(int flags)
+} // namespace
+
+std::vector<int> messageBoxButtons(int flags)
 {
     switch (flags & MB_TYPEMASK) {
     case MB_OKCANCEL: return {IDOK, IDCANCEL};
@@ -43,6 +42,8 @@ std::vector<int> buttonsOf(int flags)
     }
 }
 
+namespace {
+
 // The mode in effect for one box, with the hook copied out of the lock so that a
 // hook may itself show boxes.
 DialogMode currentMode(DialogHook& hook)
@@ -50,7 +51,7 @@ DialogMode currentMode(DialogHook& hook)
     DialogState& s = state();
     std::lock_guard lock(s.mutex);
     hook = s.hook;
-    if (s.mode == DialogMode::Qt && !qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (s.mode == DialogMode::Qt && (!widgetApplicationExists() || !widgetServices()))
         return DialogMode::Console;
     return s.mode;
 }
@@ -62,59 +63,6 @@ void writeConsole(std::string_view caption, std::string_view text)
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
-}
-
-QMessageBox::Icon iconOf(int flags)
-{
-    switch (flags & MB_ICONMASK) {
-    case MB_ICONERROR: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONWARNING: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
-    }
-}
-
-QMessageBox::StandardButton qtButtonOf(int code)
-{
-    switch (code) {
-    case IDOK: return QMessageBox::Ok;
-    case IDCANCEL: return QMessageBox::Cancel;
-    case IDABORT: return QMessageBox::Abort;
-    case IDRETRY: return QMessageBox::Retry;
-    case IDIGNORE: return QMessageBox::Ignore;
-    case IDYES: return QMessageBox::Yes;
-    default: return QMessageBox::No;
-    }
-}
-
-int qtMessageBox(std::string_view text, std::string_view caption, int flags)
-{
-    QMessageBox box(iconOf(flags), toQString(caption), toQString(text), QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    std::vector<int> codes = buttonsOf(flags);
-    for (int code : codes)
-        box.addButton(qtButtonOf(code));
-    box.setDefaultButton(qtButtonOf(defaultButton(flags)));
-    box.exec();
-    for (int code : codes) {
-        if (box.clickedButton() == box.button(qtButtonOf(code)))
-            return code;
-    }
-    // Closed without a button: the cancel answer when there is one, else the only button.
-    for (int code : codes) {
-        if (code == IDCANCEL)
-            return code;
-    }
-    return codes.size() == 1 ? codes.front() : IDCANCEL;
-}
-
-DialogAnswer qtInputBox(std::string_view caption, std::string_view prompt, std::string_view defaultText)
-{
-    bool ok = false;
-    QString text = QInputDialog::getText(QApplication::activeWindow(), toQString(caption), toQString(prompt),
-                                         QLineEdit::Normal, toQString(defaultText), &ok);
-    return ok ? DialogAnswer{IDOK, fromQString(text)} : DialogAnswer{IDCANCEL, std::string(defaultText)};
 }
 
 DialogAnswer askInput(std::string_view caption, std::string_view prompt, std::string_view defaultText)
@@ -134,7 +82,7 @@ DialogAnswer askInput(std::string_view caption, std::string_view prompt, std::st
     case DialogMode::Qt:
         break;
     }
-    return qtInputBox(caption, prompt, defaultText);
+    return widgetServices()->inputBox(caption, prompt, defaultText);
 }
 
 } // namespace
@@ -176,7 +124,7 @@ ScopedDialogHook::~ScopedDialogHook()
 
 int defaultButton(int flags)
 {
-    std::vector<int> codes = buttonsOf(flags);
+    std::vector<int> codes = messageBoxButtons(flags);
     std::size_t index = static_cast<std::size_t>((flags & MB_DEFMASK) >> 8);
     return index < codes.size() ? codes[index] : codes.front();
 }
@@ -195,7 +143,7 @@ int messageBox(std::string_view text, std::string_view caption, int flags)
     case DialogMode::Qt:
         break;
     }
-    return qtMessageBox(text, caption, flags);
+    return widgetServices()->messageBox(text, caption, flags);
 }
 
 void showMessage(std::string_view text)

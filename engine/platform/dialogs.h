@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -97,6 +98,9 @@ private:
     DialogMode savedMode_;
     DialogHook savedHook_;
 };
+
+// The codes of the buttons a message box of these flags shows, in order.
+std::vector<int> messageBoxButtons(int flags);
 
 // The code of the default button of a flag word: button n of MB_DEFBUTTONn when
 // the box shows that many buttons, else the first button.

@@ -1,8 +1,7 @@
 // The printer properties dialog over Qt widgets: papers and bins from the
 // caller, the user's own size in centimetres, orientation, copies, colour.
-#include "platform/printer_properties.h"
+#include "platform/widgetservices_qt.h"
 
-#include "platform/dialogs.h"
 #include "platform/qtext.h"
 #include "platform/uitexts.h"
 
@@ -102,10 +101,8 @@ private:
 
 } // namespace
 
-bool showPrinterProperties(std::string_view printerName, PrinterProperties& properties)
+bool qtPrinterProperties(std::string_view printerName, PrinterProperties& properties)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || dialogMode() == DialogMode::Console)
-        return false;
     PropertiesDialog dialog(printerName, properties, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return false;

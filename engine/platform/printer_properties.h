@@ -26,8 +26,9 @@ struct PrinterProperties {
 };
 
 // Shows the dialog (captioned with the printer's name, owned by the active
-// window); true with the edits when the user confirms. Without a window system
-// or in console mode nothing is shown and the answer is false.
+// window); true with the edits when the user confirms. Without a window system,
+// in a program that registered no host controls (widgetservices.h) or in
+// console mode nothing is shown and the answer is false.
 bool showPrinterProperties(std::string_view printerName, PrinterProperties& properties);
 
 } // namespace platform

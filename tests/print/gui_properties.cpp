@@ -1,5 +1,6 @@
 // The printer properties dialog driven as a user would: it shows the printer's
 // papers and bins, edits the settings record on OK and leaves it on Cancel.
+#include "platform/controls.h"
 #include "platform/gbk.h"
 #include "platform/printsystem_fixed.h"
 #include "print/printerlist.h"
@@ -52,6 +53,7 @@ class PropertiesDialogTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        platform::registerHostControls();  // as a program with windows does at start-up
         previous_ = platform::setPrintSystem(std::make_unique<platform::FixedPrintSystem>(
             std::vector<platform::FixedPrintSystem::Queue>{office()}, "office"));
         PrinterList().Refresh();

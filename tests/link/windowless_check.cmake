@@ -1,0 +1,22 @@
+# A program that prepares and exports reports without windows links neither
+# the widget library nor the spreadsheet library (opened on the first
+# spreadsheet), and works without them.
+execute_process(COMMAND readelf -d ${PROBE} OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${PROBE}")
+endif()
+foreach(library IN ITEMS libQt6Widgets libxlsxwriter)
+  if(dynamic MATCHES "NEEDED[^\n]*${library}")
+    message(FATAL_ERROR "${PROBE} needs ${library}")
+  endif()
+endforeach()
+set(out ${WORK_DIR}/windowless_probe.pdf)
+file(REMOVE ${out})
+execute_process(COMMAND ${PROBE} ${out} RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0 OR NOT EXISTS ${out})
+  message(FATAL_ERROR "the probe failed (${status}): ${errors}")
+endif()
+file(READ ${out} head LIMIT 5)
+if(NOT head STREQUAL "%PDF-")
+  message(FATAL_ERROR "the probe wrote no PDF")
+endif()
