@@ -212,10 +212,14 @@ private Q_SLOTS:
         QCOMPARE(ScriptWindowCount(), 0);
     }
 
-    void freeingTwiceOrUsingAfterFreeIsAnError()
+    // Free of a freed window has nothing left to do; any other use is refused.
+    void usingAWindowAfterFreeIsAnError()
     {
+        QCOMPARE(errorOf("program P; uses Unit1; var F: TForm1; "
+                         "begin F := TForm1.Create(nil); F.Free; F.Free end."),
+                 std::string("no error"));
         QVERIFY(errorOf("program P; uses Unit1; var F: TForm1; "
-                        "begin F := TForm1.Create(nil); F.Free; F.Free end.")
+                        "begin F := TForm1.Create(nil); F.Free; F.Edit1.Text := 'x' end.")
                     .find("freed already") != std::string::npos);
         QVERIFY(errorOf("program P; uses Unit1; var F: TForm1; "
                         "begin F := TForm1.Create(nil); F.Free; F.Caption := 'x' end.")
