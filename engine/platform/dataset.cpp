@@ -94,8 +94,13 @@ void DataSet::open()
     typeFromFirstRow(columns);
     byUpperName_ = std::move(byName);
     makeFields(columns);
-    if (filter_ && !eof_ && !rowAccepted())
-        eof_ = !seekAccepted(+1);
+    try {
+        if (filter_ && !eof_ && !rowAccepted())
+            eof_ = !seekAccepted(+1);
+    } catch (...) {
+        close();  // a filter on a field the source lacks
+        throw;
+    }
 }
 
 // Fields the source leaves untyped (a CSV column) take the type of the first

@@ -76,7 +76,11 @@ const ClassInfo& DataLink::staticClassInfo()
     return info;
 }
 
-DataLink::~DataLink() { setDataSource(nullptr); }
+DataLink::~DataLink()
+{
+    if (source_)
+        std::erase(source_->links_, this);
+}
 
 void DataLink::setDataSource(DataSource* source)
 {

@@ -41,16 +41,16 @@ void registerFieldDefs(TKSInterpreterAdapter& r)
         made->describe(text(a, 1), type, integer(a, 3), boolean(a, 4), integer(a, 5));
         v = makeObjectValue(made);
     });
-    // The new field belongs to the owner given, or to whoever holds it last.
+    // The new field belongs to the owner given, else to the dataset the
+    // definition describes; a field nobody owns would never be freed.
     def.get("CreateField", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        auto* owner = objectArg<Component>(a, 0, true);
-        Field* made = guarded([&] { return self<FieldDef>(a).createField(owner); });
-        if (owner) {
-            v = makeObjectValue(made);
-        } else {
-            std::shared_ptr<Field> held(made);
-            v = makeObjectValue(made, held);
-        }
+        FieldDef& def = self<FieldDef>(a);
+        Component* owner = objectArg<Component>(a, 0, true);
+        if (!owner && def.fieldDefs())
+            owner = def.fieldDefs()->dataSet();
+        if (!owner)
+            throw EDatabaseError("CreateField needs an owner for the field " + def.name());
+        v = makeObjectValue(guarded([&] { return def.createField(owner); }));
     });
     def.get("DataType", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(self<FieldDef>(a).dataType())); })
         .get("FieldClass", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeClassValue(&self<FieldDef>(a).fieldClass()); })

@@ -260,12 +260,13 @@ TEST_F(DbBindings, FieldIndexAndConstraintDescriptions)
              "'; D.FieldDefs.Update; Result := IntToStr(D.FieldDefs.Count) + IntToStr(Ord(D.Active)); D.Free end",
          Variant("50")},
         {"a list of one's own and the fields it makes",
-         "var L: TFieldDefs; F: TField; begin L := TFieldDefs.Create(nil); L.Add('a', ftString, 10, True); "
+         "var L: TFieldDefs; C: TComponent; F: TField; begin L := TFieldDefs.Create(nil); "
+         "C := TComponent.Create(nil); L.Add('a', ftString, 10, True); "
          "L.Add('b', ftInteger, 0, False); TFieldDef.Create(L, 'c', ftFloat, 0, False, 7); "
-         "F := L.Items[0].CreateField(nil); Result := F.ClassName + IntToStr(F.Size) + F.FieldName + "
+         "F := L.Items[0].CreateField(C); Result := F.ClassName + IntToStr(F.Size) + F.FieldName + "
          "IntToStr(Ord(F.Required)) + IntToStr(L.Items[1].FieldNo) + IntToStr(L.Items[2].FieldNo) + "
-         "IntToStr(Ord(L.Items[1].FieldClass = TIntegerField)); L.Free end",
-         Variant("TStringField10a1271")},
+         "IntToStr(Ord(L.Items[1].FieldClass = TIntegerField)) + IntToStr(C.ComponentCount); C.Free; L.Free end",
+         Variant("TStringField10a12711")},
         {"index definitions",
          "var I: TIndexDefs; begin I := TIndexDefs.Create(nil); I.Add('byName', 'name;id', [ixCaseInsensitive]); "
          "I.Add('expr', 'upper(name)', [ixExpression]); Result := I.GetIndexForFields('NAME', True).Name + "
@@ -300,6 +301,10 @@ TEST_F(DbBindings, DataSourcesAndLinksFollowTheirDataset)
                 "Result := S + IntToStr(Ord(TDataLink(Y).DataSource = nil)) + IntToStr(Ord(TDataLink(Y).Active)); "
                 "Y.Free"),
          Variant("11110")},
+        {"a fixed link frees quietly",
+         "var L: TDataLink; S: TDataSource; begin S := TDataSource.Create(nil); L := TDataLink.Create; "
+         "L.DataSource := S; L.DataSourceFixed := True; L.Free; S.Free; Result := 1 end",
+         Variant(1)},
     });
 }
 
@@ -369,6 +374,15 @@ TEST_F(DbBindings, BadInputIsAScriptError)
         {"buffer count", "var L: TDataLink; begin L := TDataLink.Create; try L.BufferCount := 0 finally L.Free end end",
          "out of bounds"},
         {"closed dataset", people("D.Close; D.CheckBrowseMode;"), "closed dataset"},
+        {"field without owner",
+         "var L: TFieldDefs; begin L := TFieldDefs.Create(nil); try L.Add('a', ftString, 1, False); "
+         "L.Items[0].CreateField(nil) finally L.Free end end",
+         "needs an owner"},
+        {"fixed link", "var L: TDataLink; S: TDataSource; begin L := TDataLink.Create; S := TDataSource.Create(nil); "
+                       "L.DataSourceFixed := True; try L.DataSource := S finally L.Free; S.Free end end",
+         "is fixed"},
+        {"filter on a missing field while closed",
+         people("D.Close; D.Filter := 'nope = 1'; D.Filtered := True; D.Open;"), "field 'nope' not found"},
         {"wrong class", people("D.FieldDefs := D;"), "Cannot assign"},
     });
     // A filter naming a field the source lacks leaves the dataset unfiltered.
