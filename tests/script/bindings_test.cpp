@@ -360,9 +360,10 @@ TEST_F(ScriptBindings, DbReadsADataSourceRowByRow)
         {(open + "Result := IntToStr(D.FieldCount) + D.Fields[2].FieldName + IntToStr(Ord(D.Fields[2].IsNull)) + "
                  "IntToStr(D.Fields[1].DataType) + IntToStr(D.RecNo); D.Free end").c_str(),
          Variant("3note131")},
+        // Last reads to the end, so the count is known from then on.
         {(open + "D.Last; D.Prior; Result := D['name'] + IntToStr(D.RecordCount); D.Next; D.Next; "
                  "Result := Result + IntToStr(D.RecordCount); D.Free end").c_str(),
-         Variant("Li-12")},
+         Variant("Li22")},
         {"ftInteger * 100 + dsBrowse * 10 + foNoPartialCompare", Variant(311)},
     });
     expectFailures({
