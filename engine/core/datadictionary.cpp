@@ -79,9 +79,9 @@ std::string TKSDataDictionary::FieldAlias(std::string_view dataset, std::string_
     const std::string wanted = std::string(dataset) + ";" + std::string(field);
     for (table.first(); !table.eof(); table.next()) {
         const std::string row =
-            table.field(tableColumn).asString() + ";" + table.field(fieldColumn).asString();
+            table.columnField(tableColumn).asString() + ";" + table.columnField(fieldColumn).asString();
         if (platform::compareTextIgnoreCase(row, wanted) == 0)
-            return table.field(aliasColumn).asString();
+            return table.columnField(aliasColumn).asString();
     }
     return {};
 }

@@ -91,15 +91,15 @@ bool TKSDBDataset::Eof()
 Variant TKSDBDataset::GetFieldValue(std::string_view field)
 {
     platform::DataSet& data = source();
-    return data.value(data.fieldByName(field).index());
+    return data.value(data.fieldByName(field).fieldNo() - 1);
 }
 
 std::vector<std::string> TKSDBDataset::GetFieldList() { return source().fieldNames(); }
 
-bool TKSDBFieldLink::IsBinary() const { return source_->field(field_).isBlob(); }
+bool TKSDBFieldLink::IsBinary() const { return source_->columnField(field_).isBlob(); }
 
-bool TKSDBFieldLink::IsNull() const { return source_->field(field_).isNull(); }
+bool TKSDBFieldLink::IsNull() const { return source_->columnField(field_).isNull(); }
 
-std::string TKSDBFieldLink::Bytes() const { return source_->field(field_).asString(); }
+std::string TKSDBFieldLink::Bytes() const { return source_->columnField(field_).asString(); }
 
-std::string TKSDBFieldLink::Text() const { return source_->field(field_).asString(); }
+std::string TKSDBFieldLink::Text() const { return source_->columnField(field_).asString(); }

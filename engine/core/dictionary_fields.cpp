@@ -64,7 +64,7 @@ bool TKSFieldRef::IsNull() const
 platform::Variant TKSFieldRef::BlankValue() const
 {
     using platform::FieldType;
-    const FieldType type = Source ? Source->field(Index).dataType() : FieldType::String;
+    const FieldType type = Source ? Source->columnField(Index).dataType() : FieldType::String;
     switch (type) {
     case FieldType::String: case FieldType::Memo: case FieldType::Unknown:
         return platform::Variant(std::string());

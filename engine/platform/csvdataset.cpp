@@ -16,14 +16,14 @@ const ClassInfo& CsvDataSet::staticClassInfo()
 
 CsvDataSet::~CsvDataSet() { close(); }
 
-std::vector<DataSet::FieldDef> CsvDataSet::openSource()
+std::vector<DataSet::Column> CsvDataSet::openSource()
 {
     const std::optional<TextEncoding> encoding = parseTextEncoding(Encoding);
     if (!encoding)
         throw DataSetError(describe("unknown encoding \"" + Encoding + "\" (auto, utf-8 or gbk)"));
     if (Delimiter.size() > 1)
         throw DataSetError(describe("the delimiter must be one character"));
-    std::vector<FieldDef> fields;
+    std::vector<Column> fields;
     try {
         reader_ = std::make_unique<CsvReader>(FileName, *encoding, Delimiter.empty() ? ',' : Delimiter[0]);
         if (!reader_->readRecord(record_))

@@ -27,7 +27,7 @@ public:
     std::string sourceText() const override { return FileName; }
 
 protected:
-    std::vector<FieldDef> openSource() override;
+    std::vector<Column> openSource() override;
     // An unquoted empty field is Null, a quoted one an empty text; numbers
     // and ISO dates are typed, quoted or not (spreadsheets quote everything). Records shorter than the header read
     // Null for the missing fields; longer ones may only add empty fields.

@@ -306,6 +306,19 @@ std::vector<const ClassInfo*> registeredClasses()
 
 // --- Object and Persistent -------------------------------------------------
 
+Object::~Object()
+{
+    if (life_)
+        life_->alive = false;
+}
+
+std::shared_ptr<const ObjectLife> Object::life() const
+{
+    if (!life_)
+        life_ = std::make_shared<ObjectLife>();
+    return life_;
+}
+
 const ClassInfo& Object::staticClassInfo()
 {
     static const ClassInfo info = ClassInfo::define<Object>("TObject", nullptr);

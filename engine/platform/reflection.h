@@ -215,14 +215,30 @@ std::vector<const ClassInfo*> registeredClasses();
     static const ::platform::ClassInfo& staticClassInfo();   \
     const ::platform::ClassInfo& classInfo() const override { return staticClassInfo(); }
 
+// Whether an object still exists, for holders of plain references to it (a
+// script variable whose object its owner deleted). Outlives the object.
+struct ObjectLife {
+    bool alive = true;
+};
+
 // Base of every reflective class ("TObject").
 class Object {
 public:
-    virtual ~Object() = default;
+    Object() = default;
+    // A copy is another object: it gets a life of its own when asked.
+    Object(const Object&) {}
+    Object& operator=(const Object&) { return *this; }
+    virtual ~Object();
+    // The object's life, made on first request; `alive` turns false when the
+    // destructor of this base runs (after every derived destructor).
+    std::shared_ptr<const ObjectLife> life() const;
     static const ClassInfo& staticClassInfo();
     virtual const ClassInfo& classInfo() const { return staticClassInfo(); }
     const std::string& className() const { return classInfo().name(); }
     bool inheritsFrom(std::string_view className) const { return classInfo().inheritsFrom(className); }
+
+private:
+    mutable std::shared_ptr<ObjectLife> life_;
 };
 
 // An object that can copy another of a compatible class ("TPersistent").

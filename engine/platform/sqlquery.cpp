@@ -206,7 +206,7 @@ void SqlQuery::execute()
         throw DataSetError(describe("the query returns no rows (a report reads with SELECT)"));
 }
 
-std::vector<DataSet::FieldDef> SqlQuery::openSource()
+std::vector<DataSet::Column> SqlQuery::openSource()
 {
     if (SQL.empty())
         throw DataSetError(describe("no query"));
@@ -234,14 +234,15 @@ std::vector<DataSet::FieldDef> SqlQuery::openSource()
     }
     const QSqlRecord record = q.record();
     impl_->columns = record.count();
-    std::vector<FieldDef> fields;
+    std::vector<Column> fields;
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField field = record.field(i);
         // SQLite declares most columns loosely; their values decide.
         const FieldType type = impl_->connection->isSqlite() && fieldTypeOf(field.metaType()) == FieldType::String
                                    ? FieldType::Unknown
                                    : fieldTypeOf(field.metaType());
-        fields.push_back({fromQString(field.name()), type});
+        fields.push_back({fromQString(field.name()), type, std::max(0, field.length()),
+                          field.requiredStatus() == QSqlField::Required});
     }
     return fields;
 }

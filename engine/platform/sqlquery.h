@@ -30,7 +30,7 @@ public:
     static std::vector<std::string> parameterNames(std::string_view sql);
 
 protected:
-    std::vector<FieldDef> openSource() override;
+    std::vector<Column> openSource() override;
     bool fetchRow(std::vector<Variant>& row) override;
     void rewindSource() override;
     void closeSource() override;

@@ -468,6 +468,13 @@ bool TKSInterpreterAdapter::GetValue(TKSInterpreterExpression& expr, int symbol,
             return true;
         }
     } else if (onObject) {
+        if (symbol == internSymbol("FREE") && isFreedObject(object)) {
+            // Its owner deleted it already: what Free asks is done.
+            args.object = Variant();
+            args.objectKind = 0;
+            value = Variant::null();
+            return true;
+        }
         if (platform::Object* o = objectOf(object); o && symbol == internSymbol("FREE")) {
             // Only what the script's own constructor calls made is deleted:
             // report objects, forms, objects with another owner and objects
@@ -475,7 +482,7 @@ bool TKSInterpreterAdapter::GetValue(TKSInterpreterExpression& expr, int symbol,
             // their owners, so deleting them here would free them twice.
             // Checked before anything reads the object: one its owner has
             // deleted already is no longer tracked and must not be touched.
-            if (!object.holder() && expr.forgetCreatedObject(o))
+            if (!ownsObject(object) && expr.forgetCreatedObject(o))
                 delete o;
             args.object = Variant();
             args.objectKind = 0;
@@ -488,7 +495,7 @@ bool TKSInterpreterAdapter::GetValue(TKSInterpreterExpression& expr, int symbol,
             const bool constructor = isClassValue(object) && identifier.size() >= 6 &&
                                      platform::sameName(std::string_view(identifier).substr(0, 6), "Create");
             callMember(expr, *e, args, value);
-            if (constructor && isObjectValue(value) && !value.holder())
+            if (constructor && isObjectValue(value) && !ownsObject(value))
                 expr.noteCreatedObject(objectOf(value));
             return true;
         }

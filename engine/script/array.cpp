@@ -42,9 +42,9 @@ TKSScriptArray::TKSScriptArray(std::span<const std::pair<int, int>> bounds, int 
     case platform::varDate: storage_ = std::vector<double>(count_, 0.0); break;
     case platform::varString: storage_ = std::vector<std::string>(count_); break;
     default:
-        if (elementType_ == ksKinds().object) {
-            storage_ = std::vector<std::intptr_t>(count_, 0);
-        } else {
+        {
+            // Object elements are kept as values too: a value knows when its
+            // object is deleted by someone else, a bare address would not.
             std::vector<Variant> values(count_);
             for (Variant& v : values)
                 v = initialElement();
@@ -66,7 +66,7 @@ std::size_t TKSScriptArray::elementBytes(std::size_t count) const
     case platform::varDouble:
     case platform::varDate: return count * sizeof(double);
     case platform::varString: return count * sizeof(std::string);
-    default: return count * (elementType_ == ksKinds().object ? sizeof(std::intptr_t) : sizeof(Variant));
+    default: return count * sizeof(Variant);
     }
 }
 
@@ -121,8 +121,6 @@ Variant TKSScriptArray::at(std::size_t offset) const
                 return Variant::fromByte(v[offset]);
             else if constexpr (std::is_same_v<T, double>)
                 return elementType_ == platform::varDate ? Variant::fromDate(v[offset]) : Variant(v[offset]);
-            else if constexpr (std::is_same_v<T, std::intptr_t>)
-                return makeObjectValue(reinterpret_cast<platform::Object*>(v[offset]));
             else if constexpr (std::is_same_v<T, std::string>)
                 return Variant(v[offset]);
             else
@@ -147,8 +145,6 @@ void TKSScriptArray::setAt(std::size_t offset, const Variant& value)
                 v[offset] = uint8_t(converted.toInteger());
             else if constexpr (std::is_same_v<T, double>)
                 v[offset] = converted.toDouble();
-            else if constexpr (std::is_same_v<T, std::intptr_t>)
-                v[offset] = converted.payload();
             else if constexpr (std::is_same_v<T, std::string>) {
                 std::string text = converted.toString();
                 charge(std::int64_t(text.capacity()) - std::int64_t(v[offset].capacity()));

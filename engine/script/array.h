@@ -57,7 +57,7 @@ private:
     std::shared_ptr<const IKSInterpreterDataType> elementDataType_;
     std::size_t count_ = 0;
     std::variant<std::vector<int32_t>, std::vector<int16_t>, std::vector<uint8_t>, std::vector<double>,
-                 std::vector<std::intptr_t>, std::vector<std::string>, std::vector<Variant>>
+                 std::vector<std::string>, std::vector<Variant>>
         storage_;
     std::int64_t charged_ = 0;  // element storage and texts of text elements
 };

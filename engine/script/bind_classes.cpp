@@ -361,7 +361,9 @@ void registerStrings(TKSInterpreterAdapter& r)
         .set("Text", [](Variant& v, TKSInterpreterArgs& a) {
             requireText(v);
             self<Strings>(a).setText(v.toString());
-        });
+        })
+        // The adapter serves component-object clients, which this platform has not.
+        .standIn("StringsAdapter", 0, makeObjectValue(nullptr), true);
 
     using platform::StringList;
     ClassBinder(r, StringList::staticClassInfo())

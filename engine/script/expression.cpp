@@ -92,15 +92,28 @@ TKSInterpreterExpression::TKSInterpreterExpression()
 
 TKSInterpreterExpression::~TKSInterpreterExpression()
 {
+    freeLeftObjects();
     scriptmemory::charge(-scriptmemory::kObjectBytes * std::int64_t(createdObjects_.size()));
 }
 
 void TKSInterpreterExpression::noteCreatedObject(const platform::Object* object)
 {
-    if (createdObjects_.insert(object).second)
+    if (createdObjects_.size() >= pruneAt_)
+        forgetDeletedObjects();
+    if (createdObjects_.try_emplace(object, object->life()).second)
         scriptmemory::charge(scriptmemory::kObjectBytes);
     lastCreated_ = object;
     scriptmemory::check();  // the object is tracked: freed by the script, or counted until we go
+}
+
+// Objects their owners deleted stop counting; done when the tracked count
+// doubles, so a script making many owned objects does not run out of budget.
+void TKSInterpreterExpression::forgetDeletedObjects()
+{
+    const std::size_t before = createdObjects_.size();
+    std::erase_if(createdObjects_, [](const auto& entry) { return !entry.second->alive; });
+    scriptmemory::charge(-scriptmemory::kObjectBytes * std::int64_t(before - createdObjects_.size()));
+    pruneAt_ = std::max<std::size_t>(64, 2 * createdObjects_.size());
 }
 
 namespace {
@@ -126,17 +139,35 @@ bool deletedWith(const platform::Object* object, const platform::Object* owner)
 
 } // namespace
 
+// What the script made and never freed goes with the interpreter, since no
+// script can reach it any more. Objects with an owner are left to the owner.
+void TKSInterpreterExpression::freeLeftObjects()
+{
+    std::vector<std::pair<platform::Object*, std::shared_ptr<const platform::ObjectLife>>> roots;
+    for (const auto& [object, life] : createdObjects_)
+        if (life->alive && !deletingOwner(object))
+            roots.emplace_back(const_cast<platform::Object*>(object), life);
+    for (const auto& [object, life] : roots)
+        if (life->alive)  // deleting one root may have deleted another
+            delete object;
+}
+
 bool TKSInterpreterExpression::forgetCreatedObject(const platform::Object* object)
 {
-    if (createdObjects_.erase(object) == 0)
+    auto found = createdObjects_.find(object);
+    if (found == createdObjects_.end())
         return false;
+    const bool alive = found->second->alive;
+    createdObjects_.erase(found);
     scriptmemory::charge(-scriptmemory::kObjectBytes);
+    if (!alive)
+        return false;  // a new object at a deleted one's address is not the script's
     // What the object owns goes with it: those are forgotten too, so that the
     // script's Free of one of them later does not delete it a second time.
-    // Every tracked object is alive here (the caller deletes `object` after).
+    // Only live objects are asked for their owners.
     std::vector<const platform::Object*> owned;
-    for (const platform::Object* tracked : createdObjects_)
-        if (deletedWith(tracked, object))
+    for (const auto& [tracked, life] : createdObjects_)
+        if (!life->alive || deletedWith(tracked, object))
             owned.push_back(tracked);
     for (const platform::Object* tracked : owned) {
         createdObjects_.erase(tracked);

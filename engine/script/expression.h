@@ -14,13 +14,18 @@
 #include <optional>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-// An object raised by the script statement `raise`.
+namespace platform {
+struct ObjectLife;
+}
+
 // Priority of an infix operator token (higher binds tighter); 0 for other tokens.
 int InfixPriority(int code);
 
+// An object raised by the script statement `raise`.
 class TKSScriptException : public std::exception {
 public:
     explicit TKSScriptException(Variant object) : object(std::move(object)) {}
@@ -246,7 +251,12 @@ protected:
     // assignments read and write them directly.
     TKSInterpreterVarList* locals_ = nullptr;
     TKSFastExpressions fast_;
-    std::unordered_set<const platform::Object*> createdObjects_;
+    // With each object its life: an object someone else deleted (its owner)
+    // is never touched, and its address may be some new object's later.
+    std::unordered_map<const platform::Object*, std::shared_ptr<const platform::ObjectLife>> createdObjects_;
+    std::size_t pruneAt_ = 64;  // tracked count at which deleted ones are dropped
+    void forgetDeletedObjects();
+    void freeLeftObjects();
     const platform::Object* lastCreated_ = nullptr;  // the newest of them
     std::unique_ptr<TKSInterpreterAdapter> adapter_;
     TKSInterpreterAdapter* global_;

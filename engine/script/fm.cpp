@@ -200,9 +200,8 @@ bool TKSInterpreterFm::GetValue(int symbol, const std::string& identifier, Varia
         if (!args.hasObject() && runsForWindow() &&
             getInWindow(currentInstance_, symbol, identifier, value, args, true))
             return true;
-        platform::Object* object = objectOf(args.object);
-        if (object && windows->isFreedWindow(object))
-            throw EKSHostError("The window was freed already");
+        // A freed window is refused (or its Free ignored) like any freed object.
+        platform::Object* object = isFreedObject(args.object) ? nullptr : objectOf(args.object);
         if (args.hasObject() && object && windows->isWindow(object)) {
             if (platform::sameName(identifier, "Create")) {
                 value = makeObjectValue(windows->load(*this, object));
@@ -233,10 +232,6 @@ bool TKSInterpreterFm::GetValue(int symbol, const std::string& identifier, Varia
 bool TKSInterpreterFm::SetValue(int symbol, const std::string& identifier, const Variant& value,
                                 TKSInterpreterArgs& args)
 {
-    if (TKSScriptWindows* windows = ScriptWindows(); windows && args.hasObject()) {
-        if (const platform::Object* object = objectOf(args.object); object && windows->isFreedWindow(object))
-            throw EKSHostError("The window was freed already");
-    }
     if (!args.hasObject() && runsForWindow()) {
         if (storeLocal(symbol, value))
             return true;

@@ -27,9 +27,6 @@ public:
     virtual platform::Object* load(TKSInterpreterFm& interpreter, platform::Object* window) = 0;
     // Frees a script window (Free from a script).
     virtual void release(platform::Object* window) = 0;
-    // The address of a window that was freed and not reused since: members of
-    // it are refused instead of read from freed memory.
-    virtual bool isFreedWindow(const platform::Object* object) const = 0;
     // The interpreter goes: its windows lose their handlers' interpreter.
     virtual void interpreterGone(TKSInterpreterFm& interpreter) = 0;
 };

@@ -223,7 +223,7 @@ void TKSInterpreterFunction::adoptRaisedObject(Variant& object, int start)
     // name that holds it. An object raised from a variable stays the
     // script's: another name may still use it after the handler.
     platform::Object* o = objectOf(object);
-    if (!o || o != lastCreated_ || object.holder() || start + 2 >= tokenCount_ ||
+    if (!o || o != lastCreated_ || ownsObject(object) || start + 2 >= tokenCount_ ||
         toks_[start + 1].code != tok::Dot || toks_[start + 2].code != tok::Identifier)
         return;
     const TKSFastExpressions::CallShape* call = fast_.callShape(start + 2);

@@ -3,9 +3,12 @@
 #include "script/values.h"
 
 #include "script/array.h"
+#include "script/error.h"
 #include "script/record.h"
 
 #include <array>
+
+#include "platform/reflection.h"
 
 namespace {
 
@@ -59,9 +62,27 @@ const TKSWrapperKinds& ksKinds()
     return kinds;
 }
 
+// An object value's holder is either the object itself (the value owns it)
+// or the object's life (the value only refers to it, and learns from the
+// life when someone else deletes the object). A non-nil object value without
+// a holder was never made from an object: a typecast of some other payload.
 Variant makeObjectValue(platform::Object* object, std::shared_ptr<void> holder)
 {
+    if (object && !holder)
+        holder = std::const_pointer_cast<platform::ObjectLife>(object->life());
     return Variant::custom(ksKinds().object, reinterpret_cast<std::intptr_t>(object), std::move(holder));
+}
+
+bool ownsObject(const Variant& v)
+{
+    return isObjectValue(v) && v.payload() && v.holder().get() == reinterpret_cast<void*>(v.payload());
+}
+
+bool isFreedObject(const Variant& v)
+{
+    if (!isObjectValue(v) || !v.payload() || !v.holder() || ownsObject(v))
+        return false;
+    return !static_cast<const platform::ObjectLife*>(v.holder().get())->alive;
 }
 
 Variant makeClassValue(const platform::ClassInfo* classInfo)
@@ -98,7 +119,13 @@ bool isPayloadCompared(const Variant& v)
 
 platform::Object* objectOf(const Variant& v)
 {
-    return isObjectValue(v) ? reinterpret_cast<platform::Object*>(v.payload()) : nullptr;
+    if (!isObjectValue(v) || !v.payload())
+        return nullptr;
+    if (!v.holder())
+        throw EKSHostError("Invalid typecast: the value is not an object");
+    if (isFreedObject(v))
+        throw EKSHostError("The object was freed already");
+    return reinterpret_cast<platform::Object*>(v.payload());
 }
 
 const platform::ClassInfo* classOf(const Variant& v)

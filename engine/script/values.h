@@ -53,7 +53,13 @@ inline bool isRecordValue(const Variant& v) { return v.type() >= platform::varFi
 // Object, class, set and pointer wrappers: compared by payload.
 bool isPayloadCompared(const Variant& v);
 
-platform::Object* objectOf(const Variant& v);            // null unless an object wrapper
+// Null unless an object wrapper; EKSHostError for an object deleted by its
+// owner since the value was made, and for a typecast payload that is no object.
+platform::Object* objectOf(const Variant& v);
+// The value owns its object (a raised exception object): nobody else frees it.
+bool ownsObject(const Variant& v);
+// An object wrapper whose object was deleted since the value was made.
+bool isFreedObject(const Variant& v);
 const platform::ClassInfo* classOf(const Variant& v);     // null unless a class wrapper
 TKSScriptArray* arrayOf(const Variant& v);                // null unless a script array
 TKSInterpreterRecHolder* recordOf(const Variant& v);      // null unless a record

@@ -1,6 +1,6 @@
 // Bindings of the scroll bar, scroll box and its bars, the plain graphic and
-// windowed controls, the data module and the image list (which has no
-// counterpart here: its members answer that they are not available).
+// windowed controls and the data module (the image lists are in
+// bind_image_lists.cpp).
 #include "scriptforms/scriptforms.h"
 
 #include "platform/component.h"
@@ -9,6 +9,7 @@
 #include "scriptforms/scroll_controls.h"
 
 void registerMoreControlsBindings(TKSInterpreterAdapter& registry);
+void registerImageListBindings(TKSInterpreterAdapter& registry);
 void registerMoreStdCtrlsBindings(TKSInterpreterAdapter& registry);
 void registerMoreFormsBindings(TKSInterpreterAdapter& registry);
 
@@ -19,30 +20,6 @@ using namespace bind;
 constexpr const char* kControls = "Controls";
 constexpr const char* kStdCtrls = "StdCtrls";
 constexpr const char* kForms = "Forms";
-
-// Keeps the size it was made with; images themselves are not kept.
-class ImageListObject : public platform::Component {
-public:
-    TK_CLASS_INFO
-    using Component::Component;
-    int imageWidth() const { return width; }
-    int imageHeight() const { return height; }
-    int width = 16;
-    int height = 16;
-};
-
-} // namespace
-
-const platform::ClassInfo& ImageListObject::staticClassInfo()
-{
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<ImageListObject>("TCustomImageList", &platform::Component::staticClassInfo())
-            .prop("Width", &ImageListObject::imageWidth)
-            .prop("Height", &ImageListObject::imageHeight);
-    return info;
-}
-
-namespace {
 
 template <class T> void ownedConstructor(ClassBinder& b, const char* name = "Create")
 {
@@ -75,33 +52,6 @@ void registerCustomControls(TKSInterpreterAdapter& r)
     custom.get("Paint", 0, [](Variant&, TKSInterpreterArgs& a) { self<TKSCustomControl>(a).paint(); });
     custom.noOp("PaintWindow", 1);
     custom.standIn("Canvas", 0, {}, false, true);
-}
-
-void registerImageList(TKSInterpreterAdapter& r)
-{
-    ClassBinder b(r, ImageListObject::staticClassInfo());
-    r.RegisterHostClass(kControls, &b.classInfo());
-    r.RegisterHostClass(kControls, &b.classInfo(), "TImageList");
-    ownedConstructor<ImageListObject>(b);
-    b.get("CreateSize", 2, [](Variant& v, TKSInterpreterArgs& a) {
-        auto* list = new ImageListObject;
-        list->width = integer(a, 0);
-        list->height = integer(a, 1);
-        v = makeObjectValue(list);
-    });
-    b.get("Count", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(0); });
-    b.noOp("Clear", 0);
-    b.standIn("Handle", 0, Variant(0), true);
-    b.standIn("HandleAllocated", 0, Variant(false));
-    const std::pair<const char*, int> unavailable[] = {
-        {"Assign", 1}, {"Add", 2}, {"AddIcon", 1}, {"AddImages", 1}, {"AddMasked", 2}, {"Delete", 1},
-        {"Draw", 4}, {"DrawOverlay", 5}, {"FileLoad", 3}, {"GetBitmap", 2}, {"GetHotSpot", 0}, {"GetIcon", 2},
-        {"GetImageBitmap", 0}, {"GetMaskBitmap", 0}, {"GetResource", 5}, {"GetInstRes", 6}, {"Insert", 3},
-        {"InsertIcon", 2}, {"InsertMasked", 3}, {"Move", 2}, {"Overlay", 2}, {"RegisterChanges", 1},
-        {"ResourceLoad", 3}, {"ResInstLoad", 4}, {"Replace", 3}, {"ReplaceIcon", 2}, {"ReplaceMasked", 3},
-        {"UnRegisterChanges", 1}};
-    for (const auto& [name, params] : unavailable)
-        b.standIn(name, params, {}, false, true);
 }
 
 void scrollBarMember(ClassBinder& b, const char* name, TKSControlScrollBar* (TKSScriptScrollBox::*bar)() const,
@@ -157,7 +107,7 @@ void registerDataModule(TKSInterpreterAdapter& r)
 void registerMoreControlsBindings(TKSInterpreterAdapter& registry)
 {
     registerCustomControls(registry);
-    registerImageList(registry);
+    registerImageListBindings(registry);
 }
 
 void registerMoreStdCtrlsBindings(TKSInterpreterAdapter& registry) { registerScrollBar(registry); }

@@ -1,5 +1,5 @@
-// The live script windows: made, recognised, freed and bounded here; freed
-// window addresses are remembered so that a script's later use is refused.
+// The live script windows: made, recognised, freed and bounded here. A
+// script's later use of a freed window is refused by the object values.
 #include "scriptforms/scriptforms.h"
 #include "scriptforms/scriptwindow.h"
 
@@ -9,7 +9,6 @@
 #include "script/fm.h"
 
 #include <algorithm>
-#include <deque>
 
 namespace {
 
@@ -24,7 +23,6 @@ public:
         auto* window = new TKSInterpreterForm(&fm, className, unitName);
         window->hide();
         live_.push_back(window);
-        forgetFreed(window);
         return window;
     }
 
@@ -39,14 +37,6 @@ public:
         TKSInterpreterForm* window = windowOf(object);
         live_.erase(find(window));
         delete window;
-        freed_.push_back(window);
-        if (freed_.size() > kRememberedFreed)
-            freed_.pop_front();
-    }
-
-    bool isFreedWindow(const platform::Object* object) const override
-    {
-        return std::find(freed_.begin(), freed_.end(), object) != freed_.end();
     }
 
     // Windows whose handlers would call a destroyed interpreter are freed
@@ -69,12 +59,9 @@ public:
     {
         while (!live_.empty())
             release(live_.back());
-        freed_.clear();
     }
 
 private:
-    static constexpr std::size_t kRememberedFreed = 4096;
-
     std::vector<TKSInterpreterForm*>::const_iterator find(const platform::Object* object) const
     {
         return std::find(live_.begin(), live_.end(), object);
@@ -86,10 +73,7 @@ private:
             throw EKSHostError("Not a script window");
         return *it;
     }
-    void forgetFreed(const platform::Object* object) { std::erase(freed_, object); }
-
     std::vector<TKSInterpreterForm*> live_;
-    std::deque<const platform::Object*> freed_;
 };
 
 WindowRegistry& registry()

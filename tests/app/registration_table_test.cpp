@@ -2,7 +2,8 @@
 // vocabulary the script language is meant to offer. Constant lists, records,
 // the external routine and host units must match name for name; the member
 // and class counts are listed with their differences (names of the platform
-// library that have no counterpart here) and the stand-ins.
+// library that have no counterpart here, and the data classes TCsvDataSet and
+// TSqlQuery with their constructors, which it adds) and the stand-ins.
 #include "core/engine_init.h"
 #include "script/adapter.h"
 #include "script/bindings.h"
@@ -88,6 +89,25 @@ TEST(RegistrationTable, PlatformClassesAnswerByName)
           "TPrintDialog", "TPrinterSetupDialog", "TFindDialog", "TReplaceDialog"})
         EXPECT_NE(registry.findClass(internSymbol(name)), nullptr) << name;
     EXPECT_EQ(registry.findClass(internSymbol("TDragImageList")), nullptr);
+}
+
+// Group Db's classes answer by name, each as itself (the field classes are
+// the ones a dataset's columns are made of).
+TEST(RegistrationTable, DataClassesAnswerByName)
+{
+    InstallScriptWindows();
+    InitTabellomatics();
+    const TKSInterpreterAdapter& registry = TKSInterpreterAdapter::global();
+    for (const char* name :
+         {"TFieldDef", "TFieldDefs", "TField", "TStringField", "TNumericField", "TIntegerField", "TSmallintField",
+          "TWordField", "TAutoIncField", "TFloatField", "TCurrencyField", "TBooleanField", "TDateTimeField",
+          "TDateField", "TTimeField", "TBinaryField", "TBytesField", "TVarBytesField", "TBCDField", "TBlobField",
+          "TMemoField", "TGraphicField", "TIndexDef", "TIndexDefs", "TDataLink", "TDataSource", "TCheckConstraint",
+          "TCheckConstraints", "TDataSet", "EDatabaseError"}) {
+        const platform::ClassInfo* c = registry.findClass(internSymbol(name));
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(c->name(), name);
+    }
 }
 
 } // namespace

@@ -123,6 +123,19 @@ TEST_F(DictionaryTest, ScriptReachesVariablesArraysAndFields)
               "Li1");
 }
 
+// The script filters a report dataset's source; the dictionary then reads
+// the rows that pass, and the fields answer as typed field objects.
+TEST_F(DictionaryTest, ScriptFiltersADataSourceTheReportReads)
+{
+    EXPECT_EQ(script("begin Data.DataSet.Open; Data.DataSet.Filter := 'n > 4'; Data.DataSet.Filtered := True; "
+                     "Result := Data.DataSet.FieldByName('name').DisplayText + Data.DataSet.Fields[1].ClassName end")
+                  .toString(),
+              "WangTIntegerField");
+    EXPECT_EQ(value("Data.name").toString(), "Wang");
+    EXPECT_EQ(script("begin Data.DataSet.Filtered := False; Result := Data.DataSet.RecNo end").toInteger(), 1);
+    EXPECT_EQ(value("Data.name").toString(), "Li");
+}
+
 TEST_F(DictionaryTest, DataDictionaryGivesFieldsTheirDisplayAlias)
 {
     auto* table = new platform::CsvDataSet(&host);

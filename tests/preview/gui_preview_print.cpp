@@ -138,17 +138,19 @@ private Q_SLOTS:
         QVERIFY(shown.form);
         shown.form->Preview->SetCurrentPage(7);
         bool sawProgress = false, readyDuringJob = true;
-        std::function<void()> cancelSoon = [&] {
+        // A timer of this scope: it stops with the test even when it fails early.
+        QTimer cancelSoon;
+        cancelSoon.setInterval(1);
+        QObject::connect(&cancelSoon, &QTimer::timeout, [&] {
             TKSProgressForm* progress = shownProgress();
             if (progress && progress->Line1().find("  3") != std::string::npos) {
+                cancelSoon.stop();
                 sawProgress = true;
                 readyDuringJob = shown.form->Preview->Ready();
                 QTest::mouseClick(progress->btnCancel->widget(), Qt::LeftButton);
-                return;
             }
-            QTimer::singleShot(1, cancelSoon);
-        };
-        QTimer::singleShot(0, cancelSoon);
+        });
+        cancelSoon.start();
         QElapsedTimer timer;
         timer.start();
         shown.form->btnPrint->click();
@@ -177,16 +179,17 @@ private Q_SLOTS:
         QVERIFY(shown.form);
         TKSPreviewForm* form = shown.form;
         bool closed = false;
-        std::function<void()> closeSoon = [&] {
+        QTimer closeSoon;
+        closeSoon.setInterval(1);
+        QObject::connect(&closeSoon, &QTimer::timeout, [&] {
             TKSProgressForm* progress = shownProgress();
             if (progress && progress->Line1().find("  2") != std::string::npos) {
+                closeSoon.stop();
                 form->ExitClick();
                 closed = true;
-                return;
             }
-            QTimer::singleShot(1, closeSoon);
-        };
-        QTimer::singleShot(0, closeSoon);
+        });
+        closeSoon.start();
         form->btnPrint->click();
         QVERIFY(closed);
         QTest::qWait(50);

@@ -18,12 +18,12 @@
 namespace {
 
 struct Case {
-    const char* script;
+    std::string script;
     Variant expected;
 };
 
 struct Failure {
-    const char* script;
+    std::string script;
     const char* message;
 };
 
@@ -223,8 +223,6 @@ TEST_F(ScriptBindings, Classes)
     });
 }
 
-// Objects travel with their lines through inserts, moves and sorting; sorted
-// lists keep their order and apply Duplicates.
 // An object the script made goes with the owner that deletes it: the
 // script's Free of it afterwards deletes nothing a second time.
 TEST_F(ScriptBindings, FreeingAnOwnerForgetsWhatItOwns)
@@ -242,6 +240,41 @@ TEST_F(ScriptBindings, FreeingAnOwnerForgetsWhatItOwns)
     });
 }
 
+// Whatever holds an object its owner deleted since (a variable, an array
+// element, a list, a string list's object) refuses to reach it: the script
+// gets an error, never the freed memory. Only Free is still allowed.
+TEST_F(ScriptBindings, UsingAnObjectItsOwnerDeletedIsAnError)
+{
+    const std::string made = "var F, E: TComponent; A: array[0..1] of TComponent; L: TList; S: TStringList; "
+                             "C: TCollection; I: TCollectionItem; "
+                             "begin F := TComponent.Create(nil); E := TComponent.Create(F); E.Name := 'Inner'; "
+                             "A[1] := E; L := TList.Create; L.Add(E); S := TStringList.Create; S.AddObject('e', E); "
+                             "C := TCollection.Create(TCollectionItem); I := C.Add; ";
+    const std::string freed = "F.Free; C.Free; try ";
+    const std::string done = " finally L.Free; S.Free end end";
+    expectResults({
+        {made + "Result := A[1].Name + TComponent(L[0]).Name + TComponent(S.Objects[0]).Name + I.ClassName; " +
+             freed + "E.Free; I.Free; Result := Result + IntToStr(Ord(E <> nil))" + done,
+         Variant("InnerInnerInnerTCollectionItem1")},
+    });
+    expectFailures({
+        {made + freed + "Result := E.Name" + done, "The object was freed already"},
+        {made + freed + "E.Name := 'x'" + done, "The object was freed already"},
+        {made + freed + "E.FindComponent('x')" + done, "The object was freed already"},
+        {made + freed + "Result := A[1].Name" + done, "The object was freed already"},
+        {made + freed + "Result := TComponent(L[0]).Name" + done, "The object was freed already"},
+        {made + freed + "Result := TComponent(S.Objects[0]).Name" + done, "The object was freed already"},
+        {made + freed + "Result := I.DisplayName" + done, "The object was freed already"},
+        {made + freed + "Result := TCollectionItem(E).DisplayName" + done, "The object was freed already"},
+        // An address that is no object's stays none, whatever a typecast says.
+        {"var S: TComponent; begin S := TComponent.Create(nil); try Result := TComponent(S.ClassInfo).Name "
+         "finally S.Free end end",
+         "Invalid typecast"},
+    });
+}
+
+// Objects travel with their lines through inserts, moves and sorting; sorted
+// lists keep their order and apply Duplicates.
 TEST_F(ScriptBindings, StringListObjectsAndSorting)
 {
     expectResults({
@@ -327,9 +360,10 @@ TEST_F(ScriptBindings, DbReadsADataSourceRowByRow)
         {(open + "Result := IntToStr(D.FieldCount) + D.Fields[2].FieldName + IntToStr(Ord(D.Fields[2].IsNull)) + "
                  "IntToStr(D.Fields[1].DataType) + IntToStr(D.RecNo); D.Free end").c_str(),
          Variant("3note131")},
+        // Last reads to the end, so the count is known from then on.
         {(open + "D.Last; D.Prior; Result := D['name'] + IntToStr(D.RecordCount); D.Next; D.Next; "
                  "Result := Result + IntToStr(D.RecordCount); D.Free end").c_str(),
-         Variant("Li-12")},
+         Variant("Li22")},
         {"ftInteger * 100 + dsBrowse * 10 + foNoPartialCompare", Variant(311)},
     });
     expectFailures({

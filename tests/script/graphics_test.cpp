@@ -9,7 +9,6 @@
 #include "script/bindings.h"
 #include "support/gui_app.h"
 
-#include <memory>
 
 namespace {
 
@@ -20,14 +19,20 @@ protected:
         ensureGuiApp();
         RegisterScriptBindings();
     }
+
+    // Runs with the fixture's interpreter, which keeps the objects the
+    // script made (and frees them) until the test ends.
+    Variant run(const std::string& source) { return runScript(source, &program_); }
+
+    TKSInterpreterProgram program_;
 };
 
-// The script's result object, owned by the test from here on.
-template <class T> std::unique_ptr<T> takeResult(const Variant& result)
+// The script's result object; the interpreter still owns it.
+template <class T> T* resultObject(const Variant& result)
 {
     auto* object = dynamic_cast<T*>(objectOf(result));
     EXPECT_NE(object, nullptr) << "result is " << result.typeName();
-    return std::unique_ptr<T>(object);
+    return object;
 }
 
 // Counts the pixels that differ and reports the first one.
@@ -47,7 +52,7 @@ int differingPixels(const QImage& a, const QImage& b)
 
 TEST_F(ScriptGraphics, BitmapDrawnThroughCanvasEqualsTheDirectDrawing)
 {
-    const Variant result = runScript(
+    const Variant result = run(
         "var B: TBitmap; C: TCanvas;\n"
         "begin\n"
         "  B := TBitmap.Create; B.Width := 120; B.Height := 80;\n"
@@ -66,7 +71,7 @@ TEST_F(ScriptGraphics, BitmapDrawnThroughCanvasEqualsTheDirectDrawing)
         "  C.TextOut(70, 5, 'vello');\n"
         "  Result := B\n"
         "end");
-    auto bitmap = takeResult<platform::BitmapObject>(result);
+    auto bitmap = resultObject<platform::BitmapObject>(result);
     ASSERT_TRUE(bitmap);
     ASSERT_EQ(bitmap->width(), 120);
 
@@ -103,7 +108,7 @@ TEST_F(ScriptGraphics, BitmapDrawnThroughCanvasEqualsTheDirectDrawing)
 
 TEST_F(ScriptGraphics, ResizingKeepsThePictureAndPenPositionFollowsDrawing)
 {
-    const Variant result = runScript(
+    const Variant result = run(
         "var B: TBitmap;\n"
         "begin\n"
         "  B := TBitmap.Create; B.Width := 10; B.Height := 10;\n"
@@ -113,7 +118,7 @@ TEST_F(ScriptGraphics, ResizingKeepsThePictureAndPenPositionFollowsDrawing)
         "  if (B.Canvas.PenPos.X <> 7) or (B.Canvas.TextWidth('ab') <= 0) then B.Width := 1;\n"
         "  Result := B\n"
         "end");
-    auto bitmap = takeResult<platform::BitmapObject>(result);
+    auto bitmap = resultObject<platform::BitmapObject>(result);
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->width(), 20);
     EXPECT_EQ(bitmap->image().pixel(4, 4) & 0xFFFFFF, 0xFF0000u);  // kept
@@ -123,7 +128,7 @@ TEST_F(ScriptGraphics, ResizingKeepsThePictureAndPenPositionFollowsDrawing)
 
 TEST_F(ScriptGraphics, PictureBitmapDrawingChangesThePicture)
 {
-    const Variant result = runScript(
+    const Variant result = run(
         "var P: TPicture; B: TBitmap;\n"
         "begin\n"
         "  B := TBitmap.Create; B.Width := 8; B.Height := 6;\n"
@@ -132,7 +137,7 @@ TEST_F(ScriptGraphics, PictureBitmapDrawingChangesThePicture)
         "  P.Bitmap.Canvas.FillRect(Rect(0, 0, 4, 4));\n"
         "  Result := P\n"
         "end");
-    auto picture = takeResult<platform::Picture>(result);
+    auto picture = resultObject<platform::Picture>(result);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->image().width(), 8);
     EXPECT_EQ(picture->image().pixel(1, 1) & 0xFFFFFF, 0xFF0000u);

@@ -212,10 +212,14 @@ private Q_SLOTS:
         QCOMPARE(ScriptWindowCount(), 0);
     }
 
-    void freeingTwiceOrUsingAfterFreeIsAnError()
+    // Free of a freed window has nothing left to do; any other use is refused.
+    void usingAWindowAfterFreeIsAnError()
     {
+        QCOMPARE(errorOf("program P; uses Unit1; var F: TForm1; "
+                         "begin F := TForm1.Create(nil); F.Free; F.Free end."),
+                 std::string("no error"));
         QVERIFY(errorOf("program P; uses Unit1; var F: TForm1; "
-                        "begin F := TForm1.Create(nil); F.Free; F.Free end.")
+                        "begin F := TForm1.Create(nil); F.Free; F.Edit1.Text := 'x' end.")
                     .find("freed already") != std::string::npos);
         QVERIFY(errorOf("program P; uses Unit1; var F: TForm1; "
                         "begin F := TForm1.Create(nil); F.Free; F.Caption := 'x' end.")
@@ -337,6 +341,13 @@ private Q_SLOTS:
             {"var L: TImageList; begin L := TImageList.CreateSize(24, 24); Result := IntToStr(L.Count) + "
              "IntToStr(L.Width); L.Free end",
              "024"},
+            // Every image list is a drag image list; with no images kept no drag starts.
+            {"var L: TImageList; begin L := TImageList.Create(nil); Result := L.ClassName + "
+             "IntToStr(Ord(L.SetDragImage(0, 1, 1))) + IntToStr(Ord(L.BeginDrag(0, 5, 5))) + "
+             "IntToStr(Ord(L.Dragging)) + IntToStr(Ord(L.DragMove(6, 6))) + IntToStr(L.DragCursor); "
+             "L.DragCursor := 0; L.ShowDragImage; L.DragUnlock; "
+             "Result := Result + IntToStr(L.DragCursor) + IntToStr(Ord(L.EndDrag)); L.Free end",
+             "TImageList0000-1200"},
         };
         platform::ScopedDialogHook hook([](const platform::DialogRequest& request) {
             return platform::DialogAnswer{platform::IDOK, "typed:" + request.defaultText};
@@ -354,6 +365,8 @@ private Q_SLOTS:
         const std::string message = errorOf("var L: TImageList; begin L := TImageList.Create(nil); "
                                             "try L.Add(nil, nil) finally L.Free end end");
         QVERIFY2(message.find("not available") != std::string::npos, message.c_str());
+        const std::string unnamed = errorOf("begin Result := TDragImageList.ClassName end");
+        QVERIFY2(unnamed.find("TDragImageList") != std::string::npos, unnamed.c_str());
     }
 
     void windowsAreBounded()

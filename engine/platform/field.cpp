@@ -1,0 +1,240 @@
+// Field and its typed classes: the column a field reads, typed reads of the
+// current row, the refusal of changes and the class that holds each type.
+#include "platform/field.h"
+
+#include "platform/dataset.h"
+
+namespace platform {
+
+namespace {
+
+const Variant& nullValue()
+{
+    static const Variant null = Variant::null();
+    return null;
+}
+
+template <class T> ClassBuilder<T> fieldClass(const char* name, const ClassInfo& parent)
+{
+    return ClassInfo::define<T>(name, &parent);
+}
+
+} // namespace
+
+const ClassInfo& Field::staticClassInfo()
+{
+    static const ClassInfo info = ClassInfo::define<Field>("TField", &Component::staticClassInfo())
+                                      .prop("FieldName", [](const Field& f) { return f.fieldName(); });
+    return info;
+}
+
+#define TK_FIELD_CLASS(Class, Name, Parent)                                            \
+    const ClassInfo& Class::staticClassInfo()                                          \
+    {                                                                                  \
+        static const ClassInfo info = fieldClass<Class>(Name, Parent::staticClassInfo()); \
+        return info;                                                                   \
+    }
+
+TK_FIELD_CLASS(StringField, "TStringField", Field)
+TK_FIELD_CLASS(NumericField, "TNumericField", Field)
+TK_FIELD_CLASS(IntegerField, "TIntegerField", NumericField)
+TK_FIELD_CLASS(SmallintField, "TSmallintField", IntegerField)
+TK_FIELD_CLASS(WordField, "TWordField", IntegerField)
+TK_FIELD_CLASS(AutoIncField, "TAutoIncField", IntegerField)
+TK_FIELD_CLASS(FloatField, "TFloatField", NumericField)
+TK_FIELD_CLASS(CurrencyField, "TCurrencyField", FloatField)
+TK_FIELD_CLASS(BCDField, "TBCDField", NumericField)
+TK_FIELD_CLASS(BooleanField, "TBooleanField", Field)
+TK_FIELD_CLASS(DateTimeField, "TDateTimeField", Field)
+TK_FIELD_CLASS(DateField, "TDateField", DateTimeField)
+TK_FIELD_CLASS(TimeField, "TTimeField", DateTimeField)
+TK_FIELD_CLASS(BinaryField, "TBinaryField", Field)
+TK_FIELD_CLASS(BytesField, "TBytesField", BinaryField)
+TK_FIELD_CLASS(VarBytesField, "TVarBytesField", BytesField)
+TK_FIELD_CLASS(BlobField, "TBlobField", Field)
+TK_FIELD_CLASS(MemoField, "TMemoField", BlobField)
+TK_FIELD_CLASS(GraphicField, "TGraphicField", BlobField)
+
+#undef TK_FIELD_CLASS
+
+Field::Field(Component* owner, FieldType type) : Component(owner), type_(type) {}
+
+Field::~Field()
+{
+    if (dataSet_)
+        dataSet_->forgetField(*this);
+}
+
+void Field::attach(DataSet* dataSet, int column, std::string name, FieldType type, int size)
+{
+    dataSet_ = dataSet;
+    column_ = column;
+    name_ = std::move(name);
+    type_ = type;
+    if (size > 0)
+        size_ = size;
+}
+
+void Field::notification(Component* component, Operation operation)
+{
+    Component::notification(component, operation);
+    if (operation == Operation::Remove && component == lookupDataSet_)
+        lookupDataSet_ = nullptr;
+}
+
+void Field::setLookupDataSet(Component* dataSet)
+{
+    if (dataSet == lookupDataSet_)
+        return;
+    if (lookupDataSet_)
+        removeFreeNotification(lookupDataSet_);
+    lookupDataSet_ = dataSet;
+    if (lookupDataSet_)
+        freeNotification(lookupDataSet_);
+}
+
+DataSet& Field::dataSet() const
+{
+    if (!dataSet_)
+        throw DataSetError("Field " + name_ + " has no dataset");
+    return *dataSet_;
+}
+
+void Field::requireOwnField(const char* what) const
+{
+    if (dataSet_)
+        throw DataSetError("The " + std::string(what) + " of field " + name_ + " comes from the source of dataset " +
+                           dataSet_->title());
+}
+
+void Field::setFieldName(std::string name)
+{
+    requireOwnField("name");
+    name_ = std::move(name);
+}
+
+void Field::setSize(int size)
+{
+    requireOwnField("size");
+    if (size < 0)
+        throw DataSetError("Invalid field size " + std::to_string(size));
+    size_ = size;
+}
+
+void Field::setFieldKind(FieldKind kind)
+{
+    if (kind != FieldKind::Data)
+        requireOwnField("kind");
+    kind_ = kind;
+}
+
+int Field::index() const
+{
+    if (!dataSet_)
+        return -1;
+    for (int i = 0; i < dataSet_->fieldCount(); ++i)
+        if (&dataSet_->field(i) == this)
+            return i;
+    return -1;
+}
+
+void Field::setIndex(int index)
+{
+    if (dataSet_)
+        dataSet_->moveField(*this, index);
+}
+
+const Variant& Field::value() const { return dataSet_ ? dataSet_->value(column_) : nullValue(); }
+
+bool Field::isNull() const
+{
+    const Variant& v = value();
+    return v.isNull() || v.isEmpty();
+}
+
+std::string Field::asString() const { return isNull() ? std::string() : value().toString(); }
+double Field::asFloat() const { return isNull() ? 0.0 : value().toDouble(); }
+std::int64_t Field::asInteger() const { return isNull() ? 0 : value().toInt64(); }
+bool Field::asBoolean() const { return !isNull() && value().toBool(); }
+double Field::asDateTime() const { return isNull() ? 0.0 : value().toDate(); }
+
+void Field::refuseChange() const { dataSet().refuseChange(); }
+
+int Field::dataSize() const { return 0; }
+
+int Field::displayWidth() const
+{
+    if (displayWidth_ >= 0)
+        return displayWidth_;
+    if (type_ == FieldType::String && size_ > 0)
+        return size_;
+    return 10;
+}
+
+bool NumericField::isValidChar(char c) const
+{
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E' || c == '.' || c == ',';
+}
+
+int IntegerField::dataSize() const
+{
+    return dataType() == FieldType::Smallint || dataType() == FieldType::Word ? 2 : 4;
+}
+
+void BlobField::setFieldType(FieldType type)
+{
+    if (type == FieldType::Blob || type == FieldType::Memo || type == FieldType::Graphic)
+        blobType_ = type;
+}
+
+Field* createField(FieldType type, Component* owner)
+{
+    switch (type) {
+    case FieldType::String: return new StringField(owner);
+    case FieldType::Smallint: return new SmallintField(owner);
+    case FieldType::Integer: return new IntegerField(owner);
+    case FieldType::Word: return new WordField(owner);
+    case FieldType::Boolean: return new BooleanField(owner);
+    case FieldType::Float: return new FloatField(owner);
+    case FieldType::Currency: return new CurrencyField(owner);
+    case FieldType::BCD: return new BCDField(owner);
+    case FieldType::Date: return new DateField(owner);
+    case FieldType::Time: return new TimeField(owner);
+    case FieldType::DateTime: return new DateTimeField(owner);
+    case FieldType::Bytes: return new BytesField(owner);
+    case FieldType::VarBytes: return new VarBytesField(owner);
+    case FieldType::AutoInc: return new AutoIncField(owner);
+    case FieldType::Blob: return new BlobField(owner);
+    case FieldType::Memo: return new MemoField(owner);
+    case FieldType::Graphic: return new GraphicField(owner);
+    case FieldType::Unknown: break;
+    }
+    return new Field(owner);
+}
+
+const ClassInfo& fieldClassOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::String: return StringField::staticClassInfo();
+    case FieldType::Smallint: return SmallintField::staticClassInfo();
+    case FieldType::Integer: return IntegerField::staticClassInfo();
+    case FieldType::Word: return WordField::staticClassInfo();
+    case FieldType::Boolean: return BooleanField::staticClassInfo();
+    case FieldType::Float: return FloatField::staticClassInfo();
+    case FieldType::Currency: return CurrencyField::staticClassInfo();
+    case FieldType::BCD: return BCDField::staticClassInfo();
+    case FieldType::Date: return DateField::staticClassInfo();
+    case FieldType::Time: return TimeField::staticClassInfo();
+    case FieldType::DateTime: return DateTimeField::staticClassInfo();
+    case FieldType::Bytes: return BytesField::staticClassInfo();
+    case FieldType::VarBytes: return VarBytesField::staticClassInfo();
+    case FieldType::AutoInc: return AutoIncField::staticClassInfo();
+    case FieldType::Blob: return BlobField::staticClassInfo();
+    case FieldType::Memo: return MemoField::staticClassInfo();
+    case FieldType::Graphic: return GraphicField::staticClassInfo();
+    case FieldType::Unknown: break;
+    }
+    return Field::staticClassInfo();
+}
+
+} // namespace platform
