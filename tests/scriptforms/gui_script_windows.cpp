@@ -307,6 +307,33 @@ private Q_SLOTS:
         QCOMPARE(ScriptWindowCount(), 0);
     }
 
+    // The ranges follow the controls on the box until a Range is set by hand;
+    // DisableAutoRange holds them until the matching EnableAutoRange.
+    void scrollBoxRangesFollowTheirControls()
+    {
+        auto fm = interpreter(
+            "program P; uses Unit6; var F: TForm6; S: string; begin F := TForm6.Create(nil); F.Show; "
+            "F.Box1.HorzScrollBar.Margin := 5; F.Edit1.Width := 50; "
+            "S := IntToStr(F.Box1.HorzScrollBar.Range) + ',' + IntToStr(Ord(F.Box1.AutoScroll)); "
+            "F.Box1.DisableAutoRange; F.Box1.DisableAutoRange; F.Edit1.Left := 700; F.Box1.EnableAutoRange; "
+            "S := S + ',' + IntToStr(F.Box1.HorzScrollBar.Range); F.Box1.EnableAutoRange; "
+            "S := S + ',' + IntToStr(F.Box1.HorzScrollBar.Range); "
+            "F.Edit1.Visible := False; S := S + ',' + IntToStr(F.Box1.HorzScrollBar.Range); "
+            "F.Box1.HorzScrollBar.Range := 60; F.Edit1.Visible := True; "
+            "S := S + ',' + IntToStr(F.Box1.HorzScrollBar.Range) + ',' + IntToStr(Ord(F.Box1.AutoScroll)); "
+            "F.Caption := S end.");
+        try {
+            fm->Run();
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        auto* form = dynamic_cast<TKSInterpreterForm*>(platform::screen::find("Form6"));
+        QVERIFY(form);
+        QCOMPARE(form->caption(), std::string("455,1,455,755,0,60,0"));
+        fm.reset();
+        QCOMPARE(ScriptWindowCount(), 0);
+    }
+
     void dialogsAndPlainClassesWithoutWindows()
     {
         struct Case {
@@ -349,7 +376,13 @@ private Q_SLOTS:
              "Result := Result + IntToStr(L.DragCursor) + IntToStr(Ord(L.EndDrag)); L.Free end",
              "TImageList0000-1200"},
         };
-        platform::ScopedDialogHook hook([](const platform::DialogRequest& request) {
+        // The colour box is answered by its number: green, or no number at all.
+        std::string colourAnswer = "65280", colourShown;
+        platform::ScopedDialogHook hook([&](const platform::DialogRequest& request) {
+            if (request.caption == "Color") {
+                colourShown = request.defaultText;
+                return platform::DialogAnswer{platform::IDOK, colourAnswer};
+            }
             return platform::DialogAnswer{platform::IDOK, "typed:" + request.defaultText};
         });
         for (const Case& c : cases) {
@@ -362,6 +395,12 @@ private Q_SLOTS:
             }
             QVERIFY2(result == c.result, (std::string(c.program) + " -> " + result).c_str());
         }
+        const std::string colour = "var D: TColorDialog; begin D := TColorDialog.Create(nil); D.Color := 255; "
+                                   "Result := IntToStr(Ord(D.Execute)) + ':' + IntToStr(D.Color); D.Free end";
+        QCOMPARE(interpreter(colour)->Run().toString(), std::string("1:65280"));
+        QCOMPARE(colourShown, std::string("255"));
+        colourAnswer = "green";
+        QCOMPARE(interpreter(colour)->Run().toString(), std::string("0:255"));
         const std::string message = errorOf("var L: TImageList; begin L := TImageList.Create(nil); "
                                             "try L.Add(nil, nil) finally L.Free end end");
         QVERIFY2(message.find("not available") != std::string::npos, message.c_str());
