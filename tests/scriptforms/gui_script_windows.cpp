@@ -6,9 +6,11 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
+#include "platform/reflection_graphics.h"
 #include "script/bindings.h"
 #include "script/error.h"
 #include "script/fm.h"
+#include "script/values.h"
 #include "scriptforms/scriptforms.h"
 #include "scriptforms/scroll_controls.h"
 #include "scriptforms/scriptwindow.h"
@@ -402,10 +404,49 @@ private Q_SLOTS:
         colourAnswer = "green";
         QCOMPARE(interpreter(colour)->Run().toString(), std::string("0:255"));
         const std::string message = errorOf("var L: TImageList; begin L := TImageList.Create(nil); "
-                                            "try L.Add(nil, nil) finally L.Free end end");
+                                            "try L.AddIcon(nil) finally L.Free end end");
         QVERIFY2(message.find("not available") != std::string::npos, message.c_str());
         const std::string unnamed = errorOf("begin Result := TDragImageList.ClassName end");
         QVERIFY2(unnamed.find("TDragImageList") != std::string::npos, unnamed.c_str());
+    }
+
+    // Image lists keep their images (a strip is cut into list-sized ones, the
+    // mask colour left transparent) and draw, move, delete and hand them out.
+    void imageListsKeepAndDrawTheirImages()
+    {
+        const std::string made = "var L: TImageList; B, P: TBitmap; begin L := TImageList.CreateSize(4, 4); "
+                                 "B := TBitmap.Create; B.Width := 8; B.Height := 4; "
+                                 "B.Canvas.Brush.Color := 255; B.Canvas.FillRect(Rect(0, 0, 4, 4)); "
+                                 "B.Canvas.Brush.Color := 65280; B.Canvas.FillRect(Rect(4, 0, 8, 4)); "
+                                 "P := TBitmap.Create; P.Width := 8; P.Height := 4; "
+                                 "P.Canvas.Brush.Color := 16711680; P.Canvas.FillRect(Rect(0, 0, 8, 4)); try ";
+        const std::string done = " finally B.Free; P.Free; L.Free end end";
+        // Drawn on blue: the first image red, the second all mask colour.
+        auto drawing = interpreter(made + "L.AddMasked(B, 65280); L.Draw(P.Canvas, 0, 0, 0); "
+                                          "L.Draw(P.Canvas, 4, 0, 1); B.Free; L.Free; Result := P except end end");
+        const Variant drawn = drawing->Run();
+        auto* picture = dynamic_cast<platform::BitmapObject*>(objectOf(drawn));
+        QVERIFY(picture);
+        QCOMPARE(picture->image().pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
+        QCOMPARE(picture->image().pixel(5, 1) & 0xFFFFFF, 0x0000FFu);
+        const std::string script =
+            made + "Result := IntToStr(L.AddMasked(B, 65280)) + IntToStr(L.Count); "
+                   "L.Move(1, 0); L.Delete(1); L.GetBitmap(0, P); "
+                   "Result := Result + IntToStr(L.Count) + IntToStr(P.Width) + IntToStr(P.Height); "
+                   "Result := Result + IntToStr(Ord(L.SetDragImage(0, 2, 3))) + IntToStr(L.GetHotSpot.Y) + "
+                   "IntToStr(Ord(L.Overlay(0, 4))) + IntToStr(Ord(L.Overlay(0, 1)))" + done;
+        QCOMPARE(interpreter(script)->Run().toString(), std::string("02144130" "1"));
+        struct Bad {
+            const char* statement;
+            const char* message;
+        };
+        for (const Bad& bad : {Bad{"L.Delete(0)", "Image index out of range (0)"},
+                               Bad{"L.Add(nil, nil)", "Invalid class typecast"},
+                               Bad{"L.Add(B, nil); L.Move(0, 3)", "Image index out of range (3)"},
+                               Bad{"L.Assign(TImageList.CreateSize(0, 5))", "Invalid image list size 0 x 5"}}) {
+            const std::string message = errorOf(made + bad.statement + done);
+            QVERIFY2(message.find(bad.message) != std::string::npos, (bad.statement + (" -> " + message)).c_str());
+        }
     }
 
     void windowsAreBounded()
