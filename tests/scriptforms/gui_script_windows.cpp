@@ -124,6 +124,22 @@ class ScriptWindowsTest : public QObject {
         return "no error";
     }
 
+    // Runs a program; its error message, or nothing when it ran.
+    static std::string runError(TKSInterpreterFm& fm)
+    {
+        try {
+            fm.Run();
+        } catch (const std::exception& e) {
+            return e.what() + std::string(" ") + fm.lastError().message;
+        }
+        return {};
+    }
+
+    static TKSInterpreterForm* windowNamed(const char* name)
+    {
+        return dynamic_cast<TKSInterpreterForm*>(platform::screen::find(name));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -259,12 +275,8 @@ private Q_SLOTS:
                               "F.List1.ItemIndex := 2; F.List1.Items.Add('four'); F.Radio2.Checked := True; "
                               "F.Note1.Caption := F.List1.Items.Strings[F.List1.ItemIndex] + IntToStr(F.List1.Items.Count) + "
                               "IntToStr(Ord(F.Radio1.Checked)); F.Show end.");
-        try {
-            fm->Run();
-        } catch (const std::exception& e) {
-            QFAIL(e.what());
-        }
-        auto* form = dynamic_cast<TKSInterpreterForm*>(platform::screen::find("Form5"));
+        QCOMPARE(runError(*fm), std::string());
+        TKSInterpreterForm* form = windowNamed("Form5");
         QVERIFY(form);
         auto* note = form->findComponent("Note1");
         QVERIFY(note);
@@ -288,12 +300,8 @@ private Q_SLOTS:
             "F.Caption := IntToStr(F.Box1.HorzScrollBar.ScrollPos) + ',' + IntToStr(F.Bar1.Position) + ',' + "
             "IntToStr(F.Box1.VertScrollBar.Kind); "
             "F.Box1.HorzScrollBar.Visible := False; F.Caption := F.Caption + ',' + IntToStr(F.Box1.HorzScrollBar.ScrollPos) end.");
-        try {
-            fm->Run();
-        } catch (const std::exception& e) {
-            QFAIL(e.what());
-        }
-        auto* form = dynamic_cast<TKSInterpreterForm*>(platform::screen::find("Form6"));
+        QCOMPARE(runError(*fm), std::string());
+        TKSInterpreterForm* form = windowNamed("Form6");
         QVERIFY(form);
         QCOMPARE(form->caption(), std::string("150,40,1,0"));
         auto* box = dynamic_cast<TKSScriptScrollBox*>(form->findComponent("Box1"));
@@ -324,12 +332,8 @@ private Q_SLOTS:
             "F.Box1.HorzScrollBar.Range := 60; F.Edit1.Visible := True; "
             "S := S + ',' + IntToStr(F.Box1.HorzScrollBar.Range) + ',' + IntToStr(Ord(F.Box1.AutoScroll)); "
             "F.Caption := S end.");
-        try {
-            fm->Run();
-        } catch (const std::exception& e) {
-            QFAIL(e.what());
-        }
-        auto* form = dynamic_cast<TKSInterpreterForm*>(platform::screen::find("Form6"));
+        QCOMPARE(runError(*fm), std::string());
+        TKSInterpreterForm* form = windowNamed("Form6");
         QVERIFY(form);
         QCOMPARE(form->caption(), std::string("455,1,455,755,0,60,0"));
         fm.reset();
