@@ -58,24 +58,12 @@ uint32_t buttonSet(const Variant& v)
     return uint32_t(v.toInteger());
 }
 
-std::vector<Variant> openArray(const Variant& v)
-{
-    if (!v.isArray())
-        return {v};
-    if (v.dimCount() != 1)
-        throw EKSHostError("Sorry.For one-dimensional arrays only.");
-    std::vector<Variant> items;
-    const platform::ArrayBound b = v.bounds(1);
-    for (int i = b.low; i <= b.high; ++i)
-        items.push_back(v.at(std::span<const int>(&i, 1)));
-    return items;
-}
 
 void registerFunctions(TKSInterpreterAdapter& r)
 {
     function(r, kUnit, "ShowMessage", 1, [](Variant&, TKSInterpreterArgs& a) { platform::showMessage(text(a, 0)); });
     function(r, kUnit, "ShowMessageFmt", 2, [](Variant&, TKSInterpreterArgs& a) {
-        platform::showMessage(formatArguments(text(a, 0), openArray(a.arg(1))));
+        platform::showMessage(formatArguments(text(a, 0), formatArgumentList(a.arg(1))));
     });
     // The platform box always opens centred; the position arguments are accepted and unused.
     function(r, kUnit, "ShowMessagePos", 3, [](Variant&, TKSInterpreterArgs& a) { platform::showMessage(text(a, 0)); });

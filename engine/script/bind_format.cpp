@@ -217,3 +217,24 @@ std::string formatArguments(std::string_view format, std::span<const Variant> ar
 {
     return Formatter(format, args).run();
 }
+
+std::vector<Variant> openArrayElements(const Variant& value)
+{
+    if (!value.isArray())
+        return {value};
+    if (value.dimCount() != 1)
+        throw EKSHostError("Sorry.For one-dimensional arrays only.");
+    std::vector<Variant> items;
+    const platform::ArrayBound b = value.bounds(1);
+    for (int i = b.low; i <= b.high; ++i)
+        items.push_back(value.at(std::span<const int>(&i, 1)));
+    return items;
+}
+
+std::vector<Variant> formatArgumentList(const Variant& value)
+{
+    std::vector<Variant> items = openArrayElements(value);
+    if (items.size() > 33)
+        throw EKSHostError("Too many arguments for Format (at most 33)");
+    return items;
+}

@@ -59,25 +59,10 @@ constexpr const char* kUnit = "SysUtils";
     throw EConvertError("'" + text + "' is not a valid " + what);
 }
 
-// Elements of an array literal (Format's open array argument).
-std::vector<Variant> openArray(const Variant& v)
-{
-    if (!v.isArray())
-        return {v};
-    if (v.dimCount() != 1)
-        throw EKSHostError("Sorry.For one-dimensional arrays only.");
-    const platform::ArrayBound b = v.bounds(1);
-    if (b.high - b.low + 1 > 33)
-        throw EKSHostError("Too many arguments for Format (at most 33)");
-    std::vector<Variant> items;
-    for (int i = b.low; i <= b.high; ++i)
-        items.push_back(v.at(std::span<const int>(&i, 1)));
-    return items;
-}
 
 std::string formatWith(const TKSInterpreterArgs& a, int formatArg, int arrayArg)
 {
-    const std::vector<Variant> items = openArray(a.arg(arrayArg));
+    const std::vector<Variant> items = formatArgumentList(a.arg(arrayArg));
     return formatArguments(text(a, formatArg), items);
 }
 
@@ -108,7 +93,7 @@ void registerException(TKSInterpreterAdapter& r)
             v = created(newException(a, platform::loadText(integer(a, 0))));
         })
         .get("CreateResFmt", 2, [=](Variant& v, TKSInterpreterArgs& a) {
-            v = created(newException(a, formatArguments(platform::loadText(integer(a, 0)), openArray(a.arg(1)))));
+            v = created(newException(a, formatArguments(platform::loadText(integer(a, 0)), formatArgumentList(a.arg(1)))));
         })
         .get("CreateHelp", 2, [=](Variant& v, TKSInterpreterArgs& a) {
             v = created(newException(a, text(a, 0), integer(a, 1)));
@@ -120,7 +105,7 @@ void registerException(TKSInterpreterAdapter& r)
             v = created(newException(a, platform::loadText(integer(a, 0)), integer(a, 1)));
         })
         .get("CreateResFmtHelp", 3, [=](Variant& v, TKSInterpreterArgs& a) {
-            v = created(newException(a, formatArguments(platform::loadText(integer(a, 0)), openArray(a.arg(1))),
+            v = created(newException(a, formatArguments(platform::loadText(integer(a, 0)), formatArgumentList(a.arg(1))),
                                      integer(a, 2)));
         })
         .get("Message", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<Exception>(a).message()); })

@@ -31,18 +31,6 @@ char firstChar(const Variant& v)
     return char(v.toInteger());
 }
 
-std::vector<Variant> elements(const Variant& v)
-{
-    if (!v.isArray())
-        return {v};
-    if (v.dimCount() != 1)
-        throw EKSHostError("Sorry.For one-dimensional arrays only.");
-    std::vector<Variant> items;
-    const platform::ArrayBound b = v.bounds(1);
-    for (int i = b.low; i <= b.high; ++i)
-        items.push_back(v.at(std::span<const int>(&i, 1)));
-    return items;
-}
 
 std::string systemErrorText(int code)
 {
@@ -94,11 +82,11 @@ void registerSearches(TKSInterpreterAdapter& r)
             v = Variant(from(s, s.find(text(a, 1))));
         });
     function(r, kUnit, "StrFmt", 3, [](Variant& v, TKSInterpreterArgs& a) {
-        const std::vector<Variant> items = elements(a.arg(2));
+        const std::vector<Variant> items = openArrayElements(a.arg(2));
         v = Variant(formatArguments(text(a, 1), items));
     });
     function(r, kUnit, "StrLFmt", 4, [](Variant& v, TKSInterpreterArgs& a) {
-        const std::vector<Variant> items = elements(a.arg(3));
+        const std::vector<Variant> items = openArrayElements(a.arg(3));
         v = Variant(limited(formatArguments(text(a, 2), items), integer(a, 1)));
     });
 }

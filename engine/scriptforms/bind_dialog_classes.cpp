@@ -14,6 +14,8 @@
 
 #include <QColorDialog>
 
+#include <charconv>
+
 void registerDialogClassBindings(TKSInterpreterAdapter& registry);
 
 namespace {
@@ -90,6 +92,8 @@ public:
     platform::Color color = platform::clBlack;
     unsigned options = 0;
     platform::StringList customColors;
+
+    bool execute();
 };
 
 } // namespace
@@ -113,6 +117,29 @@ const platform::ClassInfo& SaveDialogObject::staticClassInfo()
     static const platform::ClassInfo info =
         platform::ClassInfo::define<SaveDialogObject>("TSaveDialog", &OpenDialogObject::staticClassInfo());
     return info;
+}
+
+// Under the dialog hook the colour is asked as its number in an input box,
+// so tests answer it without a window; an answer that is no number cancels.
+bool ColorDialogObject::execute()
+{
+    if (platform::dialogMode() == platform::DialogMode::Hook) {
+        std::string entered = std::to_string(int(color));
+        if (!platform::inputQuery("Color", "Color", entered))
+            return false;
+        int value = 0;
+        const auto [end, error] = std::from_chars(entered.data(), entered.data() + entered.size(), value);
+        if (error != std::errc() || end != entered.data() + entered.size())
+            return false;
+        color = platform::Color(value);
+        return true;
+    }
+    if (!windowsAvailable())
+        return false;
+    const QColor chosen = QColorDialog::getColor(platform::toQColor(color));
+    if (chosen.isValid())
+        color = platform::fromQColor(chosen);
+    return chosen.isValid();
 }
 
 const platform::ClassInfo& ColorDialogObject::staticClassInfo()
@@ -178,15 +205,7 @@ void registerColorDialog(TKSInterpreterAdapter& r)
     r.RegisterHostClass(kUnit, &b.classInfo());
     ownedConstructor<ColorDialogObject>(b);
     b.get("Execute", 0, [](Variant& v, TKSInterpreterArgs& a) {
-        ColorDialogObject& d = self<ColorDialogObject>(a);
-        if (!windowsAvailable()) {
-            v = Variant(false);
-            return;
-        }
-        const QColor chosen = QColorDialog::getColor(platform::toQColor(d.color));
-        if (chosen.isValid())
-            d.color = platform::fromQColor(chosen);
-        v = Variant(chosen.isValid());
+        v = Variant(self<ColorDialogObject>(a).execute());
     });
     b.get("Color", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(self<ColorDialogObject>(a).color)); });
     b.set("Color", [](Variant& v, TKSInterpreterArgs& a) { self<ColorDialogObject>(a).color = platform::Color(v.toInteger()); });

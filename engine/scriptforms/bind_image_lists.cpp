@@ -1,12 +1,21 @@
 // Bindings of the image lists (TCustomImageList, TImageList) and the drag
 // members every image list has (TDragImageList, whose name scripts cannot
-// use). Images themselves are not kept: the lists stay empty, so the members
-// that need an image answer that they are not available or that nothing
-// was done.
+// use). The lists keep their images (with transparency from a mask bitmap or
+// a mask colour) and draw them on canvases; icons and Windows resources are
+// not drawable here.
 #include "scriptforms/scriptforms.h"
 
+#include "platform/colors.h"
 #include "platform/component.h"
+#include "platform/graphic.h"
+#include "platform/reflection_graphics.h"
+#include "script/bind_geometry.h"
 #include "script/bind_util.h"
+#include "script/memory_budget.h"
+
+#include <QPainter>
+
+#include <array>
 
 void registerImageListBindings(TKSInterpreterAdapter& registry);
 
@@ -15,36 +24,151 @@ namespace {
 using namespace bind;
 
 constexpr const char* kControls = "Controls";
+constexpr int kMaxImageSide = 4096;
 
-// Keeps the size it was made with.
+// The images, each Width x Height with an alpha channel; up to four of them
+// are also overlays. What they hold counts in the scripts' memory budget.
 class ImageListObject : public platform::Component {
 public:
     TK_CLASS_INFO
     using Component::Component;
-    int imageWidth() const { return width; }
-    int imageHeight() const { return height; }
-    int count() const { return 0; }
-    int width = 16;
-    int height = 16;
+    ~ImageListObject() override { scriptmemory::charge(-charged_); }
+
+    int imageWidth() const { return width_; }
+    int imageHeight() const { return height_; }
+    void setSize(int width, int height)
+    {
+        if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
+            throw platform::GraphicsError("Invalid image list size " + std::to_string(width) + " x " +
+                                          std::to_string(height));
+        width_ = width;
+        height_ = height;
+        clear();
+    }
+    int count() const { return int(images_.size()); }
+    const QImage& at(int index) const { return images_.at(std::size_t(checked(index))); }
+
+    // Cuts a picture into list-sized images from left to right (a strip);
+    // `transparent` tells the pixels that must not be drawn.
+    template <class Test> std::vector<QImage> cut(const QImage& picture, Test transparent) const
+    {
+        std::vector<QImage> parts;
+        const int pieces = std::max(1, picture.width() / width_);
+        const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+        for (int i = 0; i < pieces; ++i) {
+            QImage part(width_, height_, QImage::Format_ARGB32);
+            part.fill(Qt::transparent);
+            for (int y = 0; y < std::min(height_, argb.height()); ++y) {
+                const auto* from = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+                auto* to = reinterpret_cast<QRgb*>(part.scanLine(y));
+                for (int x = 0; x < width_ && i * width_ + x < argb.width(); ++x)
+                    if (!transparent(i * width_ + x, y, from[i * width_ + x]))
+                        to[x] = from[i * width_ + x] | 0xFF000000u;
+            }
+            parts.push_back(std::move(part));
+        }
+        return parts;
+    }
+
+    // Inserts images at `index` (count() appends); the first one's index.
+    int insert(int index, std::vector<QImage> parts)
+    {
+        if (index < 0 || index > count())
+            throw platform::GraphicsError("Image index out of range (" + std::to_string(index) + ")");
+        const std::int64_t bytes = std::int64_t(parts.size()) * width_ * height_ * 4;
+        scriptmemory::require(bytes);
+        images_.insert(images_.begin() + index, std::make_move_iterator(parts.begin()),
+                       std::make_move_iterator(parts.end()));
+        recharge();
+        return index;
+    }
+    void replace(int index, std::vector<QImage> parts) { images_[std::size_t(checked(index))] = std::move(parts.front()); }
+    void remove(int index)
+    {
+        images_.erase(images_.begin() + checked(index));
+        for (int& overlay : overlays_)
+            overlay = overlay == index ? -1 : overlay > index ? overlay - 1 : overlay;
+        recharge();
+    }
+    void move(int from, int to)
+    {
+        checked(to);
+        QImage image = images_[std::size_t(checked(from))];
+        images_.erase(images_.begin() + from);
+        images_.insert(images_.begin() + to, std::move(image));
+    }
+    void clear()
+    {
+        images_.clear();
+        overlays_.fill(-1);
+        recharge();
+    }
+    void copyFrom(const ImageListObject& other, bool whole)
+    {
+        if (whole) {
+            width_ = other.width_;
+            height_ = other.height_;
+            images_ = other.images_;
+            overlays_ = other.overlays_;
+            recharge();
+            return;
+        }
+        std::vector<QImage> parts;
+        for (const QImage& image : other.images_)
+            parts.push_back(image.scaled(width_, height_));
+        insert(count(), std::move(parts));
+    }
+    bool setOverlay(int index, int overlay)
+    {
+        if (overlay < 0 || overlay >= int(overlays_.size()) || index < 0 || index >= count())
+            return false;
+        overlays_[std::size_t(overlay)] = index;
+        return true;
+    }
+    int overlayImage(int overlay) const
+    {
+        return overlay >= 0 && overlay < int(overlays_.size()) ? overlays_[std::size_t(overlay)] : -1;
+    }
+
+private:
+    int checked(int index) const
+    {
+        if (index < 0 || index >= count())
+            throw platform::GraphicsError("Image index out of range (" + std::to_string(index) + ")");
+        return index;
+    }
+    void recharge()
+    {
+        const std::int64_t now = std::int64_t(images_.size()) * width_ * height_ * 4;
+        scriptmemory::charge(now - charged_);
+        charged_ = now;
+    }
+
+    int width_ = 16;
+    int height_ = 16;
+    std::vector<QImage> images_;
+    std::array<int, 4> overlays_{-1, -1, -1, -1};
+    std::int64_t charged_ = 0;
 };
 
-// A drag follows BeginDrag ... EndDrag with the image SetDragImage chose;
-// with no images kept none can be chosen, so no drag starts.
+// A drag follows BeginDrag ... EndDrag with the image SetDragImage chose.
 class DragImageList : public ImageListObject {
 public:
     TK_CLASS_INFO
     using ImageListObject::ImageListObject;
 
-    bool setDragImage(int index)
+    bool setDragImage(int index, platform::Point hotSpot)
     {
         if (index < 0 || index >= count())
             return false;
         dragIndex_ = index;
+        hotSpot_ = hotSpot;
         return true;
     }
+    platform::Point hotSpot() const { return hotSpot_; }
     bool beginDrag()
     {
-        dragging_ = dragIndex_ >= 0;
+        dragging_ = dragIndex_ >= 0 && dragIndex_ < count();
         shown_ = dragging_;
         return dragging_;
     }
@@ -66,6 +190,7 @@ public:
 
 private:
     int dragIndex_ = -1;
+    platform::Point hotSpot_{};
     bool dragging_ = false, shown_ = false, locked_ = false;
 };
 
@@ -103,6 +228,41 @@ const platform::ClassInfo& ImageList::staticClassInfo()
 
 namespace {
 
+QImage bitmapArg(TKSInterpreterArgs& a, int i)
+{
+    const QImage image = objectArg<platform::BitmapObject>(a, i)->image();
+    if (image.isNull())
+        throw platform::GraphicsError("The bitmap is empty");
+    return image;
+}
+
+// A mask bitmap's white pixels are transparent; without a mask none is.
+std::vector<QImage> maskedByBitmap(const ImageListObject& list, TKSInterpreterArgs& a, int image, int mask)
+{
+    const QImage picture = bitmapArg(a, image);
+    const auto* maskBitmap = objectArg<platform::BitmapObject>(a, mask, true);
+    const QImage maskImage = maskBitmap ? maskBitmap->image() : QImage();
+    return list.cut(picture, [&](int x, int y, QRgb) {
+        return !maskImage.isNull() && x < maskImage.width() && y < maskImage.height() &&
+               (maskImage.pixel(x, y) & 0xFFFFFFu) == 0xFFFFFFu;
+    });
+}
+
+// Pixels of the mask colour are transparent (clNone: none is).
+std::vector<QImage> maskedByColour(const ImageListObject& list, const QImage& picture, int colour)
+{
+    const bool none = colour == 0x1FFFFFFF;
+    const QRgb key = platform::toQColor(platform::Color(colour)).rgb() & 0xFFFFFFu;
+    return list.cut(picture, [&](int, int, QRgb pixel) { return !none && (pixel & 0xFFFFFFu) == key; });
+}
+
+void drawImage(TKSInterpreterArgs& a, const QImage& image, int x, int y)
+{
+    auto* canvas = objectArg<platform::CanvasObject>(a, 0);
+    canvas->prepared().drawImage({x, y, x + image.width(), y + image.height()}, image);
+    canvas->drawn();
+}
+
 void registerCustomImageList(TKSInterpreterAdapter& r)
 {
     ClassBinder b(r, ImageListObject::staticClassInfo());
@@ -112,22 +272,85 @@ void registerCustomImageList(TKSInterpreterAdapter& r)
         v = makeObjectValue(new ImageList(objectArg<platform::Component>(a, 0, true)));
     });
     b.get("CreateSize", 2, [](Variant& v, TKSInterpreterArgs& a) {
-        auto* list = new ImageList;
-        list->width = integer(a, 0);
-        list->height = integer(a, 1);
-        v = makeObjectValue(list);
+        auto list = std::make_unique<ImageList>();
+        list->setSize(integer(a, 0), integer(a, 1));
+        v = makeObjectValue(list.release());
     });
-    b.get("Count", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<ImageListObject>(a).count()); });
-    b.noOp("Clear", 0);
+    auto list = [](TKSInterpreterArgs& a) -> ImageListObject& { return self<ImageListObject>(a); };
+    b.get("Count", 0, [list](Variant& v, TKSInterpreterArgs& a) { v = Variant(list(a).count()); });
+    b.get("Clear", 0, [list](Variant&, TKSInterpreterArgs& a) { list(a).clear(); });
+    b.get("Delete", 1, [list](Variant&, TKSInterpreterArgs& a) { list(a).remove(integer(a, 0)); });
+    b.get("Move", 2, [list](Variant&, TKSInterpreterArgs& a) { list(a).move(integer(a, 0), integer(a, 1)); });
+    b.get("Add", 2, [list](Variant& v, TKSInterpreterArgs& a) {
+        v = Variant(list(a).insert(list(a).count(), maskedByBitmap(list(a), a, 0, 1)));
+    });
+    b.get("AddMasked", 2, [list](Variant& v, TKSInterpreterArgs& a) {
+        v = Variant(list(a).insert(list(a).count(), maskedByColour(list(a), bitmapArg(a, 0), integer(a, 1))));
+    });
+    b.get("Insert", 3, [list](Variant&, TKSInterpreterArgs& a) {
+        list(a).insert(integer(a, 0), maskedByBitmap(list(a), a, 1, 2));
+    });
+    b.get("InsertMasked", 3, [list](Variant&, TKSInterpreterArgs& a) {
+        list(a).insert(integer(a, 0), maskedByColour(list(a), bitmapArg(a, 1), integer(a, 2)));
+    });
+    b.get("Replace", 3, [list](Variant&, TKSInterpreterArgs& a) {
+        list(a).replace(integer(a, 0), maskedByBitmap(list(a), a, 1, 2));
+    });
+    b.get("ReplaceMasked", 3, [list](Variant&, TKSInterpreterArgs& a) {
+        list(a).replace(integer(a, 0), maskedByColour(list(a), bitmapArg(a, 1), integer(a, 2)));
+    });
+    b.get("AddImages", 1, [list](Variant&, TKSInterpreterArgs& a) {
+        list(a).copyFrom(*objectArg<ImageListObject>(a, 0), false);
+    });
+    b.get("Assign", 1, [list](Variant&, TKSInterpreterArgs& a) {
+        list(a).copyFrom(*objectArg<ImageListObject>(a, 0), true);
+    });
+    // FileLoad(resource type, file name, mask colour): the file's picture as a strip.
+    b.get("FileLoad", 3, [list](Variant& v, TKSInterpreterArgs& a) {
+        platform::BitmapObject picture;
+        try {
+            picture.loadFromFile(text(a, 1));
+        } catch (const platform::Error&) {
+            v = Variant(false);
+            return;
+        }
+        list(a).clear();
+        list(a).insert(0, maskedByColour(list(a), picture.image(), integer(a, 2)));
+        v = Variant(true);
+    });
+    b.get("Draw", 4, [list](Variant&, TKSInterpreterArgs& a) {
+        drawImage(a, list(a).at(integer(a, 3)), integer(a, 1), integer(a, 2));
+    });
+    // DrawOverlay(canvas, x, y, image, overlay): the image, then the overlay's image on it.
+    b.get("DrawOverlay", 5, [list](Variant&, TKSInterpreterArgs& a) {
+        drawImage(a, list(a).at(integer(a, 3)), integer(a, 1), integer(a, 2));
+        if (const int overlay = list(a).overlayImage(integer(a, 4)); overlay >= 0)
+            drawImage(a, list(a).at(overlay), integer(a, 1), integer(a, 2));
+    });
+    b.get("Overlay", 2, [list](Variant& v, TKSInterpreterArgs& a) {
+        v = Variant(list(a).setOverlay(integer(a, 0), integer(a, 1)));
+    });
+    // GetBitmap(index, bitmap): the image on white, as a bitmap shows it.
+    b.get("GetBitmap", 2, [list](Variant&, TKSInterpreterArgs& a) {
+        const QImage& image = list(a).at(integer(a, 0));
+        QImage opaque(image.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::white);
+        QPainter(&opaque).drawImage(0, 0, image);
+        objectArg<platform::BitmapObject>(a, 1)->setImage(opaque);
+    });
+    b.get("GetHotSpot", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        const auto* drag = dynamic_cast<DragImageList*>(&self<ImageListObject>(a));
+        v = makePointRecord(drag ? drag->hotSpot() : platform::Point{});
+    });
+    b.noOp("RegisterChanges", 1);
+    b.noOp("UnRegisterChanges", 1);
     b.standIn("Handle", 0, Variant(0), true);
     b.standIn("HandleAllocated", 0, Variant(false));
+    b.standIn("GetImageBitmap", 0, Variant(0));
+    b.standIn("GetMaskBitmap", 0, Variant(0));
     const std::pair<const char*, int> unavailable[] = {
-        {"Assign", 1}, {"Add", 2}, {"AddIcon", 1}, {"AddImages", 1}, {"AddMasked", 2}, {"Delete", 1},
-        {"Draw", 4}, {"DrawOverlay", 5}, {"FileLoad", 3}, {"GetBitmap", 2}, {"GetHotSpot", 0}, {"GetIcon", 2},
-        {"GetImageBitmap", 0}, {"GetMaskBitmap", 0}, {"GetResource", 5}, {"GetInstRes", 6}, {"Insert", 3},
-        {"InsertIcon", 2}, {"InsertMasked", 3}, {"Move", 2}, {"Overlay", 2}, {"RegisterChanges", 1},
-        {"ResourceLoad", 3}, {"ResInstLoad", 4}, {"Replace", 3}, {"ReplaceIcon", 2}, {"ReplaceMasked", 3},
-        {"UnRegisterChanges", 1}};
+        {"AddIcon", 1}, {"GetIcon", 2}, {"InsertIcon", 2}, {"ReplaceIcon", 2}, {"GetResource", 5},
+        {"GetInstRes", 6}, {"ResourceLoad", 3}, {"ResInstLoad", 4}};
     for (const auto& [name, params] : unavailable)
         b.standIn(name, params, {}, false, true);
 }
@@ -139,7 +362,9 @@ void registerDragImageList(TKSInterpreterAdapter& r)
     auto answer = [](bool (*act)(DragImageList&, TKSInterpreterArgs&)) {
         return [act](Variant& v, TKSInterpreterArgs& a) { v = Variant(act(self<DragImageList>(a), a)); };
     };
-    b.get("SetDragImage", 3, answer([](DragImageList& l, TKSInterpreterArgs& a) { return l.setDragImage(integer(a, 0)); }))
+    b.get("SetDragImage", 3, answer([](DragImageList& l, TKSInterpreterArgs& a) {
+         return l.setDragImage(integer(a, 0), {integer(a, 1), integer(a, 2)});
+     }))
         .get("BeginDrag", 3, answer([](DragImageList& l, TKSInterpreterArgs&) { return l.beginDrag(); }))
         .get("DragLock", 3, answer([](DragImageList& l, TKSInterpreterArgs&) { return l.lock(); }))
         .get("DragMove", 2, answer([](DragImageList& l, TKSInterpreterArgs&) { return l.dragging(); }))

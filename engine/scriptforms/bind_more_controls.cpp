@@ -87,8 +87,8 @@ void registerScrollBox(TKSInterpreterAdapter& r)
     r.RegisterHostClass(kForms, &box.classInfo(), "TScrollingWinControl");
     r.RegisterHostClass(kForms, &box.classInfo());
     ownedConstructor<TKSScriptScrollBox>(box);
-    box.noOp("DisableAutoRange", 0);
-    box.noOp("EnableAutoRange", 0);
+    box.get("DisableAutoRange", 0, [](Variant&, TKSInterpreterArgs& a) { self<TKSScriptScrollBox>(a).disableAutoRange(); });
+    box.get("EnableAutoRange", 0, [](Variant&, TKSInterpreterArgs& a) { self<TKSScriptScrollBox>(a).enableAutoRange(); });
     scrollBarMember(box, "HorzScrollBar", &TKSScriptScrollBox::horzScrollBar, &TKSScriptScrollBox::setHorzScrollBar);
     scrollBarMember(box, "VertScrollBar", &TKSScriptScrollBox::vertScrollBar, nullptr);
     box.published("BorderStyle");

@@ -4,6 +4,7 @@
 
 #include "platform/component.h"
 
+#include <QChildEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -101,7 +102,8 @@ void TKSControlScrollBar::assign(const platform::Persistent& source)
         return;
     }
     setVisible(other->visible());
-    setRange(other->range());
+    if (!box_ || !box_->autoScroll())
+        setRange(other->range());
     setIncrement(other->increment());
     setMargin(other->margin());
     setTracking(other->tracking());
@@ -118,6 +120,8 @@ QScrollBar* TKSControlScrollBar::bar() const
 
 void TKSControlScrollBar::setRange(int range)
 {
+    if (box_)
+        box_->autoScroll_ = false;
     range_ = std::max(range, 0);
     if (box_)
         box_->applyRanges();
@@ -168,6 +172,7 @@ const ClassInfo& TKSScriptScrollBox::staticClassInfo()
 {
     static const ClassInfo info =
         platform::withTabProperties(ClassInfo::define<TKSScriptScrollBox>("TScrollBox", &WinControl::staticClassInfo()))
+            .prop("AutoScroll", &TKSScriptScrollBox::autoScroll, &TKSScriptScrollBox::setAutoScroll).byDefault(true)
             .prop("BorderStyle", &TKSScriptScrollBox::borderStyle, &TKSScriptScrollBox::setBorderStyle).type("TBorderStyle")
             .byDefault(1)
             .object("HorzScrollBar", TKSControlScrollBar::staticClassInfo(), &TKSScriptScrollBox::horzScrollBar,
@@ -177,6 +182,47 @@ const ClassInfo& TKSScriptScrollBox::staticClassInfo()
     return info;
 }
 
+namespace {
+
+// Tells the box when a control on its scrolled area comes, goes, moves or
+// changes size. Lives as the scrolled area's child, so it goes with it.
+class AutoRangeWatch : public QObject {
+public:
+    AutoRangeWatch(QWidget* content, TKSScriptScrollBox* box) : QObject(content), content_(content), box_(box)
+    {
+        content->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (watched == content_ && static_cast<QChildEvent*>(event)->child() != this)
+                static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+            break;
+        case QEvent::ChildRemoved:
+            if (watched == content_)
+                box_->autoRange();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (watched != content_)
+                box_->autoRange();
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* content_;
+    TKSScriptScrollBox* box_;
+};
+
+} // namespace
+
 // The scrolled area lives as long as the scroll area (its child).
 TKSScriptScrollBox::TKSScriptScrollBox(Component* owner)
     : WinControl(owner, new QScrollArea, platform::clBtnFace, false), content_(new QWidget), horz_(this, 0),
@@ -184,7 +230,37 @@ TKSScriptScrollBox::TKSScriptScrollBox(Component* owner)
 {
     area()->setWidgetResizable(false);
     area()->setWidget(content_);
+    new AutoRangeWatch(content_, this);
     setBounds(0, 0, 185, 41);
+    applyRanges();
+}
+
+void TKSScriptScrollBox::setAutoScroll(bool on)
+{
+    autoScroll_ = on;
+    autoRange();
+}
+
+void TKSScriptScrollBox::enableAutoRange()
+{
+    if (autoRangeLocks_ > 0 && --autoRangeLocks_ == 0)
+        autoRange();
+}
+
+void TKSScriptScrollBox::autoRange()
+{
+    if (!autoScroll_ || autoRangeLocks_ > 0 || !area())
+        return;
+    int right = 0, bottom = 0;
+    for (const QObject* child : content_->children()) {
+        const auto* w = qobject_cast<const QWidget*>(child);
+        if (!w || !w->isVisibleTo(content_))
+            continue;
+        right = std::max(right, w->geometry().right() + 1);
+        bottom = std::max(bottom, w->geometry().bottom() + 1);
+    }
+    horz_.range_ = right > 0 ? right + horz_.margin() : 0;
+    vert_.range_ = bottom > 0 ? bottom + vert_.margin() : 0;
     applyRanges();
 }
 

@@ -42,7 +42,7 @@ public:
     void assign(const platform::Persistent& source) override;
     int kind() const { return kind_; }
     int range() const { return range_; }
-    void setRange(int range);
+    void setRange(int range);  // turns the box's AutoScroll off
     int position() const;
     void setPosition(int position);
     int scrollPos() const { return visible_ ? position() : 0; }
@@ -56,6 +56,7 @@ public:
     void setVisible(bool visible);
 
 private:
+    friend class TKSScriptScrollBox;  // sets the range its controls need
     QScrollBar* bar() const;
     TKSScriptScrollBox* box_;
     int kind_;
@@ -79,8 +80,21 @@ public:
     // Sizes the scrolled area to the two ranges (at least the visible part).
     void applyRanges();
 
+    // With AutoScroll the ranges follow the controls on the box (their far
+    // edges plus the bar's margin); setting a Range by hand turns it off.
+    bool autoScroll() const { return autoScroll_; }
+    void setAutoScroll(bool on);
+    void disableAutoRange() { ++autoRangeLocks_; }
+    void enableAutoRange();
+    // Recomputes the ranges from the controls when AutoScroll is on and no
+    // DisableAutoRange is pending.
+    void autoRange();
+
 private:
+    friend class TKSControlScrollBar;
     QWidget* content_;
     mutable TKSControlScrollBar horz_;
     mutable TKSControlScrollBar vert_;
+    bool autoScroll_ = true;
+    int autoRangeLocks_ = 0;
 };

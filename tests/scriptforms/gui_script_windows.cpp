@@ -6,9 +6,11 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
+#include "platform/reflection_graphics.h"
 #include "script/bindings.h"
 #include "script/error.h"
 #include "script/fm.h"
+#include "script/values.h"
 #include "scriptforms/scriptforms.h"
 #include "scriptforms/scroll_controls.h"
 #include "scriptforms/scriptwindow.h"
@@ -120,6 +122,22 @@ class ScriptWindowsTest : public QObject {
             return fm->lastError().message;
         }
         return "no error";
+    }
+
+    // Runs a program; its error message, or nothing when it ran.
+    static std::string runError(TKSInterpreterFm& fm)
+    {
+        try {
+            fm.Run();
+        } catch (const std::exception& e) {
+            return e.what() + std::string(" ") + fm.lastError().message;
+        }
+        return {};
+    }
+
+    static TKSInterpreterForm* windowNamed(const char* name)
+    {
+        return dynamic_cast<TKSInterpreterForm*>(platform::screen::find(name));
     }
 
 private Q_SLOTS:
@@ -257,12 +275,8 @@ private Q_SLOTS:
                               "F.List1.ItemIndex := 2; F.List1.Items.Add('four'); F.Radio2.Checked := True; "
                               "F.Note1.Caption := F.List1.Items.Strings[F.List1.ItemIndex] + IntToStr(F.List1.Items.Count) + "
                               "IntToStr(Ord(F.Radio1.Checked)); F.Show end.");
-        try {
-            fm->Run();
-        } catch (const std::exception& e) {
-            QFAIL(e.what());
-        }
-        auto* form = dynamic_cast<TKSInterpreterForm*>(platform::screen::find("Form5"));
+        QCOMPARE(runError(*fm), std::string());
+        TKSInterpreterForm* form = windowNamed("Form5");
         QVERIFY(form);
         auto* note = form->findComponent("Note1");
         QVERIFY(note);
@@ -286,12 +300,8 @@ private Q_SLOTS:
             "F.Caption := IntToStr(F.Box1.HorzScrollBar.ScrollPos) + ',' + IntToStr(F.Bar1.Position) + ',' + "
             "IntToStr(F.Box1.VertScrollBar.Kind); "
             "F.Box1.HorzScrollBar.Visible := False; F.Caption := F.Caption + ',' + IntToStr(F.Box1.HorzScrollBar.ScrollPos) end.");
-        try {
-            fm->Run();
-        } catch (const std::exception& e) {
-            QFAIL(e.what());
-        }
-        auto* form = dynamic_cast<TKSInterpreterForm*>(platform::screen::find("Form6"));
+        QCOMPARE(runError(*fm), std::string());
+        TKSInterpreterForm* form = windowNamed("Form6");
         QVERIFY(form);
         QCOMPARE(form->caption(), std::string("150,40,1,0"));
         auto* box = dynamic_cast<TKSScriptScrollBox*>(form->findComponent("Box1"));
@@ -303,6 +313,29 @@ private Q_SLOTS:
         QVERIFY(errorOf("program P; uses Unit6; var F: TForm6; begin F := TForm6.Create(nil); "
                         "F.Bar1.SetParams(0, 10, 5) end.")
                     .find("out of range") != std::string::npos);
+        fm.reset();
+        QCOMPARE(ScriptWindowCount(), 0);
+    }
+
+    // The ranges follow the controls on the box until a Range is set by hand;
+    // DisableAutoRange holds them until the matching EnableAutoRange.
+    void scrollBoxRangesFollowTheirControls()
+    {
+        auto fm = interpreter(
+            "program P; uses Unit6; var F: TForm6; S: string; begin F := TForm6.Create(nil); F.Show; "
+            "F.Box1.HorzScrollBar.Margin := 5; F.Edit1.Width := 50; "
+            "S := IntToStr(F.Box1.HorzScrollBar.Range) + ',' + IntToStr(Ord(F.Box1.AutoScroll)); "
+            "F.Box1.DisableAutoRange; F.Box1.DisableAutoRange; F.Edit1.Left := 700; F.Box1.EnableAutoRange; "
+            "S := S + ',' + IntToStr(F.Box1.HorzScrollBar.Range); F.Box1.EnableAutoRange; "
+            "S := S + ',' + IntToStr(F.Box1.HorzScrollBar.Range); "
+            "F.Edit1.Visible := False; S := S + ',' + IntToStr(F.Box1.HorzScrollBar.Range); "
+            "F.Box1.HorzScrollBar.Range := 60; F.Edit1.Visible := True; "
+            "S := S + ',' + IntToStr(F.Box1.HorzScrollBar.Range) + ',' + IntToStr(Ord(F.Box1.AutoScroll)); "
+            "F.Caption := S end.");
+        QCOMPARE(runError(*fm), std::string());
+        TKSInterpreterForm* form = windowNamed("Form6");
+        QVERIFY(form);
+        QCOMPARE(form->caption(), std::string("455,1,455,755,0,60,0"));
         fm.reset();
         QCOMPARE(ScriptWindowCount(), 0);
     }
@@ -368,7 +401,13 @@ private Q_SLOTS:
              "Result := Result + IntToStr(L.DragCursor) + IntToStr(Ord(L.EndDrag)); L.Free end",
              "TImageList0000-1200"},
         };
-        platform::ScopedDialogHook hook([](const platform::DialogRequest& request) {
+        // The colour box is answered by its number: green, or no number at all.
+        std::string colourAnswer = "65280", colourShown;
+        platform::ScopedDialogHook hook([&](const platform::DialogRequest& request) {
+            if (request.caption == "Color") {
+                colourShown = request.defaultText;
+                return platform::DialogAnswer{platform::IDOK, colourAnswer};
+            }
             return platform::DialogAnswer{platform::IDOK, "typed:" + request.defaultText};
         });
         for (const Case& c : cases) {
@@ -381,8 +420,14 @@ private Q_SLOTS:
             }
             QVERIFY2(result == c.result, (std::string(c.program) + " -> " + result).c_str());
         }
+        const std::string colour = "var D: TColorDialog; begin D := TColorDialog.Create(nil); D.Color := 255; "
+                                   "Result := IntToStr(Ord(D.Execute)) + ':' + IntToStr(D.Color); D.Free end";
+        QCOMPARE(interpreter(colour)->Run().toString(), std::string("1:65280"));
+        QCOMPARE(colourShown, std::string("255"));
+        colourAnswer = "green";
+        QCOMPARE(interpreter(colour)->Run().toString(), std::string("0:255"));
         const std::string message = errorOf("var L: TImageList; begin L := TImageList.Create(nil); "
-                                            "try L.Add(nil, nil) finally L.Free end end");
+                                            "try L.AddIcon(nil) finally L.Free end end");
         QVERIFY2(message.find("not available") != std::string::npos, message.c_str());
         const std::pair<const char*, const char*> failures[] = {
             {"var C: TComboBox; begin C := TComboBox.Create(nil); C.Style := csDropDownList; "
@@ -398,6 +443,45 @@ private Q_SLOTS:
         }
         const std::string unnamed = errorOf("begin Result := TDragImageList.ClassName end");
         QVERIFY2(unnamed.find("TDragImageList") != std::string::npos, unnamed.c_str());
+    }
+
+    // Image lists keep their images (a strip is cut into list-sized ones, the
+    // mask colour left transparent) and draw, move, delete and hand them out.
+    void imageListsKeepAndDrawTheirImages()
+    {
+        const std::string made = "var L: TImageList; B, P: TBitmap; begin L := TImageList.CreateSize(4, 4); "
+                                 "B := TBitmap.Create; B.Width := 8; B.Height := 4; "
+                                 "B.Canvas.Brush.Color := 255; B.Canvas.FillRect(Rect(0, 0, 4, 4)); "
+                                 "B.Canvas.Brush.Color := 65280; B.Canvas.FillRect(Rect(4, 0, 8, 4)); "
+                                 "P := TBitmap.Create; P.Width := 8; P.Height := 4; "
+                                 "P.Canvas.Brush.Color := 16711680; P.Canvas.FillRect(Rect(0, 0, 8, 4)); try ";
+        const std::string done = " finally B.Free; P.Free; L.Free end end";
+        // Drawn on blue: the first image red, the second all mask colour.
+        auto drawing = interpreter(made + "L.AddMasked(B, 65280); L.Draw(P.Canvas, 0, 0, 0); "
+                                          "L.Draw(P.Canvas, 4, 0, 1); B.Free; L.Free; Result := P except end end");
+        const Variant drawn = drawing->Run();
+        auto* picture = dynamic_cast<platform::BitmapObject*>(objectOf(drawn));
+        QVERIFY(picture);
+        QCOMPARE(picture->image().pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
+        QCOMPARE(picture->image().pixel(5, 1) & 0xFFFFFF, 0x0000FFu);
+        const std::string script =
+            made + "Result := IntToStr(L.AddMasked(B, 65280)) + IntToStr(L.Count); "
+                   "L.Move(1, 0); L.Delete(1); L.GetBitmap(0, P); "
+                   "Result := Result + IntToStr(L.Count) + IntToStr(P.Width) + IntToStr(P.Height); "
+                   "Result := Result + IntToStr(Ord(L.SetDragImage(0, 2, 3))) + IntToStr(L.GetHotSpot.Y) + "
+                   "IntToStr(Ord(L.Overlay(0, 4))) + IntToStr(Ord(L.Overlay(0, 1)))" + done;
+        QCOMPARE(interpreter(script)->Run().toString(), std::string("02144130" "1"));
+        struct Bad {
+            const char* statement;
+            const char* message;
+        };
+        for (const Bad& bad : {Bad{"L.Delete(0)", "Image index out of range (0)"},
+                               Bad{"L.Add(nil, nil)", "Invalid class typecast"},
+                               Bad{"L.Add(B, nil); L.Move(0, 3)", "Image index out of range (3)"},
+                               Bad{"L.Assign(TImageList.CreateSize(0, 5))", "Invalid image list size 0 x 5"}}) {
+            const std::string message = errorOf(made + bad.statement + done);
+            QVERIFY2(message.find(bad.message) != std::string::npos, (bad.statement + (" -> " + message)).c_str());
+        }
     }
 
     void windowsAreBounded()
