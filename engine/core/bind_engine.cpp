@@ -183,6 +183,8 @@ void registerMembers(TKSInterpreterAdapter& r)
     ClassBinder(r, TKSCustomPage::staticClassInfo()).get("FindObject", 1, [](Variant& v, TKSInterpreterArgs& a) {
         v = makeObjectValue(self<TKSCustomPage>(a).FindObject(text(a, 0)));
     });
+    // Dialog pages open no window here (they only fire OnActivate): nothing to close.
+    ClassBinder(r, TKSDialogPage::staticClassInfo()).noOp("Close", 0);
 }
 
 // Page events carry only the page number; preview clicks carry a shift set.

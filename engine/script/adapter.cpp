@@ -167,6 +167,27 @@ TKSRegistrationCounts& registrationCounts()
 
 const TKSRegistrationCounts& GlobalRegistrationCounts() { return registrationCounts(); }
 
+std::vector<const TKSMemberEntry*> TKSInterpreterAdapter::members(MemberKind kind) const
+{
+    std::vector<const TKSMemberEntry*> list;
+    auto addAll = [&list](const auto& entries) {
+        for (const TKSMemberEntry& e : entries)
+            list.push_back(&e);
+    };
+    const MemberTable* table = nullptr;
+    switch (kind) {
+    case MemberKind::Getter: table = &getters_; break;
+    case MemberKind::Setter: table = &setters_; break;
+    case MemberKind::IndexedGetter: table = &indexedGetters_; break;
+    case MemberKind::IndexedSetter: table = &indexedSetters_; break;
+    case MemberKind::DefaultGetter: addAll(defaultGetters_); return list;
+    case MemberKind::DefaultSetter: addAll(defaultSetters_); return list;
+    }
+    for (const auto& [symbol, entries] : *table)
+        addAll(entries);
+    return list;
+}
+
 void TKSInterpreterAdapter::RegisterHostUnit(const std::string& unitName)
 {
     if (this == &global())

@@ -197,6 +197,9 @@ public:
     virtual bool bindRecord(const Variant& record) const;
 
     const platform::ClassInfo* findClass(int symbol) const;
+    // Every registered member of one kind, for listing the registration table.
+    enum class MemberKind { Getter, Setter, IndexedGetter, IndexedSetter, DefaultGetter, DefaultSetter };
+    std::vector<const TKSMemberEntry*> members(MemberKind kind) const;
     bool hasRecordType(std::string_view name) const;
     // False when no table and no hook here can answer a plain name (no object):
     // a lookup of it then falls through to the caller's own steps.

@@ -5,6 +5,7 @@
 #include "script/bindings.h"
 
 #include "platform/component.h"
+#include "platform/formtext.h"
 #include "platform/gbk.h"
 #include "platform/reflection_list.h"
 #include "platform/reflection_stream.h"
@@ -61,7 +62,11 @@ void registerList(TKSInterpreterAdapter& r)
         .indexedGet("Items", 1, item)
         .indexedSet("Items", 1, setItem)
         .defaultGet(1, item)
-        .defaultSet(1, setItem);
+        .defaultSet(1, setItem)
+        // A script routine cannot be handed to the host as a compare function,
+        // and the raw item array has no address a script could use.
+        .standIn("Sort", 1, {}, false, true)
+        .standIn("List", 0, {}, false, true);
 }
 
 // --- TPersistent and TStrings ------------------------------------------------------------
@@ -282,7 +287,21 @@ void registerStrings(TKSInterpreterAdapter& r)
     auto indexOfLine = [](Variant& v, TKSInterpreterArgs& a) { v = Variant(indexOf(self<Strings>(a), text(a, 0))); };
     auto object = [](Variant& v, TKSInterpreterArgs& a) { v = objectAt(self<Strings>(a), integer(a, 0)); };
     auto noChangeBatching = [](Variant&, TKSInterpreterArgs& a) { self<Strings>(a); };
+    NoteStandIn("TStrings.Capacity", "reads Count; a capacity below Count is refused, others accepted");
     ClassBinder(r, Strings::staticClassInfo())
+        .get("Assign", 1, [](Variant&, TKSInterpreterArgs& a) {
+            const auto* source = objectArg<platform::Persistent>(a, 0);
+            if (const auto* lines = dynamic_cast<const Strings*>(source))
+                scriptmemory::require(lines->bytes());
+            self<Strings>(a).assign(*source);
+        })
+        // The lines grow as they are added: the capacity is the count, and
+        // only a capacity that would drop lines is an error.
+        .get("Capacity", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<Strings>(a).count()); })
+        .set("Capacity", [](Variant& v, TKSInterpreterArgs& a) {
+            if (v.toInteger() < self<Strings>(a).count())
+                throw platform::RangeError("List capacity out of bounds (" + std::to_string(v.toInteger()) + ")");
+        })
         .get("Add", 1, add)
         .get("AddObject", 2, [](Variant& v, TKSInterpreterArgs& a) {
             requireText(a.arg(0));
@@ -391,6 +410,106 @@ void registerStrings(TKSInterpreterAdapter& r)
 
 // --- Streams -------------------------------------------------------------------------
 
+// A component in a stream: its window description (platform/formtext.h)
+// behind a 32-bit little-endian byte count, so that a reader knows where it
+// ends. A resource header may precede it: byte FF, word 10 (raw data), the
+// upper-case name ending in a zero byte, word 1030 hex and the 32-bit size
+// of what follows.
+std::string countBytes(std::uint32_t n)
+{
+    return {char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char(n >> 24)};
+}
+
+std::string readExactly(platform::StreamObject& stream, std::int64_t count)
+{
+    if (count < 0 || count > stream.stream().remaining())
+        throw platform::StreamError("Stream read error");
+    return stream.read(count);
+}
+
+std::uint32_t readCount(platform::StreamObject& stream)
+{
+    const std::string bytes = readExactly(stream, 4);
+    std::uint32_t n = 0;
+    for (int i = 3; i >= 0; --i)
+        n = (n << 8) | static_cast<unsigned char>(bytes[std::size_t(i)]);
+    return n;
+}
+
+std::string componentRecord(const platform::Component& component)
+{
+    const std::string text = platform::writeForm(component);
+    return countBytes(std::uint32_t(text.size())) + text;
+}
+
+std::string resourceHeader(const std::string& name, std::size_t size)
+{
+    return std::string("\xFF\x0A\x00", 3) + platform::upperCase(name) + std::string("\x00\x30\x10", 3)
+           + countBytes(std::uint32_t(size));
+}
+
+void writeBytes(platform::StreamObject& stream, const std::string& bytes)
+{
+    requireGrowth(stream, std::int64_t(bytes.size()));
+    stream.write(bytes);
+}
+
+void readResourceHeader(platform::StreamObject& stream)
+{
+    if (readExactly(stream, 3) != std::string("\xFF\x0A\x00", 3))
+        throw platform::StreamError("Invalid stream format");
+    while (readExactly(stream, 1)[0] != '\0') {
+    }
+    readExactly(stream, 2);
+    readCount(stream);
+}
+
+// Reads the next component into `instance` (scripts pass the component to
+// fill: one made here would have no owner to free it).
+Variant readComponent(platform::StreamObject& stream, TKSInterpreterArgs& a)
+{
+    platform::Component* instance = objectArg<platform::Component>(a, 0, true);
+    if (!instance)
+        throw EKSHostError("ReadComponent needs the component to read into");
+    const std::uint32_t size = readCount(stream);
+    scriptmemory::require(std::int64_t(size));
+    platform::readForm(readExactly(stream, size), *instance);
+    return a.arg(0);
+}
+
+// A descendant is written whole: reading it back gives the same component
+// with or without its ancestor.
+void registerComponentStreaming(ClassBinder b)
+{
+    using platform::Component;
+    using platform::StreamObject;
+    auto record = [](TKSInterpreterArgs& a, int i) { return componentRecord(*objectArg<Component>(a, i)); };
+    auto withHeader = [record](TKSInterpreterArgs& a) {
+        const std::string bytes = record(a, 1);
+        return resourceHeader(text(a, 0), bytes.size()) + bytes;
+    };
+    b.get("WriteComponent", 1, [record](Variant&, TKSInterpreterArgs& a) {
+        writeBytes(self<StreamObject>(a), record(a, 0));
+    });
+    b.get("WriteDescendent", 2, [record](Variant&, TKSInterpreterArgs& a) {
+        objectArg<Component>(a, 1, true);
+        writeBytes(self<StreamObject>(a), record(a, 0));
+    });
+    b.get("WriteComponentRes", 2, [withHeader](Variant&, TKSInterpreterArgs& a) {
+        writeBytes(self<StreamObject>(a), withHeader(a));
+    });
+    b.get("WriteDescendentRes", 3, [withHeader](Variant&, TKSInterpreterArgs& a) {
+        objectArg<Component>(a, 2, true);
+        writeBytes(self<StreamObject>(a), withHeader(a));
+    });
+    b.get("ReadComponent", 1, [](Variant& v, TKSInterpreterArgs& a) { v = readComponent(self<StreamObject>(a), a); });
+    b.get("ReadComponentRes", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        readResourceHeader(self<StreamObject>(a));
+        v = readComponent(self<StreamObject>(a), a);
+    });
+    b.get("ReadResHeader", 0, [](Variant&, TKSInterpreterArgs& a) { readResourceHeader(self<StreamObject>(a)); });
+}
+
 void registerStreams(TKSInterpreterAdapter& r)
 {
     using platform::StreamObject;
@@ -411,6 +530,9 @@ void registerStreams(TKSInterpreterAdapter& r)
         self<StreamObject>(a).write(std::string_view(bytes).substr(0, n));
         v = Variant(int(n));
     };
+    auto seek = [](Variant& v, TKSInterpreterArgs& a) {
+        v = Variant((long long)self<StreamObject>(a).seek(a.arg(0).toInt64(), integer(a, 1)));
+    };
     ClassBinder(r, StreamObject::staticClassInfo())
         .get("Read", 2, read, {var, 3})
         .get("Write", 2, write)
@@ -424,9 +546,7 @@ void registerStreams(TKSInterpreterAdapter& r)
             if (v.toInteger() != integer(a, 1))
                 throw platform::StreamError("Stream write error");
         })
-        .get("Seek", 2, [](Variant& v, TKSInterpreterArgs& a) {
-            v = Variant((long long)self<StreamObject>(a).seek(a.arg(0).toInt64(), integer(a, 1)));
-        })
+        .get("Seek", 2, seek)
         .get("CopyFrom", 2, [](Variant& v, TKSInterpreterArgs& a) {
             StreamObject& source = *objectArg<StreamObject>(a, 0);
             const std::int64_t count = a.arg(1).toInt64();
@@ -452,7 +572,11 @@ void registerStreams(TKSInterpreterAdapter& r)
             {}, kHostCallOpensFile);
     ClassBinder(r, platform::MemoryStreamObject::staticClassInfo())
         .get("Create", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(new platform::MemoryStreamObject); });
+    registerComponentStreaming(ClassBinder(r, StreamObject::staticClassInfo()));
     ClassBinder(r, platform::StringStreamObject::staticClassInfo())
+        .get("Read", 2, read, {var, 3})
+        .get("Write", 2, write)
+        .get("Seek", 2, seek)
         .get("Create", 1, [](Variant& v, TKSInterpreterArgs& a) {
             v = makeObjectValue(new platform::StringStreamObject(text(a, 0)));
         })
@@ -471,6 +595,17 @@ void registerStreams(TKSInterpreterAdapter& r)
 }
 
 // --- TComponent -------------------------------------------------------------------------
+
+// Moves a component to another place of its owner's list (clamped to the
+// list). Only the order changes: no component enters or leaves the list, so
+// the owner is not notified.
+void moveInOwner(platform::Component& c, int index)
+{
+    auto& list = const_cast<std::vector<platform::Component*>&>(c.owner()->components());
+    list.erase(std::find(list.begin(), list.end(), &c));
+    index = std::clamp(index, 0, int(list.size()));
+    list.insert(list.begin() + index, &c);
+}
 
 void registerComponent(TKSInterpreterAdapter& r)
 {
@@ -511,6 +646,11 @@ void registerComponent(TKSInterpreterAdapter& r)
         })
         .get("ComponentCount", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<Component>(a).componentCount()); })
         .get("ComponentIndex", 0, [indexIn](Variant& v, TKSInterpreterArgs& a) { v = Variant(indexIn(self<Component>(a))); })
+        .set("ComponentIndex", [](Variant& v, TKSInterpreterArgs& a) {
+            Component& c = self<Component>(a);
+            if (c.owner())
+                moveInOwner(c, v.toInteger());
+        })
         .get("ComponentState", 0, [](Variant& v, TKSInterpreterArgs& a) {
             const Component& c = self<Component>(a);
             v = makeSetValue((c.isLoading() ? 1u : 0u) | (c.isDestroying() ? 8u : 0u));  // csLoading, csDestroying

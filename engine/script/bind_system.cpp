@@ -73,7 +73,9 @@ void registerObject(TKSInterpreterAdapter& r)
         .get("InheritsFrom", 1, [](Variant& v, TKSInterpreterArgs& a) {
             const platform::ClassInfo* other = classOf(a.arg(0));
             v = Variant(other && self<platform::Object>(a).classInfo().inheritsFrom(*other));
-        });
+        })
+        // The class tables do not record the size of the classes they describe.
+        .standIn("InstanceSize", 0, {}, false, true);
 }
 
 // Reference-counted objects exist only as a class name here: no script

@@ -4,6 +4,7 @@
 #include "scriptforms/scriptforms.h"
 
 #include "scriptforms/controls_extra.h"
+#include "scriptforms/custom_controls.h"
 
 #include "platform/controls.h"
 #include "platform/gbk.h"
@@ -11,6 +12,8 @@
 #include "script/bind_util.h"
 #include "script/event.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QWidget>
@@ -61,18 +64,27 @@ void setControlText(TKSInterpreterArgs& a, const Variant& v)
         p->set(c, v);
 }
 
-void registerControlMethods(ClassBinder& b)
+// Members a windowed control has again in its own right (its children
+// repaint with it).
+void registerRepainting(ClassBinder& b)
 {
-    b.get("Show", 0, [](Variant&, TKSInterpreterArgs& a) { self<Control>(a).setVisible(true); });
-    b.get("Hide", 0, [](Variant&, TKSInterpreterArgs& a) { self<Control>(a).setVisible(false); });
     b.get("SetBounds", 4, [](Variant&, TKSInterpreterArgs& a) {
         self<Control>(a).setBounds(integer(a, 0), integer(a, 1), integer(a, 2), integer(a, 3));
     });
+    b.get("Update", 0, [](Variant&, TKSInterpreterArgs& a) { widgetOf(a).update(); });
+    b.get("Repaint", 0, [](Variant&, TKSInterpreterArgs& a) { widgetOf(a).repaint(); });
+}
+
+void registerControlMethods(ClassBinder& b)
+{
+    ownedConstructor<TKSPlainControl>(b);
+    b.get("Show", 0, [](Variant&, TKSInterpreterArgs& a) { self<Control>(a).setVisible(true); });
+    b.get("Hide", 0, [](Variant&, TKSInterpreterArgs& a) { self<Control>(a).setVisible(false); });
     b.get("BringToFront", 0, [](Variant&, TKSInterpreterArgs& a) { widgetOf(a).raise(); });
     b.get("SendToBack", 0, [](Variant&, TKSInterpreterArgs& a) { widgetOf(a).lower(); });
-    for (const char* name : {"Invalidate", "Refresh", "Update"})
+    for (const char* name : {"Invalidate", "Refresh"})
         b.get(name, 0, [](Variant&, TKSInterpreterArgs& a) { widgetOf(a).update(); });
-    b.get("Repaint", 0, [](Variant&, TKSInterpreterArgs& a) { widgetOf(a).repaint(); });
+    registerRepainting(b);
     b.get("ClientToScreen", 1, [](Variant& v, TKSInterpreterArgs& a) {
         const platform::Point p = pointOf(a.arg(0));
         const QPoint g = widgetOf(a).mapToGlobal(QPoint(p.x, p.y));
@@ -149,6 +161,9 @@ void registerWinControl(TKSInterpreterAdapter& r)
 {
     ClassBinder b(r, WinControl::staticClassInfo());
     r.RegisterHostClass(kControls, &b.classInfo());
+    ownedConstructor<TKSPlainWinControl>(b);
+    registerRepainting(b);
+    b.get("Invalidate", 0, [](Variant&, TKSInterpreterArgs& a) { widgetOf(a).update(); });
     b.get("CanFocus", 0, [](Variant& v, TKSInterpreterArgs& a) {
         const WinControl& c = self<WinControl>(a);
         v = Variant(c.visible() && c.enabled());
@@ -266,34 +281,82 @@ QLineEdit& lineEditOf(TKSInterpreterArgs& a)
     return *line;
 }
 
-// Selection and clipboard of an edit (positions in characters).
+// The edit part of a combo box; a drop-down list has none.
+QLineEdit& comboEditOf(TKSInterpreterArgs& a)
+{
+    auto* combo = qobject_cast<QComboBox*>(self<platform::ComboBox>(a).widget());
+    if (!combo)
+        throw EKSHostError("Control has no window");
+    if (!combo->lineEdit())
+        throw EKSHostError("The combo box has no edit part");
+    return *combo->lineEdit();
+}
+
+using LineEditOf = QLineEdit& (*)(TKSInterpreterArgs&);
+
+// The selected text of an edit or of a combo box's edit part (positions in characters).
+template <LineEditOf lineOf> void registerTextSelection(ClassBinder& b)
+{
+    b.get("SelectAll", 0, [](Variant&, TKSInterpreterArgs& a) { lineOf(a).selectAll(); });
+    b.get("SelStart", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        QLineEdit& line = lineOf(a);
+        v = Variant(line.hasSelectedText() ? line.selectionStart() : line.cursorPosition());
+    });
+    b.set("SelStart", [](Variant& v, TKSInterpreterArgs& a) { lineOf(a).setCursorPosition(v.toInteger()); });
+    b.get("SelLength", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(lineOf(a).selectedText().size())); });
+    b.set("SelLength", [](Variant& v, TKSInterpreterArgs& a) {
+        QLineEdit& line = lineOf(a);
+        line.setSelection(line.cursorPosition(), v.toInteger());
+    });
+    b.get("SelText", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        v = Variant(platform::utf8ToGbk(lineOf(a).selectedText().toStdString()));
+    });
+    b.set("SelText", [](Variant& v, TKSInterpreterArgs& a) {
+        lineOf(a).insert(QString::fromStdString(platform::gbkToUtf8(v.toString())));
+    });
+}
+
+// Selection and clipboard of an edit.
 void registerEditSelection(ClassBinder& edit)
 {
-    edit.get("SelectAll", 0, [](Variant&, TKSInterpreterArgs& a) { lineEditOf(a).selectAll(); });
+    registerTextSelection<lineEditOf>(edit);
     edit.get("ClearSelection", 0, [](Variant&, TKSInterpreterArgs& a) { lineEditOf(a).del(); });
     edit.get("CopyToClipboard", 0, [](Variant&, TKSInterpreterArgs& a) { lineEditOf(a).copy(); });
     edit.get("CutToClipboard", 0, [](Variant&, TKSInterpreterArgs& a) { lineEditOf(a).cut(); });
     edit.get("PasteFromClipboard", 0, [](Variant&, TKSInterpreterArgs& a) { lineEditOf(a).paste(); });
-    edit.get("SelStart", 0, [](Variant& v, TKSInterpreterArgs& a) {
-        QLineEdit& line = lineEditOf(a);
-        v = Variant(line.hasSelectedText() ? line.selectionStart() : line.cursorPosition());
-    });
-    edit.set("SelStart", [](Variant& v, TKSInterpreterArgs& a) { lineEditOf(a).setCursorPosition(v.toInteger()); });
-    edit.get("SelLength", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(lineEditOf(a).selectedText().size())); });
-    edit.set("SelLength", [](Variant& v, TKSInterpreterArgs& a) {
-        QLineEdit& line = lineEditOf(a);
-        line.setSelection(line.cursorPosition(), v.toInteger());
-    });
-    edit.get("SelText", 0, [](Variant& v, TKSInterpreterArgs& a) {
-        v = Variant(platform::utf8ToGbk(lineEditOf(a).selectedText().toStdString()));
-    });
-    edit.set("SelText", [](Variant& v, TKSInterpreterArgs& a) {
-        lineEditOf(a).insert(QString::fromStdString(platform::gbkToUtf8(v.toString())));
-    });
     edit.get("Modified", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(lineEditOf(a).isModified()); });
     edit.set("Modified", [](Variant& v, TKSInterpreterArgs& a) { lineEditOf(a).setModified(v.toBool()); });
     edit.standIn("GetSelTextBuf", 2, {}, false, true);
     edit.standIn("SetSelTextBuf", 1, {}, false, true);
+}
+
+void registerComboBox(ClassBinder& combo)
+{
+    using platform::ComboBox;
+    combo.get("Clear", 0, [](Variant&, TKSInterpreterArgs& a) {
+        platform::StringList empty;
+        self<ComboBox>(a).setItems(&empty);
+    });
+    combo.published("Items");
+    combo.published("ItemIndex");
+    registerTextSelection<comboEditOf>(combo);
+    auto comboOf = [](TKSInterpreterArgs& a) -> QComboBox& {
+        auto* box = qobject_cast<QComboBox*>(self<ComboBox>(a).widget());
+        if (!box)
+            throw EKSHostError("Control has no window");
+        return *box;
+    };
+    combo.get("DroppedDown", 0, [comboOf](Variant& v, TKSInterpreterArgs& a) {
+        const QWidget* popup = comboOf(a).view() ? comboOf(a).view()->window() : nullptr;
+        v = Variant(popup && popup != comboOf(a).window() && popup->isVisible());
+    });
+    combo.set("DroppedDown", [comboOf](Variant& v, TKSInterpreterArgs& a) {
+        if (v.toBool())
+            comboOf(a).showPopup();
+        else
+            comboOf(a).hidePopup();
+    });
+    combo.standIn("Canvas", 0, {}, false, true);
 }
 
 void registerListBox(TKSInterpreterAdapter& r)
@@ -316,6 +379,14 @@ void registerListBox(TKSInterpreterAdapter& r)
     });
     b.get("SelCount", 0, [](Variant& v, TKSInterpreterArgs& a) {
         v = Variant(int(self<TKSListBox>(a).list()->selectedItems().size()));
+    });
+    b.get("Selected", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        TKSListBox& box = self<TKSListBox>(a);
+        const int index = integer(a, 0);
+        if (index < 0 || index >= box.items()->count())
+            throw platform::RangeError("List index out of bounds (" + std::to_string(index) + ")");
+        const QListWidgetItem* item = box.list() ? box.list()->item(index) : nullptr;
+        v = Variant(item ? item->isSelected() : box.itemIndex() == index);
     });
     r.RegisterSetter(&b.classInfo(), "Selected", 1, {}, [](Variant& v, TKSInterpreterArgs& a) {
         TKSListBox& box = self<TKSListBox>(a);
@@ -353,6 +424,7 @@ void registerStdCtrls(TKSInterpreterAdapter& r)
     registerEditSelection(edit);
     ClassBinder label(r, Label::staticClassInfo());
     ownedConstructor<Label>(label);
+    label.standIn("Canvas", 0, {}, false, true);
     ClassBinder group(r, GroupBox::staticClassInfo());
     ownedConstructor<GroupBox>(group);
     ClassBinder button(r, Button::staticClassInfo());
@@ -362,12 +434,7 @@ void registerStdCtrls(TKSInterpreterAdapter& r)
     ownedConstructor<CheckBox>(check);
     ClassBinder combo(r, ComboBox::staticClassInfo());
     ownedConstructor<ComboBox>(combo);
-    combo.get("Clear", 0, [](Variant&, TKSInterpreterArgs& a) {
-        StringList empty;
-        self<ComboBox>(a).setItems(&empty);
-    });
-    combo.published("Items");
-    combo.published("ItemIndex");
+    registerComboBox(combo);
     ClassBinder memo(r, Memo::staticClassInfo());
     ownedConstructor<Memo>(memo);
     memo.published("Lines");

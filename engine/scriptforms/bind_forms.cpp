@@ -146,6 +146,8 @@ void registerApplication(TKSInterpreterAdapter& r)
 {
     ClassBinder b(r, ApplicationObject::staticClassInfo());
     r.RegisterHostClass(kUnit, &b.classInfo());
+    // One program and one display: scripts reach them through Application and Screen.
+    b.standIn("Create", 1, {}, false, true);
     for (const char* name : {"Title", "Hint", "HintPause", "HintHidePause", "ShowHint"})
         b.published(name);
     b.get("ProcessMessages", 0, [](Variant&, TKSInterpreterArgs&) { QCoreApplication::processEvents(); });
@@ -191,6 +193,7 @@ void registerScreen(TKSInterpreterAdapter& r)
 {
     ClassBinder b(r, ScreenObject::staticClassInfo());
     r.RegisterHostClass(kUnit, &b.classInfo());
+    b.standIn("Create", 1, {}, false, true);
     b.get("FormCount", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(int(openForms().size())); });
     b.get("CustomFormCount", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(int(openForms().size())); });
     auto formAt = [](Variant& v, TKSInterpreterArgs& a) {
@@ -222,7 +225,9 @@ void registerScreen(TKSInterpreterAdapter& r)
     });
     b.standIn("ActiveControl", 0, makeObjectValue(nullptr));
     b.standIn("Cursor", 0, Variant(0), true);
-    NoteStandIn("TScreen.Cursors", "write ignored");
+    // Cursor handles are the platform's own: none is handed out or taken.
+    NoteStandIn("TScreen.Cursors", "reads 0, write ignored");
+    b.get("Cursors", 1, [](Variant& v, TKSInterpreterArgs&) { v = Variant(0); });
     r.RegisterSetter(&b.classInfo(), "Cursors", 1, {}, [](Variant&, TKSInterpreterArgs&) {});
     b.standIn("DataModules", 1, makeObjectValue(nullptr));
     b.standIn("DataModuleCount", 0, Variant(0));

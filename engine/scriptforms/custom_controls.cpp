@@ -6,6 +6,16 @@
 
 using platform::ClassInfo;
 
+TKSPlainControl::TKSPlainControl(Component* owner) : Control(owner, new QWidget, platform::clBtnFace)
+{
+    setBounds(0, 0, 65, 65);
+}
+
+TKSPlainWinControl::TKSPlainWinControl(Component* owner) : WinControl(owner, new QWidget, platform::clBtnFace, true)
+{
+    setBounds(0, 0, 65, 65);
+}
+
 const ClassInfo& TKSGraphicControl::staticClassInfo()
 {
     static const ClassInfo info = ClassInfo::define<TKSGraphicControl>("TGraphicControl", &Control::staticClassInfo());

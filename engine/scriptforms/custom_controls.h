@@ -1,8 +1,22 @@
 // Controls and components a script may build on without a look of their own:
-// a plain graphic control, a plain windowed control and a data module.
+// the base controls, a plain graphic control, a plain windowed control and a
+// data module.
 #pragma once
 
 #include "platform/controls_base.h"
+
+// Instances of the base classes themselves ("TControl", "TWinControl"): an
+// empty area, the second one taking the focus. They describe themselves as
+// their base class.
+class TKSPlainControl : public platform::Control {
+public:
+    explicit TKSPlainControl(platform::Component* owner = nullptr);
+};
+
+class TKSPlainWinControl : public platform::WinControl {
+public:
+    explicit TKSPlainWinControl(platform::Component* owner = nullptr);
+};
 
 // An empty area on its parent ("TGraphicControl"); takes no focus.
 class TKSGraphicControl : public platform::Control {

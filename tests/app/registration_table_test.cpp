@@ -1,9 +1,20 @@
 // The registration table of the global registry after start-up, next to the
 // vocabulary the script language is meant to offer. Constant lists, records,
-// the external routine and host units must match name for name; the member
-// and class counts are listed with their differences (names of the platform
-// library that have no counterpart here, and the data classes TCsvDataSet and
-// TSqlQuery with their constructors, which it adds) and the stand-ins.
+// the external routine and host units must match name for name; the other
+// rows are printed with their differences, which are all counted, not missing:
+// - class names +2: the data classes TCsvDataSet and TSqlQuery.
+// - getters and methods 0 in sum, made of -8 and +8. One class serves both
+//   names of TCustomEdit/TEdit, TCustomLabel/TLabel, TCustomMemo/TMemo,
+//   TCustomComboBox/TComboBox, TCustomCheckBox/TCheckBox,
+//   TCustomListBox/TListBox, TCustomStaticText/TStaticText and
+//   TScrollingWinControl/TScrollBox, so each pair has one Create where the
+//   vocabulary counts two. Counted in addition: the Create of TImage,
+//   TCsvDataSet and TSqlQuery, TMemo.Clear (the memo is no edit here),
+//   TIcon.LoadFromFile / SaveToFile and TMetafile.LoadFromFile (they are no
+//   TGraphic here) and TScreen.Width.
+// - constants +41: the vocabulary's total (697) is short of its own lists,
+//   which name 737 (43 colours among them); fmCreate, which TFileStream.Create
+//   takes, is the one constant added.
 #include "core/engine_init.h"
 #include "script/adapter.h"
 #include "script/bindings.h"
@@ -15,6 +26,8 @@
 
 #include <iomanip>
 #include <iostream>
+#include <iterator>
+#include <set>
 
 namespace {
 
@@ -62,6 +75,10 @@ TEST(RegistrationTable, ConstantListsRecordsAndUnitsAreComplete)
         {"event types", 28, c.eventTypes},
         {"host units", 2, c.hostUnits},
     };
+    // Each row is what the comment above accounts for.
+    const int accountedFor[] = {158 + 2, 877, 274, 15, 7, 5, 4, 236, 5, 4, 4, 697 + 41, 1, 28, 2};
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(rows[i].registered, accountedFor[i]) << rows[i].what;
     std::cout << std::left << std::setw(26) << "registration table" << std::right << std::setw(8) << "meant"
               << std::setw(12) << "registered" << std::setw(8) << "diff" << "\n";
     for (const Row& row : rows)
@@ -73,6 +90,22 @@ TEST(RegistrationTable, ConstantListsRecordsAndUnitsAreComplete)
     std::cout << "\nstand-ins (" << StandIns().size() << "):\n";
     for (const TKSStandIn& s : StandIns())
         std::cout << "  " << s.name << ": " << s.behaviour << "\n";
+}
+
+// A member registered twice on one class is never reached the second time
+// (the first entry answers): each class has each member once per kind.
+TEST(RegistrationTable, NoClassHasAMemberTwice)
+{
+    InstallScriptWindows();
+    InitTabellomatics();
+    using Kind = TKSInterpreterAdapter::MemberKind;
+    for (Kind kind : {Kind::Getter, Kind::Setter, Kind::IndexedGetter, Kind::IndexedSetter, Kind::DefaultGetter,
+                      Kind::DefaultSetter}) {
+        std::set<std::pair<const platform::ClassInfo*, int>> seen;
+        for (const TKSMemberEntry* e : TKSInterpreterAdapter::global().members(kind))
+            EXPECT_TRUE(seen.emplace(e->classInfo, e->symbol).second)
+                << e->classInfo->name() << "." << e->name << " (kind " << int(kind) << ")";
+    }
 }
 
 // The collection, scroll, custom-control, data-module, image-list and dialog

@@ -223,6 +223,65 @@ TEST_F(ScriptBindings, Classes)
     });
 }
 
+// A component written to a stream, with or without a resource header, reads
+// back into another one with its properties and what it owns; a stream that
+// holds no component, a damaged header or a missing target is an error.
+TEST_F(ScriptBindings, ComponentsTravelThroughStreams)
+{
+    const std::string made = "var C, D, E: TComponent; S: TMemoryStream; begin C := TComponent.Create(nil); "
+                             "C.Name := 'Box'; C.Tag := 7; D := TComponent.Create(C); D.Name := 'Inner'; D.Tag := 3; "
+                             "E := TComponent.Create(nil); S := TMemoryStream.Create; try ";
+    const std::string done = " finally S.Free; E.Free; C.Free end end";
+    const std::string read = "Result := E.Name + IntToStr(E.Tag) + IntToStr(E.ComponentCount) + "
+                             "E.Components[0].Name + IntToStr(E.Components[0].Tag) + IntToStr(S.Position - S.Size);";
+    expectResults({
+        {made + "S.WriteComponent(C); S.Position := 0; S.ReadComponent(E); " + read + done, Variant("Box71Inner30")},
+        {made + "S.WriteDescendent(C, nil); S.Position := 0; S.ReadComponent(E); " + read + done, Variant("Box71Inner30")},
+        {made + "S.WriteComponentRes('box', C); S.Position := 0; S.ReadComponentRes(E); " + read + done,
+         Variant("Box71Inner30")},
+        {made + "S.WriteDescendentRes('box', C, nil); S.Position := 0; S.ReadResHeader; S.ReadComponent(E); " + read +
+             done,
+         Variant("Box71Inner30")},
+        // Two components one after the other: each read stops at its own end.
+        {made + "S.WriteComponent(D); S.WriteComponent(C); S.Position := 0; S.ReadComponent(E); "
+                "Result := E.Name + IntToStr(E.Tag); E.Name := ''; S.ReadComponent(E); Result := Result + E.Name" + done,
+         Variant("Inner3Box")},
+    });
+    expectFailures({
+        {made + "S.ReadComponent(E)" + done, "Stream read error"},
+        {made + "S.WriteComponent(C); S.Size := S.Size - 1; S.Position := 0; S.ReadComponent(E)" + done,
+         "Stream read error"},
+        {made + "S.WriteComponent(C); S.Position := 0; S.ReadResHeader" + done, "Invalid stream format"},
+        {made + "S.WriteComponent(C); S.Position := 0; S.ReadComponent(nil)" + done,
+         "ReadComponent needs the component to read into"},
+    });
+}
+
+// Members a descendant has in its own right: string lists copy and size
+// themselves, components change places in their owner's list.
+TEST_F(ScriptBindings, ClassesMembersOfDescendants)
+{
+    expectResults({
+        {"var L, M: TStringList; begin L := TStringList.Create; M := TStringList.Create; M.Add('a'); M.Add('b'); "
+         "L.Add('old'); L.Assign(M); M.Clear; Result := L.Text + IntToStr(L.Capacity); L.Capacity := 10; "
+         "L.Free; M.Free end",
+         Variant("a\r\nb\r\n2")},
+        {"var C, A, B, D: TComponent; begin C := TComponent.Create(nil); A := TComponent.Create(C); A.Name := 'A'; "
+         "B := TComponent.Create(C); B.Name := 'B'; D := TComponent.Create(C); D.Name := 'D'; "
+         "D.ComponentIndex := 0; Result := C.Components[0].Name + C.Components[1].Name + C.Components[2].Name; "
+         "D.ComponentIndex := 99; A.ComponentIndex := -5; "
+         "Result := Result + C.Components[0].Name + C.Components[2].Name + IntToStr(B.ComponentIndex); C.Free end",
+         Variant("DABAD1")},
+    });
+    expectFailures({
+        {"var L: TStringList; begin L := TStringList.Create; L.Add('a'); L.Add('b'); "
+         "try L.Capacity := 1 finally L.Free end end",
+         "List capacity out of bounds (1)"},
+        {"var L: TList; begin L := TList.Create; try L.Sort(nil) finally L.Free end end",
+         "TList.Sort is not available on this platform"},
+    });
+}
+
 // An object the script made goes with the owner that deletes it: the
 // script's Free of it afterwards deletes nothing a second time.
 TEST_F(ScriptBindings, FreeingAnOwnerForgetsWhatItOwns)

@@ -374,6 +374,25 @@ private Q_SLOTS:
             {"var L: TImageList; begin L := TImageList.CreateSize(24, 24); Result := IntToStr(L.Count) + "
              "IntToStr(L.Width); L.Free end",
              "024"},
+            // The base control classes make plain controls of their own class.
+            {"var C: TControl; W: TWinControl; begin W := TWinControl.Create(nil); C := TControl.Create(W); "
+             "C.Parent := W; W.SetBounds(1, 2, 30, 40); W.Update; W.Repaint; W.Invalidate; "
+             "Result := C.ClassName + W.ClassName + IntToStr(W.ControlCount) + IntToStr(W.Width); W.Free end",
+             "TControlTWinControl130"},
+            // A combo box selects in its edit part.
+            {"var C: TComboBox; begin C := TComboBox.Create(nil); C.Text := 'hello'; C.SelStart := 1; "
+             "C.SelLength := 3; Result := C.SelText; C.SelText := 'EY'; "
+             "Result := Result + C.Text + IntToStr(C.SelStart); C.SelectAll; "
+             "Result := Result + IntToStr(C.SelLength); C.Free end",
+             "ellhEYo34"},
+            {"var C: TComboBox; begin C := TComboBox.Create(nil); C.Items.Add('a'); C.Show; "
+             "C.DroppedDown := True; Result := IntToStr(Ord(C.DroppedDown)); C.DroppedDown := False; "
+             "Result := Result + IntToStr(Ord(C.DroppedDown)); C.Free end",
+             "10"},
+            {"var L: TListBox; begin L := TListBox.Create(nil); L.Items.Add('a'); L.Items.Add('b'); "
+             "L.Selected(1) := True; Result := IntToStr(Ord(L.Selected(0))) + IntToStr(Ord(L.Selected(1))); "
+             "L.Selected(1) := False; Result := Result + IntToStr(Ord(L.Selected(1))); L.Free end",
+             "010"},
             // Every image list is a drag image list; with no images kept no drag starts.
             {"var L: TImageList; begin L := TImageList.Create(nil); Result := L.ClassName + "
              "IntToStr(Ord(L.SetDragImage(0, 1, 1))) + IntToStr(Ord(L.BeginDrag(0, 5, 5))) + "
@@ -410,6 +429,18 @@ private Q_SLOTS:
         const std::string message = errorOf("var L: TImageList; begin L := TImageList.Create(nil); "
                                             "try L.AddIcon(nil) finally L.Free end end");
         QVERIFY2(message.find("not available") != std::string::npos, message.c_str());
+        const std::pair<const char*, const char*> failures[] = {
+            {"var C: TComboBox; begin C := TComboBox.Create(nil); C.Style := csDropDownList; "
+             "try Result := C.SelText finally C.Free end end",
+             "The combo box has no edit part"},
+            {"var L: TListBox; begin L := TListBox.Create(nil); try Result := L.Selected(0) finally L.Free end end",
+             "List index out of bounds (0)"},
+            {"begin Result := TApplication.Create(nil) end", "TApplication.Create is not available"},
+        };
+        for (const auto& [program, expected] : failures) {
+            const std::string error = errorOf(program);
+            QVERIFY2(error.find(expected) != std::string::npos, (std::string(program) + " -> " + error).c_str());
+        }
         const std::string unnamed = errorOf("begin Result := TDragImageList.ClassName end");
         QVERIFY2(unnamed.find("TDragImageList") != std::string::npos, unnamed.c_str());
     }
