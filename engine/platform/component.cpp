@@ -90,6 +90,16 @@ void Component::insertComponent(Component* component)
     notification(component, Operation::Insert);
 }
 
+void Component::moveComponent(Component* component, int index)
+{
+    auto at = std::find(components_.begin(), components_.end(), component);
+    if (at == components_.end())
+        return;
+    components_.erase(at);
+    index = std::clamp(index, 0, int(components_.size()));
+    components_.insert(components_.begin() + index, component);
+}
+
 void Component::removeComponent(Component* component)
 {
     if (!component || component->owner_ != this)

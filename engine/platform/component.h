@@ -49,6 +49,9 @@ public:
     void insertComponent(Component* component);
     // Gives up ownership without deleting.
     void removeComponent(Component* component);
+    // Moves an owned component to another place of the list (clamped to it).
+    // Only the order changes, so nobody is notified.
+    void moveComponent(Component* component, int index);
 
     // `other` is told (notification with Remove) when this component is
     // destroyed, so that it can drop its reference; the link goes both ways.

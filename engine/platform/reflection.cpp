@@ -219,7 +219,8 @@ ClassInfo::ClassInfo(Data&& data)
       parent_(data.parent),
       own_(std::move(data.props)),
       ownForm_(std::move(data.formProps)),
-      factory_(std::move(data.factory))
+      factory_(std::move(data.factory)),
+      instanceSize_(data.instanceSize)
 {
     if (parent_) {
         all_ = parent_->all_;

@@ -180,6 +180,9 @@ public:
     const std::vector<const PropInfo*>& formProperties() const { return allForm_; }
     const PropInfo* findFormProperty(std::string_view name) const;
 
+    // Bytes of one instance of the described C++ class.
+    std::size_t instanceSize() const { return instanceSize_; }
+
     bool canCreate() const { return static_cast<bool>(factory_); }
     // A new instance, or null when the class has no factory.
     std::unique_ptr<Object> create() const;
@@ -192,6 +195,7 @@ private:
         std::vector<PropInfo> props;
         std::vector<PropInfo> formProps;
         Factory factory;
+        std::size_t instanceSize = 0;
     };
     explicit ClassInfo(Data&& data);
 
@@ -203,6 +207,7 @@ private:
     std::vector<const PropInfo*> allForm_;
     std::unordered_map<std::string, const PropInfo*> byUpperName_;
     Factory factory_;
+    std::size_t instanceSize_;
 };
 
 // The class registry: every ClassInfo constructed so far, by name.
@@ -358,6 +363,7 @@ public:
     {
         info_.name = std::move(name);
         info_.parent = parent;
+        info_.instanceSize = sizeof(T);
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             info_.factory = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
     }

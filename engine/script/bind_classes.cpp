@@ -596,17 +596,6 @@ void registerStreams(TKSInterpreterAdapter& r)
 
 // --- TComponent -------------------------------------------------------------------------
 
-// Moves a component to another place of its owner's list (clamped to the
-// list). Only the order changes: no component enters or leaves the list, so
-// the owner is not notified.
-void moveInOwner(platform::Component& c, int index)
-{
-    auto& list = const_cast<std::vector<platform::Component*>&>(c.owner()->components());
-    list.erase(std::find(list.begin(), list.end(), &c));
-    index = std::clamp(index, 0, int(list.size()));
-    list.insert(list.begin() + index, &c);
-}
-
 void registerComponent(TKSInterpreterAdapter& r)
 {
     using platform::Component;
@@ -649,7 +638,7 @@ void registerComponent(TKSInterpreterAdapter& r)
         .set("ComponentIndex", [](Variant& v, TKSInterpreterArgs& a) {
             Component& c = self<Component>(a);
             if (c.owner())
-                moveInOwner(c, v.toInteger());
+                c.owner()->moveComponent(&c, v.toInteger());
         })
         .get("ComponentState", 0, [](Variant& v, TKSInterpreterArgs& a) {
             const Component& c = self<Component>(a);

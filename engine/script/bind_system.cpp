@@ -74,8 +74,11 @@ void registerObject(TKSInterpreterAdapter& r)
             const platform::ClassInfo* other = classOf(a.arg(0));
             v = Variant(other && self<platform::Object>(a).classInfo().inheritsFrom(*other));
         })
-        // The class tables do not record the size of the classes they describe.
-        .standIn("InstanceSize", 0, {}, false, true);
+        // On an instance or a class reference alike.
+        .get("InstanceSize", 0, [](Variant& v, TKSInterpreterArgs& a) {
+            const platform::ClassInfo* c = classOf(a.object);
+            v = Variant(int((c ? *c : self<platform::Object>(a).classInfo()).instanceSize()));
+        });
 }
 
 // Reference-counted objects exist only as a class name here: no script

@@ -4,6 +4,7 @@
 
 #include "expr/stdfunctions.h"
 #include "platform/dialogs.h"
+#include "platform/reflection_strings.h"
 #include "script/bindings.h"
 #include "script/fm.h"
 #include "script/memory_budget.h"
@@ -272,6 +273,9 @@ TEST_F(ScriptBindings, ClassesMembersOfDescendants)
          "D.ComponentIndex := 99; A.ComponentIndex := -5; "
          "Result := Result + C.Components[0].Name + C.Components[2].Name + IntToStr(B.ComponentIndex); C.Free end",
          Variant("DABAD1")},
+        // The size of the object behind the script's instance.
+        {"var L: TStringList; begin L := TStringList.Create; Result := L.InstanceSize; L.Free end",
+         Variant(int(sizeof(platform::StringList)))},
     });
     expectFailures({
         {"var L: TStringList; begin L := TStringList.Create; L.Add('a'); L.Add('b'); "
