@@ -31,8 +31,9 @@ TEST(RuntimeLibrary, LoadsAndResolvesOrSaysWhatIsMissing)
         EXPECT_EQ(function != nullptr, c.found) << c.library << " " << c.symbol;
         EXPECT_NE(library.error().find(c.errorHas), std::string::npos) << library.error();
         EXPECT_EQ(library.error().empty(), c.found) << library.error();
-        if (function)
+        if (function) {
             EXPECT_EQ(function(0, reinterpret_cast<const unsigned char*>("a"), 1), 0xE8B7BE43UL);
+        }
     }
 }
 
