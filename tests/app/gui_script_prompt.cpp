@@ -4,12 +4,10 @@
 #include "core/engine_init.h"
 #include "core/endpages.h"
 #include "core/report.h"
-#include "core/reportpage.h"
-#include "objects/band.h"
-#include "objects/memo.h"
 #include "platform/controls.h"
 #include "scriptforms/scriptforms.h"
 #include "support/captured_boxes.h"
+#include "support/title_memo_report.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -66,21 +64,7 @@ private Q_SLOTS:
         KSApplication().KSExtendFormPath = folder;
 
         TKSReport report;
-        auto page = std::make_unique<TKSReportPage>();
-        page->SetName("Page1");
-        page->ParentReport = &report;
-        TKSReportPage& p = *page;
-        report.Pages.Add(std::move(page));
-        auto band = std::make_unique<TKSBandReportTitle>();
-        band->umHeight = 50000;
-        band->umWidth = 100000;
-        p.Adopt(std::move(band));
-        auto memo = std::make_unique<TKSMemoView>();
-        memo->umTop = 1000;
-        memo->umWidth = 50000;
-        memo->umHeight = 6000;
-        TKSMemoView& memo1 = p.Adopt(std::move(memo));
-        memo1.SetName("Memo1");
+        addTitleMemoPage(report);
         report.Script = {"unit Report;", "interface", "implementation", "uses Prompt;", "",
                          "procedure Main;", "var F: TPromptForm;", "begin", "  F := TPromptForm.Create(nil);",
                          "  if F.ShowModal = mrOk then Memo1.Memo.Text := 'Batch ' + F.Edit1.Text;", "  F.Free;",

@@ -12,6 +12,7 @@
 #include "platform/scopeexit.h"
 #include "script/fm.h"
 #include "support/captured_boxes.h"
+#include "support/title_memo_report.h"
 
 #include <gtest/gtest.h>
 
@@ -29,23 +30,8 @@ protected:
     void SetUp() override
     {
         InitTabellomatics();
-        auto page = std::make_unique<TKSReportPage>();
-        page->SetName("Page1");
-        TKSReportPage& p = *page;
-        page->ParentReport = &report;
-        report.Pages.Add(std::move(page));
-        auto band = std::make_unique<TKSBandReportTitle>();
-        band->umTop = 0;
-        band->umHeight = 50000;
-        band->umWidth = 100000;
-        p.Adopt(std::move(band));
-        auto memo = std::make_unique<TKSMemoView>();
-        memo->umTop = 1000;
-        memo->umWidth = 50000;
-        memo->umHeight = 6000;
-        memo->Memo = {"stored"};
-        memo1 = &p.Adopt(std::move(memo));
-        memo1->SetName("Memo1");
+        memo1 = &addTitleMemoPage(report);
+        memo1->Memo = {"stored"};
         // Assignments to unknown names land here, so routines can report back.
         report.OnScriptSetValue.code = [this](platform::Object*, platform::EventArgs& args) {
             seen.push_back(args[0].toString() + "=" + args[1].toString());
