@@ -46,22 +46,10 @@ TKSDataDictionary::TKSDataDictionary(platform::Component* owner) : TKSComponent(
 
 TKSDataDictionary::~TKSDataDictionary() { SetDataSet(nullptr); }
 
-void TKSDataDictionary::SetDataSet(platform::DataSet* source)
-{
-    if (source_ == source)
-        return;
-    if (source_)
-        source_->removeFreeNotification(this);
-    source_ = source;
-    if (source_)
-        source_->freeNotification(this);
-}
-
 void TKSDataDictionary::notification(platform::Component* component, Operation operation)
 {
     TKSComponent::notification(component, operation);
-    if (operation == Operation::Remove && component == source_)
-        source_ = nullptr;
+    source_.forget(component, operation);
 }
 
 std::string TKSDataDictionary::FieldAlias(std::string_view dataset, std::string_view field)

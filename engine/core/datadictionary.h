@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/report.h"
+#include "platform/componentref.h"
 #include "platform/dataset.h"
 
 #include <string>
@@ -27,7 +28,7 @@ public:
 
     TKSFieldFieldNames FieldFieldNames;
     platform::DataSet* DataSet() const { return source_; }
-    void SetDataSet(platform::DataSet* source);
+    void SetDataSet(platform::DataSet* source) { source_.set(source); }
 
     // The FieldAlias text of the row whose TableName and FieldName (joined as
     // "%s;%s", compared without regard to case) are the dataset's and the
@@ -38,5 +39,5 @@ protected:
     void notification(platform::Component* component, Operation operation) override;
 
 private:
-    platform::DataSet* source_ = nullptr;
+    platform::ComponentRef<platform::DataSet> source_{*this};
 };

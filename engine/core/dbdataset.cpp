@@ -23,22 +23,10 @@ TKSDBDataset::TKSDBDataset(platform::Component* owner) : TKSDataset(owner) {}
 
 TKSDBDataset::~TKSDBDataset() { SetDataSet(nullptr); }
 
-void TKSDBDataset::SetDataSet(platform::DataSet* source)
-{
-    if (source_ == source)
-        return;
-    if (source_)
-        source_->removeFreeNotification(this);
-    source_ = source;
-    if (source_)
-        source_->freeNotification(this);
-}
-
 void TKSDBDataset::notification(platform::Component* component, Operation operation)
 {
     TKSDataset::notification(component, operation);
-    if (operation == Operation::Remove && component == source_)
-        source_ = nullptr;
+    source_.forget(component, operation);
 }
 
 platform::DataSet& TKSDBDataset::source()

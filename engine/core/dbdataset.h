@@ -4,6 +4,7 @@
 
 #include "core/dataset.h"
 #include "objects/reportcontext.h"
+#include "platform/componentref.h"
 #include "platform/dataset.h"
 
 class TKSDBDataset : public TKSDataset {
@@ -14,7 +15,7 @@ public:
 
     // Published "DataSet": the data source (not owned).
     platform::DataSet* DataSet() const { return source_; }
-    void SetDataSet(platform::DataSet* source);
+    void SetDataSet(platform::DataSet* source) { source_.set(source); }
 
     // Opens the source; platform::DataSetError when it does not open.
     void Init() override;
@@ -34,7 +35,7 @@ protected:
 
 private:
     platform::DataSet& source();
-    platform::DataSet* source_ = nullptr;
+    platform::ComponentRef<platform::DataSet> source_{*this};
 };
 
 // One field of a platform data source as a report object's whole text.

@@ -28,22 +28,10 @@ DataSource::~DataSource()
         link->source_ = nullptr;
 }
 
-void DataSource::setDataSet(DataSet* dataSet)
-{
-    if (dataSet_ == dataSet)
-        return;
-    if (dataSet_)
-        removeFreeNotification(dataSet_);
-    dataSet_ = dataSet;
-    if (dataSet_)
-        freeNotification(dataSet_);
-}
-
 void DataSource::notification(Component* component, Operation operation)
 {
     Component::notification(component, operation);
-    if (operation == Operation::Remove && component == dataSet_)
-        dataSet_ = nullptr;
+    dataSet_.forget(component, operation);
 }
 
 DataSetState DataSource::state() const { return enabled_ ? stateOf(dataSet_) : DataSetState::Inactive; }

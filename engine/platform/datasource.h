@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/componentref.h"
 
 #include <vector>
 
@@ -24,7 +25,7 @@ public:
 
     DataSet* dataSet() const { return dataSet_; }
     // Forgotten when the dataset goes.
-    void setDataSet(DataSet* dataSet);
+    void setDataSet(DataSet* dataSet) { dataSet_.set(dataSet); }
     bool enabled() const { return enabled_; }
     void setEnabled(bool on) { enabled_ = on; }
     // Inactive when disabled or without an open dataset, else the dataset's.
@@ -42,7 +43,7 @@ protected:
 
 private:
     friend class DataLink;
-    DataSet* dataSet_ = nullptr;
+    ComponentRef<DataSet> dataSet_{*this};
     bool enabled_ = true;
     std::vector<DataLink*> links_;
 };

@@ -78,19 +78,7 @@ void Field::attach(DataSet* dataSet, int column, std::string name, FieldType typ
 void Field::notification(Component* component, Operation operation)
 {
     Component::notification(component, operation);
-    if (operation == Operation::Remove && component == lookupDataSet_)
-        lookupDataSet_ = nullptr;
-}
-
-void Field::setLookupDataSet(Component* dataSet)
-{
-    if (dataSet == lookupDataSet_)
-        return;
-    if (lookupDataSet_)
-        removeFreeNotification(lookupDataSet_);
-    lookupDataSet_ = dataSet;
-    if (lookupDataSet_)
-        freeNotification(lookupDataSet_);
+    lookupDataSet_.forget(component, operation);
 }
 
 DataSet& Field::dataSet() const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/componentref.h"
 #include "platform/error.h"
 #include "platform/variant.h"
 
@@ -87,7 +88,7 @@ public:
     bool hasConstraints() const { return !CustomConstraint.empty() || !ImportedConstraint.empty(); }
     // The dataset a lookup field reads from; forgotten when it goes.
     Component* lookupDataSet() const { return lookupDataSet_; }
-    void setLookupDataSet(Component* dataSet);
+    void setLookupDataSet(Component* dataSet) { lookupDataSet_.set(dataSet); }
 
     // Descriptive attributes: kept and answered, not enforced on read-only data.
     std::string DisplayLabel, EditMask, DefaultExpression, CustomConstraint, ConstraintErrorMessage,
@@ -113,7 +114,7 @@ private:
     int displayWidth_ = -1;
     FieldKind kind_ = FieldKind::Data;
     FieldAlignment alignment_ = FieldAlignment::Left;
-    Component* lookupDataSet_ = nullptr;
+    ComponentRef<Component> lookupDataSet_{*this};
 };
 
 class StringField : public Field {

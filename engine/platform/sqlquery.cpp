@@ -128,18 +128,13 @@ void SqlQuery::SetMasterSource(DataSet* master)
 {
     if (master == this)
         throw DataSetError(describe("a query cannot be its own master"));
-    if (master_)
-        master_->removeFreeNotification(this);
-    master_ = master;
-    if (master_)
-        master_->freeNotification(this);
+    master_.set(master);
 }
 
 void SqlQuery::notification(Component* component, Operation operation)
 {
     DataSet::notification(component, operation);
-    if (operation == Operation::Remove && component == master_)
-        master_ = nullptr;
+    master_.forget(component, operation);
 }
 
 std::string SqlQuery::sourceText() const

@@ -4,6 +4,7 @@
 // that a detail query follows its master.
 #pragma once
 
+#include "platform/componentref.h"
 #include "platform/dataset.h"
 
 #include <memory>
@@ -43,7 +44,7 @@ private:
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    DataSet* master_ = nullptr;
+    ComponentRef<DataSet> master_{*this};
 };
 
 } // namespace platform

@@ -180,10 +180,9 @@ void TKSPreview::Connect(TKSReport* report)
 
     if (report != report_) {
         Disconnect();
-        report_ = report;
+        report_.set(report);
         if (!report_)
             return;
-        report_->freeNotification(this);
         // Taken once per report: connecting again after loading a file into
         // the preview must not take the file's information for the report's.
         savedInfo_ = report_->ReportInfo;
@@ -212,9 +211,7 @@ void TKSPreview::Disconnect()
 
 void TKSPreview::forgetReport()
 {
-    if (report_)
-        report_->removeFreeNotification(this);
-    report_ = nullptr;
+    report_.set(nullptr);
     ready_ = false;
     layout_.clear();
     drawPanel_->Reset();
@@ -234,10 +231,8 @@ void TKSPreview::notification(platform::Component* component, Operation operatio
 {
     TKSCustomPreview::notification(component, operation);
     // The report is being destroyed: nothing of it may be touched any more.
-    if (operation == Operation::Remove && component == report_) {
-        report_ = nullptr;
+    if (report_.forget(component, operation))
         forgetReport();
-    }
 }
 
 // --- Zoom and navigation ----------------------------------------------------

@@ -6,6 +6,7 @@
 #include "core/report.h"
 #include "preview/custompreview.h"
 #include "platform/canvas.h"
+#include "platform/componentref.h"
 #include "platform/reflection.h"
 #include "widgets/scrollbar.h"
 
@@ -191,7 +192,7 @@ private:
     void forgetReport();
     void exportPages(const std::string& fileName, TKSExportFilter& filter);
 
-    TKSReport* report_ = nullptr;
+    platform::ComponentRef<TKSReport> report_{*this};
     // The report's information while connected; loading a file into the
     // preview replaces the report's, this copy goes back at the end.
     TKSReportInfo savedInfo_;
