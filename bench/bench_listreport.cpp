@@ -4,14 +4,9 @@
 // footer with the page number, 42 rows a page. 10 000 rows, and 100 000 for
 // linearity. Reports wall time, rows per second, pages and peak memory; run
 // one case per process (--benchmark_filter) for a peak of that case alone.
-#include "bench_support.h"
+#include "bench_report.h"
 
 #include "core/dbdataset.h"
-#include "core/engine_init.h"
-#include "core/report.h"
-#include "core/reportpage.h"
-#include "objects/band.h"
-#include "objects/memo.h"
 #include "platform/csvdataset.h"
 #include "platform/sqlquery.h"
 
@@ -92,47 +87,26 @@ std::string sqliteFile(int rows)
     return made[rows] = path.toStdString();
 }
 
-TKSBand& band(TKSReportPage& page, int type, int top, int height)
-{
-    TKSBand& ref = page.Adopt(CreateBand(type));
-    ref.umTop = top;
-    ref.umWidth = 180000;
-    ref.umHeight = height;
-    return ref;
-}
-
-void memo(TKSReportPage& page, const std::string& text, int left, int top)
-{
-    TKSMemoView& ref = page.Adopt(std::make_unique<TKSMemoView>());
-    ref.umLeft = left;
-    ref.umTop = top;
-    ref.umWidth = 34000;
-    ref.umHeight = 5000;
-    ref.Memo = {text};
-}
-
 void listReport(TKSReport& report)
 {
-    auto page = std::make_unique<TKSReportPage>();
-    page->ParentReport = &report;
-    TKSReportPage& p = *page;
-    report.Pages.Add(std::move(page));
-    band(p, ksbtPageHeader, 0, 10000);
+    using namespace bench;
+    TKSReportPage& p = addPage(report);
+    addBand(p, ksbtPageHeader, 0, 10000);
     const char* captions[] = {"Id", "Name", "City", "Amount", "Date"};
     for (int i = 0; i < 5; ++i)
-        memo(p, captions[i], i * 36000, 0);
-    TKSBand& rows = band(p, ksbtMasterData, 20000, 5000);
+        addMemo(p, captions[i], i * 36000, 0);
+    TKSBand& rows = addBand(p, ksbtMasterData, 20000, 5000);
     rows.SetName("Rows");
     rows.SetDataSetName("Orders");
     rows.LinesPerPage = kRowsPerPage;
     const char* fields[] = {"[Orders.id]", "[Orders.name]", "[Orders.city]", "[Orders.amount #N0.00]",
                             "[Orders.date #Dyyyy-mm-dd]"};
     for (int i = 0; i < 5; ++i)
-        memo(p, fields[i], i * 36000, 20000);
-    band(p, ksbtFooter, 30000, 6000).SetDataBandName(rows.Name());
-    memo(p, "Total [SUM([Orders.amount]) #N0.00]", 108000, 30000);
-    band(p, ksbtPageFooter, 250000, 6000);
-    memo(p, "Page [_KS_Page]", 0, 250000);
+        addMemo(p, fields[i], i * 36000, 20000);
+    addBand(p, ksbtFooter, 30000, 6000).SetDataBandName(rows.Name());
+    addMemo(p, "Total [SUM([Orders.amount]) #N0.00]", 108000, 30000);
+    addBand(p, ksbtPageFooter, 250000, 6000);
+    addMemo(p, "Page [_KS_Page]", 0, 250000);
 }
 
 template <class MakeSource>
@@ -142,26 +116,15 @@ void prepareList(benchmark::State& state, MakeSource makeSource)
     // The data file is made first, before timing and before the engine starts.
     platform::DataSet* source = makeSource(records);
     const long peakOfData = bench::peakResidentKiB();
-    bench::ensureGuiApp();
-    InitTabellomatics();
     platform::Component host;
-    auto* report = new TKSReport(&host);
-    report->ShowProgress = false;
+    TKSReport& report = bench::startReport(host);
     auto* orders = new TKSDBDataset(&host);
     orders->setName("Orders");
     orders->insertComponent(source);
     orders->SetDataSet(source);
-    listReport(*report);
-    int pages = 0;
+    listReport(report);
     const long peakBefore = bench::peakResidentKiB();
-    for (auto _ : state) {
-        if (!report->PrepareReport())
-            state.SkipWithError(report->ErrorText.c_str());
-        pages = report->EndPages.Count();
-    }
-    state.counters["pages"] = pages;
-    state.counters["rows/s"] =
-        benchmark::Counter(double(records) * double(state.iterations()), benchmark::Counter::kIsRate);
+    bench::prepareEachIteration(state, report, records);
     state.counters["peak_MiB"] = double(bench::peakResidentKiB()) / 1024.0;
     state.counters["peak_growth_MiB"] = double(bench::peakResidentKiB() - peakBefore) / 1024.0;
     state.counters["engine_started_MiB"] = double(peakBefore) / 1024.0;

@@ -2,9 +2,7 @@
 // sticker sheet; painting one sticker page at 100 %; scrolling a 2 000-page
 // report from the first to the last page, step by step, with the objects of
 // off-screen pages given back (resident memory and loaded pages reported).
-#include "aboutform.h"
-#include "mainform.h"
-#include "startup.h"
+#include "bench_sticker.h"
 
 #include "core/endpages.h"
 #include "core/report.h"
@@ -15,10 +13,6 @@
 #include "preview/previewform.h"
 #include "widgets/scrollbox.h"
 
-#include <QApplication>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -33,21 +27,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_preview";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    // The preview window keeps its settings; not in the user's store.
-    static QTemporaryDir settings;
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-}
 
 // Processor time of this thread, in milliseconds (not counting time other
 // programs on the machine take).
@@ -94,13 +73,9 @@ public:
 
 void BM_PrintButtonToFirstPaintedPreview(benchmark::State& state)
 {
-    ensureApplication();
-    TearvelloWindows windows = StartTearvello();
+    TearvelloWindows windows = bench::startFilledStickerForm();
     TForm1& form = *windows.Form1;
     form.show();
-    form.Edit1->setText(platform::utf8ToGbk("开业大酬宾"));
-    form.Edit2->setText(platform::utf8ToGbk("人民路88号"));
-    form.Edit3->setText("13912345678");
     for (auto _ : state) {
         FirstPaint watch;
         qApp->installEventFilter(&watch);
@@ -118,7 +93,7 @@ BENCHMARK(BM_PrintButtonToFirstPaintedPreview)->UseManualTime()->Unit(benchmark:
 
 void BM_PaintStickerPageAt100(benchmark::State& state)
 {
-    ensureApplication();
+    bench::ensureWidgetApp();
     TearvelloWindows windows = StartTearvello();
     TForm1& form = *windows.Form1;
     form.Edit3->setText("13912345678");
@@ -141,7 +116,7 @@ BENCHMARK(BM_PaintStickerPageAt100)->Unit(benchmark::kMillisecond);
 
 void BM_Scroll2000Pages(benchmark::State& state)
 {
-    ensureApplication();
+    bench::ensureWidgetApp();
     TKSReport report;
     TKSReportPage paper(9, 2100, 2970, kDefaultPaperBin, kspoPortrait);
     TKSMemoView memo;

@@ -2,8 +2,7 @@
 // from pressing print in the sticker sheet's preview (no dialog) to the job
 // accepted by the print queue, and a 200-page list report: time and spooled
 // bytes per page.
-#include "mainform.h"
-#include "startup.h"
+#include "bench_sticker.h"
 
 #include "core/endpages.h"
 #include "core/report.h"
@@ -14,11 +13,7 @@
 #include "print/printerlist.h"
 #include "widgets/toolbar.h"
 
-#include <QApplication>
 #include <QFileInfo>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -31,21 +26,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_print";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    // Preview settings and printer calibrations are not the user's.
-    static QTemporaryDir settings;
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-}
 
 bool haveTestServer(benchmark::State& state)
 {
@@ -66,14 +46,10 @@ TKSPreviewForm* shownPreview()
 
 void BM_PrintButtonToJobAccepted(benchmark::State& state)
 {
-    ensureApplication();
-    TearvelloWindows windows = StartTearvello();
+    TearvelloWindows windows = bench::startFilledStickerForm();
     if (!haveTestServer(state))
         return;
     TForm1& form = *windows.Form1;
-    form.Edit1->setText(platform::utf8ToGbk("开业大酬宾"));
-    form.Edit2->setText(platform::utf8ToGbk("人民路88号"));
-    form.Edit3->setText("13912345678");
     TKSReport& report = *form.KSReport1;
     if (!form.PrepareSheet()) {
         state.SkipWithError("the sheet did not prepare");
@@ -140,7 +116,7 @@ void fillListReport(TKSReport& report, int pages)
 
 void BM_Print200PageListReport(benchmark::State& state)
 {
-    ensureApplication();
+    bench::ensureWidgetApp();
     StartTearvello();
     if (!haveTestServer(state))
         return;

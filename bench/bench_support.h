@@ -1,8 +1,12 @@
-// What the benchmarks share: the offscreen GUI application the engine's
-// canvases need, and the process's peak memory.
+// What the benchmarks share: the offscreen application the engine's canvases
+// and windows need, and the process's peak memory.
 #pragma once
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -17,6 +21,22 @@ inline void ensureGuiApp()
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
     new QGuiApplication(argc, argv);
+}
+
+// For benchmarks that open windows. Windows keep their settings (preview
+// zoom, printer calibrations); they go to a temporary store, not the user's.
+inline void ensureWidgetApp()
+{
+    if (QApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    static QTemporaryDir settings;
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
 }
 
 // Peak resident set size of the process so far, in KiB.
