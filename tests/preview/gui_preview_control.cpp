@@ -51,13 +51,11 @@ private Q_SLOTS:
 
     void pageSizeMatchesTheEngineConversion()
     {
-        TKSReport report;
-        auto paper = a4Paper();
-        addPages(report, *paper, 1);
-        const platform::Size size = TKSPreview::PagePixels(report.EndPages, 0);
+        PagesReport pages({1});
+        const platform::Size size = TKSPreview::PagePixels(pages.report.EndPages, 0);
         QCOMPARE(size.cx, kA4Width);
         QCOMPARE(size.cy, kA4Height);
-        QCOMPARE(size.cx, paper->PaperWidthInPixels());
+        QCOMPARE(size.cx, pages.paper->PaperWidthInPixels());
     }
 
     void layoutAtOneHundredPercent_data()
@@ -81,12 +79,7 @@ private Q_SLOTS:
     {
         QFETCH(int, panelWidth);
         QFETCH(QList<QRect>, expected);
-        TKSReport report;
-        auto paper = a4Paper();
-        addPages(report, *paper, 3);
-        HostedPreview host(panelWidth + 40, 700);
-        host.setPanelSize(panelWidth, 600);
-        host.preview.Connect(&report);
+        PreviewedPages host({3}, {panelWidth + 40, 700}, {panelWidth, 600});
         QCOMPARE(host.preview.Zoom(), 100.0);
         for (int i = 0; i < expected.size(); ++i) {
             const platform::Rect r = host.preview.PageLayoutRect(i);
@@ -104,12 +97,7 @@ private Q_SLOTS:
 
     void fitModes()
     {
-        TKSReport report;
-        auto paper = a4Paper();
-        addPages(report, *paper, 4);
-        HostedPreview host(640, 540);
-        host.setPanelSize(600, 500);
-        host.preview.Connect(&report);
+        PreviewedPages host({4}, {640, 540}, {600, 500});
 
         host.preview.ZoomPageWidth();
         QCOMPARE(host.preview.ZoomFactor(), (600.0 - 20) / kA4Width);
@@ -138,11 +126,7 @@ private Q_SLOTS:
 
     void nextPageAdvancesInTwoPageMode()
     {
-        TKSReport report;
-        auto paper = a4Paper();
-        addPages(report, *paper, 5);
-        HostedPreview host(640, 540);
-        host.preview.Connect(&report);
+        PreviewedPages host({5}, {640, 540});
         host.preview.ZoomTwoPages();
         host.preview.NextPage();
         QCOMPARE(host.preview.CurrentPage(), 2);
@@ -153,12 +137,7 @@ private Q_SLOTS:
 
     void pagesBeyondTwoThousandPixelsAreNotDrawn()
     {
-        TKSReport report;
-        auto paper = a4Paper();
-        addPages(report, *paper, 150);
-        HostedPreview host(540, 2600);
-        host.setPanelSize(500, 2500);
-        host.preview.Connect(&report);
+        PreviewedPages host({150}, {540, 2600}, {500, 2500});
         host.preview.SetZoomPercent(10);
         const QImage image = host.grab();
         int drawn = 0;
@@ -177,11 +156,7 @@ private Q_SLOTS:
 
     void statusFollowsTheLineBelowTheTop()
     {
-        TKSReport report;
-        auto paper = a4Paper();
-        addPages(report, *paper, 10);
-        HostedPreview host(900, 640);
-        host.preview.Connect(&report);
+        PreviewedPages host({10}, {900, 640});
         QCOMPARE(host.preview.StatusText(0), gbk("页 1/10"));
         int changes = 0;
         host.preview.OnPageChanged.code = [&](platform::Object*, platform::EventArgs&) { ++changes; };
@@ -204,11 +179,7 @@ private Q_SLOTS:
 
     void currentPageIsClampedAndScrolledTo()
     {
-        TKSReport report;
-        auto paper = a4Paper();
-        addPages(report, *paper, 10);
-        HostedPreview host(900, 640);
-        host.preview.Connect(&report);
+        PreviewedPages host({10}, {900, 640});
         host.preview.SetCurrentPage(4);
         QCOMPARE(host.preview.VertScrollBar().Position(), host.preview.PageLayoutRect(3).top - 10);
         host.preview.SetCurrentPage(0);
@@ -223,19 +194,15 @@ private Q_SLOTS:
 
     void onlyVisiblePagesKeepTheirObjects()
     {
-        TKSReport report;
-        auto paper = a4Paper();
-        addPages(report, *paper, 8);
-        HostedPreview host(900, 640);
-        host.preview.Connect(&report);
+        PreviewedPages host({8}, {900, 640});
         host.grab();
-        QVERIFY(report.EndPages.Page(0)->LoadedPage());
+        QVERIFY(host.report.EndPages.Page(0)->LoadedPage());
         host.preview.LastPage();
         host.grab();
         for (int i = 0; i < 8; ++i)
-            QCOMPARE(report.EndPages.Page(i)->LoadedPage() != nullptr, host.panel().PageVisible(i));
-        QVERIFY(report.EndPages.Page(7)->LoadedPage());
-        QVERIFY(!report.EndPages.Page(0)->LoadedPage());
+            QCOMPARE(host.report.EndPages.Page(i)->LoadedPage() != nullptr, host.panel().PageVisible(i));
+        QVERIFY(host.report.EndPages.Page(7)->LoadedPage());
+        QVERIFY(!host.report.EndPages.Page(0)->LoadedPage());
     }
 
     void hyperlinks_data()
@@ -255,17 +222,14 @@ private Q_SLOTS:
         QFETCH(QString, url);
         QFETCH(int, page);
         QFETCH(QString, opened);
-        TKSReport report;
-        auto paper = a4Paper();
         const std::string link = url.toStdString();
-        addPages(report, *paper, 15, [&](int i) {
-            return i == 0 ? std::vector<ObjectSpec>{{"Link", 20000, 20000, 40000, 10000, "link", link}}
-                          : std::vector<ObjectSpec>{};
-        });
         std::string shell;
         SetShellOpenHook([&](const std::string& target) { shell = target; });
-        HostedPreview host(900, 640);
-        host.preview.Connect(&report);
+        PreviewedPages host({15, [&](int i) {
+                                 return i == 0 ? std::vector<ObjectSpec>{{"Link", 20000, 20000, 40000, 10000, "link", link}}
+                                               : std::vector<ObjectSpec>{};
+                             }},
+                            {900, 640});
         host.grab();
         const QPoint at = pointOnPage(host.preview, 0, 100, 100, 10000);
         QTest::mouseMove(&host.panel(), at);
@@ -286,19 +250,16 @@ private Q_SLOTS:
 
     void objectClickHandlersAndModifiedWriteBack()
     {
-        TKSReport report;
-        auto paper = a4Paper();
-        addPages(report, *paper, 3, [](int) {
-            return std::vector<ObjectSpec>{{"Price", 20000, 20000, 40000, 10000, "old", {}}};
-        });
-        HostedPreview host(900, 640);
+        PreviewedPages host(
+            {3, [](int) { return std::vector<ObjectSpec>{{"Price", 20000, 20000, 40000, 10000, "old", {}}}; }},
+            {900, 640});
+        TKSReport& report = host.report;
         std::vector<int> buttons;
         report.OnObjectClick.code = [&](platform::Object*, platform::EventArgs& args) {
             buttons.push_back(args[1].toInteger());
             host.panel().HoverView()->Memo = {"new"};
             args[3] = platform::Variant(true);
         };
-        host.preview.Connect(&report);
         host.grab();
         const QPoint at = pointOnPage(host.preview, 0, 100, 100, 10000);
         QTest::mouseMove(&host.panel(), at);
@@ -315,11 +276,7 @@ private Q_SLOTS:
 
     void draggingMovesThePages()
     {
-        TKSReport report;
-        auto paper = a4Paper();
-        addPages(report, *paper, 3);
-        HostedPreview host(700, 500);
-        host.preview.Connect(&report);
+        PreviewedPages host({3}, {700, 500});
         host.grab();
         QTest::mousePress(&host.panel(), Qt::LeftButton, {}, QPoint(300, 300));
         QVERIFY(host.panel().Dragging());
@@ -332,9 +289,8 @@ private Q_SLOTS:
 
     void outlineLevelsMakeATree()
     {
-        TKSReport report;
-        auto paper = a4Paper();
-        addPages(report, *paper, 4);
+        PagesReport pages({4});
+        TKSReport& report = pages.report;
         auto entry = [](const char* caption, int page, int level) {
             return std::string(caption) + '\x01' + std::to_string(page) + '\x01' + "0" + '\x01'
                    + std::to_string(level);
@@ -371,12 +327,8 @@ private Q_SLOTS:
 
     void paintedPixels()
     {
-        TKSReport report;
-        auto paper = a4Paper(20000);
-        addPages(report, *paper, 2, [](int) { return std::vector<ObjectSpec>{}; });
-        HostedPreview host(900, 640);
-        host.setPanelSize(900, 600);
-        host.preview.Connect(&report);
+        PreviewedPages host({.count = 2, .objectsOf = [](int) { return std::vector<ObjectSpec>{}; }, .margin = 20000},
+                            {900, 640}, {900, 600});
         const QImage image = host.grab();
         const QRect page = onScreen(host.preview, 0);
         const QRgb gray = rgb(128, 128, 128), white = rgb(255, 255, 255), black = rgb(0, 0, 0);
@@ -414,11 +366,7 @@ private Q_SLOTS:
 
     void notReadyShowsOnlyTheBackground()
     {
-        TKSReport report;
-        auto paper = a4Paper();
-        addPages(report, *paper, 1);
-        HostedPreview host(900, 640);
-        host.preview.Connect(&report);
+        PreviewedPages host({1}, {900, 640});
         host.preview.SetReady(false);
         const QImage image = host.grab();
         QCOMPARE(image.pixel(onScreen(host.preview, 0).center()), rgb(128, 128, 128));
@@ -432,10 +380,8 @@ private Q_SLOTS:
     {
         HostedPreview host(900, 640);
         {
-            TKSReport report;
-            auto paper = a4Paper();
-            addPages(report, *paper, 2);
-            host.preview.Connect(&report);
+            PagesReport pages({2});
+            host.preview.Connect(&pages.report);
             host.grab();
         }
         QVERIFY(!host.preview.Report());
@@ -447,9 +393,8 @@ private Q_SLOTS:
     void reportShowsItsPagesInAnAssignedPreview()
     {
         HostedPreview host(900, 640);
-        TKSReport report;
-        auto paper = a4Paper();
-        addPages(report, *paper, 2);
+        PagesReport pages({2});
+        TKSReport& report = pages.report;
         report.ReportInfo.ReportTitle = "Original";
         report.SetPreview(&host.preview);
         int before = 0;
@@ -466,13 +411,11 @@ private Q_SLOTS:
 
     void rulersFollowTheCurrentPage()
     {
-        TKSReport report;
-        auto paper = a4Paper();
-        addPages(report, *paper, 2);
+        PagesReport pages({2});
         HostedPreview host(900, 640);
         host.preview.Options()->RulerVisible = true;
         host.preview.Options()->RulerUnit = ksutMillimeters;
-        host.preview.Connect(&report);
+        host.preview.Connect(&pages.report);
         QTRY_VERIFY(host.preview.RulersShown());
         host.grab();
         QCOMPARE(host.preview.HorzRuler().Unit(), int(ksruMillimeters));

@@ -41,23 +41,17 @@ unsigned buttons(std::initializer_list<TKSPreviewButton> list)
 }
 
 // A report of a few A4 pages shown in its preview window without waiting.
-struct Shown {
-    TKSReport report;
-    std::unique_ptr<TKSReportPage> paper = a4Paper();
+struct Shown : PagesReport {
     TKSPreviewForm* form = nullptr;
 
     explicit Shown(int pages = 10, unsigned previewButtons = ksPreviewButtonsDefault,
                    TKSPreviewZoom zoom = pzDefault)
+        : PagesReport({pages})
     {
-        addPages(report, *paper, pages);
         report.ReportInfo.ReportTitle = "Sales";
-        report.ModalPreview = false;
         report.PreviewButtons = previewButtons;
         report.InitialZoom = zoom;
-        report.ShowPreparedReport();
-        form = preview_windows::shownPreview();
-        if (form && !QTest::qWaitForWindowExposed(form->widget()))
-            form = nullptr;
+        form = preview_windows::showModeless(report);
     }
     TKSPreview& preview() { return *form->Preview; }
     void key(int qtKey, Qt::KeyboardModifiers modifiers = {})
@@ -77,14 +71,12 @@ std::vector<QWidget*> shownControls(TKSPreviewForm& form)
     return shown;
 }
 
-std::string writePreparedFile(const QString& path, int pages, const char* title)
+std::string writePreparedFile(const QString& path, int count, const char* title)
 {
-    TKSReport report;
-    auto paper = a4Paper();
-    addPages(report, *paper, pages);
-    report.ReportInfo.ReportTitle = title;
+    PagesReport pages({count});
+    pages.report.ReportInfo.ReportTitle = title;
     const std::string name = path.toStdString();
-    report.SavePreparedReport(name);
+    pages.report.SavePreparedReport(name);
     return name;
 }
 
@@ -562,13 +554,10 @@ private Q_SLOTS:
 
     void outlineButton()
     {
-        TKSReport report;
-        auto paper = a4Paper();
-        addPages(report, *paper, 2);
+        PagesReport pages({2});
+        TKSReport& report = pages.report;
         report.EndPages.Outline = {std::string("Top") + '\x01' + "1" + '\x01' + "0" + '\x01' + "0"};
-        report.ModalPreview = false;
-        report.ShowPreparedReport();
-        TKSPreviewForm* form = preview_windows::shownPreview();
+        TKSPreviewForm* form = preview_windows::showModeless(report);
         QVERIFY(form);
         QVERIFY(!form->btnShowOutline->isHidden());
         QVERIFY(form->btnShowOutline->Down());
@@ -581,9 +570,8 @@ private Q_SLOTS:
 
     void modalWindowReturnsWhenClosed()
     {
-        TKSReport report;
-        auto paper = a4Paper();
-        addPages(report, *paper, 2);
+        PagesReport pages({2});
+        TKSReport& report = pages.report;
         bool sawModal = false;
         preview_windows::whenShown([&](TKSPreviewForm& form) {
             sawModal = form.isModal();

@@ -67,21 +67,14 @@ struct OwnQueue {
 
 // A report of `pages` pages shown in its preview window without waiting,
 // printing on the queue without asking.
-struct Shown {
-    TKSReport report;
-    std::unique_ptr<TKSReportPage> paper = a4Paper();
+struct Shown : PagesReport {
     TKSPreviewForm* form = nullptr;
 
-    Shown(int pages, const std::string& queue)
+    Shown(int pages, const std::string& queue) : PagesReport({pages})
     {
-        addPages(report, *paper, pages);
-        report.ModalPreview = false;
         report.ShowPrintDialog = false;
         report.ChangePrinter(PrinterList().IndexOf(queue));
-        report.ShowPreparedReport();
-        form = preview_windows::shownPreview();
-        if (form && !QTest::qWaitForWindowExposed(form->widget()))
-            form = nullptr;
+        form = preview_windows::showModeless(report);
     }
 };
 

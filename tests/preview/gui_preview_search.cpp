@@ -68,15 +68,8 @@ void answerSearchForm(SearchAnswer answer, std::function<void(TKSPreviewSearchFo
 }
 
 struct SearchFixture {
-    TKSReport report;
-    std::unique_ptr<TKSReportPage> paper = a4Paper();
-    HostedPreview host{840, 640};
-    SearchFixture()
-    {
-        addPages(report, *paper, kPages, objectsOf);
-        host.setPanelSize(800, 600);
-        host.preview.Connect(&report);
-    }
+    PreviewedPages host{{kPages, objectsOf}, {840, 640}, {800, 600}};
+    TKSReport& report = host.report;
     TKSPreview& preview() { return host.preview; }
     // The find's rectangle on the panel as the preview now shows the page.
     QRect foundOnScreen()

@@ -1,6 +1,6 @@
 // Shared helpers of the preview tests: reports whose prepared pages are made
-// by hand (paper, margins, objects with hyperlinks, outline entries), and a
-// host window of fixed size for a preview control.
+// by hand (paper, margins, objects with hyperlinks, outline entries), a host
+// window of fixed size for a preview control, and the two together.
 #pragma once
 
 #include "core/endpages.h"
@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,10 +53,17 @@ inline void writeObject(platform::Stream& s, const ObjectSpec& spec)
     memo.WriteObjectRecord(s);
 }
 
+using ObjectsOf = std::function<std::vector<ObjectSpec>(int pageIndex)>;
+
+// One object "Page<n>" reading "Page <n>" at the top left of page n.
+inline std::vector<ObjectSpec> pageTitle(int index)
+{
+    return {{"Page" + std::to_string(index + 1), 0, 0, 50000, 10000, "Page " + std::to_string(index + 1), {}}};
+}
+
 // Appends `count` pages of the paper, each with the objects given for it
 // (objectsOf(pageIndex)), and finishes the last page.
-template <class ObjectsOf>
-void addPages(TKSReport& report, TKSReportPage& paper, int count, ObjectsOf objectsOf)
+inline void addPages(TKSReport& report, TKSReportPage& paper, int count, const ObjectsOf& objectsOf = pageTitle)
 {
     for (int i = 0; i < count; ++i) {
         TKSEndPage& page = report.EndPages.Add(paper, 1);
@@ -65,13 +73,21 @@ void addPages(TKSReport& report, TKSReportPage& paper, int count, ObjectsOf obje
     report.EndPages.FinishPage(report.EndPages.Count() - 1);
 }
 
-inline void addPages(TKSReport& report, TKSReportPage& paper, int count)
-{
-    addPages(report, paper, count, [](int i) {
-        return std::vector<ObjectSpec>{{"Page" + std::to_string(i + 1), 0, 0, 50000, 10000,
-                                        "Page " + std::to_string(i + 1), {}}};
-    });
-}
+struct PagesSpec {
+    int count = 1;
+    ObjectsOf objectsOf = pageTitle;
+    int margin = 10000;
+};
+
+// A report whose prepared pages are A4 pages made by addPages.
+struct PagesReport {
+    TKSReport report;
+    std::unique_ptr<TKSReportPage> paper;
+    explicit PagesReport(const PagesSpec& pages) : paper(a4Paper(pages.margin))
+    {
+        addPages(report, *paper, pages.count, pages.objectsOf);
+    }
+};
 
 // A preview control alone in a window whose client area has the given size.
 struct HostedPreview {
@@ -95,6 +111,18 @@ struct HostedPreview {
     }
     // What the panel shows now, painted as on screen.
     QImage grab() { return panel().grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+// Such a report connected to a hosted preview control. The panel gets the
+// size `panel` (when given) before the report is laid out in it.
+struct PreviewedPages : PagesReport, HostedPreview {
+    PreviewedPages(const PagesSpec& pages, QSize window, QSize panel = {})
+        : PagesReport(pages), HostedPreview(window.width(), window.height())
+    {
+        if (panel.isValid())
+            setPanelSize(panel.width(), panel.height());
+        preview.Connect(&report);
+    }
 };
 
 inline void ensureEngine()

@@ -1,11 +1,14 @@
 // Preview windows in tests: the print button opens the preview modally, so a
 // test arranges beforehand what happens once the window is up (look at it,
-// then close it), and never waits on a modal loop of its own.
+// then close it), and never waits on a modal loop of its own; or it shows the
+// report's pages in a window that is not modal.
 #pragma once
 
+#include "core/report.h"
 #include "platform/component.h"
 #include "preview/previewform.h"
 
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,6 +24,18 @@ inline TKSPreviewForm* shownPreview()
         if (auto* form = dynamic_cast<TKSPreviewForm*>(*it); form && form->widget() && form->widget()->isVisible())
             return form;
     return nullptr;
+}
+
+// Shows the report's prepared pages in a preview window that is not modal;
+// the window once it is on screen, null when it did not come up.
+inline TKSPreviewForm* showModeless(TKSReport& report)
+{
+    report.ModalPreview = false;
+    report.ShowPreparedReport();
+    TKSPreviewForm* form = shownPreview();
+    if (form && !QTest::qWaitForWindowExposed(form->widget()))
+        return nullptr;
+    return form;
 }
 
 // Polls until a preview window is shown, lets `inspect` look at it and
