@@ -4,6 +4,7 @@
 
 #include "artwork.h"
 #include "formdata.h"
+#include "stickersheet.h"
 
 #include "platform/gbk.h"
 
@@ -74,8 +75,8 @@ void TForm1::FormShow()
 
 void TForm1::fillHiddenFields()
 {
-    Edit4->setText(utf8ToGbk("地址：") + Edit2->text());
-    Edit5->setText(utf8ToGbk("联系电话：") + Edit3->text());
+    Edit4->setText(AddressFieldText(Edit2->text()));
+    Edit5->setText(PhoneFieldText(Edit3->text()));
 }
 
 // Enter walks Edit1 -> Edit2 -> Edit3 -> print button without pressing it.

@@ -10,7 +10,7 @@
 #include "platform/dialogs.h"
 #include "preview/report_windows_impl.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 TearvelloWindows::TearvelloWindows() = default;
 TearvelloWindows::TearvelloWindows(TearvelloWindows&&) noexcept = default;
@@ -22,7 +22,7 @@ TearvelloWindows::~TearvelloWindows()
     Form1.reset();
 }
 
-TearvelloWindows StartTearvello()
+void StartTearvelloEngine()
 {
     // The program has windows: the widget side of boxes and dialogs first, so
     // that the engine's start-up makes its hidden dialog form.
@@ -31,7 +31,12 @@ TearvelloWindows StartTearvello()
     InstallScriptWindows();
     InstallReportWindows();
     platform::setApplicationTitle("Tearvello");
-    QApplication::setApplicationDisplayName(QStringLiteral("Tearvello"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tearvello"));
+}
+
+TearvelloWindows StartTearvello()
+{
+    StartTearvelloEngine();
     TearvelloWindows windows;
     windows.Form1 = std::make_unique<TForm1>();
     windows.Form2 = std::make_unique<TForm2>();

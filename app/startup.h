@@ -18,6 +18,10 @@ struct TearvelloWindows {
     ~TearvelloWindows();
 };
 
-// Initialises the engine and the application title, then creates the main
-// window and the hidden about box (the widget application must exist).
+// Initialises the engine and the application title, as the program does
+// before it makes its windows (the GUI application must exist).
+void StartTearvelloEngine();
+
+// StartTearvelloEngine, then the main window and the hidden about box (the
+// widget application must exist).
 TearvelloWindows StartTearvello();

@@ -9,7 +9,7 @@ TK_PACKAGES=(
   qt6-qpa-plugins
   # report data from SQL databases: the Qt SQL module and its embedded SQLite driver
   libqt6sql6 libqt6sql6-sqlite
-  zlib1g-dev libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
+  zlib1g-dev libjpeg62-turbo-dev libfreetype-dev libgtest-dev libbenchmark-dev
   libxlsxwriter-dev
   fonts-arphic-uming fonts-wqy-zenhei fonts-liberation fonts-dejavu-core fontconfig
   cups cups-daemon cups-client libcups2-dev

@@ -7,8 +7,8 @@
 #include "render_pages.h"
 #include "sticker_batch.h"
 
-#include "mainform.h"
 #include "startup.h"
+#include "stickersheet.h"
 #include "stickertemplate.h"
 
 #include "core/report.h"
@@ -119,20 +119,20 @@ bool parse(int argc, char** argv, Options& o)
 }
 
 // What the print button does, without the preview: the typed texts into the
-// window's fields, the hidden fields filled, the sheet prepared.
-int prepareAndWrite(TForm1& form, const Options& o)
+// main form's fields, the hidden fields filled, the sheet prepared.
+int prepareAndWrite(TStickerSheet& sheet, const Options& o)
 {
     if (o.ad)
-        form.Edit1->setText(platform::utf8ToGbk(*o.ad));
+        sheet.Edit1->Text = platform::utf8ToGbk(*o.ad);
     if (o.address)
-        form.Edit2->setText(platform::utf8ToGbk(*o.address));
+        sheet.Edit2->Text = platform::utf8ToGbk(*o.address);
     if (o.phone)
-        form.Edit3->setText(platform::utf8ToGbk(*o.phone));
-    TKSReport& report = *form.KSReport1;
+        sheet.Edit3->Text = platform::utf8ToGbk(*o.phone);
+    TKSReport& report = *sheet.KSReport1;
     // A command writes files and opens no window: no progress window, as for
     // a batch and every other command.
     report.ShowProgress = false;
-    if (!form.PrepareSheet()) {
+    if (!sheet.PrepareSheet()) {
         std::fprintf(stderr, "sticker: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
         return 1;
     }
@@ -157,7 +157,7 @@ int prepareAndWrite(TForm1& form, const Options& o)
 // A batch printed as one job: its sheets are written to a prepared-report
 // file first (the named one, or a temporary one), whose pages stay compressed
 // until the job draws them, so memory does not grow with the rows.
-int printBatch(TForm1& form, const Options& o)
+int printBatch(TStickerSheet& sheet, const Options& o)
 {
     struct TemporaryFile {
         std::filesystem::path path;
@@ -173,9 +173,9 @@ int printBatch(TForm1& form, const Options& o)
         file = temporary.path = std::filesystem::temp_directory_path()
                                 / ("tabellomatics-batch-" + std::to_string(static_cast<long long>(::getpid())) + ".ksp");
     }
-    if (const int status = RunStickerBatch(form, o.csv, file.string()); status != 0)
+    if (const int status = RunStickerBatch(sheet, o.csv, file.string()); status != 0)
         return status;
-    TKSReport& report = *form.KSReport1;
+    TKSReport& report = *sheet.KSReport1;
     platform::FileStream in(platform::utf8ToGbk(file.string()), platform::FileStream::Mode::Read);
     if (!report.LoadPreparedFromStream(in)) {
         std::fprintf(stderr, "sticker: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
@@ -206,8 +206,9 @@ int run(int argc, char** argv)
             return 2;
         }
         auto app = MakeToolApplication();
-        TearvelloWindows windows = StartTearvello();
-        return o.print ? printBatch(*windows.Form1, o) : RunStickerBatch(*windows.Form1, o.csv, o.out);
+        StartTearvelloEngine();
+        TStickerSheet sheet;
+        return o.print ? printBatch(sheet, o) : RunStickerBatch(sheet, o.csv, o.out);
     }
     const bool known = endsWith(o.out, ".ksf") || endsWith(o.out, ".ksp") || endsWith(o.out, ".png")
                        || IsExportFile(o.out);
@@ -218,11 +219,12 @@ int run(int argc, char** argv)
         return 2;
     }
     auto app = MakeToolApplication();
-    TearvelloWindows windows = StartTearvello();
+    StartTearvelloEngine();
+    TStickerSheet sheet;
     if (o.print || !endsWith(o.out, ".ksf"))
-        return prepareAndWrite(*windows.Form1, o);
+        return prepareAndWrite(sheet, o);
     platform::MemoryStream template_;
-    windows.Form1->KSReport1->SaveToStream(template_);
+    sheet.KSReport1->SaveToStream(template_);
     if (!writeFile(o.out, template_.toString())) {
         std::fprintf(stderr, "sticker: cannot write %s\n", o.out.c_str());
         return 1;

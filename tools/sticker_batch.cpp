@@ -3,7 +3,7 @@
 // next row, so memory does not grow with the number of rows.
 #include "sticker_batch.h"
 
-#include "mainform.h"
+#include "stickersheet.h"
 
 #include "core/endpages.h"
 #include "core/pdfexport.h"
@@ -100,9 +100,9 @@ std::array<std::size_t, 3> columnsOf(const std::vector<platform::CsvReader::Fiel
     return columns;
 }
 
-void runBatch(TForm1& form, platform::CsvReader& csv, SheetOutput& output)
+void runBatch(TStickerSheet& sheet, platform::CsvReader& csv, SheetOutput& output)
 {
-    TKSReport& report = *form.KSReport1;
+    TKSReport& report = *sheet.KSReport1;
     platform::ScopedValue quiet(report.ShowProgress, false);
     std::vector<platform::CsvReader::Field> fields;
     if (!csv.readRecord(fields))
@@ -115,10 +115,10 @@ void runBatch(TForm1& form, platform::CsvReader& csv, SheetOutput& output)
         if (fields.size() != width)
             throw BatchError(line + ": " + std::to_string(fields.size()) + " fields where the header has "
                              + std::to_string(width));
-        form.Edit1->setText(fields[columns[0]].text);
-        form.Edit2->setText(fields[columns[1]].text);
-        form.Edit3->setText(fields[columns[2]].text);
-        if (!form.PrepareSheet())
+        sheet.Edit1->Text = fields[columns[0]].text;
+        sheet.Edit2->Text = fields[columns[1]].text;
+        sheet.Edit3->Text = fields[columns[2]].text;
+        if (!sheet.PrepareSheet())
             throw BatchError(line + ": " + report.ErrorText);
         for (int i = 0; i < report.EndPages.Count(); ++i)
             output.add(report, i);
@@ -143,7 +143,7 @@ bool IsBatchOutput(const std::string& output)
     return endsWith(output, ".pdf") || endsWith(output, ".ksp");
 }
 
-int RunStickerBatch(TForm1& form, const std::string& csvPath, const std::string& output)
+int RunStickerBatch(TStickerSheet& sheet, const std::string& csvPath, const std::string& output)
 {
     try {
         platform::CsvReader csv(platform::utf8ToGbk(csvPath), platform::TextEncoding::Auto, ',', true);
@@ -152,7 +152,7 @@ int RunStickerBatch(TForm1& form, const std::string& csvPath, const std::string&
             sheets = std::make_unique<PdfOutput>(platform::utf8ToGbk(output));
         else
             sheets = std::make_unique<PreparedOutput>(platform::utf8ToGbk(output));
-        runBatch(form, csv, *sheets);
+        runBatch(sheet, csv, *sheets);
     } catch (const platform::CsvError& error) {
         return fail(csvPath + ": " + platform::gbkToUtf8(error.what()));
     } catch (const BatchError& error) {

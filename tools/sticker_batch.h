@@ -5,12 +5,12 @@
 
 #include <string>
 
-class TForm1;
+class TStickerSheet;
 
 // csvPath and output are UTF-8; output ends in ".pdf" or ".ksp". Returns the
 // exit status; errors name the CSV line, and nothing is left under the
 // output name when the batch fails.
-int RunStickerBatch(TForm1& form, const std::string& csvPath, const std::string& output);
+int RunStickerBatch(TStickerSheet& sheet, const std::string& csvPath, const std::string& output);
 
 // True for the outputs a batch writes.
 bool IsBatchOutput(const std::string& output);

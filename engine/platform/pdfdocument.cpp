@@ -3,6 +3,7 @@
 // that only appears once the document is complete.
 #include "platform/pdfdocument.h"
 
+#include "platform/design_outlines.h"
 #include "platform/diskpath.h"
 #include "platform/painter_canvas.h"
 #include "platform/qtext.h"
@@ -28,6 +29,10 @@ struct PdfDocument::Writer {
 };
 
 namespace {
+
+// Links the loader of unhinted design outlines into every program that writes
+// PDF files: nothing calls it, FreeType's callers reach it by its name.
+[[gnu::used]] constexpr bool (*kDesignOutlines)() = &designOutlinesInPdf;
 
 QPageLayout layoutOf(const PdfPageSetup& setup)
 {

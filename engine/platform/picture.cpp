@@ -3,7 +3,23 @@
 
 #include "platform/graphic.h"
 
+#include <string_view>
+
 namespace platform {
+namespace {
+
+// The format the data's signature names: without one, Qt loads every image
+// format plugin (and the libraries they need) to ask each of them.
+const char* formatOfSignature(std::string_view bytes)
+{
+    if (bytes.starts_with("\x89PNG\r\n\x1A\n"))
+        return "PNG";
+    if (bytes.starts_with("BM"))
+        return "BMP";
+    return nullptr;
+}
+
+} // namespace
 
 const ClassInfo& Picture::staticClassInfo()
 {
@@ -28,7 +44,8 @@ void Picture::setData(std::string bytes)
     data_ = std::move(bytes);
     bool jpeg = data_.size() >= 2 && data_[0] == '\xFF' && data_[1] == '\xD8';
     image_ = jpeg ? decodeJpeg(data_)
-                  : QImage::fromData(reinterpret_cast<const uchar*>(data_.data()), static_cast<int>(data_.size()));
+                  : QImage::fromData(reinterpret_cast<const uchar*>(data_.data()), static_cast<int>(data_.size()),
+                                     formatOfSignature(data_));
     if (onChange)
         onChange();
 }

@@ -2,6 +2,7 @@
 // button's texts reach the prepared page, the template stays as stored.
 #include "mainform.h"
 #include "startup.h"
+#include "stickersheet.h"
 #include "stickertemplate.h"
 
 #include "core/endpages.h"
@@ -146,6 +147,35 @@ private Q_SLOTS:
         const std::string first = report().EndPages.Page(0)->DecompressedBytes();
         print();
         QCOMPARE(report().EndPages.Page(0)->DecompressedBytes(), first);
+    }
+
+    // The commands prepare the sheet without the window: it must be the very
+    // sheet the print button prepares. Runs last: the window goes, since the
+    // script finds "Form1" among the open windows.
+    void windowFreeSheetIsThePrintButtonsSheet()
+    {
+        struct Typed {
+            const char *ad, *address, *phone;
+        };
+        const Typed cases[] = {{"开业大酬宾", "人民路88号", "13912345678"}, {"Sale", "", "555"}, {"", "", ""},
+                               {"两行\n广告", "很长的地址很长的地址很长的地址很长的地址", "0571-88888888"}};
+        std::vector<std::string> printed;
+        for (const Typed& typed : cases) {
+            type(typed.ad, typed.address, typed.phone);
+            print();
+            printed.push_back(report().EndPages.Page(0)->DecompressedBytes());
+        }
+        windows_ = {};
+        TStickerSheet sheet;
+        QCOMPARE(platform::screen::find("Form1"), &sheet);
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            sheet.Edit1->Text = gbk(cases[i].ad);
+            sheet.Edit2->Text = gbk(cases[i].address);
+            sheet.Edit3->Text = gbk(cases[i].phone);
+            QVERIFY2(sheet.PrepareSheet(), platform::gbkToUtf8(sheet.KSReport1->ErrorText).c_str());
+            QCOMPARE(sheet.KSReport1->EndPages.Count(), 1);
+            QVERIFY2(sheet.KSReport1->EndPages.Page(0)->DecompressedBytes() == printed[i], cases[i].ad);
+        }
     }
 };
 

@@ -6,6 +6,7 @@
 #include "core/sheetlayout.h"
 #include "core/xlsexport.h"
 #include "core/pagebuilder_support.h"
+#include "platform/design_outlines.h"
 #include "platform/gbk.h"
 #include "platform/scopeexit.h"
 #include "support/document_readers.h"
@@ -192,7 +193,10 @@ TEST_F(ExportTest, PdfHasOnePageOfThePapersSizeWithItsTextsPerPreparedPage)
     const std::string images = docs::run("pdfimages", {"-list", file}).out;
     EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << "vector pages, no pictures:\n" << images;
     // Qt embeds only the glyphs used (without tagging the names as subsets):
-    // the Chinese font's file alone is megabytes.
+    // the Chinese font's file alone is megabytes. Their outlines are read
+    // unhinted through the program's glyph loader, which must be linked in
+    // (hinting would read glyphs across the whole font file).
+    EXPECT_TRUE(platform::designOutlinesInPdf());
     const std::vector<docs::PdfFont> fonts = docs::pdfFonts(file);
     EXPECT_FALSE(fonts.empty());
     for (const docs::PdfFont& font : fonts)
