@@ -12,28 +12,30 @@
 
 namespace bench {
 
-inline void ensureGuiApp()
+// The application runs offscreen; made once, it lives for the run.
+template <class Application>
+void makeOffscreenApp()
 {
-    if (QGuiApplication::instance())
-        return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
+    new Application(argc, argv);
+}
+
+inline void ensureGuiApp()
+{
+    if (!QCoreApplication::instance())
+        makeOffscreenApp<QGuiApplication>();
 }
 
 // For benchmarks that open windows. Windows keep their settings (preview
 // zoom, printer calibrations); they go to a temporary store, not the user's.
 inline void ensureWidgetApp()
 {
-    if (QApplication::instance())
+    if (QCoreApplication::instance())
         return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    makeOffscreenApp<QApplication>();
     static QTemporaryDir settings;
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
