@@ -73,7 +73,7 @@ inline void addPages(TKSReport& report, TKSReportPage& paper, int count, const O
     report.EndPages.FinishPage(report.EndPages.Count() - 1);
 }
 
-struct PagesSpec {
+struct PagesToMake {
     int count = 1;
     ObjectsOf objectsOf = pageTitle;
     int margin = 10000;
@@ -83,7 +83,7 @@ struct PagesSpec {
 struct PagesReport {
     TKSReport report;
     std::unique_ptr<TKSReportPage> paper;
-    explicit PagesReport(const PagesSpec& pages) : paper(a4Paper(pages.margin))
+    explicit PagesReport(const PagesToMake& pages) : paper(a4Paper(pages.margin))
     {
         addPages(report, *paper, pages.count, pages.objectsOf);
     }
@@ -116,7 +116,7 @@ struct HostedPreview {
 // Such a report connected to a hosted preview control. The panel gets the
 // size `panel` (when given) before the report is laid out in it.
 struct PreviewedPages : PagesReport, HostedPreview {
-    PreviewedPages(const PagesSpec& pages, QSize window, QSize panel = {})
+    PreviewedPages(const PagesToMake& pages, QSize window, QSize panel = {})
         : PagesReport(pages), HostedPreview(window.width(), window.height())
     {
         if (panel.isValid())
