@@ -2,8 +2,8 @@
 // with the float constant widened, so results match to the last rounding.
 #include "platform/units.h"
 
-#include <cfenv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -12,17 +12,22 @@ TKSUnitType currentDesignUnit = ksutScreenPixels;
 
 constexpr double inchesPerMillimetre = static_cast<double>(kInchesPerMillimetre);
 
+// Ties go to the even neighbour whatever the floating-point rounding mode: a
+// foreign fesetround must not alter stored lengths. std::round ignores the
+// mode (ties away from zero), and the tie test and the halving are exact.
+// Asking for the mode instead costs more than the rounding on this hot path.
 double nearestEven(double value)
 {
-    // std::nearbyint honours the rounding mode; the engine never changes it,
-    // but be explicit so a foreign fesetround cannot alter stored lengths.
-    const int saved = std::fegetround();
-    if (saved == FE_TONEAREST)
-        return std::nearbyint(value);
-    std::fesetround(FE_TONEAREST);
-    const double rounded = std::nearbyint(value);
-    std::fesetround(saved);
+    const double rounded = std::round(value);
+    if (std::fabs(rounded - value) == 0.5)
+        return 2.0 * std::round(value / 2.0);
     return rounded;
+}
+
+double powerOfTen(int exponent)
+{
+    static constexpr double kSmall[] = {1, 10, 100, 1000, 10000};
+    return exponent >= 0 && exponent < int(std::size(kSmall)) ? kSmall[exponent] : std::pow(10.0, exponent);
 }
 
 } // namespace
@@ -41,7 +46,7 @@ std::int32_t roundHalfEven(double value)
 
 double roundDecimalsHalfEven(double value, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
+    const double scale = powerOfTen(decimals);
     return nearestEven(value * scale) / scale;
 }
 

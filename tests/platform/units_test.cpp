@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -27,8 +28,14 @@ TEST(Units, ToInternalUnits)
         {std::nan(""), ksutMillimeters, 0},
         {5, static_cast<TKSUnitType>(9), 0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(toMMThousandths(c.value, c.unit), c.expected) << c.value << " in unit " << c.unit;
+    // A rounding mode set by someone else changes nothing.
+    for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        for (const auto& c : cases)
+            EXPECT_EQ(toMMThousandths(c.value, c.unit), c.expected)
+                << c.value << " in unit " << c.unit << ", rounding mode " << mode;
+    }
+    std::fesetround(FE_TONEAREST);
 }
 
 TEST(Units, FromInternalUnits)
