@@ -24,6 +24,7 @@
 #include <optional>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -118,6 +119,23 @@ bool parse(int argc, char** argv, Options& o)
     return true;
 }
 
+// The typed texts become GBK on the sheet: a character without a GBK form
+// would print as '?', so it is refused by name instead.
+bool textsConvert(const Options& o)
+{
+    const std::pair<const char*, const std::optional<std::string>*> texts[] = {
+        {"--ad", &o.ad}, {"--address", &o.address}, {"--phone", &o.phone}};
+    for (const auto& [option, text] : texts) {
+        if (!*text)
+            continue;
+        if (const std::string problem = platform::utf8ToGbkProblem(**text); !problem.empty()) {
+            std::fprintf(stderr, "sticker: %s: %s\n", option, problem.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 // What the print button does, without the preview: the typed texts into the
 // main form's fields, the hidden fields filled, the sheet prepared.
 int prepareAndWrite(TStickerSheet& sheet, const Options& o)
@@ -194,6 +212,8 @@ int run(int argc, char** argv)
         return 2;
     if (!o.form.empty())
         return updateForm(o.form);
+    if (!textsConvert(o))
+        return 2;
     if (o.printer && !o.print) {
         std::fprintf(stderr, "sticker: --printer NAME goes with --print\n");
         return 2;

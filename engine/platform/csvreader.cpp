@@ -5,7 +5,6 @@
 #include "platform/gbk.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace platform {
@@ -39,17 +38,6 @@ bool isUtf8(std::string_view text, bool truncatedEndOk)
         i += length;
     }
     return true;
-}
-
-// The code point of the well-formed UTF-8 character at `at`.
-unsigned codePointAt(std::string_view utf8, std::size_t at)
-{
-    const auto lead = static_cast<unsigned char>(utf8[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    unsigned code = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (std::size_t k = 1; k < length && at + k < utf8.size(); ++k)
-        code = (code << 6) | (static_cast<unsigned char>(utf8[at + k]) & 0x3Fu);
-    return code;
 }
 
 std::string lowerAscii(std::string_view text)
@@ -165,13 +153,8 @@ void CsvReader::checkText(std::string_view bytes, std::size_t field) const
     }
     if (!isUtf8(bytes, false))
         throw CsvError(where + "bytes that are not UTF-8 text");
-    const std::size_t at = utf8WithoutGbkAt(bytes);
-    if (at == std::string_view::npos)
-        return;
-    // Named by code point: the message itself is engine (GBK) text.
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", codePointAt(bytes, at));
-    throw CsvError(where + "the character " + code + " has no GBK form");
+    if (const std::string problem = utf8ToGbkProblem(bytes); !problem.empty())
+        throw CsvError(where + problem);
 }
 
 bool CsvReader::readRecord(std::vector<Field>& fields)

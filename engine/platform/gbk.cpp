@@ -3,6 +3,7 @@
 #include "platform/gbk.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <iconv.h>
 
 namespace platform {
@@ -140,6 +141,25 @@ std::string mapSingleBytes(std::string_view gbk, MapChar map)
     return out;
 }
 
+// The code point of the UTF-8 character at `at`; 0 when the bytes there are
+// no well-formed character (no lead byte, a missing continuation byte).
+char32_t utf8CharAt(std::string_view utf8, std::size_t at)
+{
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                              : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || at + length > utf8.size())
+        return 0;
+    char32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(utf8[at + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    return code;
+}
+
 } // namespace
 
 std::size_t charLength(std::string_view text, std::size_t pos)
@@ -171,6 +191,20 @@ std::size_t utf8WithoutGbkAt(std::string_view utf8)
 std::size_t invalidGbkAt(std::string_view gbk)
 {
     return firstFailure(gbkDecoder(), gbk);
+}
+
+std::string utf8ToGbkProblem(std::string_view utf8)
+{
+    const std::size_t at = utf8WithoutGbkAt(utf8);
+    if (at == std::string_view::npos)
+        return {};
+    const char32_t code = utf8CharAt(utf8, at);
+    if (code == 0)
+        return "bytes that are not UTF-8 text";
+    // Named by code point: the message itself is engine (GBK) text.
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+    return std::string("the character ") + name + " has no GBK form";
 }
 
 std::string upperCase(std::string_view gbk) { return mapSingleBytes(gbk, upperAscii); }

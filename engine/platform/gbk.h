@@ -24,6 +24,11 @@ std::string utf8ToGbk(std::string_view utf8);
 std::size_t utf8WithoutGbkAt(std::string_view utf8);
 std::size_t invalidGbkAt(std::string_view gbk);
 
+// Why utf8ToGbk would substitute in this text, for messages: "the character
+// U+00C6 has no GBK form", or "bytes that are not UTF-8 text"; empty when the
+// whole text converts.
+std::string utf8ToGbkProblem(std::string_view utf8);
+
 // Case mapping of the single-byte letters; double-byte characters are left intact
 // (a trail byte in the ASCII letter range is never changed).
 std::string upperCase(std::string_view gbk);

@@ -92,6 +92,23 @@ TEST(GbkConversion, WhereATextStopsConverting)
     }
 }
 
+TEST(GbkConversion, WhyATextDoesNotConvert)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain ascii", ""},
+        {"\xE5\x9C\xB0 \xC3\xBC \xEF\xBF\xA5", ""},               // 地 ü ￥ all have GBK forms
+        {"ab\xED\x95\x9C", "the character U+D55C has no GBK form"},  // Hangul
+        {"x\xF0\x9F\x98\x80", "the character U+1F600 has no GBK form"},
+        {"\xB5\xD8", "bytes that are not UTF-8 text"},
+        {"ok\xE5\x9C", "bytes that are not UTF-8 text"},                // cut short
+        {"ok\xE5\x41\x41", "bytes that are not UTF-8 text"},           // a lead byte without its continuation
+    };
+    for (const auto& [text, problem] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(platform::utf8ToGbkProblem(text), problem);
+    }
+}
+
 TEST(GbkConversion, LongMixedTextSurvivesBufferBoundaries)
 {
     std::string gbk, utf8;

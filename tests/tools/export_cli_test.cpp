@@ -137,3 +137,24 @@ TEST_F(ExportToolTest, UnwritableOutputIsAClearErrorAndLeavesNothing)
     EXPECT_NE(sticky.err.find("cannot be written"), std::string::npos) << sticky.err;
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"sheet.ksp"});
 }
+
+// A typed character the sheet's GBK text cannot hold would print as '?':
+// refused by name, and nothing is written.
+TEST_F(ExportToolTest, TypedCharactersWithoutGbkFormAreRefusedByName)
+{
+    struct Case {
+        const char *option, *text, *message;
+    };
+    const Case cases[] = {
+        {"--ad", "Æble 开业", "--ad: the character U+00C6 has no GBK form"},
+        {"--address", "서울 1", "--address: the character U+C11C has no GBK form"},
+        {"--phone", "139😀", "--phone: the character U+1F600 has no GBK form"},
+    };
+    for (const Case& c : cases) {
+        const docs::ProcessRun run = tool({"sticker", c.option, QString::fromUtf8(c.text), "-o", file("typed.pdf")});
+        EXPECT_EQ(run.status, 2) << c.option;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(tool({"sticker", "--ad", "ü 价格 ￥", "-o", file("typed.pdf")}).status, 0);  // all of them in GBK
+}
