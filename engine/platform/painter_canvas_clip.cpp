@@ -2,13 +2,13 @@
 // and painting held within a region.
 #include "platform/painter_canvas.h"
 
-#include "platform/painter_canvas_detail.h"
+#include "platform/canvas_coordinates.h"
 
 #include <QPaintDevice>
 
 namespace platform {
 
-using painter_canvas_detail::toQRect;
+using canvas_coordinates::toQRect;
 
 QRect PainterCanvas::surfaceRect() const
 {

@@ -2,14 +2,14 @@
 // ellipses drawn through the centres of the box's edge pixels.
 #include "platform/painter_canvas.h"
 
-#include "platform/painter_canvas_detail.h"
+#include "platform/canvas_coordinates.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace platform {
 
-using painter_canvas_detail::clampCoordinate;
+using canvas_coordinates::clampCoordinate;
 
 namespace {
 

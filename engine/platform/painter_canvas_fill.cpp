@@ -2,7 +2,7 @@
 // origin, and the flood fill of a bounded region on image devices.
 #include "platform/painter_canvas.h"
 
-#include "platform/painter_canvas_detail.h"
+#include "platform/canvas_coordinates.h"
 
 #include <QPaintDevice>
 
@@ -11,7 +11,7 @@
 
 namespace platform {
 
-using painter_canvas_detail::toQRect;
+using canvas_coordinates::toQRect;
 
 namespace {
 

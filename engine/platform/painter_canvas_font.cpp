@@ -4,7 +4,7 @@
 
 #include "platform/font_resolver.h"
 #include "platform/gbk.h"
-#include "platform/painter_canvas_detail.h"
+#include "platform/canvas_coordinates.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>
@@ -14,8 +14,8 @@
 
 namespace platform {
 
-using painter_canvas_detail::clampCoordinate;
-using painter_canvas_detail::kMaxCoordinate;
+using canvas_coordinates::clampCoordinate;
+using canvas_coordinates::kMaxCoordinate;
 
 namespace {
 

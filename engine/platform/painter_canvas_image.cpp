@@ -2,11 +2,11 @@
 // mask on devices without raster operations.
 #include "platform/painter_canvas.h"
 
-#include "platform/painter_canvas_detail.h"
+#include "platform/canvas_coordinates.h"
 
 namespace platform {
 
-using painter_canvas_detail::toQRect;
+using canvas_coordinates::toQRect;
 
 void PainterCanvas::drawImage(const Rect& dest, const QImage& image, CopyMode mode)
 {

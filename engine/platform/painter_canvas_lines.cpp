@@ -2,7 +2,7 @@
 // diagonals pixel by pixel, wide ones as polygons; the current pen position.
 #include "platform/painter_canvas.h"
 
-#include "platform/painter_canvas_detail.h"
+#include "platform/canvas_coordinates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 namespace platform {
 
-using painter_canvas_detail::clampCoordinate;
+using canvas_coordinates::clampCoordinate;
 
 namespace {
 

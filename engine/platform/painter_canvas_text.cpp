@@ -2,7 +2,7 @@
 // strike-out, runs of glyphs left to right, right-to-left paragraphs in visual order.
 #include "platform/painter_canvas.h"
 
-#include "platform/painter_canvas_detail.h"
+#include "platform/canvas_coordinates.h"
 
 #include <QTextLayout>
 
@@ -12,9 +12,9 @@
 
 namespace platform {
 
-using painter_canvas_detail::clampCoordinate;
-using painter_canvas_detail::kMaxCoordinate;
-using painter_canvas_detail::toQRect;
+using canvas_coordinates::clampCoordinate;
+using canvas_coordinates::kMaxCoordinate;
+using canvas_coordinates::toQRect;
 
 void PainterCanvas::textOut(int x, int y, std::string_view gbk)
 {

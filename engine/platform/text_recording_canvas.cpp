@@ -2,6 +2,7 @@
 // outputs kept with their clipped, rotated cell bounds.
 #include "platform/text_recording_canvas.h"
 
+#include "platform/canvas_coordinates.h"
 #include "platform/image_canvas.h"
 
 #include <QTransform>
@@ -10,26 +11,10 @@
 #include <climits>
 
 namespace platform {
-namespace {
 
-// Coordinates beyond this are clamped, as the painting canvas does, so that
-// no bounds arithmetic can overflow.
-constexpr long long kMaxCoordinate = 1 << 26;
-
-int clampCoordinate(long long v)
-{
-    return int(std::clamp(v, -kMaxCoordinate, kMaxCoordinate));
-}
-
-QRect toQRect(const Rect& r)
-{
-    if (r.isEmpty())
-        return {};
-    const int left = clampCoordinate(r.left), top = clampCoordinate(r.top);
-    return QRect(left, top, clampCoordinate(r.right) - left, clampCoordinate(r.bottom) - top);
-}
-
-} // namespace
+// Clamped as the painting canvas clamps them, so that no bounds arithmetic can overflow.
+using canvas_coordinates::clampCoordinate;
+using canvas_coordinates::toQRect;
 
 TextRecordingCanvas::TextRecordingCanvas(int width, int height)
     : width_(std::max(width, 1)), height_(std::max(height, 1)), measure_(ImageCanvas::createMeasuringCanvas())

@@ -1,5 +1,5 @@
-// Pixel range shared by the files of PainterCanvas: coordinates clamped so that no
-// pixel arithmetic can overflow.
+// Pixel range of the Qt canvases (painting, text recording): coordinates clamped
+// so that no pixel arithmetic can overflow.
 #pragma once
 
 #include "platform/canvas.h"
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace platform::painter_canvas_detail {
+namespace platform::canvas_coordinates {
 
 // Coordinates are clamped to 27 bits, so that no pixel arithmetic can overflow and no
 // stroke loop can outgrow the surface it is clipped to.
@@ -27,4 +27,4 @@ inline QRect toQRect(const Rect& r)
     return QRect(left, top, clampCoordinate(r.right) - left, clampCoordinate(r.bottom) - top);
 }
 
-} // namespace platform::painter_canvas_detail
+} // namespace platform::canvas_coordinates
