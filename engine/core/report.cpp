@@ -22,11 +22,7 @@ using platform::Variant;
 
 TKSReport* CurReport = nullptr;
 
-const ClassInfo& TKSComponent::staticClassInfo()
-{
-    static const ClassInfo info = ClassInfo::define<TKSComponent>("TKSComponent", &Component::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(TKSComponent, "TKSComponent", Component)
 
 bool TKSComponent::GetNamedValue(std::string_view, const TKSPropArgs&, Variant&) { return false; }
 bool TKSComponent::SetNamedValue(std::string_view, const Variant&) { return false; }

@@ -108,11 +108,7 @@ const ClassInfo& TKSCustomBandView::staticClassInfo()
     return info;
 }
 
-const ClassInfo& TKSBand::staticClassInfo()
-{
-    static const ClassInfo info = ClassInfo::define<TKSBand>("TKSBand", &TKSCustomBandView::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(TKSBand, "TKSBand", TKSCustomBandView)
 
 namespace {
 // Defaults of particular band types beyond type, code and name.

@@ -3,12 +3,7 @@
 
 #include "platform/streamio.h"
 
-const platform::ClassInfo& TKSOutlineView::staticClassInfo()
-{
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<TKSOutlineView>("TKSOutlineView", &TKSReportView::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(TKSOutlineView, "TKSOutlineView", TKSReportView)
 
 TKSOutlineView::TKSOutlineView()
 {

@@ -14,11 +14,7 @@ const ClassInfo& TKSPersistent::staticClassInfo()
     return info;
 }
 
-const ClassInfo& TKSCustomView::staticClassInfo()
-{
-    static const ClassInfo info = ClassInfo::define<TKSCustomView>("TKSCustomView", &TKSPersistent::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(TKSCustomView, "TKSCustomView", TKSPersistent)
 
 bool TKSPersistent::GetPropValue(std::string_view name, const TKSPropArgs&, Variant& value)
 {

@@ -16,11 +16,7 @@ DataSetState stateOf(const DataSet* dataSet)
 
 // ---------------------------------------------------------------- DataSource
 
-const ClassInfo& DataSource::staticClassInfo()
-{
-    static const ClassInfo info = ClassInfo::define<DataSource>("TDataSource", &Component::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(DataSource, "TDataSource", Component)
 
 DataSource::~DataSource()
 {
@@ -58,11 +54,7 @@ void DataSource::edit() const
 
 // ---------------------------------------------------------------- DataLink
 
-const ClassInfo& DataLink::staticClassInfo()
-{
-    static const ClassInfo info = ClassInfo::define<DataLink>("TDataLink", &Persistent::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(DataLink, "TDataLink", Persistent)
 
 DataLink::~DataLink()
 {

@@ -44,11 +44,7 @@ std::vector<std::string> splitFieldNames(std::string_view names)
 
 // ---------------------------------------------------------------- FieldDef(s)
 
-const ClassInfo& FieldDef::staticClassInfo()
-{
-    static const ClassInfo info = ClassInfo::define<FieldDef>("TFieldDef", &CollectionItem::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(FieldDef, "TFieldDef", CollectionItem)
 
 FieldDefs* FieldDef::fieldDefs() const { return dynamic_cast<FieldDefs*>(collection()); }
 
@@ -156,11 +152,7 @@ void FieldDefs::assign(const Persistent& source)
 
 // ---------------------------------------------------------------- IndexDef(s)
 
-const ClassInfo& IndexDef::staticClassInfo()
-{
-    static const ClassInfo info = ClassInfo::define<IndexDef>("TIndexDef", &CollectionItem::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(IndexDef, "TIndexDef", CollectionItem)
 
 void IndexDef::describe(std::string name, std::string fields, std::uint32_t options)
 {
@@ -189,11 +181,7 @@ void IndexDef::assign(const Persistent& source)
     Options = other->Options;
 }
 
-const ClassInfo& IndexDefs::staticClassInfo()
-{
-    static const ClassInfo info = ClassInfo::define<IndexDefs>("TIndexDefs", &Collection::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(IndexDefs, "TIndexDefs", Collection)
 
 IndexDef& IndexDefs::item(int index) const { return itemAs<IndexDef>(*this, index); }
 
@@ -244,12 +232,7 @@ IndexDef& IndexDefs::findIndexForFields(std::string_view fields) const
 
 // ---------------------------------------------------------------- CheckConstraint(s)
 
-const ClassInfo& CheckConstraint::staticClassInfo()
-{
-    static const ClassInfo info =
-        ClassInfo::define<CheckConstraint>("TCheckConstraint", &CollectionItem::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(CheckConstraint, "TCheckConstraint", CollectionItem)
 
 std::string CheckConstraint::constraintName() const
 {
@@ -273,12 +256,7 @@ void CheckConstraint::assign(const Persistent& source)
     FromDictionary = other->FromDictionary;
 }
 
-const ClassInfo& CheckConstraints::staticClassInfo()
-{
-    static const ClassInfo info =
-        ClassInfo::define<CheckConstraints>("TCheckConstraints", &Collection::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(CheckConstraints, "TCheckConstraints", Collection)
 
 CheckConstraint& CheckConstraints::item(int index) const { return itemAs<CheckConstraint>(*this, index); }
 

@@ -14,11 +14,6 @@ const Variant& nullValue()
     return null;
 }
 
-template <class T> ClassBuilder<T> fieldClass(const char* name, const ClassInfo& parent)
-{
-    return ClassInfo::define<T>(name, &parent);
-}
-
 } // namespace
 
 const ClassInfo& Field::staticClassInfo()
@@ -28,34 +23,25 @@ const ClassInfo& Field::staticClassInfo()
     return info;
 }
 
-#define TK_FIELD_CLASS(Class, Name, Parent)                                            \
-    const ClassInfo& Class::staticClassInfo()                                          \
-    {                                                                                  \
-        static const ClassInfo info = fieldClass<Class>(Name, Parent::staticClassInfo()); \
-        return info;                                                                   \
-    }
-
-TK_FIELD_CLASS(StringField, "TStringField", Field)
-TK_FIELD_CLASS(NumericField, "TNumericField", Field)
-TK_FIELD_CLASS(IntegerField, "TIntegerField", NumericField)
-TK_FIELD_CLASS(SmallintField, "TSmallintField", IntegerField)
-TK_FIELD_CLASS(WordField, "TWordField", IntegerField)
-TK_FIELD_CLASS(AutoIncField, "TAutoIncField", IntegerField)
-TK_FIELD_CLASS(FloatField, "TFloatField", NumericField)
-TK_FIELD_CLASS(CurrencyField, "TCurrencyField", FloatField)
-TK_FIELD_CLASS(BCDField, "TBCDField", NumericField)
-TK_FIELD_CLASS(BooleanField, "TBooleanField", Field)
-TK_FIELD_CLASS(DateTimeField, "TDateTimeField", Field)
-TK_FIELD_CLASS(DateField, "TDateField", DateTimeField)
-TK_FIELD_CLASS(TimeField, "TTimeField", DateTimeField)
-TK_FIELD_CLASS(BinaryField, "TBinaryField", Field)
-TK_FIELD_CLASS(BytesField, "TBytesField", BinaryField)
-TK_FIELD_CLASS(VarBytesField, "TVarBytesField", BytesField)
-TK_FIELD_CLASS(BlobField, "TBlobField", Field)
-TK_FIELD_CLASS(MemoField, "TMemoField", BlobField)
-TK_FIELD_CLASS(GraphicField, "TGraphicField", BlobField)
-
-#undef TK_FIELD_CLASS
+TK_DEFINE_PLAIN_CLASS_INFO(StringField, "TStringField", Field)
+TK_DEFINE_PLAIN_CLASS_INFO(NumericField, "TNumericField", Field)
+TK_DEFINE_PLAIN_CLASS_INFO(IntegerField, "TIntegerField", NumericField)
+TK_DEFINE_PLAIN_CLASS_INFO(SmallintField, "TSmallintField", IntegerField)
+TK_DEFINE_PLAIN_CLASS_INFO(WordField, "TWordField", IntegerField)
+TK_DEFINE_PLAIN_CLASS_INFO(AutoIncField, "TAutoIncField", IntegerField)
+TK_DEFINE_PLAIN_CLASS_INFO(FloatField, "TFloatField", NumericField)
+TK_DEFINE_PLAIN_CLASS_INFO(CurrencyField, "TCurrencyField", FloatField)
+TK_DEFINE_PLAIN_CLASS_INFO(BCDField, "TBCDField", NumericField)
+TK_DEFINE_PLAIN_CLASS_INFO(BooleanField, "TBooleanField", Field)
+TK_DEFINE_PLAIN_CLASS_INFO(DateTimeField, "TDateTimeField", Field)
+TK_DEFINE_PLAIN_CLASS_INFO(DateField, "TDateField", DateTimeField)
+TK_DEFINE_PLAIN_CLASS_INFO(TimeField, "TTimeField", DateTimeField)
+TK_DEFINE_PLAIN_CLASS_INFO(BinaryField, "TBinaryField", Field)
+TK_DEFINE_PLAIN_CLASS_INFO(BytesField, "TBytesField", BinaryField)
+TK_DEFINE_PLAIN_CLASS_INFO(VarBytesField, "TVarBytesField", BytesField)
+TK_DEFINE_PLAIN_CLASS_INFO(BlobField, "TBlobField", Field)
+TK_DEFINE_PLAIN_CLASS_INFO(MemoField, "TMemoField", BlobField)
+TK_DEFINE_PLAIN_CLASS_INFO(GraphicField, "TGraphicField", BlobField)
 
 Field::Field(Component* owner, FieldType type) : Component(owner), type_(type) {}
 

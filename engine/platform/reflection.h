@@ -220,6 +220,16 @@ std::vector<const ClassInfo*> registeredClasses();
     static const ::platform::ClassInfo& staticClassInfo();   \
     const ::platform::ClassInfo& classInfo() const override { return staticClassInfo(); }
 
+// Defines staticClassInfo() for a class that adds no members of its own to
+// its parent's description (only its name and place in the hierarchy).
+#define TK_DEFINE_PLAIN_CLASS_INFO(Class, Name, Parent)                                        \
+    const ::platform::ClassInfo& Class::staticClassInfo()                                      \
+    {                                                                                          \
+        static const ::platform::ClassInfo info =                                              \
+            ::platform::ClassInfo::define<Class>(Name, &Parent::staticClassInfo());            \
+        return info;                                                                           \
+    }
+
 // Whether an object still exists, for holders of plain references to it (a
 // script variable whose object its owner deleted). Outlives the object.
 struct ObjectLife {

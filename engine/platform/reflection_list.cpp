@@ -23,11 +23,7 @@ bool isNil(const Variant& v) { return v.isEmpty() || ((v.isCustom() || v.isInteg
 
 } // namespace
 
-const ClassInfo& List::staticClassInfo()
-{
-    static const ClassInfo info = ClassInfo::define<List>("TList", &Object::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(List, "TList", Object)
 
 void List::checkIndex(int index, int count)
 {

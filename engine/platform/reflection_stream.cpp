@@ -21,31 +21,13 @@ FileStream::Mode fileMode(int mode)
 
 } // namespace
 
-const ClassInfo& StreamObject::staticClassInfo()
-{
-    static const ClassInfo info = ClassInfo::define<StreamObject>("TStream", &Object::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(StreamObject, "TStream", Object)
 
-const ClassInfo& FileStreamObject::staticClassInfo()
-{
-    static const ClassInfo info = ClassInfo::define<FileStreamObject>("TFileStream", &StreamObject::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(FileStreamObject, "TFileStream", StreamObject)
 
-const ClassInfo& MemoryStreamObject::staticClassInfo()
-{
-    static const ClassInfo info =
-        ClassInfo::define<MemoryStreamObject>("TMemoryStream", &StreamObject::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(MemoryStreamObject, "TMemoryStream", StreamObject)
 
-const ClassInfo& StringStreamObject::staticClassInfo()
-{
-    static const ClassInfo info =
-        ClassInfo::define<StringStreamObject>("TStringStream", &MemoryStreamObject::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(StringStreamObject, "TStringStream", MemoryStreamObject)
 
 StreamObject::StreamObject(std::unique_ptr<Stream> stream, bool countBytes)
     : stream_(std::move(stream)), countBytes_(countBytes)

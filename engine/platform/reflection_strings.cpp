@@ -17,11 +17,7 @@ const ClassInfo& Strings::staticClassInfo()
     return info;
 }
 
-const ClassInfo& StringList::staticClassInfo()
-{
-    static const ClassInfo info = ClassInfo::define<StringList>("TStringList", &Strings::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(StringList, "TStringList", Strings)
 
 Strings::Strings(const Strings& other) : Persistent(other), lines_(other.lines_), objects_(other.objects_)
 {

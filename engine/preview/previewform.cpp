@@ -44,12 +44,7 @@ TKSPreviewLastZoom& PreviewLastZoom()
     return last;
 }
 
-const ClassInfo& TKSPreviewForm::staticClassInfo()
-{
-    static const ClassInfo info =
-        ClassInfo::define<TKSPreviewForm>("TKSPreviewForm", &platform::Form::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(TKSPreviewForm, "TKSPreviewForm", platform::Form)
 
 TKSPreviewForm::TKSPreviewForm(platform::Component* owner) : platform::Form(owner)
 {

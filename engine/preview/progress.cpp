@@ -11,12 +11,7 @@
 
 using platform::ClassInfo;
 
-const ClassInfo& TKSProgressForm::staticClassInfo()
-{
-    static const ClassInfo info =
-        ClassInfo::define<TKSProgressForm>("TKSProgressForm", &platform::Form::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(TKSProgressForm, "TKSProgressForm", platform::Form)
 
 TKSProgressForm::TKSProgressForm(platform::Component* owner) : platform::Form(owner)
 {

@@ -33,12 +33,7 @@ platform::Button* dialogButton(TKSPreviewSearchForm& form, const char* name, int
 
 } // namespace
 
-const ClassInfo& TKSPreviewSearchForm::staticClassInfo()
-{
-    static const ClassInfo info =
-        ClassInfo::define<TKSPreviewSearchForm>("TKSPreviewSearchForm", &platform::Form::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(TKSPreviewSearchForm, "TKSPreviewSearchForm", platform::Form)
 
 TKSPreviewSearchForm::TKSPreviewSearchForm(platform::Component* owner) : platform::Form(owner)
 {

@@ -20,12 +20,7 @@
 #include <algorithm>
 #include <optional>
 
-const platform::ClassInfo& EDatabaseError::staticClassInfo()
-{
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<EDatabaseError>("EDatabaseError", &Exception::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(EDatabaseError, "EDatabaseError", Exception)
 
 namespace dbbind {
 

@@ -63,19 +63,9 @@ const platform::ClassInfo& FileGraphicObject::staticClassInfo()
     return info;
 }
 
-const platform::ClassInfo& MetafileObject::staticClassInfo()
-{
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<MetafileObject>("TMetafile", &FileGraphicObject::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(MetafileObject, "TMetafile", FileGraphicObject)
 
-const platform::ClassInfo& IconObject::staticClassInfo()
-{
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<IconObject>("TIcon", &FileGraphicObject::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(IconObject, "TIcon", FileGraphicObject)
 
 namespace {
 

@@ -105,19 +105,9 @@ const platform::ClassInfo& CommonDialogObject::staticClassInfo()
     return info;
 }
 
-const platform::ClassInfo& OpenDialogObject::staticClassInfo()
-{
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<OpenDialogObject>("TOpenDialog", &CommonDialogObject::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(OpenDialogObject, "TOpenDialog", CommonDialogObject)
 
-const platform::ClassInfo& SaveDialogObject::staticClassInfo()
-{
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<SaveDialogObject>("TSaveDialog", &OpenDialogObject::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(SaveDialogObject, "TSaveDialog", OpenDialogObject)
 
 // Under the dialog hook the colour is asked as its number in an input box,
 // so tests answer it without a window; an answer that is no number cancels.
@@ -142,12 +132,7 @@ bool ColorDialogObject::execute()
     return chosen.isValid();
 }
 
-const platform::ClassInfo& ColorDialogObject::staticClassInfo()
-{
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<ColorDialogObject>("TColorDialog", &CommonDialogObject::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(ColorDialogObject, "TColorDialog", CommonDialogObject)
 
 namespace {
 

@@ -139,20 +139,11 @@ public:
 
 } // namespace
 
-#define TK_DIALOG_CLASS(Type, Name, Parent)                                                            \
-    const platform::ClassInfo& Type::staticClassInfo()                                                 \
-    {                                                                                                  \
-        static const platform::ClassInfo info =                                                        \
-            platform::ClassInfo::define<Type>(Name, &Parent::staticClassInfo());                       \
-        return info;                                                                                   \
-    }
-
-TK_DIALOG_CLASS(FontDialogObject, "TFontDialog", CommonDialogObject)
-TK_DIALOG_CLASS(FindDialogObject, "TFindDialog", CommonDialogObject)
-TK_DIALOG_CLASS(ReplaceDialogObject, "TReplaceDialog", FindDialogObject)
-TK_DIALOG_CLASS(PrinterSetupDialogObject, "TPrinterSetupDialog", CommonDialogObject)
-TK_DIALOG_CLASS(PrintDialogObject, "TPrintDialog", CommonDialogObject)
-#undef TK_DIALOG_CLASS
+TK_DEFINE_PLAIN_CLASS_INFO(FontDialogObject, "TFontDialog", CommonDialogObject)
+TK_DEFINE_PLAIN_CLASS_INFO(FindDialogObject, "TFindDialog", CommonDialogObject)
+TK_DEFINE_PLAIN_CLASS_INFO(ReplaceDialogObject, "TReplaceDialog", FindDialogObject)
+TK_DEFINE_PLAIN_CLASS_INFO(PrinterSetupDialogObject, "TPrinterSetupDialog", CommonDialogObject)
+TK_DEFINE_PLAIN_CLASS_INFO(PrintDialogObject, "TPrintDialog", CommonDialogObject)
 
 namespace {
 

@@ -212,19 +212,9 @@ const platform::ClassInfo& ImageListObject::staticClassInfo()
     return info;
 }
 
-const platform::ClassInfo& DragImageList::staticClassInfo()
-{
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<DragImageList>("TDragImageList", &ImageListObject::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(DragImageList, "TDragImageList", ImageListObject)
 
-const platform::ClassInfo& ImageList::staticClassInfo()
-{
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<ImageList>("TImageList", &DragImageList::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(ImageList, "TImageList", DragImageList)
 
 namespace {
 

@@ -16,11 +16,7 @@ TKSPlainWinControl::TKSPlainWinControl(Component* owner) : WinControl(owner, new
     setBounds(0, 0, 65, 65);
 }
 
-const ClassInfo& TKSGraphicControl::staticClassInfo()
-{
-    static const ClassInfo info = ClassInfo::define<TKSGraphicControl>("TGraphicControl", &Control::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(TKSGraphicControl, "TGraphicControl", Control)
 
 TKSGraphicControl::TKSGraphicControl(Component* owner) : Control(owner, new QWidget, platform::clBtnFace)
 {
@@ -45,8 +41,4 @@ void TKSCustomControl::paint()
         widget()->repaint();
 }
 
-const ClassInfo& TKSDataModule::staticClassInfo()
-{
-    static const ClassInfo info = ClassInfo::define<TKSDataModule>("TDataModule", &Component::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(TKSDataModule, "TDataModule", Component)

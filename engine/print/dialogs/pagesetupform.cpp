@@ -113,12 +113,7 @@ QLabel* orientationPicture(QWidget* parent, const char* name, bool landscape)
 
 } // namespace
 
-const ClassInfo& TKSPageSetupForm::staticClassInfo()
-{
-    static const ClassInfo info =
-        ClassInfo::define<TKSPageSetupForm>("TKSPageSetupForm", &platform::Form::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(TKSPageSetupForm, "TKSPageSetupForm", platform::Form)
 
 TKSPageSetupForm::TKSPageSetupForm(platform::Component* owner) : platform::Form(owner)
 {

@@ -103,12 +103,7 @@ private:
     TKSPrintDialogForm& form_;
 };
 
-const ClassInfo& TKSPrintDialogForm::staticClassInfo()
-{
-    static const ClassInfo info =
-        ClassInfo::define<TKSPrintDialogForm>("TKSPrintDialogForm", &platform::Form::staticClassInfo());
-    return info;
-}
+TK_DEFINE_PLAIN_CLASS_INFO(TKSPrintDialogForm, "TKSPrintDialogForm", platform::Form)
 
 TKSPrintDialogForm::TKSPrintDialogForm(TKSReport* report, TKSPrinter& printer, platform::Component* owner)
     : platform::Form(owner), report_(report), printer_(printer)
