@@ -10,16 +10,6 @@
 
 namespace platform {
 
-namespace {
-
-const Variant& nullValue()
-{
-    static const Variant null = Variant::null();
-    return null;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- DataSet
 
 const ClassInfo& DataSet::staticClassInfo()
@@ -391,14 +381,20 @@ void DataSet::moveField(Field& field, int index)
     fields_.insert(fields_.begin() + index, &field);
 }
 
+const Variant& DataSet::noValue()
+{
+    static const Variant null = Variant::null();
+    return null;
+}
+
 const Variant& DataSet::value(int index) const
 {
     if (!active_ || eof_ || index < 0 || static_cast<std::size_t>(index) >= columnCount_)
-        return nullValue();
+        return noValue();
     const std::int64_t oldest = rowsRead_ - static_cast<std::int64_t>(window_.size());
     const std::int64_t at = position_ - oldest;
     if (at < 0 || at >= static_cast<std::int64_t>(window_.size()))
-        return nullValue();
+        return noValue();
     return window_[static_cast<std::size_t>(at)][static_cast<std::size_t>(index)];
 }
 

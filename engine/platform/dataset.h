@@ -112,6 +112,8 @@ public:
     std::vector<std::string> fieldNames() const;
     // The current row's value of column `column`; Null past the end.
     const Variant& value(int column) const;
+    // The null value a column without a current row reads (shared, never changed).
+    static const Variant& noValue();
     // The columns' descriptions (TFieldDefs), refreshed on opening.
     FieldDefs& fieldDefs() const { return *fieldDefs_; }
 

@@ -6,16 +6,6 @@
 
 namespace platform {
 
-namespace {
-
-const Variant& nullValue()
-{
-    static const Variant null = Variant::null();
-    return null;
-}
-
-} // namespace
-
 const ClassInfo& Field::staticClassInfo()
 {
     static const ClassInfo info = ClassInfo::define<Field>("TField", &Component::staticClassInfo())
@@ -118,7 +108,7 @@ void Field::setIndex(int index)
         dataSet_->moveField(*this, index);
 }
 
-const Variant& Field::value() const { return dataSet_ ? dataSet_->value(column_) : nullValue(); }
+const Variant& Field::value() const { return dataSet_ ? dataSet_->value(column_) : DataSet::noValue(); }
 
 bool Field::isNull() const
 {
