@@ -4,6 +4,7 @@
 
 #include "aboutform.h"
 #include "core/engine_init.h"
+#include "core/standard_exports.h"
 #include "scriptforms/scriptforms.h"
 #include "mainform.h"
 #include "platform/controls.h"
@@ -28,6 +29,7 @@ void StartTearvelloEngine()
     // that the engine's start-up makes its hidden dialog form.
     platform::registerHostControls();
     InitTabellomatics();
+    RegisterStandardExportFilters();
     InstallScriptWindows();
     InstallReportWindows();
     platform::setApplicationTitle("Tearvello");

@@ -2,6 +2,7 @@
 #include "command.h"
 #include "command_deadline.h"
 #include "core/engine_init.h"
+#include "core/standard_exports.h"
 #include "scriptforms/scriptforms.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -75,6 +76,7 @@ int runCommand(const ToolCommand& command, int argc, char** argv)
         platform::setDialogMode(platform::DialogMode::Console);
         platform::registerHostControls();  // the tool has windows (preview, script forms)
         InitTabellomatics();
+        RegisterStandardExportFilters();
         InstallScriptWindows();
         args.push_back(nullptr);
         return command.run(static_cast<int>(args.size()) - 1, args.data());

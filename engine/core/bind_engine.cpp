@@ -17,7 +17,6 @@
 #include "objects/picture.h"
 #include "objects/shape.h"
 #include "objects/subreport.h"
-#include "platform/controls_base.h"
 #include "platform/gbk.h"
 #include "platform/reflection_strings.h"
 #include "script/event.h"

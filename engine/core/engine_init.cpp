@@ -3,9 +3,6 @@
 #include "core/engine_init.h"
 
 #include "core/bind_engine.h"
-#include "core/exportfilter.h"
-#include "core/pdfexport.h"
-#include "core/xlsexport.h"
 #include "core/report.h"
 #include "expr/stdfunctions.h"
 #include "objects/calcmemo.h"
@@ -15,7 +12,6 @@
 #include "script/adapter.h"
 #include "script/bindings.h"
 
-#include <memory>
 
 using platform::ClassInfo;
 
@@ -59,14 +55,6 @@ void registerEngineClasses()
     // Text objects are created by type code when templates and prepared pages load.
     RegisterMemoView();
     RegisterCalcMemoView();
-}
-
-// The file formats the preview's save dialog and the tool offer besides
-// prepared reports.
-void registerExportFilters()
-{
-    RegisterExportFilter(std::make_unique<TKSPdfExportFilter>());
-    RegisterExportFilter(std::make_unique<TKSXLSExportFilter>());
 }
 
 // Made when the program has windows (it registered the host controls, which
@@ -120,7 +108,6 @@ void InitTabellomatics()
         registerEngineClasses();
         registerScriptBindings();
         RegisterStdFunctionLibrary();
-        registerExportFilters();
     }
     createDialogForm();
 }

@@ -29,8 +29,8 @@ private:
 };
 
 // Runs once per process, before any report exists: creates the settings
-// object, registers the script bindings, the standard function library and
-// the export filters (PDF, spreadsheet), and, when a widget application
+// object, registers the script bindings and the standard function library
+// (the export filters: RegisterStandardExportFilters), and, when a widget application
 // exists and the program registered the host controls, the hidden
 // "KSDialogForm" window.
 // Repeated calls do nothing.

@@ -2,6 +2,7 @@
 // names and the dataset binding around a report run.
 #include "objects/band.h"
 
+#include "platform/font_record.h"
 #include "platform/streamio.h"
 #include "objects/custompage.h"
 

@@ -2,6 +2,7 @@
 // the stream part of both forms, and turning Memo into Memo1 (values and formats).
 #include "objects/memo.h"
 
+#include "platform/font_record.h"
 #include "platform/streamio.h"
 #include "platform/textutil.h"
 #include "expr/displayformat.h"

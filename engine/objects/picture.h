@@ -3,7 +3,7 @@
 #pragma once
 
 #include "objects/view.h"
-#include "platform/controls_base.h"
+#include "platform/picture.h"
 #include "platform/graphic.h"
 
 #include <memory>

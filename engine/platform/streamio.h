@@ -1,9 +1,8 @@
 // Binary primitives of every stored engine structure: little-endian numbers,
-// Word-counted strings, Integer-counted text blocks and fonts (the picture
-// record is in picture_record.h).
+// Word-counted strings and Integer-counted text blocks (the font and picture
+// records are in font_record.h and picture_record.h).
 #pragma once
 
-#include "platform/font.h"
 #include "platform/stream.h"
 
 #include <cstdint>
@@ -77,10 +76,3 @@ void writeTextBlock(platform::Stream& s, const std::vector<std::string>& lines);
 std::int64_t writeEndPositionPlaceholder(platform::Stream& s);
 // Patches the placeholder at `at` with the current position, then returns to the end.
 void patchEndPosition(platform::Stream& s, std::int64_t at);
-
-// Face name, Integer size (negative: character height in pixels, else points),
-// Word style bits (bit 0 italic, bit 1 bold, bit 2 underline, bit 3 strike-out),
-// Colour, Word character set. Writers store the size as a pixel height at 96
-// pixels per inch, the resolution readers assume.
-void readFont(platform::Stream& s, platform::Font& font);
-void writeFont(platform::Stream& s, const platform::Font& font);

@@ -4,7 +4,8 @@
 #include "script/bind_util.h"
 #include "script/bindings.h"
 
-#include "platform/controls_base.h"
+#include "platform/picture.h"
+#include "platform/reflection_font.h"
 #include "platform/graphic.h"
 #include "platform/reflection_graphics.h"
 

@@ -4,10 +4,7 @@
 
 #include "script/adapter.h"
 
-#include "platform/gbk.h"
-
 #include <algorithm>
-#include <tuple>
 
 namespace {
 
@@ -54,27 +51,6 @@ void AddBindingGroup(BindingSlot slot, void (*group)(TKSInterpreterAdapter&))
     // Added after start-up registration: registered now, behind the others.
     if (registrations() > 0)
         group(TKSInterpreterAdapter::global());
-}
-
-namespace {
-std::vector<std::tuple<std::string, std::string, TKSHostExport>>& hostExports()
-{
-    static std::vector<std::tuple<std::string, std::string, TKSHostExport>> list;
-    return list;
-}
-} // namespace
-
-void RegisterHostExport(const std::string& library, const std::string& exportName, TKSHostExport routine)
-{
-    hostExports().emplace_back(library, exportName, std::move(routine));
-}
-
-const TKSHostExport* FindHostExport(std::string_view library, std::string_view exportName)
-{
-    for (const auto& [lib, name, routine] : hostExports())
-        if (platform::sameName(lib, library) && platform::sameName(name, exportName))
-            return &routine;
-    return nullptr;
 }
 
 void NoteStandIn(std::string name, std::string behaviour)

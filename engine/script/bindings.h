@@ -3,6 +3,7 @@
 #pragma once
 
 #include "script/args.h"
+#include "script/host_exports.h"
 
 #include <functional>
 #include <string>
@@ -35,12 +36,6 @@ void registerTypesBindings(TKSInterpreterAdapter& registry);
 // slot fixes their place in the registration order.
 enum class BindingSlot { Controls, StdCtrls, Forms, Engine };
 void AddBindingGroup(BindingSlot slot, void (*group)(TKSInterpreterAdapter&));
-
-// Routines of system libraries that this platform does not have, answered by
-// the host instead (library and export names compare case-insensitively).
-using TKSHostExport = std::function<Variant(TKSInterpreterArgs& args)>;
-void RegisterHostExport(const std::string& library, const std::string& exportName, TKSHostExport routine);
-const TKSHostExport* FindHostExport(std::string_view library, std::string_view exportName);
 
 // Names registered with a stand-in behaviour (no meaning on this platform):
 // the name and what it does instead.

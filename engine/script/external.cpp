@@ -2,7 +2,7 @@
 // loader at each call, arguments passed as machine words in declaration order.
 #include "script/unit.h"
 
-#include "script/bindings.h"
+#include "script/host_exports.h"
 
 #include <dlfcn.h>
 

@@ -4,6 +4,7 @@
 #include "core/exportfilter.h"
 #include "core/pdfexport.h"
 #include "core/sheetlayout.h"
+#include "core/standard_exports.h"
 #include "core/xlsexport.h"
 #include "core/pagebuilder_support.h"
 #include "platform/design_outlines.h"
@@ -70,6 +71,7 @@ protected:
     }
     static TKSExportFilter& registered(bool spreadsheet)
     {
+        RegisterStandardExportFilters();
         for (TKSExportFilter* filter : ExportFilters())
             if (filter->IsSpreadsheetExporter() == spreadsheet)
                 return *filter;

@@ -3,6 +3,7 @@
 #include "objects/band.h"
 #include "view_fake_report.h"
 
+#include "platform/font_record.h"
 #include "platform/streamio.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "objects/memo.h"
 #include "textlayout_recording_canvas.h"
 
+#include "platform/font_record.h"
 #include "platform/streamio.h"
 #include "platform/units.h"
 #include "platform/stream.h"

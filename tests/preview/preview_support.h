@@ -5,6 +5,7 @@
 
 #include "core/endpages.h"
 #include "core/engine_init.h"
+#include "core/standard_exports.h"
 #include "core/report.h"
 #include "objects/memo.h"
 #include "preview/preview.h"
@@ -128,6 +129,7 @@ struct PreviewedPages : PagesReport, HostedPreview {
 inline void ensureEngine()
 {
     InitTabellomatics();
+    RegisterStandardExportFilters();
 }
 
 } // namespace preview_test

@@ -3,7 +3,7 @@
 // point and rectangle records; drawing objects' errors.
 #include "support.h"
 
-#include "platform/controls_base.h"
+#include "platform/picture.h"
 #include "platform/image_canvas.h"
 #include "platform/reflection_graphics.h"
 #include "script/bindings.h"
