@@ -1,7 +1,7 @@
 // TForm2: the about box: the emblem, the program's title and two lines.
 #pragma once
 
-#include "platform/controls.h"
+#include "hostui/controls.h"
 
 class TForm2 : public platform::Form {
 public:

@@ -2,7 +2,7 @@
 // emblem, painted with QPainter and encoded as the buttons and image expect.
 #include "artwork.h"
 
-#include "platform/graphic.h"
+#include "graphics/graphic.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,7 +1,7 @@
 // Stored form data of the program's windows, embedded as resources.
 #pragma once
 
-#include "platform/formtext.h"
+#include "objectmodel/formtext.h"
 
 #include <string>
 #include <string_view>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/report.h"
-#include "platform/controls.h"
+#include "hostui/controls.h"
 
 class TForm1 : public platform::Form {
 public:

@@ -4,10 +4,10 @@
 
 #include "aboutform.h"
 #include "core/engine_init.h"
-#include "core/standard_exports.h"
+#include "export/standard_exports.h"
 #include "scriptforms/scriptforms.h"
 #include "mainform.h"
-#include "platform/controls.h"
+#include "hostui/controls.h"
 #include "platform/dialogs.h"
 #include "preview/report_windows_impl.h"
 

@@ -4,7 +4,7 @@
 
 #include "formdata.h"
 
-#include "platform/formtext.h"
+#include "objectmodel/formtext.h"
 #include "platform/gbk.h"
 
 using platform::ClassInfo;

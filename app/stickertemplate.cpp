@@ -8,7 +8,7 @@
 #include "objects/band.h"
 #include "objects/memo.h"
 #include "objects/shape.h"
-#include "platform/stream.h"
+#include "streams/stream.h"
 
 #include <memory>
 

@@ -7,8 +7,8 @@
 #include "bench_report.h"
 
 #include "core/dbdataset.h"
-#include "platform/csvdataset.h"
-#include "platform/sqlquery.h"
+#include "data/csvdataset.h"
+#include "data/sqlquery.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "objects/memo.h"
 
 #include "platform/gbk.h"
-#include "platform/stream.h"
+#include "streams/stream.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // with 50 queues of the server's PDF driver description.
 #include "bench_support.h"
 
-#include "platform/printsystem_fixed.h"
+#include "support/printsystem_fixed.h"
 #include "print/printerlist.h"
 
 #include <benchmark/benchmark.h>

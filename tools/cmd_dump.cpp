@@ -6,7 +6,7 @@
 #include "core/report.h"
 #include "platform/gbk.h"
 #include "platform/scopeexit.h"
-#include "platform/stream.h"
+#include "streams/stream.h"
 
 #include <cstdio>
 #include <iostream>

@@ -6,7 +6,7 @@
 #include "expr/stdfunctions.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
-#include "platform/variant.h"
+#include "values/variant.h"
 
 #include <cstdio>
 #include <string>

@@ -6,7 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/diskpath.h"
 #include "platform/gbk.h"
-#include "script/bindings.h"
+#include "scriptlib/bindings.h"
 #include "script/fm.h"
 
 #include <cstdio>

@@ -13,7 +13,7 @@
 
 #include "core/report.h"
 #include "platform/gbk.h"
-#include "platform/stream.h"
+#include "streams/stream.h"
 
 #include <cstdio>
 #include <cstring>

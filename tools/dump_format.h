@@ -2,7 +2,7 @@
 // blanks, values quoted with C escapes when they need it, UTF-8 output.
 #pragma once
 
-#include "platform/stream.h"
+#include "streams/stream.h"
 
 #include <ostream>
 #include <string>

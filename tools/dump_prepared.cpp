@@ -3,7 +3,7 @@
 #include "dump_format.h"
 
 #include "core/report.h"
-#include "platform/streamio.h"
+#include "streams/streamio.h"
 #include "objects/view.h"
 #include "platform/gbk.h"
 

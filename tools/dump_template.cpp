@@ -4,7 +4,7 @@
 
 #include "core/reportpage.h"
 #include "core/report.h"
-#include "platform/streamio.h"
+#include "streams/streamio.h"
 #include "objects/view.h"
 #include "platform/gbk.h"
 

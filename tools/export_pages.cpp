@@ -4,7 +4,7 @@
 
 #include "core/exportfilter.h"
 #include "core/report.h"
-#include "core/xlsexport.h"
+#include "export/xlsexport.h"
 #include "platform/gbk.h"
 
 #include <cstdio>

@@ -5,9 +5,9 @@
 #include "core/dbdataset.h"
 #include "core/reportpage.h"
 #include "objects/band.h"
-#include "platform/csvdataset.h"
+#include "data/csvdataset.h"
 #include "platform/gbk.h"
-#include "platform/sqlquery.h"
+#include "data/sqlquery.h"
 
 #include <map>
 #include <stdexcept>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/report.h"
-#include "platform/component.h"
+#include "objectmodel/component.h"
 
 #include <string>
 #include <vector>

@@ -3,9 +3,9 @@
 
 #include "core/endpages.h"
 #include "core/report.h"
-#include "platform/units.h"
+#include "streams/units.h"
 #include "platform/gbk.h"
-#include "platform/image_canvas.h"
+#include "graphics/image_canvas.h"
 
 #include <algorithm>
 #include <cmath>

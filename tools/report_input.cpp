@@ -4,7 +4,7 @@
 
 #include "core/report.h"
 #include "platform/gbk.h"
-#include "platform/stream.h"
+#include "streams/stream.h"
 
 #include <cstdio>
 

@@ -6,12 +6,12 @@
 #include "stickersheet.h"
 
 #include "core/endpages.h"
-#include "core/pdfexport.h"
+#include "export/pdfexport.h"
 #include "core/prepared_writer.h"
 #include "core/report.h"
-#include "platform/csvreader.h"
+#include "data/csvreader.h"
 #include "platform/gbk.h"
-#include "platform/savefilestream.h"
+#include "streams/savefilestream.h"
 #include "platform/scopeexit.h"
 
 #include <array>

@@ -5,7 +5,7 @@
 #include "core/report_error.h"
 #include "expr/exprtext.h"
 #include "platform/gbk.h"
-#include "platform/textutil.h"
+#include "values/textutil.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "core/report.h"
 #include "core/reportpage.h"
 #include "platform/scopeexit.h"
-#include "platform/units.h"
+#include "streams/units.h"
 #include "objects/band.h"
 #include "objects/memo.h"
 #include "objects/subreport.h"

@@ -4,7 +4,7 @@
 
 #include "platform/diskpath.h"
 #include "platform/error.h"
-#include "script/bind_util.h"
+#include "scriptlib/bind_util.h"
 
 #include "core/dataset.h"
 #include "core/dbdataset.h"
@@ -18,7 +18,7 @@
 #include "objects/shape.h"
 #include "objects/subreport.h"
 #include "platform/gbk.h"
-#include "platform/reflection_strings.h"
+#include "objectmodel/reflection_strings.h"
 #include "script/event.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 
 #include "core/dataset.h"
 #include "objects/reportcontext.h"
-#include "platform/componentref.h"
-#include "platform/dataset.h"
+#include "objectmodel/componentref.h"
+#include "data/dataset.h"
 
 class TKSDBDataset : public TKSDataset {
 public:

@@ -5,8 +5,8 @@
 #include "core/report.h"
 #include "platform/gbk.h"
 #include "platform/scopeexit.h"
-#include "platform/streamio.h"
-#include "platform/variant_format.h"
+#include "streams/streamio.h"
+#include "values/variant_format.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "expr/variables.h"
-#include "platform/stream.h"
-#include "platform/variant.h"
+#include "streams/stream.h"
+#include "values/variant.h"
 
 #include <cstdint>
 #include <map>

@@ -4,10 +4,10 @@
 
 #include "core/report.h"
 #include "core/report_error.h"
-#include "platform/streamio.h"
-#include "platform/units.h"
+#include "streams/streamio.h"
+#include "streams/units.h"
 #include "objects/viewfactory.h"
-#include "platform/draw_graphic.h"
+#include "graphics/draw_graphic.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "core/reportpage.h"
-#include "platform/canvas.h"
-#include "platform/graphic.h"
-#include "platform/stream.h"
+#include "graphics/canvas.h"
+#include "graphics/graphic.h"
+#include "streams/stream.h"
 
 #include <cstdint>
 #include <memory>

@@ -10,7 +10,7 @@
 #include "platform/application.h"
 #include "platform/widgetservices.h"
 #include "script/adapter.h"
-#include "script/bindings.h"
+#include "scriptlib/bindings.h"
 
 
 using platform::ClassInfo;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "expr/variables.h"
-#include "platform/component.h"
+#include "objectmodel/component.h"
 
 #include <string>
 

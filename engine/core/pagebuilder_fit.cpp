@@ -2,7 +2,7 @@
 // content on the paper and fitting the paper to the content.
 #include "core/report.h"
 #include "core/reportpage.h"
-#include "platform/units.h"
+#include "streams/units.h"
 #include "objects/view.h"
 
 #include <algorithm>

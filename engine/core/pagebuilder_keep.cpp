@@ -4,8 +4,8 @@
 #include "core/report_error.h"
 #include "core/reportpage.h"
 #include "core/outline_entry.h"
-#include "platform/streamio.h"
-#include "platform/units.h"
+#include "streams/streamio.h"
+#include "streams/units.h"
 #include "objects/viewfactory.h"
 
 #include <algorithm>

@@ -5,10 +5,10 @@
 
 #include "core/prepared_writer.h"
 #include "core/report_error.h"
-#include "platform/picture_record.h"
-#include "platform/savefilestream.h"
+#include "graphics/picture_record.h"
+#include "streams/savefilestream.h"
 #include "platform/scopeexit.h"
-#include "platform/streamio.h"
+#include "streams/streamio.h"
 #include "platform/diskpath.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"

@@ -3,7 +3,7 @@
 // at the end, so pages may be built, written and released one at a time.
 #pragma once
 
-#include "platform/stream.h"
+#include "streams/stream.h"
 
 #include <cstdint>
 

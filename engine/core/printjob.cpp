@@ -4,11 +4,11 @@
 #include "core/printjob.h"
 
 #include "core/endpages.h"
-#include "platform/draw_graphic.h"
-#include "platform/printsystem.h"
+#include "graphics/draw_graphic.h"
+#include "print/printsystem.h"
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
-#include "platform/units.h"
+#include "streams/units.h"
 #include "print/printer.h"
 #include "print/printunits.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/report.h"
 #include "core/report_error.h"
-#include "platform/canvas.h"
+#include "graphics/canvas.h"
 #include "print/printtypes.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // other components, and the template carried in the host window's form data.
 #include "core/report.h"
 
-#include "platform/streamio.h"
+#include "streams/streamio.h"
 #include "expr/functionlibrary.h"
 #include "objects/view.h"
 #include "platform/uitext_ids.h"

@@ -9,9 +9,9 @@
 #include "expr/variables.h"
 #include "objects/persistent.h"
 #include "objects/reportcontext.h"
-#include "platform/component.h"
+#include "objectmodel/component.h"
 #include "platform/settings.h"
-#include "platform/stream.h"
+#include "streams/stream.h"
 
 #include <chrono>
 #include <functional>

@@ -7,7 +7,7 @@
 #include "expr/exprtext.h"
 #include "objects/band.h"
 #include "objects/view.h"
-#include "platform/textutil.h"
+#include "values/textutil.h"
 
 using platform::Variant;
 

@@ -2,7 +2,7 @@
 // owner or of an open window, its own master dataset, and record counts.
 #include "core/dataset.h"
 #include "core/report.h"
-#include "platform/component.h"
+#include "objectmodel/component.h"
 
 namespace {
 

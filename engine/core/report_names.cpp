@@ -4,7 +4,7 @@
 
 #include "core/engine_init.h"
 #include "platform/scopeexit.h"
-#include "platform/units.h"
+#include "streams/units.h"
 #include "expr/exprtext.h"
 #include "expr/functionlibrary.h"
 #include "objects/view.h"

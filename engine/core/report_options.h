@@ -2,11 +2,11 @@
 // border pen) and where per-report print settings are kept.
 #pragma once
 
-#include "platform/reflection_graphics.h"
+#include "objectmodel/reflection_graphics.h"
 
-#include "platform/units.h"
-#include "platform/colors.h"
-#include "platform/reflection.h"
+#include "streams/units.h"
+#include "graphics/colors.h"
+#include "objectmodel/reflection.h"
 
 #include <string>
 

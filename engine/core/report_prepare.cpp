@@ -8,7 +8,7 @@
 #include "platform/scopeexit.h"
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
-#include "platform/variant_date.h"
+#include "values/variant_date.h"
 #include "core/report_windows.h"
 #include "platform/uithread.h"
 #include "script/error.h"

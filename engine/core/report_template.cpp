@@ -3,7 +3,7 @@
 #include "core/report.h"
 
 #include "core/reportpage.h"
-#include "platform/streamio.h"
+#include "streams/streamio.h"
 #include "objects/subreport.h"
 #include "objects/viewfactory.h"
 #include "platform/dialogs.h"

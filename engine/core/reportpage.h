@@ -3,7 +3,7 @@
 #pragma once
 
 #include "objects/custompage.h"
-#include "platform/graphic.h"
+#include "graphics/graphic.h"
 #include "print/printtypes.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 #include "expr/chinesenumerals.h"
 
 #include "expr/numberformat.h"
-#include "platform/variant.h"
+#include "values/variant.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // its preset patterns, deriving a record from a format text, formatting a value.
 #pragma once
 
-#include "platform/variant.h"
+#include "values/variant.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 #include "expr/editmask.h"
 
 #include "platform/gbk.h"
-#include "platform/variant_format.h"
+#include "values/variant_format.h"
 
 namespace editmask {
 

@@ -4,7 +4,7 @@
 #include "expr/numberformat.h"
 
 #include "platform/gbk.h"
-#include "platform/variant_format.h"
+#include "values/variant_format.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "expr/exprtext.h"
-#include "platform/variant.h"
+#include "values/variant.h"
 
 #include <array>
 #include <functional>

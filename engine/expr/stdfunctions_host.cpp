@@ -4,7 +4,7 @@
 #include "expr/stdfunctions_detail.h"
 
 #include "expr/exprtext.h"
-#include "platform/component.h"
+#include "objectmodel/component.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 

@@ -2,7 +2,7 @@
 // global variables, event bindings, dictionary entries, aggregate stores).
 #pragma once
 
-#include "platform/variant.h"
+#include "values/variant.h"
 
 #include <string>
 #include <string_view>

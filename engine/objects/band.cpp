@@ -2,8 +2,8 @@
 // names and the dataset binding around a report run.
 #include "objects/band.h"
 
-#include "platform/font_record.h"
-#include "platform/streamio.h"
+#include "graphics/font_record.h"
+#include "streams/streamio.h"
 #include "objects/custompage.h"
 
 #include <charconv>

@@ -10,9 +10,9 @@
 #include "objects/custompage.h"
 #include "objects/viewfactory.h"
 #include "platform/gbk.h"
-#include "platform/streamio.h"
-#include "platform/textutil.h"
-#include "platform/variant_format.h"
+#include "streams/streamio.h"
+#include "values/textutil.h"
+#include "values/variant_format.h"
 
 #include <charconv>
 #include <cmath>

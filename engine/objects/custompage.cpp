@@ -1,8 +1,8 @@
 // TKSCustomPage: the owned object list of a page and its printable width.
 #include "objects/custompage.h"
 
-#include "platform/textutil.h"
-#include "platform/units.h"
+#include "values/textutil.h"
+#include "streams/units.h"
 #include "expr/exprtext.h"
 #include "objects/view.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "objects/persistent.h"
-#include "platform/font.h"
+#include "graphics/font.h"
 
 #include <memory>
 #include <string>

@@ -2,9 +2,9 @@
 // the stream part of both forms, and turning Memo into Memo1 (values and formats).
 #include "objects/memo.h"
 
-#include "platform/font_record.h"
-#include "platform/streamio.h"
-#include "platform/textutil.h"
+#include "graphics/font_record.h"
+#include "streams/streamio.h"
+#include "values/textutil.h"
 #include "expr/displayformat.h"
 #include "objects/band.h"
 #include "objects/viewfactory.h"

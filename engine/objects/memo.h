@@ -7,7 +7,7 @@
 #include "objects/memo_types.h"
 #include "objects/textlayout.h"
 #include "objects/view.h"
-#include "platform/font.h"
+#include "graphics/font.h"
 
 #include <functional>
 #include <string>

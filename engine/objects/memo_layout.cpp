@@ -3,10 +3,10 @@
 #include "objects/memo.h"
 
 #include "platform/scopeexit.h"
-#include "platform/textutil.h"
-#include "platform/units.h"
+#include "values/textutil.h"
+#include "streams/units.h"
 #include "objects/textlayout_draw.h"
-#include "platform/image_canvas.h"
+#include "graphics/image_canvas.h"
 
 #include <cmath>
 

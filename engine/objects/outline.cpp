@@ -1,7 +1,7 @@
 // TKSOutlineView: the outline entry's record and its outline-list text.
 #include "objects/outline.h"
 
-#include "platform/streamio.h"
+#include "streams/streamio.h"
 
 TK_DEFINE_PLAIN_CLASS_INFO(TKSOutlineView, "TKSOutlineView", TKSReportView)
 

@@ -1,8 +1,8 @@
 // TKSPersistent: names, event bindings and the reflective named-value fallback.
 #include "objects/persistent.h"
 
-#include "platform/streamio.h"
-#include "platform/textutil.h"
+#include "streams/streamio.h"
+#include "values/textutil.h"
 
 using platform::ClassInfo;
 using platform::Variant;

@@ -2,8 +2,8 @@
 // report objects, with their stored event bindings (event property -> script routine).
 #pragma once
 
-#include "platform/reflection.h"
-#include "platform/stream.h"
+#include "objectmodel/reflection.h"
+#include "streams/stream.h"
 
 #include <functional>
 #include <string>

@@ -1,10 +1,10 @@
 // TKSPictureView: stream part, placing (files and binary fields) and drawing.
 #include "objects/picture.h"
 
-#include "platform/draw_graphic.h"
-#include "platform/picture_record.h"
-#include "platform/streamio.h"
-#include "platform/units.h"
+#include "graphics/draw_graphic.h"
+#include "graphics/picture_record.h"
+#include "streams/streamio.h"
+#include "streams/units.h"
 
 
 using platform::ClassInfo;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "objects/view.h"
-#include "platform/picture.h"
-#include "platform/graphic.h"
+#include "objectmodel/picture.h"
+#include "graphics/graphic.h"
 
 #include <memory>
 #include <string>

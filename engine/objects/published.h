@@ -3,9 +3,9 @@
 // the engine keeps working on the plain values.
 #pragma once
 
-#include "platform/font.h"
-#include "platform/reflection_font.h"
-#include "platform/reflection_strings.h"
+#include "graphics/font.h"
+#include "objectmodel/reflection_font.h"
+#include "objectmodel/reflection_strings.h"
 
 #include <memory>
 #include <string>

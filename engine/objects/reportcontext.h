@@ -2,8 +2,8 @@
 // abstract seams that the report component implements (and tests replace by fakes).
 #pragma once
 
-#include "platform/canvas.h"
-#include "platform/variant.h"
+#include "graphics/canvas.h"
+#include "values/variant.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,9 +3,9 @@
 #include "objects/view.h"
 
 #include "platform/scopeexit.h"
-#include "platform/streamio.h"
-#include "platform/textutil.h"
-#include "platform/variant_format.h"
+#include "streams/streamio.h"
+#include "values/textutil.h"
+#include "values/variant_format.h"
 
 using platform::ClassInfo;
 

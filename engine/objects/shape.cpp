@@ -1,8 +1,8 @@
 // TKSShapeView: stream part and drawing of the thirteen figures.
 #include "objects/shape.h"
 
-#include "platform/streamio.h"
-#include "platform/units.h"
+#include "streams/streamio.h"
+#include "streams/units.h"
 
 using platform::ClassInfo;
 

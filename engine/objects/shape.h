@@ -3,7 +3,7 @@
 #pragma once
 
 #include "objects/view.h"
-#include "platform/reflection_graphics.h"
+#include "objectmodel/reflection_graphics.h"
 
 enum TKSShapeType : std::uint8_t {
     ksskRectangle, ksskRoundRectangle, ksskEllipse, ksskTriangle, ksskDiagonal1, ksskDiagonal2, ksskSquare,

@@ -1,8 +1,8 @@
 // TKSSubReportView: stream part, designer drawing and the page link of Prepare.
 #include "objects/subreport.h"
 
-#include "platform/streamio.h"
-#include "platform/units.h"
+#include "streams/streamio.h"
+#include "streams/units.h"
 #include "objects/custompage.h"
 
 using platform::ClassInfo;

@@ -2,7 +2,7 @@
 // the full-width punctuation rule, the laid-out marker line, line pitch and text height.
 #include "objects/textlayout.h"
 
-#include "platform/font.h"
+#include "graphics/font.h"
 #include "platform/gbk.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "objects/memo_types.h"
-#include "platform/canvas.h"
+#include "graphics/canvas.h"
 
 #include <cstdint>
 #include <memory>

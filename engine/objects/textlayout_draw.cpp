@@ -2,7 +2,7 @@
 // per-character advances that fit every line to its width on the measuring canvas.
 #include "objects/textlayout_draw.h"
 
-#include "platform/units.h"
+#include "streams/units.h"
 #include "platform/gbk.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 
 #include "objects/memo_types.h"
 #include "objects/textlayout.h"
-#include "platform/canvas.h"
-#include "platform/font.h"
+#include "graphics/canvas.h"
+#include "graphics/font.h"
 
 #include <functional>
 #include <string>

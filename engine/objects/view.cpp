@@ -2,8 +2,8 @@
 // named values for the script, pixel geometry, pages and automatic names.
 #include "objects/view.h"
 
-#include "platform/textutil.h"
-#include "platform/units.h"
+#include "values/textutil.h"
+#include "streams/units.h"
 #include "objects/custompage.h"
 
 #include <charconv>

@@ -5,9 +5,9 @@
 #include "objects/persistent.h"
 #include "objects/published.h"
 #include "objects/reportcontext.h"
-#include "platform/canvas.h"
-#include "platform/font.h"
-#include "platform/stream.h"
+#include "graphics/canvas.h"
+#include "graphics/font.h"
+#include "streams/stream.h"
 
 
 #include <algorithm>

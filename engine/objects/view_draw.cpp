@@ -2,7 +2,7 @@
 // (solid and hatched), frame lines and diagonal lines.
 #include "objects/view.h"
 
-#include "platform/units.h"
+#include "streams/units.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The object factory and its registries of text-object and add-in classes.
 #include "objects/viewfactory.h"
 
-#include "platform/textutil.h"
+#include "values/textutil.h"
 #include "objects/band.h"
 #include "objects/outline.h"
 #include "objects/picture.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/report_options.h"
-#include "platform/controls_base.h"
+#include "hostui/controls_base.h"
 
 class TKSReport;
 

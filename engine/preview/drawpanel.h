@@ -2,7 +2,7 @@
 // pages are painted, and where the mouse drags, hovers and clicks.
 #pragma once
 
-#include "platform/canvas.h"
+#include "graphics/canvas.h"
 
 #include <QPoint>
 #include <QWidget>

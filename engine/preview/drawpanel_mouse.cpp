@@ -4,10 +4,10 @@
 
 #include "core/endpages.h"
 #include "core/report.h"
-#include "platform/units.h"
+#include "streams/units.h"
 #include "objects/view.h"
 #include "preview/preview.h"
-#include "platform/controls_base.h"
+#include "hostui/controls_base.h"
 #include "widgets/ruler.h"
 
 #include <QMouseEvent>

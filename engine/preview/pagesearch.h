@@ -3,8 +3,8 @@
 // canvas that keeps its text outputs, and those outputs are searched in order.
 #pragma once
 
-#include "platform/canvas.h"
-#include "platform/text_recording_canvas.h"
+#include "graphics/canvas.h"
+#include "graphics/text_recording_canvas.h"
 
 #include <optional>
 #include <string>

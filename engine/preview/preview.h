@@ -5,9 +5,9 @@
 
 #include "core/report.h"
 #include "preview/custompreview.h"
-#include "platform/canvas.h"
-#include "platform/componentref.h"
-#include "platform/reflection.h"
+#include "graphics/canvas.h"
+#include "objectmodel/componentref.h"
+#include "objectmodel/reflection.h"
 #include "widgets/scrollbar.h"
 
 #include <functional>

@@ -7,7 +7,7 @@
 #include "objects/view.h"
 #include "preview/drawpanel.h"
 #include "preview/shellopen.h"
-#include "platform/variant_format.h"
+#include "values/variant_format.h"
 #include "script/values.h"
 
 #include <cctype>

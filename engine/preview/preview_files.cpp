@@ -7,7 +7,7 @@
 #include "preview/drawpanel.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
-#include "platform/stream.h"
+#include "streams/stream.h"
 #include "platform/uitexts.h"
 
 #include <filesystem>

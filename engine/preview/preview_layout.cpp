@@ -3,7 +3,7 @@
 #include "preview/preview.h"
 
 #include "core/endpages.h"
-#include "platform/units.h"
+#include "streams/units.h"
 #include "preview/drawpanel.h"
 #include "platform/uitexts.h"
 #include "widgets/ruler.h"

@@ -4,7 +4,7 @@
 #include "preview/preview_pagesetup.h"
 
 #include "core/report.h"
-#include "platform/units.h"
+#include "streams/units.h"
 #include "preview/preview.h"
 #include "print/dialogs/pagesetupform.h"
 #include "print/printer.h"

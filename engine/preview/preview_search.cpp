@@ -4,7 +4,7 @@
 
 #include "core/report.h"
 #include "platform/scopeexit.h"
-#include "platform/units.h"
+#include "streams/units.h"
 #include "preview/drawpanel.h"
 #include "preview/pagesearch.h"
 #include "preview/preview.h"

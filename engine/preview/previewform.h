@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/report_options.h"
-#include "platform/controls_form.h"
+#include "hostui/controls_form.h"
 #include "widgets/filedialog.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 #include "preview/previewform.h"
 
 #include "preview/preview.h"
-#include "platform/controls_base.h"
+#include "hostui/controls_base.h"
 #include "widgets/toolbar.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/report_windows.h"
-#include "platform/controls.h"
+#include "hostui/controls.h"
 
 #include <string>
 

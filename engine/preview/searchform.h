@@ -2,7 +2,7 @@
 // preview, its two options and where the search starts.
 #pragma once
 
-#include "platform/controls.h"
+#include "hostui/controls.h"
 
 #include <string>
 

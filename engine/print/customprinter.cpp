@@ -2,7 +2,7 @@
 // and the device metrics derived from the queue's papers.
 #include "print/customprinter.h"
 
-#include "platform/image_canvas.h"
+#include "graphics/image_canvas.h"
 #include "print/papertable.h"
 #include "print/printercanvas.h"
 #include "print/printerlist.h"

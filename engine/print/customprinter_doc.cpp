@@ -3,7 +3,7 @@
 // thrown away by Abort.
 #include "print/customprinter.h"
 
-#include "platform/printsystem.h"
+#include "print/printsystem.h"
 
 std::string TKSCustomPrinter::Title() const
 {

@@ -2,7 +2,7 @@
 // is given this canvas's font, colours, pen and brush whenever it changes.
 #include "print/printercanvas.h"
 
-#include "platform/image_canvas.h"
+#include "graphics/image_canvas.h"
 #include "print/customprinter.h"
 
 using namespace platform;

@@ -4,7 +4,7 @@
 // another page or document.
 #pragma once
 
-#include "platform/canvas.h"
+#include "graphics/canvas.h"
 
 class TKSCustomPrinter;
 

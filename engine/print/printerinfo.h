@@ -3,7 +3,7 @@
 // access and made uniform, and the queue's capabilities behind them.
 #pragma once
 
-#include "platform/printsystem.h"
+#include "print/printsystem.h"
 #include "print/papernormalize.h"
 
 #include <map>

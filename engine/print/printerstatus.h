@@ -2,7 +2,7 @@
 // reasons as a status word of the engine's status values, and the status text.
 #pragma once
 
-#include "platform/printsystem.h"
+#include "print/printsystem.h"
 
 #include <string>
 

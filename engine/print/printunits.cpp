@@ -1,7 +1,7 @@
 // Paper lengths in pixels through the engine's unit conversions.
 #include "print/printunits.h"
 
-#include "platform/units.h"
+#include "streams/units.h"
 
 int ScreenPixelsOfTenths(int tenths)
 {

@@ -1,5 +1,5 @@
 // Paper lengths (tenths of a millimetre) in screen and printer pixels, by the
-// engine's unit rules (platform/units.h): 96 screen pixels per inch, 0.03937
+// engine's unit rules (streams/units.h): 96 screen pixels per inch, 0.03937
 // inches per millimetre in single precision, ties to even.
 #pragma once
 

@@ -3,7 +3,7 @@
 #include "script/adapter.h"
 
 #include "platform/gbk.h"
-#include "platform/reflection_stream.h"
+#include "objectmodel/reflection_stream.h"
 #include "script/adapter_detail.h"
 #include "script/error.h"
 #include "script/expression.h"

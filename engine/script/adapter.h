@@ -2,7 +2,7 @@
 // names to host classes, members, functions, constants, records and events.
 #pragma once
 
-#include "platform/reflection.h"
+#include "objectmodel/reflection.h"
 #include "script/args.h"
 #include "script/lexer.h"
 #include "script/record.h"

@@ -2,7 +2,7 @@
 // depth, and the key of a record's member.
 #pragma once
 
-#include "platform/reflection.h"
+#include "objectmodel/reflection.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,7 +2,7 @@
 // The host calls it through a method value; it calls the routine by name.
 #pragma once
 
-#include "platform/reflection.h"
+#include "objectmodel/reflection.h"
 #include "script/args.h"
 
 #include <memory>

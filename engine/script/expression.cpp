@@ -2,8 +2,8 @@
 // set constructors, identifier lookup with arguments, indexes and member chains.
 #include "script/expression.h"
 
-#include "platform/collection.h"
-#include "platform/component.h"
+#include "objectmodel/collection.h"
+#include "objectmodel/component.h"
 #include "script/memory_budget.h"
 
 #include "script/array.h"

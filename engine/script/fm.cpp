@@ -2,7 +2,7 @@
 // window description lookup, and name lookup inside script windows.
 #include "script/fm.h"
 
-#include "platform/component.h"
+#include "objectmodel/component.h"
 #include "platform/diskpath.h"
 #include "platform/gbk.h"
 #include "script/adapter.h"

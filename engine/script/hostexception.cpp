@@ -3,7 +3,7 @@
 #include "script/hostexception.h"
 
 #include "platform/error.h"
-#include "platform/variant.h"
+#include "values/variant.h"
 #include "script/error.h"
 
 #include <stdexcept>

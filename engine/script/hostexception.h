@@ -2,7 +2,7 @@
 // interpreter raises, plus the object an `on E: Class do` handler receives.
 #pragma once
 
-#include "platform/reflection.h"
+#include "objectmodel/reflection.h"
 
 #include <exception>
 #include <memory>

@@ -2,7 +2,7 @@
 // classifies them; tokenize() lexes a whole source once into a token array.
 #pragma once
 
-#include "platform/variant.h"
+#include "values/variant.h"
 #include "script/tokens.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The script memory budget's count of array storage and its check.
 #include "script/memory_budget.h"
 
-#include "platform/heldtext.h"
+#include "values/heldtext.h"
 #include "script/error.h"
 
 #include <atomic>

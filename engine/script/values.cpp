@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "platform/reflection.h"
+#include "objectmodel/reflection.h"
 
 namespace {
 

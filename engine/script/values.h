@@ -2,7 +2,7 @@
 // constructors and accessors for them, declared type names and typed conversion.
 #pragma once
 
-#include "platform/variant.h"
+#include "values/variant.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,10 +6,10 @@
 #include "scriptforms/controls_extra.h"
 #include "scriptforms/custom_controls.h"
 
-#include "platform/controls.h"
+#include "hostui/controls.h"
 #include "platform/gbk.h"
-#include "script/bind_geometry.h"
-#include "script/bind_util.h"
+#include "scriptlib/bind_geometry.h"
+#include "scriptlib/bind_util.h"
 #include "script/event.h"
 
 #include <QAbstractItemView>

@@ -4,11 +4,11 @@
 #include "scriptforms/scriptforms.h"
 
 #include "platform/application.h"
-#include "platform/colors.h"
-#include "platform/component.h"
+#include "graphics/colors.h"
+#include "objectmodel/component.h"
 #include "platform/dialogs.h"
-#include "platform/reflection_strings.h"
-#include "script/bind_util.h"
+#include "objectmodel/reflection_strings.h"
+#include "scriptlib/bind_util.h"
 #include "scriptforms/common_dialog.h"
 #include "widgets/filedialog.h"
 

@@ -4,12 +4,12 @@
 #include "scriptforms/scriptforms.h"
 
 #include "platform/application.h"
-#include "platform/component.h"
+#include "objectmodel/component.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
-#include "platform/reflection_font.h"
-#include "script/bind_geometry.h"
-#include "script/bind_util.h"
+#include "objectmodel/reflection_font.h"
+#include "scriptlib/bind_geometry.h"
+#include "scriptlib/bind_util.h"
 
 #include <QFontDialog>
 

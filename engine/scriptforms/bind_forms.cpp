@@ -3,10 +3,10 @@
 #include "scriptforms/scriptforms.h"
 
 #include "platform/application.h"
-#include "platform/controls.h"
+#include "hostui/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
-#include "script/bind_util.h"
+#include "scriptlib/bind_util.h"
 #include "script/event.h"
 
 #include <QCoreApplication>

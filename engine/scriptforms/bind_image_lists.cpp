@@ -5,12 +5,12 @@
 // not drawable here.
 #include "scriptforms/scriptforms.h"
 
-#include "platform/colors.h"
-#include "platform/component.h"
-#include "platform/graphic.h"
-#include "platform/reflection_graphics.h"
-#include "script/bind_geometry.h"
-#include "script/bind_util.h"
+#include "graphics/colors.h"
+#include "objectmodel/component.h"
+#include "graphics/graphic.h"
+#include "objectmodel/reflection_graphics.h"
+#include "scriptlib/bind_geometry.h"
+#include "scriptlib/bind_util.h"
 #include "script/memory_budget.h"
 
 #include <QPainter>

@@ -3,8 +3,8 @@
 // bind_image_lists.cpp).
 #include "scriptforms/scriptforms.h"
 
-#include "platform/component.h"
-#include "script/bind_util.h"
+#include "objectmodel/component.h"
+#include "scriptlib/bind_util.h"
 #include "scriptforms/custom_controls.h"
 #include "scriptforms/scroll_controls.h"
 

@@ -2,7 +2,7 @@
 // the files that bind the file, colour, font, find and print dialogs.
 #pragma once
 
-#include "platform/component.h"
+#include "objectmodel/component.h"
 
 class CommonDialogObject : public platform::Component {
 public:

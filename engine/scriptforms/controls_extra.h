@@ -2,8 +2,8 @@
 // and static texts, each a thin wrapper of one Qt widget.
 #pragma once
 
-#include "platform/controls_base.h"
-#include "platform/reflection_strings.h"
+#include "hostui/controls_base.h"
+#include "objectmodel/reflection_strings.h"
 
 class QListWidget;
 class QRadioButton;

@@ -3,7 +3,7 @@
 // data module.
 #pragma once
 
-#include "platform/controls_base.h"
+#include "hostui/controls_base.h"
 
 // Instances of the base classes themselves ("TControl", "TWinControl"): an
 // empty area, the second one taking the focus. They describe themselves as

@@ -3,7 +3,7 @@
 #include "scriptforms/scriptwindow.h"
 
 #include "platform/dialogs.h"
-#include "platform/formtext.h"
+#include "objectmodel/formtext.h"
 #include "platform/gbk.h"
 #include "script/adapter.h"
 #include "script/error.h"

@@ -2,7 +2,7 @@
 // by the unit's window description and handled by the unit's routines.
 #pragma once
 
-#include "platform/controls_form.h"
+#include "hostui/controls_form.h"
 
 #include <memory>
 #include <string>

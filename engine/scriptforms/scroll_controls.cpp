@@ -2,7 +2,7 @@
 // area behind them.
 #include "scriptforms/scroll_controls.h"
 
-#include "platform/component.h"
+#include "objectmodel/component.h"
 
 #include <QChildEvent>
 #include <QScrollArea>

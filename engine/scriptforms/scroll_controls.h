@@ -2,7 +2,7 @@
 // ("TScrollBar") and a box whose area scrolls ("TScrollBox") with its two bars.
 #pragma once
 
-#include "platform/controls_base.h"
+#include "hostui/controls_base.h"
 
 class QScrollArea;
 class QScrollBar;

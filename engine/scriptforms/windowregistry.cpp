@@ -4,7 +4,7 @@
 #include "scriptforms/scriptwindow.h"
 
 #include "platform/application.h"
-#include "script/bindings.h"
+#include "scriptlib/bindings.h"
 #include "script/error.h"
 #include "script/fm.h"
 

@@ -2,7 +2,7 @@
 // offers the sixteen basic colours and the platform's colour dialog.
 #pragma once
 
-#include "platform/colors.h"
+#include "graphics/colors.h"
 
 #include <QToolButton>
 

@@ -2,7 +2,7 @@
 // keep the font's own values, empty texts the built-in caption.
 #include "widgets/localise.h"
 
-#include "platform/controls_base.h"
+#include "hostui/controls_base.h"
 #include "platform/qtext.h"
 #include "platform/uitexts.h"
 

@@ -9,7 +9,7 @@
 #include "core/report.h"
 #include "objects/view.h"
 #include "platform/gbk.h"
-#include "platform/image_canvas.h"
+#include "graphics/image_canvas.h"
 #include "preview/drawpanel.h"
 #include "preview/preview.h"
 #include "preview/previewform.h"

@@ -4,7 +4,7 @@
 #include "core/engine_init.h"
 #include "core/endpages.h"
 #include "core/report.h"
-#include "platform/controls.h"
+#include "hostui/controls.h"
 #include "scriptforms/scriptforms.h"
 #include "support/captured_boxes.h"
 #include "support/title_memo_report.h"

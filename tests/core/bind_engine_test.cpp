@@ -10,7 +10,7 @@
 #include "objects/memo.h"
 #include "objects/picture.h"
 #include "objects/shape.h"
-#include "platform/graphic.h"
+#include "graphics/graphic.h"
 #include "script/fm.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/dbdataset.h"
-#include "platform/csvdataset.h"
-#include "platform/sqlquery.h"
+#include "data/csvdataset.h"
+#include "data/sqlquery.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -5,7 +5,7 @@
 #include "pagebuilder_support.h"
 
 #include "core/datadictionary.h"
-#include "platform/dataset.h"
+#include "data/dataset.h"
 #include "script/fm.h"
 
 using namespace pagebuilder_test;

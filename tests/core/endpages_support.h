@@ -4,9 +4,9 @@
 
 #include "core/engine_init.h"
 #include "core/report.h"
-#include "platform/streamio.h"
+#include "streams/streamio.h"
 #include "objects/memo.h"
-#include "platform/image_canvas.h"
+#include "graphics/image_canvas.h"
 #include "../support/gui_app.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "endpages_support.h"
 
 #include "platform/error.h"
-#include "platform/image_canvas.h"
+#include "graphics/image_canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "platform/dialogs.h"
 #include "script/values.h"
 #include "support/gui_app.h"
-#include "platform/units.h"
+#include "streams/units.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "core/report_error.h"
 #include "core/reportpage.h"
 #include "platform/dialogs.h"
-#include "platform/formtext.h"
+#include "objectmodel/formtext.h"
 #include "platform/gbk.h"
 #include "support/captured_boxes.h"
 

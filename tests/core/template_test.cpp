@@ -6,7 +6,7 @@
 #include "core/report.h"
 #include "core/report_error.h"
 #include "core/reportpage.h"
-#include "platform/streamio.h"
+#include "streams/streamio.h"
 #include "objects/band.h"
 #include "objects/memo.h"
 #include "objects/shape.h"

@@ -3,7 +3,7 @@
 // components, and the owner seams (dictionary, aggregates).
 #include "expr/evalcontext.h"
 #include "expr/stdfunctions.h"
-#include "platform/component.h"
+#include "objectmodel/component.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 

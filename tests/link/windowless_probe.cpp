@@ -2,7 +2,7 @@
 // and writes it as PDF (argv[1]). Linked against the report core only, so the
 // link itself shows which libraries such a program needs.
 #include "core/engine_init.h"
-#include "core/pdfexport.h"
+#include "export/pdfexport.h"
 #include "core/report.h"
 #include "core/reportpage.h"
 #include "objects/band.h"

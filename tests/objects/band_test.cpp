@@ -3,8 +3,8 @@
 #include "objects/band.h"
 #include "view_fake_report.h"
 
-#include "platform/font_record.h"
-#include "platform/streamio.h"
+#include "graphics/font_record.h"
+#include "streams/streamio.h"
 
 #include <gtest/gtest.h>
 

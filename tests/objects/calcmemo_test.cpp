@@ -3,8 +3,8 @@
 #include "objects/calcmemo.h"
 #include "objects/viewfactory.h"
 
-#include "platform/reflection.h"
-#include "platform/streamio.h"
+#include "objectmodel/reflection.h"
+#include "streams/streamio.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "support/gui_app.h"
 
 #include "platform/gbk.h"
-#include "platform/image_canvas.h"
-#include "platform/streamio.h"
+#include "graphics/image_canvas.h"
+#include "streams/streamio.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "objects/memo.h"
 
 #include "platform/gbk.h"
-#include "platform/image_canvas.h"
+#include "graphics/image_canvas.h"
 
 #include "support/gui_app.h"
 

@@ -4,10 +4,10 @@
 #include "objects/memo.h"
 #include "textlayout_recording_canvas.h"
 
-#include "platform/font_record.h"
-#include "platform/streamio.h"
-#include "platform/units.h"
-#include "platform/stream.h"
+#include "graphics/font_record.h"
+#include "streams/streamio.h"
+#include "streams/units.h"
+#include "streams/stream.h"
 
 #include <gtest/gtest.h>
 

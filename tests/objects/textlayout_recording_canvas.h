@@ -2,9 +2,9 @@
 // text layout tests measure with and compare (positions, advances, fonts), not pixels.
 #pragma once
 
-#include "platform/canvas.h"
+#include "graphics/canvas.h"
 #include "platform/gbk.h"
-#include "platform/image_canvas.h"
+#include "graphics/image_canvas.h"
 
 #include <cstdlib>
 #include <string>

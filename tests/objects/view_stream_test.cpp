@@ -7,7 +7,7 @@
 #include "objects/subreport.h"
 #include "objects/viewfactory.h"
 
-#include "platform/streamio.h"
+#include "streams/streamio.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "objects/shape.h"
 #include "view_fake_report.h"
 
-#include "platform/streamio.h"
-#include "platform/units.h"
+#include "streams/streamio.h"
+#include "streams/units.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // screen, hyperlinks and object clicks, the outline, and the pixels painted.
 #include "preview_support.h"
 
-#include "platform/units.h"
+#include "streams/units.h"
 #include "preview/report_windows_impl.h"
 #include "preview/shellopen.h"
 #include "widgets/ruler.h"

@@ -6,9 +6,9 @@
 
 #include "core/pages.h"
 #include "objects/band.h"
-#include "platform/component.h"
+#include "objectmodel/component.h"
 #include "platform/dialogs.h"
-#include "platform/printsystem_fixed.h"
+#include "support/printsystem_fixed.h"
 #include "preview/report_windows_impl.h"
 #include "print/dialogs/pagesetupform.h"
 #include "print/printer.h"

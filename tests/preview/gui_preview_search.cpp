@@ -3,7 +3,7 @@
 // scrolled into view and marked inverted, and searches that find nothing.
 #include "preview_support.h"
 
-#include "platform/component.h"
+#include "objectmodel/component.h"
 #include "platform/uitexts.h"
 #include "preview/pagesearch.h"
 #include "preview/report_windows_impl.h"

@@ -5,7 +5,7 @@
 
 #include "core/endpages.h"
 #include "core/engine_init.h"
-#include "core/standard_exports.h"
+#include "export/standard_exports.h"
 #include "core/report.h"
 #include "objects/memo.h"
 #include "preview/preview.h"

@@ -7,7 +7,7 @@
 #include "core/engine_init.h"
 #include "core/report.h"
 #include "platform/gbk.h"
-#include "platform/printsystem_cups.h"
+#include "print/printsystem_cups.h"
 #include "print/printer.h"
 #include "support/captured_boxes.h"
 

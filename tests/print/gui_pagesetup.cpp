@@ -3,7 +3,7 @@
 // the margin check against a printer whose left strip is 4.2 mm wide.
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
-#include "platform/printsystem_fixed.h"
+#include "support/printsystem_fixed.h"
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
 #include "print/dialogs/pageimage.h"

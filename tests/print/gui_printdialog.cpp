@@ -10,7 +10,7 @@
 #include "core/report.h"
 #include "objects/memo.h"
 #include "platform/gbk.h"
-#include "platform/printsystem_fixed.h"
+#include "support/printsystem_fixed.h"
 #include "print/calibration.h"
 #include "print/dialogs/printcommand.h"
 #include "print/dialogs/printdialog.h"

@@ -1,8 +1,8 @@
 // The printer properties dialog driven as a user would: it shows the printer's
 // papers and bins, edits the settings record on OK and leaves it on Cancel.
-#include "platform/controls.h"
+#include "hostui/controls.h"
 #include "platform/gbk.h"
-#include "platform/printsystem_fixed.h"
+#include "support/printsystem_fixed.h"
 #include "print/printerlist.h"
 #include "print/propertiesdialog.h"
 

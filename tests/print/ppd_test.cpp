@@ -1,7 +1,7 @@
 // Driver descriptions read into papers and bins: the fixture of the test
 // print server's second queue, and descriptions with absurd counts and sizes,
 // which are clamped before the engine holds anything of them.
-#include "platform/printsystem_cups.h"
+#include "print/printsystem_cups.h"
 
 #include <gtest/gtest.h>
 

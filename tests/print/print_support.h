@@ -3,7 +3,7 @@
 // server's address, its tools, queues and output (PDF files: pdf_tools.h).
 #pragma once
 
-#include "platform/printsystem_fixed.h"
+#include "support/printsystem_fixed.h"
 #include "print/printerlist.h"
 #include "support/gui_app.h"
 #include "pdf_tools.h"

@@ -3,7 +3,7 @@
 // files, and what happens when a queue refuses or disappears.
 #include "print_support.h"
 
-#include "platform/units.h"
+#include "streams/units.h"
 #include "platform/gbk.h"
 #include "platform/qtext.h"
 #include "print/printer.h"

@@ -9,8 +9,8 @@
 #include "core/printjob.h"
 #include "core/report.h"
 #include "platform/gbk.h"
-#include "platform/graphic.h"
-#include "platform/printsystem_cups.h"
+#include "graphics/graphic.h"
+#include "print/printsystem_cups.h"
 #include "print/printer.h"
 #include "support/test_settings.h"
 

@@ -3,7 +3,7 @@
 #include "support.h"
 #include "support/fuzz_run.h"
 
-#include "script/bindings.h"
+#include "scriptlib/bindings.h"
 
 #include <random>
 #include <regex>

@@ -2,7 +2,7 @@
 // is checked, loops with break/continue/exit, exceptions, and their errors.
 #include "support.h"
 
-#include "script/bindings.h"
+#include "scriptlib/bindings.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // unit's handler reads the edit by plain name and through Self. Lookup rules
 // inside windows, errors 57 and 58, damaged descriptions, freeing twice and
 // many windows.
-#include "platform/controls.h"
+#include "hostui/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
-#include "platform/reflection_graphics.h"
-#include "script/bindings.h"
+#include "objectmodel/reflection_graphics.h"
+#include "scriptlib/bindings.h"
 #include "script/error.h"
 #include "script/fm.h"
 #include "script/values.h"

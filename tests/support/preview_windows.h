@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/report.h"
-#include "platform/component.h"
+#include "objectmodel/component.h"
 #include "preview/previewform.h"
 
 #include <QTest>

@@ -10,7 +10,7 @@
 #include "core/reportpage.h"
 #include "objects/band.h"
 #include "objects/memo.h"
-#include "platform/stream.h"
+#include "streams/stream.h"
 #include "support/gui_app.h"
 
 #include <QSqlDatabase>

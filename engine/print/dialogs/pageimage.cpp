@@ -2,8 +2,8 @@
 // down until the width fits), its shadow, and the dotted printable area.
 #include "print/dialogs/pageimage.h"
 
-#include "platform/image_canvas.h"
-#include "platform/units.h"
+#include "graphics/image_canvas.h"
+#include "streams/units.h"
 
 #include <QPaintEvent>
 #include <QPainter>

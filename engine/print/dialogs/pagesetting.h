@@ -2,7 +2,7 @@
 // page setup dialog: paper, orientation, bin, margins and report options.
 #pragma once
 
-#include "platform/reflection.h"
+#include "objectmodel/reflection.h"
 #include "print/printtypes.h"
 
 #include <array>

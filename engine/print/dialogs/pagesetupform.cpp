@@ -3,7 +3,7 @@
 #include "print/dialogs/pagesetupform.h"
 
 #include "platform/qtext.h"
-#include "platform/printsystem.h"
+#include "print/printsystem.h"
 #include "platform/uitext_ids.h"
 #include "print/dialogs/pageimage.h"
 #include "widgets/localise.h"

@@ -4,7 +4,7 @@
 // margins against the printer's non-printable strips.
 #pragma once
 
-#include "platform/controls.h"
+#include "hostui/controls.h"
 #include "print/dialogs/pagesetting.h"
 #include "print/papernormalize.h"
 

@@ -7,7 +7,7 @@
 #include "platform/scopeexit.h"
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
-#include "platform/units.h"
+#include "streams/units.h"
 #include "print/dialogs/pageimage.h"
 #include "print/printer.h"
 #include "print/printerlist.h"

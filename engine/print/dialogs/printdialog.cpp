@@ -8,7 +8,7 @@
 #include "platform/qtext.h"
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
-#include "platform/units.h"
+#include "streams/units.h"
 #include "print/calibration.h"
 #include "print/dialogs/printercombo.h"
 #include "print/printer.h"

@@ -3,7 +3,7 @@
 // scaling to another paper, print offsets, colour and pre-printed forms.
 #pragma once
 
-#include "platform/controls.h"
+#include "hostui/controls.h"
 
 #include <string>
 

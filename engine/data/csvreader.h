@@ -1,0 +1,79 @@
+// Reading comma-separated text (RFC 4180) record by record from a file:
+// quoted fields with delimiters, quotes and line breaks, UTF-8 (with or
+// without byte-order mark) or GBK, detected or stated. Fields come out as GBK.
+#pragma once
+
+#include "platform/error.h"
+#include "streams/stream.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Malformed text; the message starts with the line number.
+class CsvError : public Error {
+public:
+    using Error::Error;
+};
+
+enum class TextEncoding { Auto, Utf8, Gbk };
+
+// "auto", "utf-8"/"utf8", "gbk"/"gb2312"/"cp936" (any letter case); nothing otherwise.
+std::optional<TextEncoding> parseTextEncoding(std::string_view name);
+
+class CsvReader {
+public:
+    struct Field {
+        std::string text;
+        bool quoted = false;  // written between quotes (so an empty one is an empty text, not a missing value)
+    };
+
+    // `path` is GBK. StreamError when the file does not open; CsvError when it
+    // is plainly not text (NUL bytes, UTF-16). With strictText, a field that
+    // is not text of the encoding in force, or UTF-8 text with a character
+    // GBK has no form for, raises CsvError naming its line and field instead
+    // of keeping its bytes; an encoding that is neither stated nor marked is
+    // then decided by the first field with non-ASCII bytes alone, so a bad
+    // byte is reported on its own line.
+    explicit CsvReader(const std::string& path, TextEncoding encoding = TextEncoding::Auto, char delimiter = ',',
+                       bool strictText = false);
+    ~CsvReader();
+
+    // The next record's fields; false at the end of the file. Blank lines are
+    // skipped. CsvError for a quote left open, text after a closing quote, or
+    // a record longer than kMaxRecordBytes.
+    bool readRecord(std::vector<Field>& fields);
+    // Back to the first record (the byte-order mark is skipped again).
+    void rewind();
+    // The line on which the record read last started (1-based).
+    int recordLine() const { return recordLine_; }
+    // The encoding in force: stated, detected from the file's start, or (for
+    // a start without non-ASCII bytes) from the first field that has some.
+    TextEncoding encoding() const { return encoding_; }
+
+    static constexpr std::size_t kMaxRecordBytes = 16u << 20;
+
+private:
+    int get();
+    int peek();
+    bool fill();
+    void detectEncoding();
+    std::string toEngineText(std::string&& bytes, std::size_t field);
+    void checkText(std::string_view bytes, std::size_t field) const;
+
+    std::unique_ptr<FileStream> file_;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0, end_ = 0;
+    std::int64_t dataStart_ = 0;  // behind a byte-order mark
+    TextEncoding encoding_;
+    char delimiter_;
+    bool strictText_;
+    int line_ = 1, recordLine_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,50 @@
+// SqlQuery ("TSqlQuery"): the rows of one SELECT on an SQL database, read
+// forward-only as the report asks for them. Parameters ":name" in the query
+// take the values of the same-named fields of MasterSource's current row, so
+// that a detail query follows its master.
+#pragma once
+
+#include "objectmodel/componentref.h"
+#include "data/dataset.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class SqlQuery : public DataSet {
+public:
+    TK_CLASS_INFO
+    explicit SqlQuery(Component* owner = nullptr);
+    ~SqlQuery() override;
+
+    // A connection text (data/sqlconnection.h), GBK.
+    std::string Database;
+    std::string SQL;
+    DataSet* MasterSource() const { return master_; }
+    void SetMasterSource(DataSet* master);
+
+    std::string sourceText() const override;
+    // The parameter names of SQL in order of appearance, without ":" (quoted
+    // texts, identifiers and "::" casts are skipped).
+    static std::vector<std::string> parameterNames(std::string_view sql);
+
+protected:
+    std::vector<Column> openSource() override;
+    bool fetchRow(std::vector<Variant>& row) override;
+    void rewindSource() override;
+    void closeSource() override;
+    bool needsRequery() override;
+    void notification(Component* component, Operation operation) override;
+
+private:
+    std::vector<Variant> parameterValues() const;
+    void execute();
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    ComponentRef<DataSet> master_{*this};
+};
+
+} // namespace platform

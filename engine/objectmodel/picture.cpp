@@ -1,0 +1,108 @@
+// Picture: encoded bytes, the decoded image, and the bitmap view that writes back.
+#include "objectmodel/picture.h"
+
+#include "graphics/graphic.h"
+
+#include <string_view>
+
+namespace platform {
+namespace {
+
+// The format the data's signature names: without one, Qt loads every image
+// format plugin (and the libraries they need) to ask each of them.
+const char* formatOfSignature(std::string_view bytes)
+{
+    if (bytes.starts_with("\x89PNG\r\n\x1A\n"))
+        return "PNG";
+    if (bytes.starts_with("BM"))
+        return "BMP";
+    return nullptr;
+}
+
+} // namespace
+
+const ClassInfo& Picture::staticClassInfo()
+{
+    static const ClassInfo info = ClassInfo::define<Picture>("TPicture", &Persistent::staticClassInfo())
+        .prop("Width", [](const Picture& p) { return p.image_.width(); })
+        .prop("Height", [](const Picture& p) { return p.image_.height(); })
+        .object("Bitmap", BitmapObject::staticClassInfo(), &Picture::bitmap, &Picture::setBitmap).notStored()
+        .binary("Data", &Picture::data, &Picture::setData);
+    return info;
+}
+
+Picture::Picture()
+{
+    bitmap_.onChange = [this] {
+        if (!syncing_)
+            takeImage(bitmap_.image());
+    };
+}
+
+void Picture::setData(std::string bytes)
+{
+    data_ = std::move(bytes);
+    bool jpeg = data_.size() >= 2 && data_[0] == '\xFF' && data_[1] == '\xD8';
+    image_ = jpeg ? decodeJpeg(data_)
+                  : QImage::fromData(reinterpret_cast<const uchar*>(data_.data()), static_cast<int>(data_.size()),
+                                     formatOfSignature(data_));
+    if (onChange)
+        onChange();
+}
+
+void Picture::takeImage(const QImage& image)
+{
+    if (image.isNull()) {
+        setData({});
+        return;
+    }
+    Graphic graphic(GraphicKind::Bitmap);
+    graphic.assignImage(image);
+    setData(graphic.bytes());
+}
+
+BitmapObject* Picture::bitmap() const
+{
+    // Filled from the picture on every request, so that it shows the bytes
+    // the picture holds now; the flag keeps that filling from re-encoding.
+    auto* self = const_cast<Picture*>(this);
+    self->syncing_ = true;
+    try {
+        bitmap_.setImage(image_);
+    } catch (...) {
+        self->syncing_ = false;
+        throw;
+    }
+    self->syncing_ = false;
+    return &bitmap_;
+}
+
+void Picture::loadFromFile(std::string_view path)
+{
+    setData(Graphic::fromFile(path)->bytes());
+}
+
+void Picture::saveToFile(std::string_view path) const
+{
+    Graphic graphic(GraphicKind::Bitmap);
+    graphic.loadFromBytes(data_);
+    graphic.saveToFile(path);
+}
+
+void Picture::assign(const Persistent& source)
+{
+    if (const auto* other = dynamic_cast<const Picture*>(&source)) {
+        data_ = other->data_;
+        image_ = other->image_;
+        if (onChange)
+            onChange();
+        return;
+    }
+    if (const auto* bitmap = dynamic_cast<const BitmapObject*>(&source)) {
+        takeImage(bitmap->image());
+        return;
+    }
+    Persistent::assign(source);
+}
+
+} // namespace platform

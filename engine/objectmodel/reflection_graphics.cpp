@@ -1,0 +1,263 @@
+// Drawing objects: property tables, change notification, and the bitmap's
+// surface kept at the bitmap's size.
+#include "objectmodel/reflection_graphics.h"
+
+#include "graphics/graphic.h"
+
+#include <algorithm>
+
+namespace platform {
+
+const EnumType& penStyleType()
+{
+    static const EnumType type("TPenStyle", {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
+                                             "psInsideFrame"});
+    return type;
+}
+
+const EnumType& penModeType()
+{
+    static const EnumType type("TPenMode", {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy",
+                                            "pmMergePenNot", "pmMaskPenNot", "pmMergeNotPen", "pmMaskNotPen",
+                                            "pmMerge", "pmNotMerge", "pmMask", "pmNotMask", "pmXor", "pmNotXor"});
+    return type;
+}
+
+const EnumType& brushStyleType()
+{
+    static const EnumType type("TBrushStyle", {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
+                                               "bsBDiagonal", "bsCross", "bsDiagCross"});
+    return type;
+}
+
+namespace {
+
+// Enumeration values outside the type (a script's arbitrary integer) are refused
+// rather than stored: the drawing code indexes tables with them.
+template <class E> E checkedEnum(int value, const EnumType& type)
+{
+    if (value < 0 || value >= static_cast<int>(type.values().size()))
+        throw PropertyError("Invalid property value (" + std::to_string(value) + ") for " + type.name());
+    return static_cast<E>(value);
+}
+
+} // namespace
+
+// --- Pen and brush -------------------------------------------------------------------
+
+const ClassInfo& PenObject::staticClassInfo()
+{
+    using P = PenObject;
+    static const ClassInfo info = ClassInfo::define<P>("TPen", &Persistent::staticClassInfo())
+        .prop("Color", [](const P& p) { return int(p.color); },
+              [](P& p, int v) { p.color = Color(v); p.changed(); }).type("TColor").byDefault(int(clBlack))
+        .enumeration("Mode", penModeType(), [](const P& p) { return int(p.mode); },
+                     [](P& p, int v) { p.mode = checkedEnum<PenMode>(v, penModeType()); p.changed(); })
+        .byDefault(int(PenMode::Copy))
+        .enumeration("Style", penStyleType(), [](const P& p) { return int(p.style); },
+                     [](P& p, int v) { p.style = checkedEnum<PenStyle>(v, penStyleType()); p.changed(); })
+        .byDefault(0)
+        .prop("Width", [](const P& p) { return p.width; },
+              [](P& p, int v) { p.width = std::clamp(v, 0, 10000); p.changed(); }).byDefault(1);
+    return info;
+}
+
+PenObject& PenObject::operator=(const Pen& pen)
+{
+    static_cast<Pen&>(*this) = pen;
+    changed();
+    return *this;
+}
+
+void PenObject::assign(const Persistent& source)
+{
+    if (const auto* other = dynamic_cast<const PenObject*>(&source)) {
+        *this = other->pen();
+        return;
+    }
+    Persistent::assign(source);
+}
+
+const ClassInfo& BrushObject::staticClassInfo()
+{
+    using B = BrushObject;
+    static const ClassInfo info = ClassInfo::define<B>("TBrush", &Persistent::staticClassInfo())
+        .prop("Color", [](const B& b) { return int(b.color); },
+              [](B& b, int v) { b.color = Color(v); b.changed(); }).type("TColor").byDefault(int(clWhite))
+        .enumeration("Style", brushStyleType(), [](const B& b) { return int(b.style); },
+                     [](B& b, int v) { b.style = checkedEnum<BrushStyle>(v, brushStyleType()); b.changed(); })
+        .byDefault(0);
+    return info;
+}
+
+BrushObject& BrushObject::operator=(const Brush& brush)
+{
+    static_cast<Brush&>(*this) = brush;
+    changed();
+    return *this;
+}
+
+void BrushObject::assign(const Persistent& source)
+{
+    if (const auto* other = dynamic_cast<const BrushObject*>(&source)) {
+        *this = other->brush();
+        return;
+    }
+    Persistent::assign(source);
+}
+
+// --- Canvas --------------------------------------------------------------------------
+
+const ClassInfo& CanvasObject::staticClassInfo()
+{
+    using C = CanvasObject;
+    static const ClassInfo info = ClassInfo::define<C>("TCanvas", &Persistent::staticClassInfo())
+        .object("Pen", PenObject::staticClassInfo(), &C::pen, &C::setPen)
+        .object("Brush", BrushObject::staticClassInfo(), &C::brush, &C::setBrush)
+        .object("Font", FontObject::staticClassInfo(), &C::font, &C::setFont);
+    return info;
+}
+
+CanvasObject::CanvasObject()
+{
+    brush_ = Brush{clWhite, BrushStyle::Solid};
+}
+
+Canvas& CanvasObject::prepared()
+{
+    if (!surface_)
+        throw GraphicsError("Canvas does not allow drawing");
+    surface_->setPen(pen_.pen());
+    surface_->setBrush(brush_.brush());
+    surface_->setFont(font_.font());
+    // A solid brush is also the text background; with any other brush text
+    // and hatch gaps leave the surface as it is.
+    const bool solid = brush_.style == BrushStyle::Solid;
+    surface_->setBackgroundMode(solid ? BackgroundMode::Opaque : BackgroundMode::Transparent);
+    surface_->setBackgroundColor(solid ? brush_.color : Color(~brush_.color & 0xFFFFFF));
+    surface_->moveTo(penPos_.x, penPos_.y);
+    return *surface_;
+}
+
+void CanvasObject::moveTo(int x, int y)
+{
+    penPos_ = {x, y};
+}
+
+void CanvasObject::lineTo(int x, int y)
+{
+    prepared().lineTo(x, y);
+    penPos_ = {x, y};
+    drawn();
+}
+
+void CanvasObject::textOut(int x, int y, std::string_view gbk)
+{
+    Canvas& canvas = prepared();
+    canvas.textOut(x, y, gbk);
+    penPos_ = {x + canvas.textExtent(gbk).cx, y};
+    drawn();
+}
+
+// --- Graphic and bitmap ----------------------------------------------------------------
+
+const ClassInfo& GraphicObject::staticClassInfo()
+{
+    using G = GraphicObject;
+    static const ClassInfo info = ClassInfo::define<G>("TGraphic", &Persistent::staticClassInfo())
+        .prop("Height", [](const G& g) { return g.height(); }, [](G& g, int v) { g.setHeight(v); }).notStored()
+        .prop("Width", [](const G& g) { return g.width(); }, [](G& g, int v) { g.setWidth(v); }).notStored()
+        .prop("Transparent", &G::transparent, &G::setTransparent).byDefault(false)
+        .noFactory();
+    return info;
+}
+
+const ClassInfo& BitmapObject::staticClassInfo()
+{
+    using B = BitmapObject;
+    static const ClassInfo info = ClassInfo::define<B>("TBitmap", &GraphicObject::staticClassInfo())
+        .prop("Monochrome", &B::monochrome, &B::setMonochrome).byDefault(false);
+    return info;
+}
+
+BitmapObject::BitmapObject()
+{
+    canvas_.onDraw = [this] { changed(); };
+}
+
+BitmapObject::~BitmapObject() = default;
+
+void BitmapObject::resize(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width > kMaxGraphicSide || height > kMaxGraphicSide || std::int64_t(width) * height > kMaxGraphicPixels)
+        throw GraphicsError("Bitmap too large (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+    if (width == width_ && height == height_)
+        return;
+    const QImage old = image();
+    width_ = width;
+    height_ = height;
+    if (width == 0 || height == 0) {
+        surface_.reset();
+        canvas_.attach(nullptr);
+    } else {
+        auto surface = std::make_unique<ImageCanvas>(width, height);
+        if (!old.isNull())
+            surface->drawImage({0, 0, old.width(), old.height()}, old);
+        surface_ = std::move(surface);
+        canvas_.attach(surface_.get());
+    }
+    changed();
+}
+
+QImage BitmapObject::image() const
+{
+    return surface_ ? surface_->image() : QImage();
+}
+
+void BitmapObject::setImage(const QImage& image)
+{
+    if (image.isNull()) {
+        resize(0, 0);
+        return;
+    }
+    resize(0, 0);
+    resize(image.width(), image.height());
+    surface_->drawImage({0, 0, image.width(), image.height()}, image);
+    changed();
+}
+
+void BitmapObject::loadFromFile(std::string_view path)
+{
+    const std::unique_ptr<Graphic> graphic = Graphic::fromFile(path);
+    if (!graphic->drawable())
+        throw GraphicsError("Bitmap image is not valid");
+    setImage(graphic->image());
+}
+
+void BitmapObject::saveToFile(std::string_view path) const
+{
+    Graphic graphic(GraphicKind::Bitmap);
+    graphic.assignImage(image().isNull() ? QImage(1, 1, QImage::Format_RGB32) : image());
+    graphic.saveToFile(path);
+}
+
+void BitmapObject::assign(const Persistent& source)
+{
+    if (const auto* other = dynamic_cast<const BitmapObject*>(&source)) {
+        setImage(other->image());
+        monochrome_ = other->monochrome_;
+        return;
+    }
+    Persistent::assign(source);
+}
+
+void BitmapObject::changed()
+{
+    modified_ = true;
+    if (onChange)
+        onChange();
+}
+
+} // namespace platform

@@ -1,0 +1,166 @@
+// Drawing objects as published sub-objects ("TPen", "TBrush", "TGraphic",
+// "TBitmap", "TCanvas"): what scripts and form text change in place.
+#pragma once
+
+#include "graphics/canvas.h"
+#include "graphics/image_canvas.h"
+#include "objectmodel/reflection_font.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+const EnumType& penStyleType();
+const EnumType& penModeType();
+const EnumType& brushStyleType();
+
+// A pen that is also an object: the drawing code reads it as a plain Pen.
+class PenObject : public Persistent, public Pen {
+public:
+    TK_CLASS_INFO
+    PenObject() = default;
+    explicit PenObject(const Pen& pen) : Pen(pen) {}
+    PenObject& operator=(const Pen& pen);
+    const Pen& pen() const { return *this; }
+    void assign(const Persistent& source) override;
+
+    // Called after every change made through the published properties.
+    std::function<void()> onChange;
+    void changed() const
+    {
+        if (onChange)
+            onChange();
+    }
+};
+
+class BrushObject : public Persistent, public Brush {
+public:
+    TK_CLASS_INFO
+    BrushObject() = default;
+    explicit BrushObject(const Brush& brush) : Brush(brush) {}
+    BrushObject& operator=(const Brush& brush);
+    const Brush& brush() const { return *this; }
+    void assign(const Persistent& source) override;
+
+    std::function<void()> onChange;
+    void changed() const
+    {
+        if (onChange)
+            onChange();
+    }
+};
+
+// Raised for drawing on a canvas that has no surface and for bitmaps larger
+// than a picture may be.
+class GraphicsError : public Error {
+public:
+    using Error::Error;
+};
+
+// The drawing state of a surface (pen, brush, font) and the figures drawn with
+// it. The surface belongs to someone else (a bitmap); without one every drawing
+// call raises GraphicsError.
+class CanvasObject : public Persistent {
+public:
+    TK_CLASS_INFO
+    CanvasObject();
+
+    void attach(Canvas* surface) { surface_ = surface; }
+    Canvas* surface() const { return surface_; }
+
+    PenObject* pen() const { return &pen_; }
+    BrushObject* brush() const { return &brush_; }
+    FontObject* font() const { return &font_; }
+    void setPen(PenObject* pen) { pen_.assign(*pen); }
+    void setBrush(BrushObject* brush) { brush_.assign(*brush); }
+    void setFont(FontObject* font) { font_.assign(*font); }
+    CopyMode copyMode() const { return copyMode_; }
+    void setCopyMode(CopyMode mode) { copyMode_ = mode; }
+    Point penPos() const { return penPos_; }
+    void setPenPos(Point p) { penPos_ = p; }
+
+    // The surface with this canvas's pen, brush and font selected; text draws
+    // on the brush colour unless the brush is clear.
+    Canvas& prepared();
+    // Runs after every drawing call (the bitmap tells its picture).
+    std::function<void()> onDraw;
+    void drawn() const
+    {
+        if (onDraw)
+            onDraw();
+    }
+
+    void moveTo(int x, int y);
+    void lineTo(int x, int y);
+    void textOut(int x, int y, std::string_view gbk);
+
+private:
+    Canvas* surface_ = nullptr;
+    mutable PenObject pen_;
+    mutable BrushObject brush_;
+    mutable FontObject font_;
+    CopyMode copyMode_ = CopyMode::Copy;
+    Point penPos_;
+};
+
+// Base of pictures that have a size ("TGraphic").
+class GraphicObject : public Persistent {
+public:
+    TK_CLASS_INFO
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual void setWidth(int width) = 0;
+    virtual void setHeight(int height) = 0;
+    virtual bool empty() const { return width() == 0 || height() == 0; }
+    bool transparent() const { return transparent_; }
+    void setTransparent(bool value) { transparent_ = value; }
+    bool modified() const { return modified_; }
+    void setModified(bool value) { modified_ = value; }
+
+protected:
+    bool transparent_ = false;
+    bool modified_ = false;
+};
+
+// An image in memory drawn through its canvas ("TBitmap"). A new bitmap is
+// 0 x 0; sizes are bounded like decoded pictures.
+class BitmapObject : public GraphicObject {
+public:
+    TK_CLASS_INFO
+    BitmapObject();
+    ~BitmapObject() override;
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void setWidth(int width) override { resize(width, height_); }
+    void setHeight(int height) override { resize(width_, height); }
+    // Keeps the top-left part of the picture; new parts are white.
+    void resize(int width, int height);
+    CanvasObject* canvas() const { return &canvas_; }
+    // The picture as drawn so far (width x height; null when empty).
+    QImage image() const;
+    // Replaces size and picture.
+    void setImage(const QImage& image);
+    void loadFromFile(std::string_view path);
+    void saveToFile(std::string_view path) const;
+    bool monochrome() const { return monochrome_; }
+    void setMonochrome(bool value) { monochrome_ = value; }
+    void assign(const Persistent& source) override;
+
+    // Called after every change of size or picture.
+    std::function<void()> onChange;
+
+private:
+    void changed();
+
+    int width_ = 0;
+    int height_ = 0;
+    bool monochrome_ = false;
+    std::unique_ptr<ImageCanvas> surface_;
+    mutable CanvasObject canvas_;
+};
+
+} // namespace platform

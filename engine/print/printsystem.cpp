@@ -1,0 +1,37 @@
+// The process's printing system: CUPS unless a test put another in its place.
+#include "print/printsystem.h"
+
+#include "print/printsystem_cups.h"
+
+#include <mutex>
+
+namespace platform {
+namespace {
+
+std::mutex systemMutex;
+
+std::unique_ptr<PrintSystem>& current()
+{
+    static std::unique_ptr<PrintSystem> system;
+    return system;
+}
+
+} // namespace
+
+PrintSystem& printSystem()
+{
+    std::lock_guard lock(systemMutex);
+    if (!current())
+        current() = std::make_unique<CupsPrintSystem>();
+    return *current();
+}
+
+std::unique_ptr<PrintSystem> setPrintSystem(std::unique_ptr<PrintSystem> system)
+{
+    std::lock_guard lock(systemMutex);
+    std::unique_ptr<PrintSystem> previous = std::move(current());
+    current() = std::move(system);
+    return previous;
+}
+
+} // namespace platform

@@ -1,0 +1,192 @@
+// Shared shapes of binding wrappers: reading the instance and the arguments,
+// and short registration helpers for members, functions and constant lists.
+#pragma once
+
+#include "script/adapter.h"
+#include "scriptlib/bindings.h"
+#include "script/error.h"
+#include "script/values.h"
+
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+
+namespace bind {
+
+// Raised when a wrapper gets an object of the wrong class (or none at all,
+// e.g. an instance member called on a class reference).
+inline void invalidCast() { throw EKSHostError("Invalid class typecast"); }
+
+// The instance a member wrapper runs on.
+template <class T> T& self(TKSInterpreterArgs& args)
+{
+    T* object = dynamic_cast<T*>(objectOf(args.object));
+    if (!object)
+        invalidCast();
+    return *object;
+}
+
+// An object argument of class T; nil gives null when allowed.
+template <class T> T* objectArg(const TKSInterpreterArgs& args, int i, bool allowNil = false)
+{
+    const Variant& value = args.arg(i);
+    if (allowNil && (isPointerValue(value) || value.isEmpty() || value.isNull()) && value.payload() == 0)
+        return nullptr;
+    platform::Object* object = objectOf(value);
+    if (!object && allowNil && isObjectValue(value))
+        return nullptr;
+    T* typed = dynamic_cast<T*>(object);
+    if (!typed)
+        invalidCast();
+    return typed;
+}
+
+inline std::string text(const TKSInterpreterArgs& args, int i) { return args.arg(i).toString(); }
+inline int integer(const TKSInterpreterArgs& args, int i) { return args.arg(i).toInteger(); }
+inline double number(const TKSInterpreterArgs& args, int i) { return args.arg(i).toDouble(); }
+inline bool boolean(const TKSInterpreterArgs& args, int i) { return args.arg(i).toBool(); }
+
+// Writes a var argument back (the caller copies it into the script variable).
+inline void setVar(TKSInterpreterArgs& args, int i, Variant value) { args.values.at(std::size_t(i)) = std::move(value); }
+
+// A published property read or written by name, as a registered member does
+// (object-valued properties travel as object wrappers).
+inline Variant readPublishedMember(platform::Object& object, const std::string& name)
+{
+    const platform::PropInfo* p = platform::findProperty(object, name);
+    if (!p)
+        throw EKSHostError("Property " + name + " does not exist");
+    if (p->kind() == platform::PropKind::Class)
+        return makeObjectValue(p->getObject(object));
+    return p->get(object);
+}
+
+inline void writePublishedMember(platform::Object& object, const std::string& name, const Variant& value)
+{
+    const platform::PropInfo* p = platform::findProperty(object, name);
+    if (!p)
+        throw EKSHostError("Property " + name + " does not exist");
+    if (p->kind() == platform::PropKind::Class)
+        p->setObject(object, objectOf(value));
+    else
+        p->set(object, value);
+}
+
+// The error of members that have no meaning on this platform.
+[[noreturn]] inline void notAvailable(const std::string& name)
+{
+    throw EKSHostError(name + " is not available on this platform");
+}
+
+// Registration on one class: getters (properties and methods), setters, indexed.
+class ClassBinder {
+public:
+    ClassBinder(TKSInterpreterAdapter& registry, const platform::ClassInfo& cls) : r_(registry), cls_(&cls) {}
+
+    // data: kHostCallChangesFiles / kHostCallOpensFile for members that
+    // scripts of untrusted templates may not call.
+    ClassBinder& get(const std::string& name, int params, TKSWrapper wrapper, std::vector<int> types = {},
+                     std::intptr_t data = 0)
+    {
+        r_.RegisterGetter(cls_, name, params, std::move(types), 0, std::move(wrapper), data);
+        return *this;
+    }
+    ClassBinder& set(const std::string& name, TKSWrapper wrapper)
+    {
+        r_.RegisterSetter(cls_, name, 0, {}, std::move(wrapper));
+        return *this;
+    }
+    ClassBinder& indexedGet(const std::string& name, int params, TKSWrapper wrapper)
+    {
+        r_.RegisterIndexedGetter(cls_, name, params, {}, std::move(wrapper));
+        return *this;
+    }
+    ClassBinder& indexedSet(const std::string& name, int params, TKSWrapper wrapper)
+    {
+        r_.RegisterIndexedSetter(cls_, name, params, {}, std::move(wrapper));
+        return *this;
+    }
+    ClassBinder& defaultGet(int params, TKSWrapper wrapper)
+    {
+        r_.RegisterDefaultIndexedGetter(cls_, params, {}, std::move(wrapper));
+        return *this;
+    }
+    ClassBinder& defaultSet(int params, TKSWrapper wrapper)
+    {
+        r_.RegisterDefaultIndexedSetter(cls_, params, {}, std::move(wrapper));
+        return *this;
+    }
+    // Registers the published property `name` as a member (and its setter).
+    ClassBinder& published(const std::string& name, bool writable = true)
+    {
+        get(name, 0, [name](Variant& v, TKSInterpreterArgs& a) { v = readPublishedMember(self<platform::Object>(a), name); });
+        if (writable)
+            set(name, [name](Variant& v, TKSInterpreterArgs& a) { writePublishedMember(self<platform::Object>(a), name, v); });
+        return *this;
+    }
+    // Members without meaning here: a getter answering `value` (or, when
+    // `fails`, an error), and a setter that is refused. Each is noted in the
+    // list of stand-ins.
+    ClassBinder& standIn(const std::string& name, int params, Variant value, bool writable = false, bool fails = false)
+    {
+        const std::string full = cls_->name() + "." + name;
+        const std::string shown = value.isCustom() ? std::string("nil") : value.isEmpty() ? "nothing" : value.toString();
+        NoteStandIn(full, fails ? "error: not available" : "reads " + shown + (writable ? ", write refused" : ""));
+        get(name, params, [full, value, fails](Variant& v, TKSInterpreterArgs&) {
+            if (fails)
+                notAvailable(full);
+            v = value;
+        });
+        if (writable)
+            set(name, [full](Variant&, TKSInterpreterArgs&) { notAvailable(full); });
+        return *this;
+    }
+    // A method that does nothing here (locking, palettes, handles released).
+    ClassBinder& noOp(const std::string& name, int params, Variant result = {})
+    {
+        NoteStandIn(cls_->name() + "." + name, "no-op");
+        get(name, params, [result](Variant& v, TKSInterpreterArgs&) { v = result; });
+        return *this;
+    }
+    const platform::ClassInfo& classInfo() const { return *cls_; }
+
+private:
+    TKSInterpreterAdapter& r_;
+    const platform::ClassInfo* cls_;
+};
+
+// A function that has no meaning on this platform: raises "not available".
+inline void unavailableFunction(TKSInterpreterAdapter& r, const std::string& unit, const std::string& name, int params)
+{
+    NoteStandIn(name, "error: not available");
+    r.RegisterFunction(unit, name, params, {}, 0, [name](Variant&, TKSInterpreterArgs&) { notAvailable(name); });
+}
+
+inline void function(TKSInterpreterAdapter& r, const std::string& unit, const std::string& name, int params,
+                     TKSWrapper wrapper, std::vector<int> types = {}, std::intptr_t data = 0)
+{
+    r.RegisterFunction(unit, name, params, std::move(types), 0, std::move(wrapper), data);
+}
+
+// Constants numbered first, first + 1, ... in the order given (the ordinals
+// of an enumeration type).
+inline void ordinals(TKSInterpreterAdapter& r, const std::string& unit, std::initializer_list<const char*> names,
+                     int first = 0)
+{
+    int value = first;
+    for (const char* name : names)
+        r.RegisterConstant(unit, name, Variant(value++));
+}
+
+struct NamedValue {
+    const char* name;
+    long long value;
+};
+
+inline void constants(TKSInterpreterAdapter& r, const std::string& unit, std::initializer_list<NamedValue> values)
+{
+    for (const NamedValue& v : values)
+        r.RegisterConstant(unit, v.name, Variant(int(static_cast<unsigned>(v.value))));
+}
+
+} // namespace bind
