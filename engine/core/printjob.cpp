@@ -60,6 +60,11 @@ bool TKSPrintJob::Run(const std::vector<int>& pageNumbers, int copies, bool coll
     report_.FireEvent(report_.OnPrintReportEvent, none);
     checkQueue();
 
+    // Hold every document the job draws instead of sending each as it ends:
+    // a job may span several documents (a page marked to start a print job of
+    // its own opens one), and the queue must see all of them or none. Until
+    // finish() the finished documents stay with the printer object; Cancel, a
+    // script error or a failing page drops them and nothing was printed.
     printer_.SetHoldDocuments(true);
     try {
         setUpFirstDocument();

@@ -79,6 +79,25 @@ public:
 
     // --- Building (run time; lengths in thousandths of a millimetre from the
     // top-left corner of the printable area)
+    //
+    // The builder is a cursor over the current prepared page, report.PreparedPageNo
+    // of OutputPages(): CurY is the first free position below what is written,
+    // CurX the left of the current column, and every band placed writes its
+    // objects' records at the end of that page's stream and moves CurY down.
+    // Invariants between bands:
+    //  - CurY <= BottomLimit, and BottomLimit leaves room for the page footer
+    //    (and the column footer) that NewPage will print: a band that does not
+    //    fit calls NewPage / NewColumn first, never after writing.
+    //  - InNewPage is set only while NewPage / NewColumn print the closing
+    //    footers and the next page's overlay and headers; bands printed then
+    //    (Reprinting: a repeated header) must not trigger another break, and
+    //    newPageDepth_ counts nested breaks so that headers taller than an
+    //    empty page end in an error instead of a page per header.
+    //  - keep_ holds, while a keep-together block is open, where the block's
+    //    records start; a break inside it cuts them from the closing page and
+    //    writes them again at the top of the new one (only at the outermost break).
+    //  - LastBand is the band placed last on this page; a new page starts
+    //    with none, so no band "follows" one across a page break.
     int CurX = 0, CurY = 0;
     int BottomLimit = 0;       // lowest position available to bands
     int ColumnTop = 0;         // CurY at which the current page column started

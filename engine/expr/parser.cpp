@@ -45,6 +45,13 @@ enum Op : unsigned char {
 };
 
 // A smaller priority binds tighter; "(" is only ever on the conversion stack.
+//
+// These priorities are the meaning of every stored template's conditions, so
+// they stay as the reports were written against: OR and AND bind as tightly
+// as "*", tighter than the comparisons, and a condition such as
+// [a > 1 AND b > 2] reads as a > (1 AND b) > 2. Templates put parentheses
+// around each comparison; changing the table would silently change which
+// bands print in reports that rely on it.
 int priority(unsigned char op)
 {
     switch (op) {
@@ -466,12 +473,19 @@ Variant TKSParser::Calc(std::string_view form)
         case opLess: comparison(platform::VarCompare::Less); ++i; continue;
         case opEqual: comparison(platform::VarCompare::Equal); ++i; continue;
         case opGreater: comparison(platform::VarCompare::Greater); ++i; continue;
+        // OR is addition and AND multiplication of the operands' values: on the
+        // 0 / 1 truth values conditions produce they are the logical operators
+        // (a value counts as true when it is not 0), and templates also use them
+        // on plain numbers, where only this arithmetic gives the stored result.
         case opAdd: case opOr: arithmetic(platform::VarOp::Add); ++i; continue;
         case opMultiply: case opAnd: arithmetic(platform::VarOp::Multiply); ++i; continue;
         case opSubtract: arithmetic(platform::VarOp::Subtract); ++i; continue;
         case opMod: arithmetic(platform::VarOp::Modulus); ++i; continue;
         case opDivide: {
             auto [left, right] = binary();
+            // x / 0 is 0, not an error: an average or a share over an empty
+            // group ([SUM(x) / COUNT]) prints 0 in stored reports instead of
+            // stopping the whole report with a division error.
             if (isZero(right))
                 left = Variant(0);
             else if (plainDoubles(left, right))

@@ -64,6 +64,11 @@ public:
     int TextHeight = 0;
     std::int64_t MergeStreamPos = 0;
     int MergeTop = 0;
+    // The record a merge rewrites: where it ends and the font and fill it was
+    // written with (see PlaceOnEndPage).
+    std::int64_t MergeRecordEnd = 0;
+    platform::Font MergeFont;
+    platform::Color MergeFill = 0;
     int LinesDrawn = 0;
     int LinePitch = 0;
     bool Measuring = false;
@@ -116,6 +121,7 @@ private:
     int AvailableLength() const;
     bool HighlightActive();
     bool MergesWithPrevious() const;
+    bool RewriteMergedRecord(platform::Stream& s);
     void DrawText(platform::Canvas& canvas);
     void DrawRuling(platform::Canvas& canvas);
     void SetAutoWidth(platform::Canvas& canvas);

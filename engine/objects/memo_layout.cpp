@@ -320,6 +320,47 @@ bool TKSCustomMemoView::MergesWithPrevious() const
         && (!MasterMemo || !MasterMemo->ValueChanged);
 }
 
+// A merged repeat grows the record of its first copy instead of adding one:
+// that record, already followed by the records of other objects, is written
+// again over itself with the height that spans the copies. This is safe only
+// while the new record has exactly the old one's length; it differs only in
+// fixed-width numbers (top, height) when it is written with the first copy's
+// text, font and fill - a highlight that switched since may have swapped in a
+// font whose name has another length, so the first copy's font is used. The
+// length is checked before anything is overwritten; should it still differ,
+// the copy is written as a record of its own (false).
+bool TKSCustomMemoView::RewriteMergedRecord(platform::Stream& s)
+{
+    const std::int64_t position = s.position();
+    const int height = umHeight, top = umTop;
+    const platform::Font font = Font;
+    const platform::Color fill = FillColor;
+    platform::ScopeExit restore([&] {
+        umHeight = height;
+        umTop = top;
+        Font = font;
+        FillColor = fill;
+    });
+    umHeight = height + top - MergeTop;
+    umTop = MergeTop;
+    Font = MergeFont;
+    FillColor = MergeFill;
+    const std::vector<std::string> lines = Memo1;
+    Memo1 = splitLines(LastPrintedText);
+    // End positions inside a record are absolute but of fixed width, so a
+    // copy written elsewhere has the same length as one written in place.
+    platform::MemoryStream trial;
+    WriteObjectRecord(trial);
+    if (trial.size() != MergeRecordEnd - MergeStreamPos) {
+        Memo1 = lines;
+        return false;
+    }
+    s.seek(MergeStreamPos);
+    WriteObjectRecord(s);
+    s.seek(position);
+    return true;
+}
+
 void TKSCustomMemoView::PlaceOnEndPage(platform::Stream& s)
 {
     Measuring = true;
@@ -372,23 +413,16 @@ void TKSCustomMemoView::PlaceOnEndPage(platform::Stream& s)
         Memo1.clear();
         repeat = true;
     }
-    if (MergesWithPrevious()) {
+    if (MergesWithPrevious() && RewriteMergedRecord(s)) {
         ValueChanged = false;
-        std::int64_t position = s.position();
-        int height = umHeight, top = umTop;
-        s.seek(MergeStreamPos);
-        umHeight = height + top - MergeTop;
-        umTop = MergeTop;
-        Memo1 = splitLines(LastPrintedText);
-        WriteObjectRecord(s);
-        s.seek(position);
-        umHeight = height;
-        umTop = top;
     } else {
         ValueChanged = true;
         MergeStreamPos = s.position();
         MergeTop = umTop;
         WriteObjectRecord(s);
+        MergeRecordEnd = s.position();
+        MergeFont = Font;
+        MergeFill = FillColor;
         if (RepeatedOptions.SuppressRepeated && !repeat) {
             LastValue = text;
             LastPrintedText = text;

@@ -13,6 +13,11 @@
 
 #include <stdexcept>
 
+// Higher binds tighter. The table is the dialect's, and scripts stored in
+// templates depend on it as written, odd corners included: "<=" and ">=" bind
+// looser (2) than "=" "<>" "<" ">" (3), so  x = y >= z  groups as
+// (x = y) >= z, and "and" binds tighter than "or" but looser than "*".
+// The fast evaluator (fastexpr.cpp) shares this function, so both agree.
 int InfixPriority(int code)
 {
     switch (code) {

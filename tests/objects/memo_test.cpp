@@ -326,4 +326,66 @@ TEST_F(MemoTest, MergedRepeatsBecomeOneRecordSpanningThem)
     EXPECT_TRUE(memo.ValueChanged);
 }
 
+// The merge rewrites the first copy's record after other objects' records
+// have followed it. A highlight that switches between the copies swaps the
+// font, here to one whose name has another length: the rewritten record must
+// keep the first copy's font (and so its length), and the records behind it
+// must read back untouched.
+TEST_F(MemoTest, MergeAcrossAHighlightSwitchKeepsTheRecordsBehindIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> highlighted;  // the highlight condition's value per row
+    };
+    const Case cases[] = {
+        {"first row highlighted", {1, 0, 0}},
+        {"later rows highlighted", {0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKSMemoView memo;
+        setTestFont(memo);
+        memo.ParentReport = &report;
+        memo.SetspWidth(100);
+        memo.SetspHeight(20);
+        memo.RepeatedOptions.SuppressRepeated = true;
+        memo.RepeatedOptions.MergeRepeated = true;
+        memo.Highlight.Condition = "hot";
+        memo.Highlight.Font = memo.Font;
+        memo.Highlight.Font.setName("A Much Longer Highlight Face");
+        memo.CurrentPageNo = [] { return 0; };
+        memo.Memo = {"same"};
+        TKSMemoView next;
+        setTestFont(next);
+        next.SetspWidth(100);
+        next.SetspHeight(20);
+        platform::MemoryStream s;
+        for (int row = 0; row < 3; ++row) {
+            report.values["hot"] = platform::Variant(c.highlighted[std::size_t(row)]);
+            memo.SetspTop(20 * row);
+            memo.PlaceOnEndPage(s);
+            next.SetspTop(20 * row);
+            next.Memo = {"next " + std::to_string(row)};
+            next.PlaceOnEndPage(s);
+        }
+        s.seek(0);
+        std::vector<std::string> texts;
+        std::vector<std::string> faces;
+        std::vector<int> heights;
+        while (s.remaining() > 0) {
+            readByte(s);  // type code
+            TKSMemoView read;
+            read.PreparedForm = true;
+            read.LoadFromStream(s);
+            texts.push_back(read.Memo.empty() ? "" : read.Memo.front());
+            faces.push_back(read.Font.name());
+            heights.push_back(read.spHeight());
+        }
+        EXPECT_EQ(texts, (std::vector<std::string>{"same", "next 0", "next 1", "next 2"}));
+        ASSERT_EQ(heights.size(), 4u);
+        EXPECT_EQ(heights[0], 60);
+        EXPECT_EQ(faces[0], c.highlighted[0] ? "A Much Longer Highlight Face" : "Test");
+    }
+}
+
 } // namespace

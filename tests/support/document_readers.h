@@ -2,7 +2,8 @@
 // (pdfinfo, pdftotext, pdffonts), spreadsheets by unzipping their sheet XML.
 #pragma once
 
-#include <QProcess>
+#include "support/process_run.h"
+
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -13,25 +14,11 @@
 
 namespace docs {
 
-struct ProcessRun {
-    int status = -1;
-    std::string out, err;
-};
+using testrun::ProcessRun;
 
 inline ProcessRun run(const QString& program, const QStringList& arguments, int timeoutMs = 60000)
 {
-    QProcess process;
-    process.start(program, arguments);
-    ProcessRun result;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput().toStdString();
-    result.err = process.readAllStandardError().toStdString();
-    return result;
+    return testrun::runProcess(program, arguments, {{}, {}, timeoutMs});
 }
 
 // The value of a "Key: value" line of pdfinfo's output ("" when missing).

@@ -170,25 +170,12 @@ const QString kFixtures = QStringLiteral(TK_SOURCE_DIR "/tests/tools/fixtures/")
 // build: a run beyond it ends as a crash, status -1).
 ToolRun limitedTool(const QStringList& arguments, int seconds = 60, const QString& workingDirectory = {})
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString asan = environment.value("ASAN_OPTIONS");
-    environment.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "hard_rss_limit_mb=1500");
-    process.setProcessEnvironment(environment);
-    if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(TK_BINARY_DIR "/bin/tabellomatics"), arguments);
-    ToolRun run;
-    if (!process.waitForFinished(seconds * 1000)) {
-        process.kill();
-        process.waitForFinished();
-        run.status = -2;
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+    const QString asan = QProcessEnvironment::systemEnvironment().value("ASAN_OPTIONS");
+    testrun::ProcessOptions options;
+    options.environment.push_back({"ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "hard_rss_limit_mb=1500"});
+    options.workingDirectory = workingDirectory;
+    options.timeoutMs = seconds * 1000;
+    return testrun::runTool(arguments, options);
 }
 
 } // namespace

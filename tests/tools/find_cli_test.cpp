@@ -1,9 +1,10 @@
 // tabellomatics find as a user runs it on a sticker sheet: one find or all of
 // them with page and rectangle, the case and whole-word options, exit status
 // 1 without output when nothing is found, and what it refuses.
+#include "tool_support.h"
+
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <regex>
@@ -12,24 +13,6 @@
 #include <vector>
 
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
-
-ToolRun tool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(TK_BINARY_DIR "/bin/tabellomatics"), arguments);
-    ToolRun run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
-}
 
 std::vector<std::string> lines(const std::string& text)
 {

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -77,18 +75,9 @@ protected:
     // The tool with settings of this test's own (no calibration of the user's).
     ProcessRun tool(const QStringList& arguments)
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(TK_BINARY_DIR "/bin/tabellomatics"), arguments);
-        ProcessRun run;
-        if (!process.waitForFinished(120000))
-            return run;
-        run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = process.readAllStandardOutput().toStdString();
-        run.err = process.readAllStandardError().toStdString();
-        return run;
+        testrun::ProcessOptions options;
+        options.environment.push_back({"XDG_CONFIG_HOME", dir.filePath("config")});
+        return testrun::runTool(arguments, options);
     }
 
     QString sheet()

@@ -2,35 +2,22 @@
 // papers and bins from the test print server, and the list without a server.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "support/process_run.h"
 
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
+using ToolRun = testrun::ProcessRun;
 
 ToolRun printers(const QStringList& arguments, const QString& server = {})
 {
-    QProcess process;
-    if (!server.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("CUPS_SERVER", server);
-        process.setProcessEnvironment(environment);
-    }
-    process.start(QStringLiteral(TK_BINARY_DIR "/bin/tabellomatics"), QStringList{"printers"} + arguments);
-    ToolRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+    testrun::ProcessOptions options;
+    options.timeoutMs = 60000;
+    if (!server.isEmpty())
+        options.environment.push_back({"CUPS_SERVER", server});
+    return testrun::runTool(QStringList{"printers"} + arguments, options);
 }
 
 bool testServer()
