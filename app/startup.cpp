@@ -5,11 +5,11 @@
 #include "aboutform.h"
 #include "core/engine_init.h"
 #include "export/standard_exports.h"
-#include "scriptforms/scriptforms.h"
-#include "mainform.h"
 #include "hostui/controls.h"
+#include "mainform.h"
 #include "platform/dialogs.h"
 #include "preview/report_windows_impl.h"
+#include "scriptforms/scriptforms.h"
 
 #include <QGuiApplication>
 

@@ -4,8 +4,8 @@
 // with 50 queues of the server's PDF driver description.
 #include "bench_support.h"
 
-#include "support/printsystem_fixed.h"
 #include "print/printerlist.h"
+#include "support/printsystem_fixed.h"
 
 #include <benchmark/benchmark.h>
 

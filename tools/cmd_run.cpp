@@ -6,8 +6,8 @@
 #include "platform/dialogs.h"
 #include "platform/diskpath.h"
 #include "platform/gbk.h"
-#include "scriptlib/bindings.h"
 #include "script/fm.h"
+#include "scriptlib/bindings.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -3,9 +3,9 @@
 #include "dump_format.h"
 
 #include "core/report.h"
-#include "streams/streamio.h"
 #include "objects/view.h"
 #include "platform/gbk.h"
+#include "streams/streamio.h"
 
 #include <cstdio>
 #include <vector>

@@ -2,11 +2,11 @@
 // class, name and paper, each object's geometry, flags and design text.
 #include "dump_format.h"
 
-#include "core/reportpage.h"
 #include "core/report.h"
-#include "streams/streamio.h"
+#include "core/reportpage.h"
 #include "objects/view.h"
 #include "platform/gbk.h"
+#include "streams/streamio.h"
 
 #include <cstdio>
 

@@ -3,11 +3,11 @@
 #include "command_deadline.h"
 #include "core/engine_init.h"
 #include "export/standard_exports.h"
-#include "scriptforms/scriptforms.h"
 #include "hostui/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "platform/version.h"
+#include "scriptforms/scriptforms.h"
 
 #include <algorithm>
 #include <cstdio>

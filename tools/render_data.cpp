@@ -4,10 +4,10 @@
 
 #include "core/dbdataset.h"
 #include "core/reportpage.h"
-#include "objects/band.h"
 #include "data/csvdataset.h"
-#include "platform/gbk.h"
 #include "data/sqlquery.h"
+#include "objects/band.h"
+#include "platform/gbk.h"
 
 #include <map>
 #include <stdexcept>

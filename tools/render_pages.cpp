@@ -3,9 +3,9 @@
 
 #include "core/endpages.h"
 #include "core/report.h"
-#include "streams/units.h"
-#include "platform/gbk.h"
 #include "graphics/image_canvas.h"
+#include "platform/gbk.h"
+#include "streams/units.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,13 +6,13 @@
 #include "stickersheet.h"
 
 #include "core/endpages.h"
-#include "export/pdfexport.h"
 #include "core/prepared_writer.h"
 #include "core/report.h"
 #include "data/csvreader.h"
+#include "export/pdfexport.h"
 #include "platform/gbk.h"
-#include "streams/savefilestream.h"
 #include "platform/scopeexit.h"
+#include "streams/savefilestream.h"
 
 #include <array>
 #include <cstdio>

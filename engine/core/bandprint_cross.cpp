@@ -4,12 +4,12 @@
 #include "core/endpages.h"
 #include "core/report.h"
 #include "core/reportpage.h"
-#include "platform/scopeexit.h"
-#include "streams/units.h"
 #include "objects/band.h"
 #include "objects/memo.h"
 #include "objects/subreport.h"
+#include "platform/scopeexit.h"
 #include "script/values.h"
+#include "streams/units.h"
 
 #include <algorithm>
 

@@ -3,14 +3,14 @@
 #include "core/report.h"
 #include "core/report_error.h"
 #include "core/reportpage.h"
-#include "platform/scopeexit.h"
-#include "values/textutil.h"
-#include "streams/units.h"
 #include "objects/band.h"
 #include "objects/calcmemo.h"
 #include "objects/memo.h"
 #include "objects/subreport.h"
+#include "platform/scopeexit.h"
 #include "script/values.h"
+#include "streams/units.h"
+#include "values/textutil.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -10,6 +10,7 @@
 #include "core/dbdataset.h"
 #include "core/report.h"
 #include "core/reportpage.h"
+#include "objectmodel/reflection_strings.h"
 #include "objects/band.h"
 #include "objects/calcmemo.h"
 #include "objects/custompage.h"
@@ -18,7 +19,6 @@
 #include "objects/shape.h"
 #include "objects/subreport.h"
 #include "platform/gbk.h"
-#include "objectmodel/reflection_strings.h"
 #include "script/event.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/report.h"
-#include "objectmodel/componentref.h"
 #include "data/dataset.h"
+#include "objectmodel/componentref.h"
 
 #include <string>
 #include <string_view>

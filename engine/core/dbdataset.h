@@ -3,9 +3,9 @@
 #pragma once
 
 #include "core/dataset.h"
-#include "objects/reportcontext.h"
-#include "objectmodel/componentref.h"
 #include "data/dataset.h"
+#include "objectmodel/componentref.h"
+#include "objects/reportcontext.h"
 
 class TKSDBDataset : public TKSDataset {
 public:

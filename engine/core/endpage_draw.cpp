@@ -4,10 +4,10 @@
 
 #include "core/report.h"
 #include "core/report_error.h"
+#include "graphics/draw_graphic.h"
+#include "objects/viewfactory.h"
 #include "streams/streamio.h"
 #include "streams/units.h"
-#include "objects/viewfactory.h"
-#include "graphics/draw_graphic.h"
 
 #include <cmath>
 

@@ -2,15 +2,15 @@
 // objects attached to the bands that hold them, and the links between bands.
 #include "core/aggregates.h"
 #include "core/dbdataset.h"
-#include "expr/exprtext.h"
-#include "platform/scopeexit.h"
 #include "core/report.h"
 #include "core/report_error.h"
 #include "core/reportpage.h"
-#include "streams/units.h"
+#include "expr/exprtext.h"
 #include "objects/band.h"
 #include "objects/memo.h"
 #include "objects/subreport.h"
+#include "platform/scopeexit.h"
+#include "streams/units.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,8 +2,8 @@
 // content on the paper and fitting the paper to the content.
 #include "core/report.h"
 #include "core/reportpage.h"
-#include "streams/units.h"
 #include "objects/view.h"
+#include "streams/units.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 // TKSReportPage: keep-together blocks: objects written since a block opened
 // are cut from a closing page and written again, moved, on the next one.
+#include "core/outline_entry.h"
 #include "core/report.h"
 #include "core/report_error.h"
 #include "core/reportpage.h"
-#include "core/outline_entry.h"
+#include "objects/viewfactory.h"
 #include "streams/streamio.h"
 #include "streams/units.h"
-#include "objects/viewfactory.h"
 
 #include <algorithm>
 

@@ -4,12 +4,12 @@
 #include "core/report.h"
 #include "core/report_error.h"
 #include "core/reportpage.h"
-#include "platform/scopeexit.h"
-#include "streams/streamio.h"
-#include "streams/units.h"
 #include "objects/band.h"
 #include "objects/subreport.h"
 #include "objects/viewfactory.h"
+#include "platform/scopeexit.h"
+#include "streams/streamio.h"
+#include "streams/units.h"
 
 #include "core/outline_entry.h"
 

@@ -6,16 +6,16 @@
 #include "core/prepared_writer.h"
 #include "core/report_error.h"
 #include "graphics/picture_record.h"
-#include "streams/savefilestream.h"
-#include "platform/scopeexit.h"
-#include "streams/streamio.h"
-#include "platform/diskpath.h"
 #include "platform/dialogs.h"
+#include "platform/diskpath.h"
 #include "platform/gbk.h"
+#include "platform/scopeexit.h"
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
 #include "script/error.h"
 #include "script/fm.h"
+#include "streams/savefilestream.h"
+#include "streams/streamio.h"
 
 #include <algorithm>
 #include <filesystem>

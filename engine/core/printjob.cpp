@@ -5,12 +5,12 @@
 
 #include "core/endpages.h"
 #include "graphics/draw_graphic.h"
-#include "print/printsystem.h"
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
-#include "streams/units.h"
 #include "print/printer.h"
+#include "print/printsystem.h"
 #include "print/printunits.h"
+#include "streams/units.h"
 
 #include <algorithm>
 

@@ -2,16 +2,16 @@
 // other components, and the template carried in the host window's form data.
 #include "core/report.h"
 
-#include "streams/streamio.h"
+#include "core/engine_init.h"
+#include "core/report_windows.h"
 #include "expr/functionlibrary.h"
 #include "objects/view.h"
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
-#include "core/engine_init.h"
-#include "core/report_windows.h"
 #include "platform/uithread.h"
 #include "script/fm.h"
 #include "script/values.h"
+#include "streams/streamio.h"
 
 #include <cstring>
 

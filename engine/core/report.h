@@ -7,9 +7,9 @@
 #include "core/report_options.h"
 #include "expr/parser.h"
 #include "expr/variables.h"
+#include "objectmodel/component.h"
 #include "objects/persistent.h"
 #include "objects/reportcontext.h"
-#include "objectmodel/component.h"
 #include "platform/settings.h"
 #include "streams/stream.h"
 

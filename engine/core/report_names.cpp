@@ -3,16 +3,16 @@
 #include "core/report.h"
 
 #include "core/engine_init.h"
-#include "platform/scopeexit.h"
-#include "streams/units.h"
+#include "core/report_windows.h"
 #include "expr/exprtext.h"
 #include "expr/functionlibrary.h"
 #include "objects/view.h"
 #include "platform/gbk.h"
-#include "core/report_windows.h"
+#include "platform/scopeexit.h"
 #include "platform/uithread.h"
 #include "script/args.h"
 #include "script/values.h"
+#include "streams/units.h"
 
 #include <cmath>
 #include <utility>

@@ -4,9 +4,9 @@
 
 #include "objectmodel/reflection_graphics.h"
 
-#include "streams/units.h"
 #include "graphics/colors.h"
 #include "objectmodel/reflection.h"
+#include "streams/units.h"
 
 #include <string>
 

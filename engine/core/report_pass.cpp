@@ -5,12 +5,12 @@
 #include "core/report.h"
 #include "core/report_error.h"
 #include "core/reportpage.h"
-#include "platform/scopeexit.h"
-#include "values/textutil.h"
-#include "streams/units.h"
 #include "objects/band.h"
 #include "platform/gbk.h"
+#include "platform/scopeexit.h"
 #include "script/error.h"
+#include "streams/units.h"
+#include "values/textutil.h"
 
 using platform::Variant;
 

@@ -2,17 +2,17 @@
 // and the hand-over of prepared pages to the preview.
 #include "core/report.h"
 
+#include "core/report_windows.h"
 #include "objects/view.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "platform/scopeexit.h"
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
-#include "values/variant_date.h"
-#include "core/report_windows.h"
 #include "platform/uithread.h"
 #include "script/error.h"
 #include "script/fm.h"
+#include "values/variant_date.h"
 
 #include <cmath>
 

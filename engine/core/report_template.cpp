@@ -3,13 +3,13 @@
 #include "core/report.h"
 
 #include "core/reportpage.h"
-#include "streams/streamio.h"
 #include "objects/subreport.h"
 #include "objects/viewfactory.h"
 #include "platform/dialogs.h"
 #include "platform/scopeexit.h"
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
+#include "streams/streamio.h"
 
 #include <stdexcept>
 

@@ -2,15 +2,15 @@
 // on reading), paper selection and the paper's named values.
 #include "core/reportpage.h"
 
-#include "graphics/picture_record.h"
 #include "core/report.h"
 #include "core/report_error.h"
-#include "objects/band.h"
-#include "streams/streamio.h"
-#include "values/textutil.h"
-#include "streams/units.h"
-#include "print/printer.h"
 #include "graphics/colors.h"
+#include "graphics/picture_record.h"
+#include "objects/band.h"
+#include "print/printer.h"
+#include "streams/streamio.h"
+#include "streams/units.h"
+#include "values/textutil.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // stored records and the paper a report page prints on.
 #pragma once
 
-#include "objects/custompage.h"
 #include "graphics/graphic.h"
+#include "objects/custompage.h"
 #include "print/printtypes.h"
 
 #include <array>

@@ -2,8 +2,8 @@
 // file or an SQL query, one row current, a short window of rows kept for stepping back.
 #pragma once
 
-#include "objectmodel/component.h"
 #include "data/field.h"
+#include "objectmodel/component.h"
 #include "values/variant.h"
 
 #include <deque>

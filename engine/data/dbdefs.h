@@ -3,8 +3,8 @@
 // describe its source's columns and are refreshed when it opens.
 #pragma once
 
-#include "objectmodel/collection.h"
 #include "data/field.h"
+#include "objectmodel/collection.h"
 
 #include <cstdint>
 #include <string>

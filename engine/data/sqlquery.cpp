@@ -2,9 +2,9 @@
 // (numbers, texts as GBK, dates, Null), parameters bound from the master row.
 #include "data/sqlquery.h"
 
-#include "platform/qtext.h"
 #include "data/sqlconnection.h"
 #include "data/typedtext.h"
+#include "platform/qtext.h"
 #include "values/variant_date.h"
 
 #include <QDate>

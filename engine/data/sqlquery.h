@@ -4,8 +4,8 @@
 // that a detail query follows its master.
 #pragma once
 
-#include "objectmodel/componentref.h"
 #include "data/dataset.h"
+#include "objectmodel/componentref.h"
 
 #include <memory>
 #include <string>

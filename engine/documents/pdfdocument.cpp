@@ -4,8 +4,8 @@
 #include "documents/pdfdocument.h"
 
 #include "documents/design_outlines.h"
-#include "platform/diskpath.h"
 #include "graphics/painter_canvas.h"
+#include "platform/diskpath.h"
 #include "platform/qtext.h"
 
 #include <QDir>

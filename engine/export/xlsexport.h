@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/exportfilter.h"
-#include "export/sheetlayout.h"
 #include "documents/xlsxbook.h"
+#include "export/sheetlayout.h"
 
 #include <memory>
 #include <optional>

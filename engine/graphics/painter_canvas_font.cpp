@@ -2,9 +2,9 @@
 // the fonts used lately, and each character shaped once at a whole-pixel advance.
 #include "graphics/painter_canvas.h"
 
+#include "graphics/canvas_coordinates.h"
 #include "graphics/font_resolver.h"
 #include "platform/gbk.h"
-#include "graphics/canvas_coordinates.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>

@@ -2,8 +2,8 @@
 // and of the widget side of boxes and dialogs.
 #include "hostui/controls.h"
 
-#include "objectmodel/formtext.h"
 #include "hostui/widgetservices_qt.h"
+#include "objectmodel/formtext.h"
 
 #include <mutex>
 

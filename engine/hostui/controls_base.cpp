@@ -2,9 +2,9 @@
 // pictures, and the key codes of key events.
 #include "hostui/controls_base.h"
 
-#include "hostui/controls_form.h"
 #include "graphics/font_resolver.h"
 #include "graphics/graphic.h"
+#include "hostui/controls_form.h"
 #include "platform/qtext.h"
 
 #include <QEvent>

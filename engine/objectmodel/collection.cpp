@@ -1,8 +1,8 @@
 // Collections and their items: ownership, identifiers and order.
 #include "objectmodel/collection.h"
 
-#include "platform/error.h"
 #include "objectmodel/reflection_list.h"
+#include "platform/error.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // the global list of open windows and data modules.
 #pragma once
 
-#include "platform/error.h"
 #include "objectmodel/reflection.h"
+#include "platform/error.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,6 +1,6 @@
 // TList: a growable list of values with the index checks of the runtime list.
-#include "platform/error.h"
 #include "objectmodel/reflection_list.h"
+#include "platform/error.h"
 
 #include <algorithm>
 #include <string>

@@ -2,8 +2,8 @@
 // such as Lines and Items; form text stores it as Lines.Strings = ('a' 'b').
 #pragma once
 
-#include "platform/error.h"
 #include "objectmodel/reflection.h"
+#include "platform/error.h"
 #include "values/variant.h"
 
 #include <functional>

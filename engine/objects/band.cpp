@@ -3,8 +3,8 @@
 #include "objects/band.h"
 
 #include "graphics/font_record.h"
-#include "streams/streamio.h"
 #include "objects/custompage.h"
+#include "streams/streamio.h"
 
 #include <charconv>
 

@@ -1,10 +1,10 @@
 // TKSCustomPage: the owned object list of a page and its printable width.
 #include "objects/custompage.h"
 
-#include "values/textutil.h"
-#include "streams/units.h"
 #include "expr/exprtext.h"
 #include "objects/view.h"
+#include "streams/units.h"
+#include "values/textutil.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // named list of owned views in z-order, the report, and the layout the views align to.
 #pragma once
 
-#include "objects/persistent.h"
 #include "graphics/font.h"
+#include "objects/persistent.h"
 
 #include <memory>
 #include <string>

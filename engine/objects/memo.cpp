@@ -2,12 +2,12 @@
 // the stream part of both forms, and turning Memo into Memo1 (values and formats).
 #include "objects/memo.h"
 
-#include "graphics/font_record.h"
-#include "streams/streamio.h"
-#include "values/textutil.h"
 #include "expr/displayformat.h"
+#include "graphics/font_record.h"
 #include "objects/band.h"
 #include "objects/viewfactory.h"
+#include "streams/streamio.h"
+#include "values/textutil.h"
 
 using platform::ClassInfo;
 using platform::Variant;

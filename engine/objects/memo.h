@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "graphics/font.h"
 #include "objects/memo_types.h"
 #include "objects/textlayout.h"
 #include "objects/view.h"
-#include "graphics/font.h"
 
 #include <functional>
 #include <string>

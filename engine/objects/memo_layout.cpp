@@ -2,11 +2,11 @@
 // canvas, CalcHeight and MinHeight, Draw with fitted lines, PlaceOnEndPage with merging.
 #include "objects/memo.h"
 
-#include "platform/scopeexit.h"
-#include "values/textutil.h"
-#include "streams/units.h"
-#include "objects/textlayout_draw.h"
 #include "graphics/image_canvas.h"
+#include "objects/textlayout_draw.h"
+#include "platform/scopeexit.h"
+#include "streams/units.h"
+#include "values/textutil.h"
 
 #include <cmath>
 

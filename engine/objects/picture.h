@@ -2,9 +2,9 @@
 // in every prepared page, loaded from a file or a binary dataset field when placed.
 #pragma once
 
-#include "objects/view.h"
-#include "objectmodel/picture.h"
 #include "graphics/graphic.h"
+#include "objectmodel/picture.h"
+#include "objects/view.h"
 
 #include <memory>
 #include <string>

@@ -2,8 +2,8 @@
 // own pen and brush (the sticker sheet frames its upper part with them).
 #pragma once
 
-#include "objects/view.h"
 #include "objectmodel/reflection_graphics.h"
+#include "objects/view.h"
 
 enum TKSShapeType : std::uint8_t {
     ksskRectangle, ksskRoundRectangle, ksskEllipse, ksskTriangle, ksskDiagonal1, ksskDiagonal2, ksskSquare,

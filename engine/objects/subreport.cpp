@@ -1,9 +1,9 @@
 // TKSSubReportView: stream part, designer drawing and the page link of Prepare.
 #include "objects/subreport.h"
 
+#include "objects/custompage.h"
 #include "streams/streamio.h"
 #include "streams/units.h"
-#include "objects/custompage.h"
 
 using platform::ClassInfo;
 

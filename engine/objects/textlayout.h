@@ -2,8 +2,8 @@
 // the full-width punctuation rule, the laid-out marker line, line pitch and text height.
 #pragma once
 
-#include "objects/memo_types.h"
 #include "graphics/canvas.h"
+#include "objects/memo_types.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,8 +2,8 @@
 // per-character advances that fit every line to its width on the measuring canvas.
 #include "objects/textlayout_draw.h"
 
-#include "streams/units.h"
 #include "platform/gbk.h"
+#include "streams/units.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,10 +2,10 @@
 // per-character advances that fit every line to its width on the measuring canvas.
 #pragma once
 
-#include "objects/memo_types.h"
-#include "objects/textlayout.h"
 #include "graphics/canvas.h"
 #include "graphics/font.h"
+#include "objects/memo_types.h"
+#include "objects/textlayout.h"
 
 #include <functional>
 #include <string>

@@ -2,9 +2,9 @@
 // named values for the script, pixel geometry, pages and automatic names.
 #include "objects/view.h"
 
-#include "values/textutil.h"
-#include "streams/units.h"
 #include "objects/custompage.h"
+#include "streams/units.h"
+#include "values/textutil.h"
 
 #include <charconv>
 

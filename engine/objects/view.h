@@ -2,11 +2,11 @@
 // option bits, drawing transform), TKSReportView and TKSStretcheableView.
 #pragma once
 
+#include "graphics/canvas.h"
+#include "graphics/font.h"
 #include "objects/persistent.h"
 #include "objects/published.h"
 #include "objects/reportcontext.h"
-#include "graphics/canvas.h"
-#include "graphics/font.h"
 #include "streams/stream.h"
 
 

@@ -1,12 +1,12 @@
 // The object factory and its registries of text-object and add-in classes.
 #include "objects/viewfactory.h"
 
-#include "values/textutil.h"
 #include "objects/band.h"
 #include "objects/outline.h"
 #include "objects/picture.h"
 #include "objects/shape.h"
 #include "objects/subreport.h"
+#include "values/textutil.h"
 
 #include <map>
 #include <vector>

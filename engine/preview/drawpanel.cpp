@@ -3,12 +3,12 @@
 // their loaded objects back at every paint.
 #include "preview/drawpanel.h"
 
-#include "graphics/draw_graphic.h"
 #include "core/endpages.h"
 #include "core/report.h"
-#include "streams/units.h"
-#include "preview/preview.h"
+#include "graphics/draw_graphic.h"
 #include "graphics/painter_canvas.h"
+#include "preview/preview.h"
+#include "streams/units.h"
 
 #include <QPaintEvent>
 #include <QPainter>

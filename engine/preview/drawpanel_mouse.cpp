@@ -4,10 +4,10 @@
 
 #include "core/endpages.h"
 #include "core/report.h"
-#include "streams/units.h"
+#include "hostui/controls_base.h"
 #include "objects/view.h"
 #include "preview/preview.h"
-#include "hostui/controls_base.h"
+#include "streams/units.h"
 #include "widgets/ruler.h"
 
 #include <QMouseEvent>

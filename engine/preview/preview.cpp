@@ -2,9 +2,9 @@
 // report, zoom and navigation commands, and the seams of later commands.
 #include "preview/preview.h"
 
-#include "preview/drawpanel.h"
 #include "platform/qtext.h"
 #include "platform/uitexts.h"
+#include "preview/drawpanel.h"
 #include "script/values.h"
 #include "widgets/ruler.h"
 #include "widgets/scrollbox.h"

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "core/report.h"
-#include "preview/custompreview.h"
 #include "graphics/canvas.h"
 #include "objectmodel/componentref.h"
 #include "objectmodel/reflection.h"
+#include "preview/custompreview.h"
 #include "widgets/scrollbar.h"
 
 #include <functional>

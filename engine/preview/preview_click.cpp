@@ -7,8 +7,8 @@
 #include "objects/view.h"
 #include "preview/drawpanel.h"
 #include "preview/shellopen.h"
-#include "values/variant_format.h"
 #include "script/values.h"
+#include "values/variant_format.h"
 
 #include <cctype>
 #include <charconv>

@@ -4,11 +4,11 @@
 #include "preview/preview.h"
 
 #include "core/exportfilter.h"
-#include "preview/drawpanel.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
-#include "streams/stream.h"
 #include "platform/uitexts.h"
+#include "preview/drawpanel.h"
+#include "streams/stream.h"
 
 #include <filesystem>
 

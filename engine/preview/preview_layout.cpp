@@ -3,9 +3,9 @@
 #include "preview/preview.h"
 
 #include "core/endpages.h"
-#include "streams/units.h"
-#include "preview/drawpanel.h"
 #include "platform/uitexts.h"
+#include "preview/drawpanel.h"
+#include "streams/units.h"
 #include "widgets/ruler.h"
 #include "widgets/scrollbox.h"
 

@@ -3,8 +3,8 @@
 #include "preview/preview.h"
 
 #include "core/endpages.h"
-#include "streams/units.h"
 #include "platform/qtext.h"
+#include "streams/units.h"
 #include "widgets/scrollbox.h"
 
 #include <QTreeWidget>

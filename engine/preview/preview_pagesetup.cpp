@@ -4,12 +4,12 @@
 #include "preview/preview_pagesetup.h"
 
 #include "core/report.h"
-#include "streams/units.h"
 #include "preview/preview.h"
 #include "print/dialogs/pagesetupform.h"
 #include "print/printer.h"
 #include "print/printerlist.h"
 #include "script/values.h"
+#include "streams/units.h"
 
 #include <QComboBox>
 

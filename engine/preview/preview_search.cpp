@@ -4,12 +4,12 @@
 
 #include "core/report.h"
 #include "platform/scopeexit.h"
-#include "streams/units.h"
 #include "preview/drawpanel.h"
 #include "preview/pagesearch.h"
 #include "preview/preview.h"
 #include "preview/searchform.h"
 #include "preview/textmatch.h"
+#include "streams/units.h"
 #include "widgets/scrollbar.h"
 
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 
 #include "core/exportfilter.h"
 #include "core/report.h"
-#include "preview/preview.h"
 #include "platform/uitexts.h"
+#include "preview/preview.h"
 #include "widgets/toolbar.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // handles are consumed, and with Ctrl held every key is.
 #include "preview/previewform.h"
 
-#include "preview/preview.h"
 #include "hostui/controls_base.h"
+#include "preview/preview.h"
 #include "widgets/toolbar.h"
 
 #include <QAction>

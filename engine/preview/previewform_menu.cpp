@@ -2,9 +2,9 @@
 // group, the print entries and the (hidden) page-editing entries.
 #include "preview/previewform.h"
 
-#include "preview/preview.h"
 #include "platform/qtext.h"
 #include "platform/uitexts.h"
+#include "preview/preview.h"
 #include "widgets/combobox97.h"
 #include "widgets/toolbar.h"
 

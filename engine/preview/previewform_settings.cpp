@@ -4,8 +4,8 @@
 #include "preview/previewform.h"
 
 #include "core/report.h"
-#include "preview/preview.h"
 #include "platform/settings.h"
+#include "preview/preview.h"
 
 #include <QWidget>
 

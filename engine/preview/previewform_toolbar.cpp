@@ -5,10 +5,10 @@
 
 #include "core/exportfilter.h"
 #include "core/report.h"
-#include "preview/glyphs.h"
-#include "preview/preview.h"
 #include "platform/gbk.h"
 #include "platform/uitexts.h"
+#include "preview/glyphs.h"
+#include "preview/preview.h"
 #include "widgets/colorpicker.h"
 #include "widgets/combobox97.h"
 #include "widgets/edit.h"

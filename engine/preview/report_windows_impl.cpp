@@ -7,8 +7,8 @@
 #include "preview/preview.h"
 #include "preview/preview_pagesetup.h"
 #include "preview/preview_search.h"
-#include "preview/print_commands.h"
 #include "preview/previewform.h"
+#include "preview/print_commands.h"
 #include "preview/progress.h"
 
 #include <QApplication>

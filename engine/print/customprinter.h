@@ -4,8 +4,8 @@
 // that goes to the printer's queue (or to a file) when it is complete.
 #pragma once
 
-#include "graphics/canvas.h"
 #include "documents/pdfdocument.h"
+#include "graphics/canvas.h"
 #include "print/devmode.h"
 #include "print/printercanvas.h"
 #include "print/printerinfo.h"

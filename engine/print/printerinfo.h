@@ -3,8 +3,8 @@
 // access and made uniform, and the queue's capabilities behind them.
 #pragma once
 
-#include "print/printsystem.h"
 #include "print/papernormalize.h"
+#include "print/printsystem.h"
 
 #include <map>
 #include <mutex>

@@ -2,8 +2,8 @@
 // checking, calls into the host, published properties through reflection.
 #include "script/adapter.h"
 
-#include "platform/gbk.h"
 #include "objectmodel/reflection_stream.h"
+#include "platform/gbk.h"
 #include "script/adapter_detail.h"
 #include "script/error.h"
 #include "script/expression.h"

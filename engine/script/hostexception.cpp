@@ -3,8 +3,8 @@
 #include "script/hostexception.h"
 
 #include "platform/error.h"
-#include "values/variant.h"
 #include "script/error.h"
+#include "values/variant.h"
 
 #include <stdexcept>
 #include <string_view>

@@ -2,8 +2,8 @@
 // classifies them; tokenize() lexes a whole source once into a token array.
 #pragma once
 
-#include "values/variant.h"
 #include "script/tokens.h"
+#include "values/variant.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 // The script memory budget's count of array storage and its check.
 #include "script/memory_budget.h"
 
-#include "values/heldtext.h"
 #include "script/error.h"
+#include "values/heldtext.h"
 
 #include <atomic>
 #include <string>

@@ -8,9 +8,9 @@
 
 #include "hostui/controls.h"
 #include "platform/gbk.h"
+#include "script/event.h"
 #include "scriptlib/bind_geometry.h"
 #include "scriptlib/bind_util.h"
-#include "script/event.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -3,13 +3,13 @@
 // tool, console boxes) Execute answers False, as a cancelled dialog does.
 #include "scriptforms/scriptforms.h"
 
-#include "platform/application.h"
 #include "graphics/colors.h"
 #include "objectmodel/component.h"
-#include "platform/dialogs.h"
 #include "objectmodel/reflection_strings.h"
-#include "scriptlib/bind_util.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
 #include "scriptforms/common_dialog.h"
+#include "scriptlib/bind_util.h"
 #include "widgets/filedialog.h"
 
 #include <QColorDialog>

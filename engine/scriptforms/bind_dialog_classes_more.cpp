@@ -3,11 +3,11 @@
 #include "scriptforms/common_dialog.h"
 #include "scriptforms/scriptforms.h"
 
-#include "platform/application.h"
 #include "objectmodel/component.h"
+#include "objectmodel/reflection_font.h"
+#include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
-#include "objectmodel/reflection_font.h"
 #include "scriptlib/bind_geometry.h"
 #include "scriptlib/bind_util.h"
 

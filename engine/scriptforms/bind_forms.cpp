@@ -2,12 +2,12 @@
 // application and screen objects, their constants and event types.
 #include "scriptforms/scriptforms.h"
 
-#include "platform/application.h"
 #include "hostui/controls.h"
+#include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
-#include "scriptlib/bind_util.h"
 #include "script/event.h"
+#include "scriptlib/bind_util.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

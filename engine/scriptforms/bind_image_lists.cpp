@@ -6,12 +6,12 @@
 #include "scriptforms/scriptforms.h"
 
 #include "graphics/colors.h"
-#include "objectmodel/component.h"
 #include "graphics/graphic.h"
+#include "objectmodel/component.h"
 #include "objectmodel/reflection_graphics.h"
+#include "script/memory_budget.h"
 #include "scriptlib/bind_geometry.h"
 #include "scriptlib/bind_util.h"
-#include "script/memory_budget.h"
 
 #include <QPainter>
 

@@ -4,9 +4,9 @@
 #include "scriptforms/scriptforms.h"
 
 #include "objectmodel/component.h"
-#include "scriptlib/bind_util.h"
 #include "scriptforms/custom_controls.h"
 #include "scriptforms/scroll_controls.h"
+#include "scriptlib/bind_util.h"
 
 void registerMoreControlsBindings(TKSInterpreterAdapter& registry);
 void registerImageListBindings(TKSInterpreterAdapter& registry);

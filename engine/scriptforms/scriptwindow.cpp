@@ -2,8 +2,8 @@
 // handler binding.
 #include "scriptforms/scriptwindow.h"
 
-#include "platform/dialogs.h"
 #include "objectmodel/formtext.h"
+#include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "script/adapter.h"
 #include "script/error.h"

@@ -4,9 +4,9 @@
 #include "scriptforms/scriptwindow.h"
 
 #include "platform/application.h"
-#include "scriptlib/bindings.h"
 #include "script/error.h"
 #include "script/fm.h"
+#include "scriptlib/bindings.h"
 
 #include <algorithm>
 

@@ -1,15 +1,15 @@
 // Bindings of group Classes: TList, TPersistent, TStrings / TStringList,
 // the streams, TComponent, their constants and the notify and help events.
-#include "scriptlib/bind_util.h"
 #include "script/memory_budget.h"
+#include "scriptlib/bind_util.h"
 #include "scriptlib/bindings.h"
 
 #include "objectmodel/component.h"
 #include "objectmodel/formtext.h"
-#include "platform/gbk.h"
 #include "objectmodel/reflection_list.h"
 #include "objectmodel/reflection_stream.h"
 #include "objectmodel/reflection_strings.h"
+#include "platform/gbk.h"
 #include "script/event.h"
 
 #include <algorithm>

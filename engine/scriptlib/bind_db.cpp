@@ -9,13 +9,13 @@
 #include "data/datasource.h"
 #include "data/dbdefs.h"
 #include "data/dbfilter.h"
-#include "platform/gbk.h"
+#include "data/sqlquery.h"
 #include "objectmodel/reflection_list.h"
 #include "objectmodel/reflection_stream.h"
 #include "objectmodel/reflection_strings.h"
-#include "data/sqlquery.h"
-#include "values/variant_format.h"
+#include "platform/gbk.h"
 #include "script/event.h"
+#include "values/variant_format.h"
 
 #include <algorithm>
 #include <optional>

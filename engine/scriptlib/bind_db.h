@@ -3,8 +3,8 @@
 // registration routines of the group's files.
 #pragma once
 
-#include "scriptlib/bind_util.h"
 #include "script/hostexception.h"
+#include "scriptlib/bind_util.h"
 
 #include "data/field.h"
 

@@ -4,8 +4,8 @@
 // refusal of every change of a value (the sources are read-only).
 #include "scriptlib/bind_db.h"
 
-#include "expr/numberformat.h"
 #include "data/dataset.h"
+#include "expr/numberformat.h"
 #include "objectmodel/reflection_stream.h"
 #include "values/variant_date.h"
 #include "values/variant_format.h"

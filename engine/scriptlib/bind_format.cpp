@@ -4,8 +4,8 @@
 #include "script/memory_budget.h"
 
 #include "expr/numberformat.h"
-#include "values/variant_format.h"
 #include "script/error.h"
+#include "values/variant_format.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,10 +2,10 @@
 // computed TopLeft / BottomRight members.
 #include "scriptlib/bind_geometry.h"
 
-#include "scriptlib/bind_util.h"
 #include "platform/gbk.h"
 #include "script/array.h"
 #include "script/record.h"
+#include "scriptlib/bind_util.h"
 
 #include <span>
 

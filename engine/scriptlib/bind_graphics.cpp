@@ -4,9 +4,9 @@
 #include "scriptlib/bind_util.h"
 #include "scriptlib/bindings.h"
 
+#include "graphics/graphic.h"
 #include "objectmodel/picture.h"
 #include "objectmodel/reflection_font.h"
-#include "graphics/graphic.h"
 #include "objectmodel/reflection_graphics.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Bindings of group System: TObject's class queries, the variant and script
 // array functions, string and arithmetic routines, and the variant type codes.
-#include "scriptlib/bind_util.h"
 #include "script/memory_budget.h"
+#include "scriptlib/bind_util.h"
 #include "scriptlib/bindings.h"
 
 #include "platform/gbk.h"

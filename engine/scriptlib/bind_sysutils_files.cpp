@@ -5,9 +5,9 @@
 
 #include "platform/diskpath.h"
 #include "platform/gbk.h"
-#include "values/variant_date.h"
 #include "script/error.h"
 #include "script/record.h"
+#include "values/variant_date.h"
 
 #include <chrono>
 #include <cmath>

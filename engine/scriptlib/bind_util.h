@@ -3,9 +3,9 @@
 #pragma once
 
 #include "script/adapter.h"
-#include "scriptlib/bindings.h"
 #include "script/error.h"
 #include "script/values.h"
+#include "scriptlib/bindings.h"
 
 #include <initializer_list>
 #include <stdexcept>

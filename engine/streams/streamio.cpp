@@ -1,8 +1,8 @@
 // Binary primitives: strings, text blocks and patched end positions.
 #include "streams/streamio.h"
 
-#include "values/textutil.h"
 #include "platform/gbk.h"
+#include "values/textutil.h"
 
 #include <limits>
 

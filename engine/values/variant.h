@@ -2,8 +2,8 @@
 // union with the Delphi type codes, arithmetic, comparison and conversion.
 #pragma once
 
-#include "values/variant_date.h"
 #include "platform/error.h"
+#include "values/variant_date.h"
 #include "values/variant_format.h"
 
 #include <compare>

@@ -7,8 +7,8 @@
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "support/captured_boxes.h"
-#include "support/test_settings.h"
 #include "support/preview_windows.h"
+#include "support/test_settings.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -7,16 +7,16 @@
 
 #include "core/endpages.h"
 #include "core/report.h"
+#include "graphics/image_canvas.h"
 #include "objects/view.h"
 #include "platform/gbk.h"
-#include "graphics/image_canvas.h"
 #include "preview/drawpanel.h"
 #include "preview/preview.h"
 #include "preview/previewform.h"
 #include "preview/printers.h"
 #include "support/captured_boxes.h"
-#include "support/test_settings.h"
 #include "support/preview_windows.h"
+#include "support/test_settings.h"
 #include "widgets/combobox97.h"
 #include "widgets/toolbar.h"
 

@@ -6,10 +6,10 @@
 
 #include "core/report.h"
 #include "platform/gbk.h"
-#include "print/dialogs/printdialog.h"
-#include "print/pdf_tools.h"
 #include "preview/preview.h"
 #include "preview/previewform.h"
+#include "print/dialogs/printdialog.h"
+#include "print/pdf_tools.h"
 #include "support/captured_boxes.h"
 #include "support/preview_windows.h"
 #include "support/test_settings.h"

@@ -1,8 +1,8 @@
 // A report script that asks for a parameter in a window of its own before the
 // pages are built: the window's description lies beside the unit, the user
 // types a value and presses OK, and the value reaches a memo.
-#include "core/engine_init.h"
 #include "core/endpages.h"
+#include "core/engine_init.h"
 #include "core/report.h"
 #include "hostui/controls.h"
 #include "scriptforms/scriptforms.h"

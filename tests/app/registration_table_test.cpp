@@ -17,10 +17,10 @@
 //   takes, is the one constant added.
 #include "core/engine_init.h"
 #include "script/adapter.h"
-#include "scriptlib/bindings.h"
 #include "script/registry_counts.h"
 #include "script/symbols.h"
 #include "scriptforms/scriptforms.h"
+#include "scriptlib/bindings.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "core/engine_init.h"
 #include "core/report.h"
 #include "core/reportpage.h"
-#include "streams/streamio.h"
 #include "objects/band.h"
 #include "objects/memo.h"
 #include "objects/shape.h"
+#include "streams/streamio.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include "core/engine_init.h"
 #include "core/report.h"
 #include "core/reportpage.h"
+#include "graphics/graphic.h"
 #include "objects/calcmemo.h"
 #include "objects/memo.h"
 #include "objects/picture.h"
 #include "objects/shape.h"
-#include "graphics/graphic.h"
 #include "script/fm.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // form, and a report whose pages are filled by hand.
 #pragma once
 
+#include "../support/gui_app.h"
 #include "core/engine_init.h"
 #include "core/report.h"
-#include "streams/streamio.h"
-#include "objects/memo.h"
 #include "graphics/image_canvas.h"
-#include "../support/gui_app.h"
+#include "objects/memo.h"
+#include "streams/streamio.h"
 
 #include <algorithm>
 #include <string>

@@ -2,8 +2,8 @@
 // operations and events, loading and writing back objects, drawing a page.
 #include "endpages_support.h"
 
-#include "platform/error.h"
 #include "graphics/image_canvas.h"
+#include "platform/error.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "objects/memo.h"
 #include "platform/dialogs.h"
 #include "script/values.h"
-#include "support/gui_app.h"
 #include "streams/units.h"
+#include "support/gui_app.h"
 
 #include <gtest/gtest.h>
 

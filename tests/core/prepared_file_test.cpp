@@ -4,9 +4,9 @@
 
 #include "core/report_error.h"
 #include "core/reportpage.h"
+#include "graphics/image_canvas.h"
 #include "graphics/picture_record.h"
 #include "platform/dialogs.h"
-#include "graphics/image_canvas.h"
 #include "platform/uitexts.h"
 #include "script/fm.h"
 #include "support/captured_boxes.h"

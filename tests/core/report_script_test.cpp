@@ -1,8 +1,8 @@
 // The template's script while a report is built: Main runs before the pages,
 // stored event bindings call script routines during the build, and a script
 // that raises ends the prepare with the script error box and no pages.
-#include "core/engine_init.h"
 #include "core/endpages.h"
+#include "core/engine_init.h"
 #include "core/report.h"
 #include "core/reportpage.h"
 #include "objects/band.h"

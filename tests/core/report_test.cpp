@@ -4,8 +4,8 @@
 #include "core/report.h"
 #include "core/report_error.h"
 #include "core/reportpage.h"
-#include "platform/dialogs.h"
 #include "objectmodel/formtext.h"
+#include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "support/captured_boxes.h"
 

@@ -2,12 +2,12 @@
 // failing without leaving files, the registry, the PDF filter's pages, texts
 // and fonts, and the spreadsheet filter's cells.
 #include "core/exportfilter.h"
+#include "core/pagebuilder_support.h"
+#include "documents/design_outlines.h"
 #include "export/pdfexport.h"
 #include "export/sheetlayout.h"
 #include "export/standard_exports.h"
 #include "export/xlsexport.h"
-#include "core/pagebuilder_support.h"
-#include "documents/design_outlines.h"
 #include "platform/gbk.h"
 #include "platform/scopeexit.h"
 #include "support/document_readers.h"

@@ -1,7 +1,7 @@
 // Pixel tests of the image canvas: figures, pens, brushes, clipping, bitmaps and text,
 // drawn on small images and compared pixel by pixel.
-#include "graphics/image_canvas.h"
 #include "graphics/font_resolver.h"
+#include "graphics/image_canvas.h"
 #include "platform/gbk.h"
 
 #include "support/gui_app.h"

@@ -1,10 +1,10 @@
 // Host controls driven as real widgets (offscreen): a main window read from
 // form text, key events, modal loops, buttons, glyphs, pictures and lists.
-#include "hostui/controls.h"
-#include "platform/dialogs.h"
-#include "objectmodel/formtext.h"
-#include "platform/gbk.h"
 #include "graphics/graphic.h"
+#include "hostui/controls.h"
+#include "objectmodel/formtext.h"
+#include "platform/dialogs.h"
+#include "platform/gbk.h"
 #include "platform/qtext.h"
 
 #include <QCheckBox>

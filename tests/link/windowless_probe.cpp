@@ -2,9 +2,9 @@
 // and writes it as PDF (argv[1]). Linked against the report core only, so the
 // link itself shows which libraries such a program needs.
 #include "core/engine_init.h"
-#include "export/pdfexport.h"
 #include "core/report.h"
 #include "core/reportpage.h"
+#include "export/pdfexport.h"
 #include "objects/band.h"
 #include "objects/memo.h"
 

@@ -3,9 +3,9 @@
 #include "objectmodel/formtext.h"
 
 #include "graphics/colors.h"
-#include "platform/gbk.h"
 #include "objectmodel/reflection_font.h"
 #include "objectmodel/reflection_strings.h"
+#include "platform/gbk.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // of shrink-to-fit cost a few measurements whatever size they start from.
 #include "objects/memo.h"
 #include "objects/textlayout.h"
+#include "support/gui_app.h"
 #include "textlayout_recording_canvas.h"
 #include "view_fake_report.h"
-#include "support/gui_app.h"
 
-#include "platform/gbk.h"
 #include "graphics/image_canvas.h"
+#include "platform/gbk.h"
 #include "streams/streamio.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // the frame and be centred both ways. The image is kept under /tmp for looking at.
 #include "objects/memo.h"
 
-#include "platform/gbk.h"
 #include "graphics/image_canvas.h"
+#include "platform/gbk.h"
 
 #include "support/gui_app.h"
 

@@ -5,9 +5,9 @@
 #include "textlayout_recording_canvas.h"
 
 #include "graphics/font_record.h"
+#include "streams/stream.h"
 #include "streams/streamio.h"
 #include "streams/units.h"
-#include "streams/stream.h"
 
 #include <gtest/gtest.h>
 

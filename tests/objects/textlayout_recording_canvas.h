@@ -3,8 +3,8 @@
 #pragma once
 
 #include "graphics/canvas.h"
-#include "platform/gbk.h"
 #include "graphics/image_canvas.h"
+#include "platform/gbk.h"
 
 #include <cstdlib>
 #include <string>

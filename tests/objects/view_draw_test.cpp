@@ -3,8 +3,8 @@
 #include "objects/picture.h"
 #include "objects/shape.h"
 
-#include "streams/units.h"
 #include "graphics/image_canvas.h"
+#include "streams/units.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // screen, hyperlinks and object clicks, the outline, and the pixels painted.
 #include "preview_support.h"
 
-#include "streams/units.h"
 #include "preview/report_windows_impl.h"
 #include "preview/shellopen.h"
+#include "streams/units.h"
 #include "widgets/ruler.h"
 
 #include "platform/gbk.h"

@@ -5,15 +5,15 @@
 #include "preview_support.h"
 
 #include "core/pages.h"
-#include "objects/band.h"
 #include "objectmodel/component.h"
+#include "objects/band.h"
 #include "platform/dialogs.h"
-#include "support/printsystem_fixed.h"
 #include "preview/report_windows_impl.h"
 #include "print/dialogs/pagesetupform.h"
 #include "print/printer.h"
 #include "print/printerlist.h"
 #include "script/values.h"
+#include "support/printsystem_fixed.h"
 #include "support/test_settings.h"
 
 #include <QCheckBox>

@@ -4,12 +4,12 @@
 #include "core/endpages.h"
 #include "core/engine_init.h"
 #include "core/report.h"
+#include "graphics/image_canvas.h"
 #include "objects/memo.h"
 #include "platform/gbk.h"
-#include "graphics/image_canvas.h"
-#include "streams/units.h"
 #include "preview/pagesearch.h"
 #include "preview/textmatch.h"
+#include "streams/units.h"
 #include "support/gui_app.h"
 
 #include <gtest/gtest.h>

@@ -5,11 +5,11 @@
 
 #include "core/endpages.h"
 #include "core/engine_init.h"
-#include "export/standard_exports.h"
 #include "core/report.h"
+#include "export/standard_exports.h"
 #include "objects/memo.h"
-#include "preview/preview.h"
 #include "preview/drawpanel.h"
+#include "preview/preview.h"
 #include "widgets/scrollbox.h"
 
 #include <QApplication>

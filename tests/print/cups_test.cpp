@@ -7,8 +7,8 @@
 #include "core/engine_init.h"
 #include "core/report.h"
 #include "platform/gbk.h"
-#include "print/printsystem_cups.h"
 #include "print/printer.h"
+#include "print/printsystem_cups.h"
 #include "support/captured_boxes.h"
 
 #include <QElapsedTimer>

@@ -3,13 +3,13 @@
 // the margin check against a printer whose left strip is 4.2 mm wide.
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
-#include "support/printsystem_fixed.h"
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
 #include "print/dialogs/pageimage.h"
 #include "print/dialogs/pagesetupform.h"
 #include "print/printer.h"
 #include "print/printerlist.h"
+#include "support/printsystem_fixed.h"
 
 #include <QtTest>
 

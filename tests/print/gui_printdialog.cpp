@@ -10,7 +10,6 @@
 #include "core/report.h"
 #include "objects/memo.h"
 #include "platform/gbk.h"
-#include "support/printsystem_fixed.h"
 #include "print/calibration.h"
 #include "print/dialogs/printcommand.h"
 #include "print/dialogs/printdialog.h"
@@ -18,6 +17,7 @@
 #include "print/printer.h"
 #include "print/printerlist.h"
 #include "support/captured_boxes.h"
+#include "support/printsystem_fixed.h"
 #include "support/test_settings.h"
 #include "widgets/spinedit.h"
 

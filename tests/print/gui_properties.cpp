@@ -2,9 +2,9 @@
 // papers and bins, edits the settings record on OK and leaves it on Cancel.
 #include "hostui/controls.h"
 #include "platform/gbk.h"
-#include "support/printsystem_fixed.h"
 #include "print/printerlist.h"
 #include "print/propertiesdialog.h"
+#include "support/printsystem_fixed.h"
 
 #include <QtTest>
 

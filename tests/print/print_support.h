@@ -3,10 +3,10 @@
 // server's address, its tools, queues and output (PDF files: pdf_tools.h).
 #pragma once
 
-#include "support/printsystem_fixed.h"
+#include "pdf_tools.h"
 #include "print/printerlist.h"
 #include "support/gui_app.h"
-#include "pdf_tools.h"
+#include "support/printsystem_fixed.h"
 
 #include <gtest/gtest.h>
 

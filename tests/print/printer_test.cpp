@@ -3,13 +3,13 @@
 // files, and what happens when a queue refuses or disappears.
 #include "print_support.h"
 
-#include "streams/units.h"
 #include "platform/gbk.h"
 #include "platform/qtext.h"
 #include "print/printer.h"
 #include "print/printercanvas.h"
 #include "print/printunits.h"
 #include "print/propertiesdialog.h"
+#include "streams/units.h"
 
 #include <QDir>
 #include <QFile>

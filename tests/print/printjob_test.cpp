@@ -8,10 +8,10 @@
 #include "core/endpages_support.h"
 #include "core/printjob.h"
 #include "core/report.h"
-#include "platform/gbk.h"
 #include "graphics/graphic.h"
-#include "print/printsystem_cups.h"
+#include "platform/gbk.h"
 #include "print/printer.h"
+#include "print/printsystem_cups.h"
 #include "support/test_settings.h"
 
 #include <QElapsedTimer>

@@ -4,16 +4,16 @@
 // inside windows, errors 57 and 58, damaged descriptions, freeing twice and
 // many windows.
 #include "hostui/controls.h"
+#include "objectmodel/reflection_graphics.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
-#include "objectmodel/reflection_graphics.h"
-#include "scriptlib/bindings.h"
 #include "script/error.h"
 #include "script/fm.h"
 #include "script/values.h"
 #include "scriptforms/scriptforms.h"
-#include "scriptforms/scroll_controls.h"
 #include "scriptforms/scriptwindow.h"
+#include "scriptforms/scroll_controls.h"
+#include "scriptlib/bindings.h"
 #include "widgets/filedialog.h"
 
 #include <QLineEdit>

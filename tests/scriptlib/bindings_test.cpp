@@ -3,11 +3,11 @@
 #include "script/support.h"
 
 #include "expr/stdfunctions.h"
-#include "platform/dialogs.h"
 #include "objectmodel/reflection_strings.h"
-#include "scriptlib/bindings.h"
+#include "platform/dialogs.h"
 #include "script/fm.h"
 #include "script/memory_budget.h"
+#include "scriptlib/bindings.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // point and rectangle records; drawing objects' errors.
 #include "script/support.h"
 
-#include "objectmodel/picture.h"
 #include "graphics/image_canvas.h"
+#include "objectmodel/picture.h"
 #include "objectmodel/reflection_graphics.h"
 #include "scriptlib/bindings.h"
 #include "support/gui_app.h"

@@ -3,9 +3,9 @@
 #include "print/dialogs/pagesetupform.h"
 
 #include "platform/qtext.h"
-#include "print/printsystem.h"
 #include "platform/uitext_ids.h"
 #include "print/dialogs/pageimage.h"
+#include "print/printsystem.h"
 #include "widgets/localise.h"
 
 #include <QCheckBox>

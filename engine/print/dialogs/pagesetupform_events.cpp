@@ -7,10 +7,10 @@
 #include "platform/scopeexit.h"
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
-#include "streams/units.h"
 #include "print/dialogs/pageimage.h"
 #include "print/printer.h"
 #include "print/printerlist.h"
+#include "streams/units.h"
 
 #include <QApplication>
 #include <QCheckBox>

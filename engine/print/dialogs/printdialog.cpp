@@ -8,11 +8,11 @@
 #include "platform/qtext.h"
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
-#include "streams/units.h"
 #include "print/calibration.h"
 #include "print/dialogs/printercombo.h"
 #include "print/printer.h"
 #include "print/printerlist.h"
+#include "streams/units.h"
 #include "widgets/localise.h"
 #include "widgets/spinedit.h"
 
