@@ -11,6 +11,9 @@ TK_PACKAGES=(
   libqt6sql6 libqt6sql6-sqlite
   zlib1g-dev libjpeg62-turbo-dev libfreetype-dev libgtest-dev libbenchmark-dev
   libxlsxwriter-dev
+  # barcodes and QR codes are encoded by libzint; the tests read them back with real
+  # decoders: zbarimg, and ZXingReader for the symbologies zbar does not read
+  libzint-dev zbar-tools zxing-cpp-tools
   fonts-arphic-uming fonts-wqy-zenhei fonts-liberation fonts-dejavu-core fontconfig
   cups cups-daemon cups-client libcups2-dev
   poppler-utils unzip time

@@ -12,6 +12,7 @@
 #include "core/reportpage.h"
 #include "objectmodel/reflection_strings.h"
 #include "objects/band.h"
+#include "objects/barcode.h"
 #include "objects/calcmemo.h"
 #include "objects/custompage.h"
 #include "objects/memo.h"
@@ -36,6 +37,7 @@ void registerClasses(TKSInterpreterAdapter& r)
           &TKSReportView::staticClassInfo(),
           &TKSStretcheableView::staticClassInfo(), &TKSPictureView::staticClassInfo(),
           &TKSShapeView::staticClassInfo(), &TKSSubReportView::staticClassInfo(),
+          &TKSBarCodeView::staticClassInfo(),
           &TKSCustomBandView::staticClassInfo(), &TKSBand::staticClassInfo(),
           &TKSBandReportTitle::staticClassInfo(), &TKSBandReportSummary::staticClassInfo(),
           &TKSBandPageHeader::staticClassInfo(), &TKSBandPageFooter::staticClassInfo(),
@@ -153,6 +155,9 @@ void registerMembers(TKSInterpreterAdapter& r)
     ClassBinder(r, TKSMemoView::staticClassInfo()).get("Create", 0, [](Variant& v, TKSInterpreterArgs&) {
         v = makeObjectValue(new TKSMemoView);
     });
+    ClassBinder(r, TKSBarCodeView::staticClassInfo()).get("Create", 0, [](Variant& v, TKSInterpreterArgs&) {
+        v = makeObjectValue(new TKSBarCodeView);
+    });
     ClassBinder(r, TKSCalcMemoView::staticClassInfo()).get("Reset", 0, [](Variant&, TKSInterpreterArgs& a) {
         self<TKSCalcMemoView>(a).Reset();
     });
@@ -242,6 +247,9 @@ void registerConstants(TKSInterpreterAdapter& r)
     ordinals(r, unit, {"ksskRectangle", "ksskRoundRectangle", "ksskEllipse", "ksskTriangle", "ksskDiagonal1",
                        "ksskDiagonal2", "ksskSquare", "ksskRoundSquare", "ksskCircle", "ksHorLine", "ksRightAndLeft",
                        "ksTopAndBottom", "ksVertLine"});
+    ordinals(r, unit, {"ksbcQRCode", "ksbcCode128", "ksbcEAN13", "ksbcEAN8", "ksbcUPCA", "ksbcCode39",
+                       "ksbcDataMatrix", "ksbcPDF417"});
+    ordinals(r, unit, {"ksqlL", "ksqlM", "ksqlQ", "ksqlH"});
     ordinals(r, "KS_Common", {"ksutScreenPixels", "ksutInches", "ksutMillimeters", "ksutMMThousandths"});
     ordinals(r, unit, {"ksptMetafile", "ksptBitmap"});
     ordinals(r, unit, {"kspsPicture", "kspsFileName"});

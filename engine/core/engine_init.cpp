@@ -5,6 +5,7 @@
 #include "core/bind_engine.h"
 #include "core/report.h"
 #include "expr/stdfunctions.h"
+#include "objects/barcode.h"
 #include "objects/calcmemo.h"
 #include "objects/memo.h"
 #include "platform/application.h"
@@ -55,6 +56,8 @@ void registerEngineClasses()
     // Text objects are created by type code when templates and prepared pages load.
     RegisterMemoView();
     RegisterCalcMemoView();
+    // Barcodes are stored by class name (type 100).
+    RegisterBarCodeView();
 }
 
 // Made when the program has windows (it registered the host controls, which
