@@ -193,6 +193,9 @@ TKSBarSymbol EncodeBarCode(const TKSBarOptions& options, std::string_view text)
         s.eci = 26;
     if (symbology == ksbcQRCode)
         s.option_1 = options.qrLevel + 1;
+    // Square Data Matrix only: the rectangular sizes are read by fewer readers.
+    if (symbology == ksbcDataMatrix)
+        s.option_3 = DM_SQUARE;
     if (options.quietZone < 0) {
         s.output_options |= BARCODE_QUIET_ZONES;
     } else {
