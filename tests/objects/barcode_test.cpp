@@ -324,3 +324,25 @@ TEST_F(BarCodeTest, DamagedRecordsLoadWithoutHarmAndDrawTheirRefusal)
     TKSBarCodeView t;
     EXPECT_ANY_THROW(t.LoadFromStream(truncated));
 }
+
+// Whatever bytes a damaged file or a data field holds, every symbology either
+// encodes them or refuses them with its error: libzint never sees a case it
+// would abort on.
+TEST(BarCodeData, ArbitraryBytesEncodeOrAreRefused)
+{
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int symbology = 0; symbology < kSymbologyCount; ++symbology)
+        for (int round = 0; round < 60; ++round) {
+            std::string text(next() % (round < 50 ? 40 : 3000), '\0');
+            for (char& c : text)
+                c = static_cast<char>(round % 3 == 0 ? '0' + next() % 10 : next() >> 24);
+            for (int quiet : {-1, 0, 7})
+                try {
+                    const TKSBarSymbol symbol = EncodeBarCode({symbology, int(next() % 4), quiet, round % 2 == 0}, text);
+                    EXPECT_FALSE(symbol.bars.empty());
+                    EXPECT_GT(symbol.width, 0);
+                } catch (const EKSBarCodeError&) {
+                }
+        }
+}
