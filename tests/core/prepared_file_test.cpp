@@ -6,6 +6,7 @@
 #include "core/reportpage.h"
 #include "graphics/image_canvas.h"
 #include "graphics/picture_record.h"
+#include "objects/barcode.h"
 #include "platform/dialogs.h"
 #include "platform/uitexts.h"
 #include "script/fm.h"
@@ -32,6 +33,25 @@ std::string plainPage(const std::string& text)
     platform::MemoryStream s;
     writeMemo(s, {"Memo1", 1000, 2000, 30000, 5000, {text}});
     writeMemo(s, {"Memo2", 1000, 9000, 30000, 5000, {text + " 2"}});
+    return s.toString();
+}
+
+// Barcodes of three symbologies, as the page builder writes them.
+std::string barcodePage()
+{
+    platform::MemoryStream s;
+    const std::pair<TKSSymbology, const char*> codes[] = {
+        {ksbcQRCode, "https://example.com/a"}, {ksbcEAN13, "590123412345"}, {ksbcPDF417, "stacked"}};
+    int top = 1000;
+    for (const auto& [symbology, text] : codes) {
+        TKSBarCodeView code;
+        code.Symbology = symbology;
+        code.RotationType = ksrt90;
+        code.umLeft = 1000, code.umTop = top, code.umWidth = 40000, code.umHeight = 20000;
+        code.Memo1 = {text};
+        code.WriteObjectRecord(s);
+        top += 25000;
+    }
     return s.toString();
 }
 
@@ -412,7 +432,8 @@ TEST_F(PreparedFileTest, FuzzedFilesNeverCrashOrHang)
     buildPages(source);
     std::vector<std::string> seeds = {saved(source), OldFile{53, false, {plainPage("a")}}.bytes(),
                                       OldFile{62, false, {plainPage("b"), plainPage("c")}}.bytes(),
-                                      OldFile{62, true, {plainPage("d")}}.bytes()};
+                                      OldFile{62, true, {plainPage("d")}}.bytes(),
+                                      OldFile{62, false, {barcodePage()}}.bytes()};
     FuzzRun run("prepared", 700, 20240611);
     const std::int32_t nasty[] = {-1, -100, 0, 1, 0x7FFFFFFF, std::int32_t(0x80000000), 1 << 28, 65535, 50000, 50001};
 

@@ -7,6 +7,7 @@
 #include "core/report_error.h"
 #include "core/reportpage.h"
 #include "objects/band.h"
+#include "objects/barcode.h"
 #include "objects/memo.h"
 #include "objects/shape.h"
 #include "platform/dialogs.h"
@@ -505,6 +506,12 @@ TEST_F(TemplateTest, RandomDamageNeverCrashes)
 {
     TKSReport source;
     fill(source);
+    // An EAN-8 of the row's number: damaged data or options are refused, never drawn blank.
+    auto code = std::make_unique<TKSBarCodeView>();
+    code->Symbology = ksbcEAN8;
+    code->umLeft = 40000, code->umTop = 2000, code->umWidth = 30000, code->umHeight = 15000;
+    code->Memo = {"123456[_KS_Line]"};
+    dynamic_cast<TKSReportPage&>(*source.Pages.Page(0)).Adopt(std::move(code));
     source.Script = {"unit Report;", "", "implementation", "",
                      "procedure PageStarts(PageNo: Integer);", "begin", "  Page1.ChangePaper(256, 2000, 1, 65535, 1400);",
                      "end;", "", "procedure Main;", "var i: Integer; s: string; a: array [0..9] of string;", "begin",
