@@ -2,19 +2,21 @@
 // vocabulary the script language is meant to offer. Constant lists, records,
 // the external routine and host units must match name for name; the other
 // rows are printed with their differences, which are all counted, not missing:
-// - class names +2: the data classes TCsvDataSet and TSqlQuery.
-// - getters and methods 0 in sum, made of -8 and +8. One class serves both
-//   names of TCustomEdit/TEdit, TCustomLabel/TLabel, TCustomMemo/TMemo,
-//   TCustomComboBox/TComboBox, TCustomCheckBox/TCheckBox,
+// - class names +3: the data classes TCsvDataSet and TSqlQuery, and the
+//   barcode object TKSBarCodeView.
+// - getters and methods +1: TKSBarCodeView.Create, and -8 and +8 besides.
+//   One class serves both names of TCustomEdit/TEdit, TCustomLabel/TLabel,
+//   TCustomMemo/TMemo, TCustomComboBox/TComboBox, TCustomCheckBox/TCheckBox,
 //   TCustomListBox/TListBox, TCustomStaticText/TStaticText and
 //   TScrollingWinControl/TScrollBox, so each pair has one Create where the
 //   vocabulary counts two. Counted in addition: the Create of TImage,
 //   TCsvDataSet and TSqlQuery, TMemo.Clear (the memo is no edit here),
 //   TIcon.LoadFromFile / SaveToFile and TMetafile.LoadFromFile (they are no
 //   TGraphic here) and TScreen.Width.
-// - constants +41: the vocabulary's total (697) is short of its own lists,
+// - constants +53: the vocabulary's total (697) is short of its own lists,
 //   which name 737 (43 colours among them); fmCreate, which TFileStream.Create
-//   takes, is the one constant added.
+//   takes, is one constant added; the barcode object's symbologies
+//   (ksbcQRCode ... ksbcPDF417, 8) and QR levels (ksqlL ... ksqlH, 4) are 12 more.
 #include "core/engine_init.h"
 #include "script/adapter.h"
 #include "script/registry_counts.h"
@@ -76,7 +78,7 @@ TEST(RegistrationTable, ConstantListsRecordsAndUnitsAreComplete)
         {"host units", 2, c.hostUnits},
     };
     // Each row is what the comment above accounts for.
-    const int accountedFor[] = {158 + 2, 877, 274, 15, 7, 5, 4, 236, 5, 4, 4, 697 + 41, 1, 28, 2};
+    const int accountedFor[] = {158 + 3, 877 + 1, 274, 15, 7, 5, 4, 236, 5, 4, 4, 697 + 41 + 12, 1, 28, 2};
     for (std::size_t i = 0; i < std::size(rows); ++i)
         EXPECT_EQ(rows[i].registered, accountedFor[i]) << rows[i].what;
     std::cout << std::left << std::setw(26) << "registration table" << std::right << std::setw(8) << "meant"
