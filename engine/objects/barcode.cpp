@@ -65,7 +65,7 @@ TKSBarOptions TKSBarCodeView::Options() const { return {Symbology, QRLevel, Quie
 const TKSBarSymbol& TKSBarCodeView::Symbol(std::string_view text) const
 {
     const TKSBarOptions options = Options();
-    if (!encoded_ || encoded_->text != text || !(encoded_->options == options)) {
+    if (!encoded_ || encoded_->text != text || encoded_->options != options) {
         encoded_.reset();
         encoded_ = Encoded{std::string(text), options, EncodeBarCode(options, text)};
     }

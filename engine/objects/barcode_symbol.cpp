@@ -8,7 +8,6 @@
 #include <zint.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <new>
 
