@@ -142,6 +142,27 @@ int StandardPaperCode(std::string_view keyword)
     return dot != std::string::npos && dot > 0 ? codeOfName(name.substr(0, dot)) : 0;
 }
 
+int PaperSizeTolerance(int code)
+{
+    return code != kCustomPaperSize && FindPaper(code) ? kPaperMatchTolerance : 1;
+}
+
+int SamePaperIndex(const std::vector<TPaperInfo>& papers, int code, int width, int height)
+{
+    auto within = [width, height](const TPaperInfo& paper, int tolerance) {
+        return std::llabs((long long)paper.Width - width) <= tolerance
+               && std::llabs((long long)paper.Height - height) <= tolerance;
+    };
+    const int tolerance = PaperSizeTolerance(code);
+    for (std::size_t i = 0; i < papers.size(); ++i)
+        if (papers[i].Code == code && within(papers[i], tolerance))
+            return int(i);
+    for (std::size_t i = 0; i < papers.size(); ++i)
+        if (within(papers[i], 1))
+            return int(i);
+    return -1;
+}
+
 std::vector<int> MatchPaperCodes(const std::vector<platform::PrintMedia>& media)
 {
     const std::vector<TPaperInfo> table = PaperTable();

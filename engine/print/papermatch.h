@@ -2,6 +2,7 @@
 // takes that table code, one of a standard size the nearest free code of that size.
 #pragma once
 
+#include "print/papertable.h"
 #include "print/printsystem.h"
 
 #include <string_view>
@@ -28,3 +29,15 @@ int StandardPaperCode(std::string_view keyword);
 // one paper only; a second paper of the same standard name is a variant of
 // the first and keeps a code of its own.
 std::vector<int> MatchPaperCodes(const std::vector<platform::PrintMedia>& media);
+
+// How far (tenths of a millimetre) a page's size may lie from a printer's
+// paper of the code the page asks for and still be printed on that paper: a
+// table paper is that paper within the match tolerance, as it was matched;
+// any other paper within a tenth of a millimetre.
+int PaperSizeTolerance(int code);
+
+// The paper of a printer's list (upright sizes) that a page of that code and
+// upright size goes on when it moves to that printer: the paper of the same
+// code within PaperSizeTolerance, else the first paper within a tenth of a
+// millimetre; -1 when none.
+int SamePaperIndex(const std::vector<TPaperInfo>& papers, int code, int width, int height);

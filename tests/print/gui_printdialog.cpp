@@ -210,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.lblPosition->caption(), std::string("usb://lab"));
         QCOMPARE(dialog.lblCommon->caption(), std::string("2nd floor"));
         QCOMPARE(items(*dialog.cmbScalePapers).at(1), std::string("Letter, 8 1/2 x 11\""));
-        QCOMPARE(items(*dialog.cmbScalePapers).at(2), std::string("Legal"));
+        QCOMPARE(items(*dialog.cmbScalePapers).at(2), std::string("Legal, 8 1/2 x 14\""));
         QCOMPARE(dialog.cmbScalePapers->itemIndex(), 0);
         dialog.cmbScalePapers->setItemIndex(2);
         const TKSPrintDialogForm::ScalePaper legal = dialog.SelectedScalePaper();

@@ -42,6 +42,28 @@ TEST(StandardPaperCode, NamesOfTablePapers)
     EXPECT_EQ(StandardPaperCode(std::string(10000, 'A')), 0);
 }
 
+TEST(SamePaperIndex, TheSamePaperThenTheSameSize)
+{
+    const std::vector<TPaperInfo> papers = {
+        {11, "A5", 1482, 2099}, {1025, "Photo", 1016, 1524}, {1, "Letter", 2159, 2794}, {2, "Letter small", 2159, 2794}};
+    struct Case {
+        const char* what;
+        int code, width, height, index;
+    };
+    const Case cases[] = {
+        {"the table's A5 on a driver's rounded A5", 11, 1480, 2100, 0},
+        {"a table paper within 1 mm", 11, 1492, 2099, 0},
+        {"a table paper more than 1 mm off", 11, 1493, 2099, -1},
+        {"another code of that size to a tenth", 9, 1483, 2099, 0},
+        {"the same code before the first of its size", 2, 2159, 2794, 3},
+        {"another code of the same size", 5, 2159, 2794, 2},
+        {"the printer's own paper to a tenth", 1025, 1017, 1524, 1},
+        {"the printer's own paper two tenths off", 1025, 1018, 1524, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SamePaperIndex(papers, c.code, c.width, c.height), c.index) << c.what;
+}
+
 struct DescribedPaper {
     int code;
     const char* name;  // UTF-8
