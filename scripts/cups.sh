@@ -139,7 +139,8 @@ ensure_queue() {
 }
 
 # The driverless queue, made by CUPS from what the printer reports over IPP
-# ("-m everywhere"); made again when the printer moved to another port.
+# ("-m everywhere"); made again when the printer started since (it may report
+# other papers now, from another port).
 ensure_ipp_queue() {
   local status=0 uri current
   "$TK_ROOT/scripts/ipp-printer.sh" || status=$?
@@ -150,7 +151,7 @@ ensure_ipp_queue() {
   ((status == 0)) || exit "$status"
   uri=$("$TK_ROOT/scripts/ipp-printer.sh" --uri)
   current=$(lpstat -h "$(server)" -v "$IPP_QUEUE" 2>/dev/null | sed -n 's/^device for [^:]*: //p' || true)
-  if [[ $current != "$uri" ]]; then
+  if [[ $current != "$uri" || $BASE/etc/ppd/$IPP_QUEUE.ppd -ot $BASE/ipp/printer.pid ]]; then
     lpadmin -h "$(server)" -x "$IPP_QUEUE" 2>/dev/null || true
     rm -f "$BASE/cache/$IPP_QUEUE.data"
     if ! lpadmin -h "$(server)" -p "$IPP_QUEUE" -E -v "$uri" -m everywhere; then
