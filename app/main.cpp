@@ -2,14 +2,23 @@
 #include "mainform.h"
 #include "startup.h"
 
+#include "platform/displayguard.h"
+
 #include <QApplication>
+
+#include <optional>
 
 int main(int argc, char** argv)
 {
     // Qt needs its application object before any window, including the
     // engine's hidden dialog parent, so it comes first.
-    QApplication app(argc, argv);
+    std::optional<QApplication> app;
+    {
+        platform::DisplayGuard guard("Tearvello 无法启动：找不到图形显示（" + platform::namedDisplay("未设置 DISPLAY")
+                                     + "）。请在图形桌面中运行本程序。");
+        app.emplace(argc, argv);
+    }
     TearvelloWindows windows = StartTearvello();
     windows.Form1->show();
-    return app.exec();
+    return app->exec();
 }

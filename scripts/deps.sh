@@ -16,6 +16,10 @@ TK_PACKAGES=(
   libzint-dev zbar-tools zxing-cpp-tools
   fonts-arphic-uming fonts-wqy-zenhei fonts-liberation fonts-dejavu-core fontconfig
   cups cups-daemon cups-client libcups2-dev
+  # the tests' driverless printer (scripts/ipp-printer.sh): an IPP Everywhere printer,
+  # the bus daemon it needs (the binary only, not the system bus), and the PDF filter
+  # its queue's jobs pass through
+  cups-ipp-utils dbus-daemon cups-filters
   poppler-utils unzip time
   # icons rendered at build time; checks of the installed tree; the .deb (package.sh)
   librsvg2-bin desktop-file-utils shared-mime-info libxml2-utils dpkg-dev

@@ -78,7 +78,7 @@ int preview(int argc, char** argv)
         std::fprintf(stderr, "tabellomatics preview: cannot read '%s'\n", options.input.c_str());
         return 1;
     }
-    auto app = MakeToolApplication();
+    auto app = MakeWindowApplication("preview");
     InstallReportWindows();
     TKSReport report;
     if (!LoadReportInput(report, options.input, "preview", options.trusted))

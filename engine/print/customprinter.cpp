@@ -3,13 +3,13 @@
 #include "print/customprinter.h"
 
 #include "graphics/image_canvas.h"
+#include "print/papermatch.h"
 #include "print/papertable.h"
 #include "print/printercanvas.h"
 #include "print/printerlist.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -98,17 +98,10 @@ void TKSCustomPrinter::SetPrinterIndex(int index)
     defaultBin_ = -1;
     info_ = info;
     index_ = index;
-    int chosen = info->CustomPaperCode();
     const bool landscape = orientation_ == kspoLandscape;
-    for (const TPaperInfo& paper : info->Papers()) {
-        const int w = landscape ? paper.Height : paper.Width;
-        const int h = landscape ? paper.Width : paper.Height;
-        if (std::abs(w - width) <= 1 && std::abs(h - height) <= 1) {
-            chosen = paper.Code;
-            break;
-        }
-    }
-    paperSize_ = chosen;
+    const std::vector<TPaperInfo> papers = info->Papers();
+    const int same = SamePaperIndex(papers, paperSize_, landscape ? height : width, landscape ? width : height);
+    paperSize_ = same >= 0 ? papers[std::size_t(same)].Code : info->CustomPaperCode();
     if (carryPaper)
         PrinterChanged(width, height);
 }

@@ -2,6 +2,7 @@
 // settings record) and the print metrics the page builder and the print job use.
 #include "print/printer.h"
 
+#include "print/papermatch.h"
 #include "print/papertable.h"
 #include "print/printerlist.h"
 #include "print/printunits.h"
@@ -75,7 +76,8 @@ void TKSPrinter::SetPrinterInfo(int paperSize, int width, int height, bool force
             std::optional<TPaperInfo> paper = info_->Paper(index);
             const int listWidth = landscape ? paper->Height : paper->Width;
             const int listHeight = landscape ? paper->Width : paper->Height;
-            if (std::abs(listWidth - width) > 1 || std::abs(listHeight - height) > 1)
+            const int tolerance = PaperSizeTolerance(code);
+            if (std::abs(listWidth - width) > tolerance || std::abs(listHeight - height) > tolerance)
                 code = info_->CustomPaperCode();
         }
     }

@@ -6,7 +6,6 @@
 #include "print/printtypes.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -103,37 +102,25 @@ void TKSPrinterInfo::loadFromQueue()
     bins_ = NormalizeBins(std::move(binLists));
 }
 
-// Paper codes: the driver's custom entry is 256; a paper the size of a table
-// record (within a tenth of a millimetre) takes the first such record's code
-// not yet taken; any other gets a code of its own.
+// Paper codes as MatchPaperCodes gives them. A paper with a table code is
+// shown by the table's name, so that A4 reads the same on every printer; the
+// others by the driver's text.
 void TKSPrinterInfo::mapMedia(const platform::QueueCapabilities& caps, TKSPaperLists& lists)
 {
-    const std::vector<TPaperInfo> table = PaperTable();
-    std::vector<bool> taken(table.size(), false);
-    bool customTaken = false;
     const std::size_t count = std::min<std::size_t>(caps.media.size(), platform::kMaxMediaPerQueue);
+    std::vector<platform::PrintMedia> media(caps.media.begin(), caps.media.begin() + std::ptrdiff_t(count));
+    for (platform::PrintMedia& m : media) {
+        m.width = clampSize(m.width);
+        m.height = clampSize(m.height);
+    }
+    const std::vector<int> codes = MatchPaperCodes(media);
     for (std::size_t i = 0; i < count; ++i) {
-        const platform::PrintMedia& media = caps.media[i];
-        const int width = clampSize(media.width), height = clampSize(media.height);
-        int code = kFirstPrinterPaperCode + int(i);
-        if (media.custom && !customTaken) {
-            code = kCustomPaperSize;
-            customTaken = true;
-        } else if (width > 0 && height > 0) {
-            for (std::size_t k = 0; k < table.size(); ++k) {
-                if (!taken[k] && table[k].Code != kCustomPaperSize && std::abs(table[k].Width - width) <= 1
-                    && std::abs(table[k].Height - height) <= 1) {
-                    taken[k] = true;
-                    code = table[k].Code;
-                    break;
-                }
-            }
-        }
-        lists.Names.push_back(media.name);
-        lists.Codes.push_back(code);
-        lists.Widths.push_back(width);
-        lists.Heights.push_back(height);
-        mediaOfCode_.emplace(code, i);
+        const std::optional<TPaperInfo> standard = codes[i] == kCustomPaperSize ? std::nullopt : FindPaper(codes[i]);
+        lists.Names.push_back(standard ? standard->Name : media[i].name);
+        lists.Codes.push_back(codes[i]);
+        lists.Widths.push_back(media[i].width);
+        lists.Heights.push_back(media[i].height);
+        mediaOfCode_.emplace(codes[i], i);
     }
 }
 

@@ -3,6 +3,7 @@
 // access and made uniform, and the queue's capabilities behind them.
 #pragma once
 
+#include "print/papermatch.h"
 #include "print/papernormalize.h"
 #include "print/printsystem.h"
 
@@ -11,9 +12,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// Codes of a queue's papers that no table record matches: 1024 + position.
-inline constexpr int kFirstPrinterPaperCode = 1024;
 
 class TKSPrinterInfo {
 public:

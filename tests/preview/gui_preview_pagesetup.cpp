@@ -144,7 +144,7 @@ private Q_SLOTS:
         };
 
         whenPageSetupShown([](TKSPageSetupForm& form) {
-            QCOMPARE(form.cmbPaperNames->currentText(), QString("A4"));
+            QCOMPARE(form.cmbPaperNames->currentText(), QString("A4 210 x 297 mm"));
             QCOMPARE(form.edtMarginLeft->value(), 1.5);
             QCOMPARE(form.edtTitle->text(), QString("Rows"));
             form.cmbPaperNames->setCurrentIndex(1);

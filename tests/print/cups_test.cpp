@@ -66,11 +66,12 @@ TEST_F(CupsTest, FixtureQueueListsAreNormalised)
     ASSERT_TRUE(odd);
     const std::vector<TPaperInfo> papers = odd->Papers();
     std::vector<TPaperInfo> own(papers.begin(), papers.begin() + odd->FirstEnginePaper());
-    EXPECT_EQ(own, (std::vector<TPaperInfo>{{1, "Letter", 2159, 2794},
-                                            {9, "A4", 2099, 2971},
+    EXPECT_EQ(own, (std::vector<TPaperInfo>{{1, "Letter, 8 1/2 x 11\"", 2159, 2794},
+                                            {9, "A4 210 x 297 mm", 2099, 2971},
                                             {1028, "Photo 4 x 6", 1016, 1524},
-                                            {27, "Envelope DL", 1100, 2200}}))
-        << "the paper of size 0 is gone, the one named like USER is the custom size";
+                                            {27, "DL Envelope, 110 x 220 mm", 1100, 2200}}))
+        << "the paper of size 0 is gone, the one named like USER is the custom size; table papers by the "
+           "table's names";
     ASSERT_EQ(papers.size(), own.size() + 6);
     EXPECT_EQ(papers[own.size()].Code, 800);
     EXPECT_EQ(papers.back(), (TPaperInfo{1027, utf8ToGbk("自定义大小"), 1000, 1500}));

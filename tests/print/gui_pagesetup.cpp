@@ -117,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(f.cmbPrinterNames->count(), 4);
         QCOMPARE(f.cmbPrinterNames->currentIndex(), kOffice);
         QCOMPARE(f.cmbPaperNames->count(), 8);  // A4, A5, five engine papers, the custom size
-        QCOMPARE(shown.paper(), QString("A4"));
+        QCOMPARE(shown.paper(), QString("A4 210 x 297 mm"));
         QCOMPARE(f.cmbPaperNames->itemText(7), text(47482));
         QCOMPARE(f.lstBinNames->count(), 3);
         QCOMPARE(f.lstBinNames->item(0)->text(), text(47435));
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QCOMPARE(shown.setting().PageSize, f.PageSetting.PageSize);
 
         f.cmbPaperNames->setCurrentIndex(1);
-        QCOMPARE(shown.paper(), QString("A5"));
+        QCOMPARE(shown.paper(), QString("A5 148 x 210 mm"));
         QVERIFY(!f.edtPaperWidth->isEnabled());
         QCOMPARE(f.edtPaperWidth->value(), 14.8);
         QCOMPARE(f.edtPaperHeight->value(), 21.0);
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(shown.setting().PageOrientation(), kspoLandscape);
         QCOMPARE(f.edtPaperWidth->value(), 29.7);
         QCOMPARE(f.edtPaperHeight->value(), 21.0);
-        QCOMPARE(shown.paper(), QString("A4"));
+        QCOMPARE(shown.paper(), QString("A4 210 x 297 mm"));
         QVERIFY(f.imgLandScape->isVisible());
         QVERIFY(!f.imgPortrait->isVisible());
         QVERIFY(f.PageImage->Layout()->Width > f.PageImage->Layout()->Height);
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(shown.setting().PageWidth, 2100);
         QCOMPARE(f.lstBinNames->count(), 1);
         f.cmbPrinterNames->setCurrentIndex(kOffice);
-        QCOMPARE(shown.paper(), QString("A4"));
+        QCOMPARE(shown.paper(), QString("A4 210 x 297 mm"));
         QCOMPARE(shown.setting().PageSize, 9);
     }
 

@@ -190,7 +190,7 @@ private Q_SLOTS:
         QVERIFY2(!PrinterGlyph().mask().isNull(), "the olive background is transparent");
         QCOMPARE(platform::gbkToUtf8(dialog.lblStatus->caption()), std::string("空闲"));
         QCOMPARE(dialog.lblType->caption(), std::string("Office Laser"));
-        QCOMPARE(items(*dialog.cmbScalePapers), (std::vector<std::string>{gbk("无缩放"), "A4", "A5", gbk("16开(18.4 x 26 厘米)"), gbk("32开(13 x 18.4 厘米)"), gbk("大32开(14 x 20.3 厘米)"), gbk("宽行连续纸"), gbk("窄行连续纸")}));  // the custom size is not offered
+        QCOMPARE(items(*dialog.cmbScalePapers), (std::vector<std::string>{gbk("无缩放"), "A4 210 x 297 mm", "A5 148 x 210 mm", gbk("16开(18.4 x 26 厘米)"), gbk("32开(13 x 18.4 厘米)"), gbk("大32开(14 x 20.3 厘米)"), gbk("宽行连续纸"), gbk("窄行连续纸")}));  // the custom size is not offered
         QCOMPARE(dialog.cmbPrintAll->itemIndex(), 0);
         QCOMPARE(dialog.cmbPrintAll->left(), dialog.Label5->left() + dialog.Label5->width() + 11);
         QVERIFY(dialog.rdbPrintAll->isChecked());
@@ -209,8 +209,8 @@ private Q_SLOTS:
         QCOMPARE(dialog.lblType->caption(), std::string("Lab Inkjet"));
         QCOMPARE(dialog.lblPosition->caption(), std::string("usb://lab"));
         QCOMPARE(dialog.lblCommon->caption(), std::string("2nd floor"));
-        QCOMPARE(items(*dialog.cmbScalePapers).at(1), std::string("Letter"));
-        QCOMPARE(items(*dialog.cmbScalePapers).at(2), std::string("Legal"));
+        QCOMPARE(items(*dialog.cmbScalePapers).at(1), std::string("Letter, 8 1/2 x 11\""));
+        QCOMPARE(items(*dialog.cmbScalePapers).at(2), std::string("Legal, 8 1/2 x 14\""));
         QCOMPARE(dialog.cmbScalePapers->itemIndex(), 0);
         dialog.cmbScalePapers->setItemIndex(2);
         const TKSPrintDialogForm::ScalePaper legal = dialog.SelectedScalePaper();

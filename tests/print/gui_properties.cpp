@@ -76,7 +76,7 @@ private Q_SLOTS:
             const QList<QComboBox*> combos = dialog.findChildren<QComboBox*>();
             QCOMPARE(combos.size(), 2);
             QCOMPARE(combos[0]->count(), 8);  // A4, Letter, five engine papers, custom size
-            QCOMPARE(combos[0]->currentText(), QString("Letter"));
+            QCOMPARE(combos[0]->currentText(), QString("Letter, 8 1/2 x 11\""));
             QCOMPARE(combos[0]->itemText(7), QString::fromUtf8("自定义大小"));
             QCOMPARE(combos[1]->currentText(), QString("Manual feed"));
             QCOMPARE(combos[1]->itemText(0), QString::fromUtf8("缺省"));

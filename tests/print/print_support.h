@@ -4,20 +4,32 @@
 #pragma once
 
 #include "pdf_tools.h"
+#include "platform/gbk.h"
 #include "print/printerlist.h"
 #include "support/gui_app.h"
 #include "support/printsystem_fixed.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QThread>
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <ostream>
 #include <string>
+
+// Papers in failure messages as code, size and name (GBK shown as UTF-8).
+inline void PrintTo(const TPaperInfo& paper, std::ostream* os)
+{
+    *os << "{" << paper.Code << ", \"" << platform::gbkToUtf8(paper.Name) << "\", " << paper.Width << " x "
+        << paper.Height << "}";
+}
 
 namespace printtest {
 
@@ -118,10 +130,13 @@ inline ProcessRun cupsTool(const char* tool, QStringList arguments)
 // removed afterwards.
 class TemporaryQueue {
 public:
-    explicit TemporaryQueue(const char* what) : name_("tk-test-" + std::to_string(getpid()) + "-" + what)
+    // device: lpadmin's device and driver arguments; none: a PDF printer like tk-pdf.
+    explicit TemporaryQueue(const char* what, QStringList device = {})
+        : name_("tk-test-" + std::to_string(getpid()) + "-" + what)
     {
-        const ProcessRun made = cupsTool("lpadmin", {"-p", QString::fromStdString(name_), "-E", "-v",
-                                                     QString::fromStdString("tkpdf:/" + name_), "-P", kPdfFixture});
+        if (device.isEmpty())
+            device = {"-v", QString::fromStdString("tkpdf:/" + name_), "-P", kPdfFixture};
+        const ProcessRun made = cupsTool("lpadmin", QStringList{"-p", QString::fromStdString(name_), "-E"} + device);
         EXPECT_EQ(made.status, 0) << made.err;
     }
     ~TemporaryQueue() { remove(); }
@@ -148,6 +163,53 @@ inline std::string readFile(const std::string& path)
 {
     QFile file(QString::fromStdString(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// --- The test print server's driverless printer (scripts/ipp-printer.sh) and
+// its queue tk-ipp
+
+const std::string kDriverlessFolder = TK_SOURCE_DIR "/build/cups/ipp/";
+
+// Why the driverless printer cannot run here; empty when it can.
+inline std::string driverlessToolsMissing()
+{
+    for (const char* tool : {"ippeveprinter", "dbus-daemon"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return std::string(tool) + " is not installed (scripts/deps.sh installs cups-ipp-utils and dbus-daemon)";
+    return {};
+}
+
+#define TK_REQUIRE_DRIVERLESS_PRINTER()                                                                            \
+    do {                                                                                                           \
+        TK_REQUIRE_TEST_SERVER();                                                                                  \
+        if (const std::string missing = printtest::driverlessToolsMissing(); !missing.empty())                     \
+            GTEST_SKIP() << "no driverless test printer: " << missing;                                             \
+    } while (0)
+
+// lpadmin's arguments for a queue like tk-ipp: the driverless printer with the
+// description CUPS made for tk-ipp. (A queue made with "-m everywhere" gets its
+// description after lpadmin returns, and cupsd then marks it available, undoing
+// a stop that came meanwhile.)
+inline QStringList driverlessDevice()
+{
+    const std::string port = readFile(kDriverlessFolder + "port");
+    return {"-v", QString::fromStdString("ipp://localhost:" + port.substr(0, port.find('\n')) + "/ipp/print"), "-P",
+            TK_SOURCE_DIR "/build/cups/etc/ppd/tk-ipp.ppd"};
+}
+
+// The document the driverless printer received for the job of that title
+// (lower-case letters, digits and dashes, as the printer keeps them in file
+// names), once its attributes are written beside it; empty when it did not
+// arrive within twenty seconds.
+inline std::string waitForPrinterDocument(const std::string& title)
+{
+    const QDir spool(QString::fromStdString(kDriverlessFolder + "spool"));
+    for (int i = 0; i < 400; ++i) {
+        for (const QString& name : spool.entryList({QString::fromStdString("*-" + title + ".pdf.attributes")}))
+            return spool.filePath(name.chopped(int(std::strlen(".attributes")))).toStdString();
+        QThread::msleep(50);
+    }
+    return {};
 }
 
 } // namespace printtest

@@ -129,7 +129,8 @@ TEST_F(PrinterTest, SetPrinterInfoSelectsThePaperOrTheCustomSize)
     const Case cases[] = {
         {"a paper of the printer", 8, 2970, 4200, kspoPortrait, 8, 2970, 4200},
         {"sizes within 1 keep the paper", 8, 2971, 4199, kspoPortrait, 8, 2970, 4200},
-        {"a size 2 off is a custom size", 8, 2972, 4200, kspoPortrait, 256, 2972, 4200},
+        {"a table paper within 1 mm is that paper", 8, 2972, 4210, kspoPortrait, 8, 2970, 4200},
+        {"a size more than 1 mm off is a custom size", 8, 2981, 4200, kspoPortrait, 256, 2981, 4200},
         {"a paper lying", 9, 2970, 2100, kspoLandscape, 9, 2970, 2100},
         {"missing sizes come from the list", 1, 0, 0, kspoPortrait, 1, 2159, 2794},
         {"a code the printer lacks is a custom size", 11, 1480, 2100, kspoPortrait, 256, 1480, 2100},
@@ -144,6 +145,34 @@ TEST_F(PrinterTest, SetPrinterInfoSelectsThePaperOrTheCustomSize)
         EXPECT_EQ(printer.PaperHeight(), c.expectHeight);
         EXPECT_EQ(printer.Orientation(), c.orientation);
     }
+}
+
+// A driver that rounds A5 to whole points (148.2 x 209.9 mm): pages of the
+// table's A5 still print on its A5, by its keyword; its own papers match
+// only to a tenth of a millimetre.
+TEST_F(PrinterTest, StandardPapersTheDriverRoundsAreStillThosePapers)
+{
+    FixedSystem system({queue("round", {media("A5", "A5", 1482, 2099), media("Photo", "Photo", 1016, 1524)})}, "round");
+    TKSPrinter printer;
+    printer.SetPrinterIndex(1);  // the virtual printer: the table's A5
+    printer.SetPrinterInfo(11, 0, 0, true, kspoPortrait, -1);
+    printer.SetPrinterIndex(2);
+    EXPECT_EQ(printer.PaperSize(), 11);
+    EXPECT_EQ(printer.PaperWidth(), 1482);
+
+    printer.SetPrinterInfo(11, 2100, 1480, true, kspoLandscape, -1);
+    EXPECT_EQ(printer.PaperSize(), 11);
+    printOnePage(printer);
+    ASSERT_TRUE(printer.EndDoc()) << printer.LastError();
+    ASSERT_EQ(system->jobs().size(), 1u);
+    EXPECT_EQ(system->jobs()[0].options.media, "A5");
+    EXPECT_EQ(system->jobs()[0].options.customWidth, 0);
+
+    const int photo = printer.PrinterInfo()->Paper(1)->Code;
+    printer.SetPrinterInfo(photo, 1017, 1524, true, kspoPortrait, -1);
+    EXPECT_EQ(printer.PaperSize(), photo);
+    printer.SetPrinterInfo(photo, 1018, 1524, true, kspoPortrait, -1);
+    EXPECT_TRUE(printer.IsCustomPaper(printer.PaperSize()));
 }
 
 TEST_F(PrinterTest, EqualSettingsAreNotAppliedAgain)

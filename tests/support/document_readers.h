@@ -18,7 +18,9 @@ using testrun::ProcessRun;
 
 inline ProcessRun run(const QString& program, const QStringList& arguments, int timeoutMs = 60000)
 {
-    return testrun::runProcess(program, arguments, {{}, {}, timeoutMs});
+    testrun::ProcessOptions options;
+    options.timeoutMs = timeoutMs;
+    return testrun::runProcess(program, arguments, options);
 }
 
 // The value of a "Key: value" line of pdfinfo's output ("" when missing).

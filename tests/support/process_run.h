@@ -24,15 +24,18 @@ struct ProcessOptions {
     std::vector<std::pair<QString, QString>> environment;  // set on top of this process's
     QString workingDirectory;
     int timeoutMs = 120000;
+    std::vector<QString> unset;  // environment variables removed
 };
 
 inline ProcessRun runProcess(const QString& program, const QStringList& arguments, const ProcessOptions& options = {})
 {
     QProcess process;
-    if (!options.environment.empty()) {
+    if (!options.environment.empty() || !options.unset.empty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const auto& [name, value] : options.environment)
             environment.insert(name, value);
+        for (const QString& name : options.unset)
+            environment.remove(name);
         process.setProcessEnvironment(environment);
     }
     if (!options.workingDirectory.isEmpty())
@@ -57,6 +60,12 @@ inline ProcessRun runProcess(const QString& program, const QStringList& argument
 inline ProcessRun runTool(const QStringList& arguments, const ProcessOptions& options = {})
 {
     return runProcess(QStringLiteral(TK_BINARY_DIR "/bin/tabellomatics"), arguments, options);
+}
+
+// The program of this build.
+inline ProcessRun runProgram(const QStringList& arguments, const ProcessOptions& options = {})
+{
+    return runProcess(QStringLiteral(TK_BINARY_DIR "/bin/tearvello"), arguments, options);
 }
 #endif
 

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -171,6 +174,39 @@ TEST_F(PrintToolTest, StickerPrintsAsTheProgramWould)
 
     EXPECT_EQ(tool({"sticker", "--printer", "tk-pdf", "-o", file("x.png")}).status, 2) << "--printer needs --print";
     EXPECT_EQ(tool({"sticker", "--print", "-o", file("x.ksf")}).status, 2);
+}
+
+// The sheet on a driverless printer (the test server's tk-ipp, on an IPP
+// Everywhere printer of the test's own): one landscape page with the sheet's
+// texts, on A4, reaches the printer.
+TEST_F(PrintToolTest, StickerReachesADriverlessPrinterAsOnePage)
+{
+    REQUIRE_TEST_SERVER();
+    if (QStandardPaths::findExecutable("ippeveprinter").isEmpty() || QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+        GTEST_SKIP() << "no driverless test printer: ippeveprinter or dbus-daemon is not installed (scripts/deps.sh)";
+    const QDir spool(QString::fromStdString(TK_SOURCE_DIR "/build/cups/ipp/spool"));
+    const QStringList pattern = {"*-tearvello.pdf.attributes"};
+    const QStringList before = spool.entryList(pattern);
+    const ProcessRun printed =
+        tool({"sticker", "--ad", "开业", "--address", "人民路", "--phone", kPhone, "--print", "--printer", "tk-ipp"});
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    QString arrived;
+    for (int i = 0; i < 400 && arrived.isEmpty(); ++i) {
+        for (const QString& name : spool.entryList(pattern))
+            if (!before.contains(name))
+                arrived = spool.filePath(name.chopped(int(std::strlen(".attributes"))));
+        if (arrived.isEmpty())
+            QThread::msleep(50);
+    }
+    ASSERT_FALSE(arrived.isEmpty()) << "nothing reached the driverless printer";
+    const std::string document = arrived.toStdString();
+    const std::vector<std::string> sizes = printtest::pdfPageSizes(document);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_NE(sizes[0].find("(A4)"), std::string::npos) << sizes[0];
+    const std::vector<std::string> text = printtest::pdfPageTexts(document);
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_NE(text[0].find("开业"), std::string::npos);
+    EXPECT_NE(text[0].find("联系电话："), std::string::npos);
 }
 
 // A CSV batch printed as one job: one page a row, in order, and no

@@ -47,10 +47,10 @@ TEST(PrintersCommand, PapersAndBinsOfOnePrinter)
         GTEST_SKIP() << "CUPS_SERVER is not set (./test.sh starts the test print server)";
     const ToolRun run = printers({"--papers", "tk-odd"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string lists = "paper code=1 width=2159 height=2794 name=\"Letter\"\n"
-                              "paper code=9 width=2099 height=2971 name=\"A4\"\n"
+    const std::string lists = "paper code=1 width=2159 height=2794 name=\"Letter, 8 1/2 x 11\\\"\"\n"
+                              "paper code=9 width=2099 height=2971 name=\"A4 210 x 297 mm\"\n"
                               "paper code=1028 width=1016 height=1524 name=\"Photo 4 x 6\"\n"
-                              "paper code=27 width=1100 height=2200 name=\"Envelope DL\"\n"
+                              "paper code=27 width=1100 height=2200 name=\"DL Envelope, 110 x 220 mm\"\n"
                               "paper code=800 width=1840 height=2600 name=\"16开(18.4 x 26 厘米)\"\n"
                               "paper code=801 width=1300 height=1840 name=\"32开(13 x 18.4 厘米)\"\n"
                               "paper code=802 width=1400 height=2030 name=\"大32开(14 x 20.3 厘米)\"\n"

@@ -8,6 +8,7 @@
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
 #include "print/dialogs/pageimage.h"
+#include "print/papermatch.h"
 #include "print/printer.h"
 #include "print/printerlist.h"
 #include "streams/units.h"
@@ -24,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -140,17 +140,12 @@ void TKSPageSetupForm::PrinterChanged()
     }
     TKSPageSetting& s = PageSetting;
     if (!papers_.empty()) {
-        // The paper of the same size, compared upright.
+        // The same paper, or one of the same size, compared upright.
         const bool landscape = s.PageOrientation() == kspoLandscape;
         const int width = landscape ? s.PageHeight : s.PageWidth;
         const int height = landscape ? s.PageWidth : s.PageHeight;
-        s.PageSize = papers_.back().Code;
-        for (const TPaperInfo& paper : papers_) {
-            if (std::abs(paper.Width - width) <= 1 && std::abs(paper.Height - height) <= 1) {
-                s.PageSize = paper.Code;
-                break;
-            }
-        }
+        const int same = SamePaperIndex(papers_, s.PageSize, width, height);
+        s.PageSize = same >= 0 ? papers_[std::size_t(same)].Code : papers_.back().Code;
     }
     Refresh();
 }
