@@ -1,7 +1,7 @@
 object Form1: TForm1
   Left = 224
   Top = 241
-  Width = 312
+  Width = 624
   Height = 258
   BorderIcons = [biSystemMenu]
   Caption = 'Tearvello'
@@ -79,6 +79,24 @@ object Form1: TForm1
       TabOrder = 2
       OnKeyDown = Edit3KeyDown
     end
+  end
+  object Label5: TLabel
+    Left = 8
+    Top = 200
+    Width = 289
+    Height = 26
+    AutoSize = False
+    Font.Charset = 134
+    Font.Color = clMaroon
+    Font.Height = -12
+    Font.Name = '宋体'
+    Font.Style = []
+  end
+  object SheetPicture: TSheetPicture
+    Left = 304
+    Top = 10
+    Width = 300
+    Height = 214
   end
   object BitBtn1: TBitBtn
     Left = 64
