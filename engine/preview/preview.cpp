@@ -102,10 +102,12 @@ TKSPreview::TKSPreview(platform::Component* owner) : TKSCustomPreview(owner, new
         status_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         // The message panel takes the rest of the row: a printer's name and
         // a searched text have no fixed length.
-        if (i == kMessagePanel)
+        if (i == kMessagePanel) {
             status_[i]->setMinimumWidth(kStatusWidths[i]);
-        else
+            status_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        } else {
             status_[i]->setFixedWidth(kStatusWidths[i]);
+        }
         statusRow->addWidget(status_[i], i == kMessagePanel ? 1 : 0);
     }
     column->addWidget(status);

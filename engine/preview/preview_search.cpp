@@ -23,6 +23,16 @@ namespace {
 
 constexpr int kGap = 10;
 
+// The searched text as a message quotes it: at most 30 characters, then "…".
+std::string quoted(const std::string& text)
+{
+    std::size_t end = 0;
+    for (int characters = 0; end < text.size() && characters < 30; ++characters)
+        end += platform::charLength(text, end);
+    const std::string shown = end < text.size() ? text.substr(0, end) + platform::utf8ToGbk("…") : text;
+    return platform::utf8ToGbk("“") + shown + platform::utf8ToGbk("”");
+}
+
 } // namespace
 
 void PreviewFind(TKSPreview& preview)
@@ -66,8 +76,7 @@ void PreviewFindNext(TKSPreview& preview)
     if (!found) {
         // Said where the user looks, without a box to close before going on.
         const std::string typed = search.Typed.empty() ? search.Text : search.Typed;
-        preview.SetStatusText(TKSPreview::kMessagePanel,
-                              platform::utf8ToGbk("找不到“") + typed + platform::utf8ToGbk("”"));
+        preview.SetStatusText(TKSPreview::kMessagePanel, platform::utf8ToGbk("找不到") + quoted(typed));
         return;
     }
     preview.SetStatusText(TKSPreview::kMessagePanel, {});
