@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLayout>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -146,6 +148,15 @@ private Q_SLOTS:
         }
         QVERIFY(f.btnDesign->isHidden());
         QVERIFY(f.btnShowOutline->isHidden());
+    }
+
+    // Installing the report windows (as the program and the tool's preview
+    // do) puts Qt's own buttons into Chinese.
+    void qtButtonsSpeakChinese()
+    {
+        QMessageBox box;
+        QCOMPARE(box.addButton(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(box.addButton(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
     }
 
     void everyToolbarButtonHasATooltip()
