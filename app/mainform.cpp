@@ -90,6 +90,7 @@ TForm1::TForm1(platform::Component* owner) : Form(owner)
     BitBtn2->setGlyph(&glyph);
     if (auto* notes = qobject_cast<QLabel*>(Label5->widget()))
         notes->setWordWrap(true);
+    SheetPicture->setHint(utf8ToGbk("按现在的文字打印出来的样子"));
 
     // The live picture has a report of its own, read from the same stored
     // data: preparing it never touches the pages a preview of KSReport1 shows.
@@ -161,6 +162,8 @@ void TForm1::refuse(const StickerFit& fit)
     fields[static_cast<int>(fit.refused.front())]->setFocus();
 }
 
+// The texts are kept before the preview opens: what was printed is what
+// comes back at the next start, whatever happens meanwhile.
 void TForm1::BitBtn1Click()
 {
     fillHiddenFields();
@@ -175,7 +178,7 @@ void TForm1::BitBtn1Click()
         platform::ScopedValue showing(showingReport_, true);
         KSReport1->ShowReport();
     }
-    RememberPrinter();
+    rememberPrinter();
     if (livePending_)
         UpdateLiveSheet();
 }

@@ -79,7 +79,7 @@ private:
     void scheduleLiveSheet();
     void showNotes(const StickerFit& fit);
     // After the print button's preview: the printer a job went to.
-    void RememberPrinter();
+    void rememberPrinter();
     void formClose();
 
     std::unique_ptr<TKSReport> liveReport_;  // prepares the live picture

@@ -38,7 +38,7 @@ void TForm1::WriteSettings()
 
 // The printer a job went to is the one the next sheet is prepared for, as
 // the template would name it.
-void TForm1::RememberPrinter()
+void TForm1::rememberPrinter()
 {
     if (KSReport1->PrintJobIds.empty())
         return;

@@ -119,7 +119,9 @@ StickerFit PlanStickerFit(TKSReport& report, const StickerTexts& typed)
         if (choice.points == 0) {
             if (fit.refused.empty() || fit.refused.back() != place.field)
                 fit.refused.push_back(place.field);
-            choice = {place.minPoints, place.mayWrap};
+            // One line, cut where its place ends: drawn quickly however long
+            // the text, and plainly too long.
+            choice = {place.minPoints, false};
         }
         for (int i = 0; i < place.copies; ++i)
             fit.changes.push_back({memoName(place.memo + i), choice.points, choice.wrap});

@@ -1,7 +1,7 @@
 // The live picture of the main window: from a keystroke in the advertisement
 // field to the picture of the sheet repainted with it (the pause that ends a
 // burst of typing, preparing through the print button's path, drawing);
-// and the preparing and drawing alone.
+// the preparing and drawing alone, also of the longest texts a field takes.
 #include "bench_sticker.h"
 
 #include "sheetpicture.h"
@@ -81,6 +81,21 @@ void BM_LiveSheetPrepareAndDraw(benchmark::State& state)
         form.UpdateLiveSheet();
 }
 BENCHMARK(BM_LiveSheetPrepareAndDraw)->Unit(benchmark::kMillisecond);
+
+// The longest text a field takes (32 767 characters) pasted into each field:
+// refused, and drawn at the smallest size.
+void BM_LiveSheetOfAPastedPage(benchmark::State& state)
+{
+    TearvelloWindows windows = bench::startFilledStickerForm();
+    TForm1& form = *windows.Form1;
+    const std::string page(32767, '8');
+    form.Edit1->setText(page);
+    form.Edit2->setText(page);
+    form.Edit3->setText(page);
+    for (auto _ : state)
+        form.UpdateLiveSheet();
+}
+BENCHMARK(BM_LiveSheetOfAPastedPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
