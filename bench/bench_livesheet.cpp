@@ -82,13 +82,13 @@ void BM_LiveSheetPrepareAndDraw(benchmark::State& state)
 }
 BENCHMARK(BM_LiveSheetPrepareAndDraw)->Unit(benchmark::kMillisecond);
 
-// The longest text a field takes (32 767 characters) pasted into each field:
+// The longest text a field takes (500 characters) pasted into each field:
 // refused, and drawn at the smallest size.
 void BM_LiveSheetOfAPastedPage(benchmark::State& state)
 {
     TearvelloWindows windows = bench::startFilledStickerForm();
     TForm1& form = *windows.Form1;
-    const std::string page(32767, '8');
+    const std::string page(std::size_t(form.Edit1->maxLength()), '8');
     form.Edit1->setText(page);
     form.Edit2->setText(page);
     form.Edit3->setText(page);

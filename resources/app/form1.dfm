@@ -60,6 +60,7 @@ object Form1: TForm1
       Top = 19
       Width = 185
       Height = 21
+      MaxLength = 500
       TabOrder = 0
       OnKeyDown = Edit1KeyDown
     end
@@ -68,6 +69,7 @@ object Form1: TForm1
       Top = 52
       Width = 185
       Height = 21
+      MaxLength = 500
       TabOrder = 1
       OnKeyDown = Edit2KeyDown
     end
@@ -76,6 +78,7 @@ object Form1: TForm1
       Top = 84
       Width = 185
       Height = 21
+      MaxLength = 500
       TabOrder = 2
       OnKeyDown = Edit3KeyDown
     end

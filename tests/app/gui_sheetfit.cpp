@@ -284,6 +284,7 @@ private Q_SLOTS:
         QTest::newRow("line breaks") << "第一行\r\n第二行" << true;
         QTest::newRow("more lines than fit") << "第一行\n第二行\n第三行" << false;
         QTest::newRow("five hundred characters") << QString(500, QChar(0x5E97)) << false;
+        QTest::newRow("a page, cut to what a field takes") << QString(5000, '8') << false;
     }
 
     void oddInputKeepsTheWindowUsable()
@@ -296,6 +297,7 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(pasted);
         edit->selectAll();
         edit->paste();
+        QVERIFY(edit->text().size() <= 500);
         QTRY_VERIFY(!form().LiveSheetPending());
         boxes_->shown.clear();
         QCOMPARE(form().PrepareSheet(), prints);
