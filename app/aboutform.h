@@ -1,4 +1,5 @@
-// TForm2: the about box: the emblem, the program's title and two lines.
+// TForm2: the about box: the emblem, the program's title and version, and
+// two lines; Escape closes it.
 #pragma once
 
 #include "hostui/controls.h"
@@ -14,4 +15,8 @@ public:
     platform::Label* Label1 = nullptr;
     platform::Label* Label2 = nullptr;
     platform::Label* Label3 = nullptr;
+    platform::Label* Label4 = nullptr;  // the version
+
+protected:
+    bool widgetEvent(QEvent* event) override;
 };

@@ -1,17 +1,38 @@
 // TForm1: reads the main window from its stored form data, wires its
-// handlers by name, and fills the hidden fields before printing.
+// handlers by name, and prints the sheet with the typed texts fitted.
 #include "mainform.h"
 
 #include "artwork.h"
+#include "fieldentry.h"
 #include "formdata.h"
+#include "sheetpicture.h"
 #include "stickersheet.h"
 
+#include "platform/dialogs.h"
 #include "platform/gbk.h"
+#include "platform/scopeexit.h"
+
+#include <QLabel>
+#include <QTimer>
 
 using platform::ClassInfo;
 using platform::utf8ToGbk;
 using platform::EventArgs;
 using platform::MethodValue;
+
+namespace {
+
+// After the last keystroke of a burst the live picture is prepared again;
+// short enough to follow the typing, long enough to take a paste or a held
+// key as one change.
+constexpr int kLiveSheetDelayMs = 15;
+
+} // namespace
+
+std::unique_ptr<TForm1::Preparation> TForm1::prepare(TKSReport& report, const StickerFit& fit)
+{
+    return std::make_unique<Preparation>(report, fit, lastPrinter_);
+}
 
 const ClassInfo& TForm1::staticClassInfo()
 {
@@ -23,6 +44,7 @@ TForm1::TForm1(platform::Component* owner) : Form(owner)
 {
     platform::registerHostControls();
     TKSReport::staticClassInfo();
+    TSheetPicture::staticClassInfo();
     // The handlers the stored form names, by name.
     auto resolve = [this](std::string_view name) -> std::optional<MethodValue> {
         using Handler = std::function<void(EventArgs&)>;
@@ -42,12 +64,14 @@ TForm1::TForm1(platform::Component* owner) : Form(owner)
                                    handlerName};
         return std::nullopt;
     };
-    platform::readForm(EmbeddedFormText("form1.dfm"), *this, resolve);
+    const std::string form = EmbeddedFormText("form1.dfm");
+    platform::readForm(form, *this, resolve);
 
     Label1 = RequireComponent<platform::Label>(*this, "Label1");
     Label2 = RequireComponent<platform::Label>(*this, "Label2");
     Label3 = RequireComponent<platform::Label>(*this, "Label3");
     Label4 = RequireComponent<platform::Label>(*this, "Label4");
+    Label5 = RequireComponent<platform::Label>(*this, "Label5");
     GroupBox1 = RequireComponent<platform::GroupBox>(*this, "GroupBox1");
     Edit1 = RequireComponent<platform::Edit>(*this, "Edit1");
     Edit2 = RequireComponent<platform::Edit>(*this, "Edit2");
@@ -56,6 +80,7 @@ TForm1::TForm1(platform::Component* owner) : Form(owner)
     Edit5 = RequireComponent<platform::Edit>(*this, "Edit5");
     BitBtn1 = RequireComponent<platform::BitBtn>(*this, "BitBtn1");
     BitBtn2 = RequireComponent<platform::BitBtn>(*this, "BitBtn2");
+    SheetPicture = RequireComponent<TSheetPicture>(*this, "SheetPicture");
     KSReport1 = RequireComponent<TKSReport>(*this, "KSReport1");
 
     platform::Picture glyph;
@@ -63,20 +88,52 @@ TForm1::TForm1(platform::Component* owner) : Form(owner)
     BitBtn1->setGlyph(&glyph);
     glyph.setData(ExitGlyphPng());
     BitBtn2->setGlyph(&glyph);
+    if (auto* notes = qobject_cast<QLabel*>(Label5->widget()))
+        notes->setWordWrap(true);
+    SheetPicture->setHint(utf8ToGbk("按现在的文字打印出来的样子"));
+
+    // The live picture has a report of its own, read from the same stored
+    // data: preparing it never touches the pages a preview of KSReport1 shows.
+    liveReport_ = std::make_unique<TKSReport>();
+    platform::readForm(FormObjectText(form, "KSReport1"), *liveReport_);
+    liveReport_->ShowProgress = false;
+    liveTimer_ = new QTimer(widget());
+    liveTimer_->setSingleShot(true);
+    liveTimer_->setInterval(kLiveSheetDelayMs);
+    QObject::connect(liveTimer_, &QTimer::timeout, widget(), [this] { UpdateLiveSheet(); });
+    for (platform::Edit* edit : {Edit1, Edit2, Edit3}) {
+        edit->onChange = MethodValue{[this](platform::Object*, EventArgs&) { scheduleLiveSheet(); }, this, "EditChange"};
+        SelectTextOnEntry(*edit);
+    }
+    onClose = MethodValue{[this](platform::Object*, EventArgs&) { formClose(); }, this, "FormClose"};
 }
 
+TForm1::~TForm1() = default;
+
+// The placeholders on the first show, unless texts typed before are
+// remembered; the hidden fields follow.
 void TForm1::FormShow()
 {
-    Edit1->setText(utf8ToGbk("请写广告内容"));
-    Edit2->setText(utf8ToGbk("请写地址"));
-    Edit3->setText(utf8ToGbk("请写电话"));
+    if (!textsFilled_) {
+        textsFilled_ = true;
+        Edit1->setText(utf8ToGbk("请写广告内容"));
+        Edit2->setText(utf8ToGbk("请写地址"));
+        Edit3->setText(utf8ToGbk("请写电话"));
+        ReadSettings();
+    }
     fillHiddenFields();
+    scheduleLiveSheet();
 }
 
 void TForm1::fillHiddenFields()
 {
     Edit4->setText(AddressFieldText(Edit2->text()));
     Edit5->setText(PhoneFieldText(Edit3->text()));
+}
+
+StickerTexts TForm1::TypedTexts() const
+{
+    return {Edit1->text(), Edit2->text(), Edit3->text()};
 }
 
 // Enter walks Edit1 -> Edit2 -> Edit3 -> print button without pressing it.
@@ -98,15 +155,43 @@ void TForm1::Edit3KeyDown(int key)
         BitBtn1->setFocus();
 }
 
+void TForm1::refuse(const StickerFit& fit)
+{
+    platform::messageBox(fit.RefusalText(), utf8ToGbk("无法打印"), platform::MB_ICONWARNING);
+    platform::Edit* const fields[] = {Edit1, Edit2, Edit3};
+    fields[static_cast<int>(fit.refused.front())]->setFocus();
+}
+
+// The texts are kept before the preview opens: what was printed is what
+// comes back at the next start, whatever happens meanwhile.
 void TForm1::BitBtn1Click()
 {
     fillHiddenFields();
-    KSReport1->ShowReport();
+    const StickerFit fit = PlanStickerFit(*KSReport1, TypedTexts());
+    if (fit.Refused()) {
+        refuse(fit);
+        return;
+    }
+    WriteSettings();
+    {
+        const auto preparation = prepare(*KSReport1, fit);
+        platform::ScopedValue showing(showingReport_, true);
+        KSReport1->ShowReport();
+    }
+    rememberPrinter();
+    if (livePending_)
+        UpdateLiveSheet();
 }
 
 bool TForm1::PrepareSheet()
 {
     fillHiddenFields();
+    const StickerFit fit = PlanStickerFit(*KSReport1, TypedTexts());
+    if (fit.Refused()) {
+        refuse(fit);
+        return false;
+    }
+    const auto preparation = prepare(*KSReport1, fit);
     return KSReport1->PrepareReport();
 }
 

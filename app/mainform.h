@@ -1,20 +1,32 @@
-// TForm1: the main window: three input fields, the print and exit buttons,
-// the about link, and the report component that prints the sheet.
+// TForm1: the main window: three input fields with a live picture of the
+// sheet beside them, the print and exit buttons, the about link, and the
+// report component that prints the sheet.
 #pragma once
+
+#include "stickerfit.h"
 
 #include "core/report.h"
 #include "hostui/controls.h"
+#include "platform/scopeexit.h"
+
+#include <memory>
+#include <string>
+
+class QTimer;
+class TSheetPicture;
 
 class TForm1 : public platform::Form {
 public:
     TK_CLASS_INFO
     // Reads the window from its stored form data.
     explicit TForm1(platform::Component* owner = nullptr);
+    ~TForm1() override;
 
     platform::Label* Label1 = nullptr;
     platform::Label* Label2 = nullptr;
     platform::Label* Label3 = nullptr;
     platform::Label* Label4 = nullptr;
+    platform::Label* Label5 = nullptr;  // notes on the typed texts
     platform::GroupBox* GroupBox1 = nullptr;
     platform::Edit* Edit1 = nullptr;
     platform::Edit* Edit2 = nullptr;
@@ -23,6 +35,7 @@ public:
     platform::Edit* Edit5 = nullptr;
     platform::BitBtn* BitBtn1 = nullptr;
     platform::BitBtn* BitBtn2 = nullptr;
+    TSheetPicture* SheetPicture = nullptr;  // the sheet as it would print now
     TKSReport* KSReport1 = nullptr;
 
     // Handlers named by the form data.
@@ -35,11 +48,56 @@ public:
     void Label4Click();
 
     // The print button's work without the preview: fills the hidden fields
-    // from the typed texts and prepares the sheet; false on an error.
+    // from the typed texts and prepares the sheet with them fitted; false
+    // when a text is refused (with the message) or preparing failed.
     bool PrepareSheet();
 
+    // The three fields' texts (GBK).
+    StickerTexts TypedTexts() const;
+
+    // Prepares and draws the live picture now (it is otherwise done shortly
+    // after the typing stops); true while an update is waiting.
+    void UpdateLiveSheet();
+    bool LiveSheetPending() const;
+
+    // The typed texts and the printer chosen last, in the settings store.
+    void ReadSettings();
+    void WriteSettings();
+
 private:
+    // The print button's preparation of a report, for as long as it lives:
+    // the typed texts fitted and the printer chosen last; the template gets
+    // its own fonts and printer back afterwards.
+    class Preparation;
+    std::unique_ptr<Preparation> prepare(TKSReport& report, const StickerFit& fit);
+
     // Copies the captioned address and phone into the hidden fields the
     // report script reads.
     void fillHiddenFields();
+    // Says which field is refused, and puts the cursor into it.
+    void refuse(const StickerFit& fit);
+    void scheduleLiveSheet();
+    void showNotes(const StickerFit& fit);
+    // After the print button's preview: the printer a job went to.
+    void rememberPrinter();
+    void formClose();
+
+    std::unique_ptr<TKSReport> liveReport_;  // prepares the live picture
+    QTimer* liveTimer_ = nullptr;
+    bool showingReport_ = false;  // the print button's preview is open
+    bool livePending_ = false;    // typed while it was open
+    bool textsFilled_ = false;    // the first show filled the fields
+    std::string lastPrinter_;     // GBK; empty: the template's printer
+};
+
+class TForm1::Preparation {
+public:
+    Preparation(TKSReport& report, const StickerFit& fit, const std::string& printer)
+        : fitted_(report, fit), printer_(report.PrinterName, printer.empty() ? report.PrinterName : printer)
+    {
+    }
+
+private:
+    StickerFitScope fitted_;
+    platform::ScopedValue<std::string> printer_;
 };

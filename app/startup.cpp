@@ -11,7 +11,6 @@
 #include "preview/report_windows_impl.h"
 #include "scriptforms/scriptforms.h"
 
-#include <QGuiApplication>
 
 TearvelloWindows::TearvelloWindows() = default;
 TearvelloWindows::TearvelloWindows(TearvelloWindows&&) noexcept = default;
@@ -32,8 +31,10 @@ void StartTearvelloEngine()
     RegisterStandardExportFilters();
     InstallScriptWindows();
     InstallReportWindows();
+    // The title is the owner of message boxes; no display name is given to
+    // Qt, which would add it to every window's title with a separator of its
+    // own ("打印 — Tearvello" beside "预览 - Tearvello").
     platform::setApplicationTitle("Tearvello");
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tearvello"));
 }
 
 TearvelloWindows StartTearvello()

@@ -54,5 +54,9 @@ bool TStickerSheet::PrepareSheet()
 {
     Edit4->Text = AddressFieldText(Edit2->Text);
     Edit5->Text = PhoneFieldText(Edit3->Text);
+    Fit = PlanStickerFit(*KSReport1, {Edit1->Text, Edit2->Text, Edit3->Text});
+    if (Fit.Refused())
+        return false;
+    StickerFitScope fitted(*KSReport1, Fit);
     return KSReport1->PrepareReport();
 }

@@ -2,6 +2,8 @@
 // the stored main form's report and the fields its script reads.
 #pragma once
 
+#include "stickerfit.h"
+
 #include "core/report.h"
 #include "objectmodel/component.h"
 
@@ -39,7 +41,10 @@ public:
     TStickerField* Edit5 = nullptr;  // hidden: captioned phone number
     TKSReport* KSReport1 = nullptr;
 
-    // Fills the hidden fields from the typed ones and prepares the sheet;
-    // false on an error (the report's ErrorText says which).
+    // Fills the hidden fields from the typed ones and prepares the sheet with
+    // the typed texts fitted; false when a text is refused (Fit says which)
+    // or on an error (the report's ErrorText says which).
     bool PrepareSheet();
+    // How the typed texts were fitted by the last PrepareSheet.
+    StickerFit Fit;
 };

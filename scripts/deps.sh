@@ -7,6 +7,8 @@ TK_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6test6 libqt6printsupport6 libqt6widgets6
   qt6-qpa-plugins
+  # Qt's own dialogs and buttons in Chinese (qtbase_zh_CN)
+  qt6-translations-l10n
   # report data from SQL databases: the Qt SQL module and its embedded SQLite driver
   libqt6sql6 libqt6sql6-sqlite
   zlib1g-dev libjpeg62-turbo-dev libfreetype-dev libgtest-dev libbenchmark-dev

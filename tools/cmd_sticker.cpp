@@ -151,6 +151,14 @@ int prepareAndWrite(TStickerSheet& sheet, const Options& o)
     // a batch and every other command.
     report.ShowProgress = false;
     if (!sheet.PrepareSheet()) {
+        // A text that does not fit even at the smallest legible size is
+        // wrong input, like a character without a GBK form.
+        if (sheet.Fit.Refused()) {
+            static const char* const options[] = {"--ad", "--address", "--phone"};
+            std::fprintf(stderr, "sticker: %s: %s\n", options[static_cast<int>(sheet.Fit.refused.front())],
+                         platform::gbkToUtf8(sheet.Fit.RefusalText()).c_str());
+            return 2;
+        }
         std::fprintf(stderr, "sticker: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
         return 1;
     }

@@ -32,6 +32,12 @@ public:
     using platform::Error::Error;
 };
 
+// A row whose text does not fit its place even at the smallest legible size.
+class RefusedRow : public BatchError {
+public:
+    using BatchError::BatchError;
+};
+
 // Where the sheets go; destroyed unfinished, it leaves nothing behind.
 class SheetOutput {
 public:
@@ -118,8 +124,14 @@ void runBatch(TStickerSheet& sheet, platform::CsvReader& csv, SheetOutput& outpu
         sheet.Edit1->Text = fields[columns[0]].text;
         sheet.Edit2->Text = fields[columns[1]].text;
         sheet.Edit3->Text = fields[columns[2]].text;
-        if (!sheet.PrepareSheet())
+        if (!sheet.PrepareSheet()) {
+            if (sheet.Fit.Refused()) {
+                static const char* const columns[] = {"ad", "address", "phone"};
+                throw RefusedRow(line + ", column " + columns[static_cast<int>(sheet.Fit.refused.front())] + ": "
+                                 + sheet.Fit.RefusalText());
+            }
             throw BatchError(line + ": " + report.ErrorText);
+        }
         for (int i = 0; i < report.EndPages.Count(); ++i)
             output.add(report, i);
         report.EndPages.Clear();
@@ -130,10 +142,10 @@ void runBatch(TStickerSheet& sheet, platform::CsvReader& csv, SheetOutput& outpu
     output.finish();
 }
 
-int fail(const std::string& message)
+int fail(const std::string& message, int status = 1)
 {
     std::fprintf(stderr, "tabellomatics sticker: %s\n", message.c_str());
-    return 1;
+    return status;
 }
 
 } // namespace
@@ -155,6 +167,8 @@ int RunStickerBatch(TStickerSheet& sheet, const std::string& csvPath, const std:
         runBatch(sheet, csv, *sheets);
     } catch (const platform::CsvError& error) {
         return fail(csvPath + ": " + platform::gbkToUtf8(error.what()));
+    } catch (const RefusedRow& error) {
+        return fail(csvPath + ": " + platform::gbkToUtf8(error.what()), 2);
     } catch (const BatchError& error) {
         return fail(csvPath + ": " + platform::gbkToUtf8(error.what()));
     } catch (const std::exception& error) {

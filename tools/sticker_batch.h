@@ -8,8 +8,9 @@
 class TStickerSheet;
 
 // csvPath and output are UTF-8; output ends in ".pdf" or ".ksp". Returns the
-// exit status; errors name the CSV line, and nothing is left under the
-// output name when the batch fails.
+// exit status (2 for a text too long to print, 1 for other errors); errors
+// name the CSV line, and nothing is left under the output name when the
+// batch fails.
 int RunStickerBatch(TStickerSheet& sheet, const std::string& csvPath, const std::string& output);
 
 // True for the outputs a batch writes.

@@ -130,12 +130,26 @@ Label::Label(Component* owner) : Control(owner, new QLabel, clBtnFace)
 
 QLabel* Label::label() const { return static_cast<QLabel*>(widget()); }
 
-std::string Label::caption() const { return label() ? fromQString(label()->text()) : std::string(); }
+std::string Label::caption() const { return caption_; }
+
+// A caption marks its accelerator with "&" ("名称(&N):") and writes "&&" for
+// one "&"; a label shows neither mark, as the platform's labels do.
+std::string Label::shownCaption(std::string_view caption)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size())
+            ++i;
+        shown += caption[i];
+    }
+    return shown;
+}
 
 void Label::setCaption(const std::string& caption)
 {
+    caption_ = caption;
     if (label())
-        label()->setText(toQString(caption));
+        label()->setText(toQString(shownCaption(caption)));
     adjustSize();
 }
 

@@ -48,6 +48,8 @@ public:
 
     std::string caption() const;
     void setCaption(const std::string& caption);
+    // The text shown for a caption: accelerator marks taken out.
+    static std::string shownCaption(std::string_view caption);
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool autoSize);
     void loaded() override;
@@ -62,6 +64,7 @@ protected:
 private:
     QLabel* label() const;
     void adjustSize();
+    std::string caption_;  // as set, marks and all
     bool autoSize_ = true;
 };
 

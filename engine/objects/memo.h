@@ -25,6 +25,19 @@ public:
     void assign(const platform::Persistent& source) override;
 };
 
+// Room for text inside a text object's drawing rectangle, and what a text
+// takes of it, in pixels at 96 pixels per inch: along the lines (the width;
+// the height for text turned by 90 or 270 degrees) and across them.
+struct TKSTextRoom {
+    int Along = 0;
+    int Across = 0;
+};
+struct TKSTextExtent {
+    int Lines = 0;   // lines after the layout
+    int Along = 0;   // the longest line, as wide as it is drawn on every device
+    int Across = 0;  // lines x pitch - line spacing
+};
+
 class TKSCustomMemoView : public TKSStretcheableView {
 public:
     TK_CLASS_INFO
@@ -105,6 +118,15 @@ public:
     // the wrapped text fits DrawRect's height (4 when none does), wrapped.
     void ShrinkFontToHeight(bool laidOut);
 
+    // The room inside the drawing rectangle: gaps and frame lines taken off.
+    TKSTextRoom TextRoom() const;
+    // How a text lays out at a point size with the given layout options
+    // (ksf::WordWrap, WordBreak, MangeTag) in place of the object's own,
+    // measured as drawing fits its lines; the object is left unchanged.
+    // Lines drawn character by character (ksrt180, ksrt360) are measured as
+    // whole lines.
+    TKSTextExtent MeasureText(const std::vector<std::string>& text, int pointSize, std::uint32_t layoutFlags) const;
+
     // The report's prepared-page number for merging (no report: 0).
     std::function<int()> CurrentPageNo;
     // Receives the drawn lines while exporting.
@@ -117,6 +139,8 @@ protected:
     void RestoreExtra() override;
 
 private:
+    // The layout options of the object at 96 pixels per inch.
+    TextLayoutSettings LayoutSettings(bool laidOut) const;
     int AvailableWidth() const;
     int AvailableLength() const;
     bool HighlightActive();

@@ -80,9 +80,8 @@ int TKSCustomMemoView::AvailableLength() const
 
 // ---------------------------------------------------------------- layout
 
-void TKSCustomMemoView::WrapMemo(bool laidOut)
+TextLayoutSettings TKSCustomMemoView::LayoutSettings(bool laidOut) const
 {
-    TextMeasurer& measurer = MeasuringMeasurer();
     TextLayoutSettings settings;
     settings.rotation = RotationType;
     settings.wordWrap = Flag(ksf::WordWrap);
@@ -94,6 +93,13 @@ void TKSCustomMemoView::WrapMemo(bool laidOut)
     settings.characterSpacing = ClampedCharacterSpacing();
     settings.font = Font.logical();
     settings.font.height = screenFontHeight(Font.size());
+    return settings;
+}
+
+void TKSCustomMemoView::WrapMemo(bool laidOut)
+{
+    TextMeasurer& measurer = MeasuringMeasurer();
+    TextLayoutSettings settings = LayoutSettings(laidOut);
 
     if (ScaleFontType == ksstByWidth && !Designing()) {
         settings.available = AvailableWidth();

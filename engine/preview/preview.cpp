@@ -100,10 +100,16 @@ TKSPreview::TKSPreview(platform::Component* owner) : TKSCustomPreview(owner, new
     for (int i = 0; i < 3; ++i) {
         status_[i] = new QLabel(status);
         status_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        status_[i]->setFixedWidth(kStatusWidths[i]);
-        statusRow->addWidget(status_[i]);
+        // The message panel takes the rest of the row: a printer's name and
+        // a searched text have no fixed length.
+        if (i == kMessagePanel) {
+            status_[i]->setMinimumWidth(kStatusWidths[i]);
+            status_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        } else {
+            status_[i]->setFixedWidth(kStatusWidths[i]);
+        }
+        statusRow->addWidget(status_[i], i == kMessagePanel ? 1 : 0);
     }
-    statusRow->addStretch(1);
     column->addWidget(status);
 
     drawPanel_ = new TKSDrawPanel(*this, client);

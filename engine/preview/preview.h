@@ -42,6 +42,7 @@ TKSPreviewCommandHandlers& PreviewCommandHandlers();
 // What a text search keeps between finds.
 struct TKSPreviewSearch {
     std::string Text;       // upper-cased unless CaseSensitive
+    std::string Typed;      // as the user typed it, for messages
     bool CaseSensitive = false;
     bool WholeWords = false;
     int Page = 0;           // 0-based page being searched
@@ -157,7 +158,9 @@ public:
     TKSDesignerRuler& HorzRuler() const { return *horzRuler_; }
     TKSDesignerRuler& VertRuler() const { return *vertRuler_; }
     bool RulersShown() const;
-    // Status panels 0 (page), 1 (hyperlink), 2; GBK.
+    // Status panels 0 (page), 1 (hyperlink), 2 (what the last command came
+    // to: a print job, a search); GBK.
+    static constexpr int kMessagePanel = 2;
     std::string StatusText(int panel) const;
     void SetStatusText(int panel, const std::string& text);
     // A page's rectangle in drawing-panel coordinates before scrolling;

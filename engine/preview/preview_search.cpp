@@ -3,6 +3,7 @@
 #include "preview/preview_search.h"
 
 #include "core/report.h"
+#include "platform/gbk.h"
 #include "platform/scopeexit.h"
 #include "preview/drawpanel.h"
 #include "preview/pagesearch.h"
@@ -22,6 +23,16 @@ namespace {
 
 constexpr int kGap = 10;
 
+// The searched text as a message quotes it: at most 30 characters, then "…".
+std::string quoted(const std::string& text)
+{
+    std::size_t end = 0;
+    for (int characters = 0; end < text.size() && characters < 30; ++characters)
+        end += platform::charLength(text, end);
+    const std::string shown = end < text.size() ? text.substr(0, end) + platform::utf8ToGbk("…") : text;
+    return platform::utf8ToGbk("“") + shown + platform::utf8ToGbk("”");
+}
+
 } // namespace
 
 void PreviewFind(TKSPreview& preview)
@@ -38,7 +49,8 @@ void PreviewFind(TKSPreview& preview)
             return;
         search.CaseSensitive = form.chkCaseSensitive->isChecked();
         search.WholeWords = form.chkWholewords->isChecked();
-        search.Text = SearchKey(form.SearchText(), search.CaseSensitive);
+        search.Typed = form.SearchText();
+        search.Text = SearchKey(search.Typed, search.CaseSensitive);
         if (form.rdbFromFirst->isChecked()) {
             search.Page = 0;
             search.ResumePoint = 0;
@@ -61,8 +73,13 @@ void PreviewFindNext(TKSPreview& preview)
     preview.DrawPanel().Reset();
     const TKSTextQuery query{search.Text, search.CaseSensitive, search.WholeWords};
     const std::optional<TKSTextFind> found = FindInPages(report->EndPages, query, search.Page, search.ResumePoint);
-    if (!found)
+    if (!found) {
+        // Said where the user looks, without a box to close before going on.
+        const std::string typed = search.Typed.empty() ? search.Text : search.Typed;
+        preview.SetStatusText(TKSPreview::kMessagePanel, platform::utf8ToGbk("找不到") + quoted(typed));
         return;
+    }
+    preview.SetStatusText(TKSPreview::kMessagePanel, {});
     search.Found = true;
     search.FoundRect = found->Bounds;
     preview.ShowFound(found->Page, found->Bounds);

@@ -104,8 +104,10 @@ void TKSPreviewForm::ShowReport(TKSReport* report)
     Preview->Connect(report);
     if (!report)
         return;
-    OpenDialog.InitialDir = Preview->InitialDir;
-    SaveDialog.InitialDir = Preview->InitialDir;
+    // The report's own folder, else the one a dialog was last confirmed in.
+    const std::string folder = Preview->InitialDir.empty() ? RememberedFolder() : Preview->InitialDir;
+    OpenDialog.InitialDir = folder;
+    SaveDialog.InitialDir = folder;
     // No report designer exists, so pages cannot be edited here.
     for (QAction* action : {N4, itmNewPage, itmDeletePage, itmEditPage})
         action->setVisible(false);

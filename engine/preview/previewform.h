@@ -108,6 +108,11 @@ public:
     // --- Settings: "DefaultPreviewForm" and the window placement
     void ReadSettings();
     void WriteSettings();
+    // The folder of the file last opened, saved or exported in a preview
+    // window, kept between runs (GBK); empty when none is or it is gone.
+    static std::string RememberedFolder();
+    // Remembers the folder of a chosen file and starts both dialogs there.
+    void RememberFolder(const std::string& fileName);
 
 private:
     void buildToolbar();

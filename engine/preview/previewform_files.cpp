@@ -33,6 +33,7 @@ void TKSPreviewForm::OpenClick()
     OpenDialog.FileMustExist = true;
     OpenDialog.OverwritePrompt = true;
     if (OpenDialog.Execute(widget())) {
+        RememberFolder(OpenDialog.FileName);
         Preview->LoadFromFiles(OpenDialog.Files);
         std::string title = Report() ? Report()->ReportInfo.ReportTitle : std::string();
         if (title.empty())
@@ -57,6 +58,7 @@ void TKSPreviewForm::SaveClick()
     if (!SaveDialog.Execute(widget()))
         return;
     PreviewLastZoom().SaveFilterIndex = SaveDialog.FilterIndex;
+    RememberFolder(SaveDialog.FileName);
     Preview->SaveToFile(SaveDialog.FileName, SaveDialog.FilterIndex);
 }
 
@@ -68,6 +70,8 @@ void TKSPreviewForm::SaveToXLSClick()
     SaveDialog.Filter = exporter->Description() + "|" + exporter->ExtensionMask();
     SaveDialog.FilterIndex = 1;
     SaveDialog.OverwritePrompt = true;
-    if (SaveDialog.Execute(widget()))
+    if (SaveDialog.Execute(widget())) {
+        RememberFolder(SaveDialog.FileName);
         Preview->ExportToFile(SaveDialog.FileName, *exporter);
+    }
 }

@@ -1,12 +1,15 @@
 // TKSPreviewForm: settings kept between runs: the border option, its pen
-// colour and the outline width ("DefaultPreviewForm"), and the window's
-// placement.
+// colour, the outline width and the dialogs' last folder
+// ("DefaultPreviewForm"), and the window's placement.
 #include "preview/previewform.h"
 
 #include "core/report.h"
+#include "platform/qtext.h"
 #include "platform/settings.h"
 #include "preview/preview.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 namespace {
@@ -69,5 +72,23 @@ void TKSPreviewForm::WriteSettings()
     store.writeInteger(place, "Width", normal.width() + 2 * frameWidth());
     store.writeInteger(place, "Height", normal.height() + 2 * frameWidth() + captionHeight());
     store.writeBool(place, "Maximized", widget()->isMaximized());
+    store.flush();
+}
+
+std::string TKSPreviewForm::RememberedFolder()
+{
+    const std::string folder = platform::Settings::userStore().readString(settingsKey(), "DialogFolder");
+    return !folder.empty() && QDir(platform::toQString(folder)).exists() ? folder : std::string();
+}
+
+void TKSPreviewForm::RememberFolder(const std::string& fileName)
+{
+    if (fileName.empty())
+        return;
+    const std::string folder = platform::fromQString(QFileInfo(platform::toQString(fileName)).absolutePath());
+    OpenDialog.InitialDir = folder;
+    SaveDialog.InitialDir = folder;
+    platform::Settings store = platform::Settings::userStore();
+    store.writeString(settingsKey(), "DialogFolder", folder);
     store.flush();
 }

@@ -124,11 +124,13 @@ void TKSPreviewForm::buildToolbar()
     ExitSeparator = separator();
     btnDesign = button(13, text(45010, "修改报表"), [this] { DesignClick(); });
     DesignSeparator = separator();
-    btnBorder = button(16, {}, [this] {
+    // The engine's texts have no hints for these two; every button has one.
+    btnBorder = button(16, platform::utf8ToGbk("显示页面边框"), [this] {
         Preview->Options()->DrawBorder = !Preview->Options()->DrawBorder;
         Preview->RedrawAll(false);
     }, 3);
     BorderColorPicker = new TKSColorPickerButton(ksptLine, &bar);
+    BorderColorPicker->setToolTip(QStringLiteral("页面边框颜色"));
     BorderColorPicker->OnColorChange = [this] {
         Preview->Options()->BorderPen()->color = BorderColorPicker->Color();
         Preview->RedrawAll(false);

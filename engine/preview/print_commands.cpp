@@ -2,14 +2,30 @@
 // readiness; the commands run only when there is a printer to print on.
 #include "preview/print_commands.h"
 
+#include "core/report.h"
+#include "platform/gbk.h"
 #include "preview/preview.h"
 #include "preview/printers.h"
 #include "print/dialogs/printcommand.h"
+#include "print/printerlist.h"
 
 #include <QPointer>
 #include <QWidget>
 
 namespace {
+
+// Where an accepted job went and the number the queue gave it, so that the
+// user can look for it in the queue (GBK).
+std::string jobStatus(const TKSReport& report)
+{
+    int index = report.PrinterIndex;
+    if (index == TKSPrinterList::kDefaultEntry)
+        index = PrinterList().DefaultIndex();
+    std::string ids;
+    for (int id : report.PrintJobIds)
+        ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+    return platform::utf8ToGbk("已送往打印机 ") + PrinterList().Name(index) + platform::utf8ToGbk("，作业号 ") + ids;
+}
 
 // The preview window stays open to the user while the job runs (the job
 // lets the window system work between pages), so it may be closed meanwhile:
@@ -23,13 +39,21 @@ public:
 
     TKSReport* Report() const override { return report_; }
     int CurrentPage() const override { return preview_.CurrentPage(); }
-    void BeginPrinting() override { preview_.SetReady(false); }
+    void BeginPrinting() override
+    {
+        // Ids left by an earlier job must not pass for this one's.
+        report_->PrintJobIds.clear();
+        preview_.SetStatusText(TKSPreview::kMessagePanel, {});
+        preview_.SetReady(false);
+    }
     void EndPrinting(bool takeReport) override
     {
         if (!alive_)
             return;
         if (takeReport)
             preview_.TakeReport(report_);
+        if (!report_->PrintJobIds.empty())
+            preview_.SetStatusText(TKSPreview::kMessagePanel, jobStatus(*report_));
         preview_.RedrawAll(false);
     }
 

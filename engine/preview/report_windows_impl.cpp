@@ -10,6 +10,7 @@
 #include "preview/previewform.h"
 #include "preview/print_commands.h"
 #include "preview/progress.h"
+#include "preview/qttranslations.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -63,6 +64,7 @@ void InstallReportWindows()
     SetReportWindows(&windows);
     InstallPageSetupAndSearch();
     InstallPrintCommands();
+    InstallQtTranslations();
 }
 
 void InstallPageSetupAndSearch()

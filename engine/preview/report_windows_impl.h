@@ -1,5 +1,6 @@
 // The engine's windows for reports: installs the progress window and the
-// preview as the report core's window layer, and the preview's print commands.
+// preview as the report core's window layer, the preview's print commands
+// and Qt's own texts in Chinese.
 #pragma once
 
 // Call once after the application object exists; harmless to repeat. Without

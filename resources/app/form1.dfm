@@ -1,7 +1,7 @@
 object Form1: TForm1
   Left = 224
   Top = 241
-  Width = 312
+  Width = 624
   Height = 258
   BorderIcons = [biSystemMenu]
   Caption = 'Tearvello'
@@ -60,6 +60,7 @@ object Form1: TForm1
       Top = 19
       Width = 185
       Height = 21
+      MaxLength = 500
       TabOrder = 0
       OnKeyDown = Edit1KeyDown
     end
@@ -68,6 +69,7 @@ object Form1: TForm1
       Top = 52
       Width = 185
       Height = 21
+      MaxLength = 500
       TabOrder = 1
       OnKeyDown = Edit2KeyDown
     end
@@ -76,9 +78,28 @@ object Form1: TForm1
       Top = 84
       Width = 185
       Height = 21
+      MaxLength = 500
       TabOrder = 2
       OnKeyDown = Edit3KeyDown
     end
+  end
+  object Label5: TLabel
+    Left = 8
+    Top = 200
+    Width = 289
+    Height = 26
+    AutoSize = False
+    Font.Charset = 134
+    Font.Color = clMaroon
+    Font.Height = -12
+    Font.Name = '宋体'
+    Font.Style = []
+  end
+  object SheetPicture: TSheetPicture
+    Left = 304
+    Top = 10
+    Width = 300
+    Height = 214
   end
   object BitBtn1: TBitBtn
     Left = 64

@@ -29,6 +29,12 @@ object Form2: TForm2
       Height = 13
       Caption = 'Tearvello'
     end
+    object Label4: TLabel
+      Left = 16
+      Top = 36
+      Width = 177
+      Height = 13
+    end
     object Label2: TLabel
       Left = 16
       Top = 56

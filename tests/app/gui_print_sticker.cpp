@@ -1,6 +1,7 @@
 // The user's whole job on the test print server: typing the three texts,
 // pressing the print button, pressing print in the preview and OK in the
-// print dialog puts the sheet in the default queue.
+// print dialog puts the sheet in the default queue; a printer chosen there
+// is offered first at the next start.
 #include "mainform.h"
 #include "startup.h"
 
@@ -17,6 +18,7 @@
 #include "widgets/toolbar.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QThread>
 #include <QtTest>
@@ -101,6 +103,34 @@ private Q_SLOTS:
         QCOMPARE(text.size(), std::size_t(1));
         QVERIFY(text[0].find("开业大酬宾") != std::string::npos);
         QVERIFY(text[0].find("联系电话：13912345678") != std::string::npos);
+        QVERIFY(boxes_->shown.empty());
+    }
+
+    void chosenPrinterIsOfferedAtTheNextStart()
+    {
+        // The preview's print button, choosing `queue` (empty: keeping what
+        // the dialog offers); what the dialog offered.
+        auto printOn = [this](const QString& queue) {
+            std::string offered;
+            preview_windows::whenShown([&](TKSPreviewForm& preview) {
+                QTRY_VERIFY(preview.Preview->Ready());
+                confirmWhenShown([&](TKSPrintDialogForm& dialog) {
+                    offered = platform::gbkToUtf8(dialog.cmbPrinters->text());
+                    auto* box = static_cast<QComboBox*>(dialog.cmbPrinters->widget());
+                    if (!queue.isEmpty())
+                        box->setCurrentIndex(box->findText(queue));
+                });
+                preview.btnPrint->click();
+            });
+            windows_.Form1->BitBtn1->press();
+            return offered;
+        };
+        QCOMPARE(printOn("tk-pdf"), std::string("默认打印机"));
+        QCOMPARE(windows_.Form1->KSReport1->PrintJobIds.size(), std::size_t(1));
+        windows_ = {};
+        windows_ = StartTearvello();
+        windows_.Form1->show();
+        QCOMPARE(printOn({}), std::string("tk-pdf"));
         QVERIFY(boxes_->shown.empty());
     }
 };

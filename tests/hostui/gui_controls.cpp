@@ -325,6 +325,28 @@ private Q_SLOTS:
         form.hide();
     }
 
+    // A caption's accelerator mark is not shown; "&&" shows one "&".
+    void labelShowsNoAcceleratorMark_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("accelerator") << "名称(&N):" << "名称(N):";
+        QTest::newRow("doubled") << "A && B" << "A & B";
+        QTest::newRow("at the end") << "Save &" << "Save &";
+        QTest::newRow("none") << "关于本软件" << "关于本软件";
+    }
+
+    void labelShowsNoAcceleratorMark()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, shown);
+        Form form;
+        auto* label = new Label(&form);
+        label->setCaption(fromQString(caption));
+        QCOMPARE(static_cast<QLabel*>(label->widget())->text(), shown);
+        QCOMPARE(label->caption(), fromQString(caption));
+    }
+
     void bitBtnGlyphHasANormalAndADisabledState()
     {
         // 32x16: left half red (normal), right half blue (disabled), with a

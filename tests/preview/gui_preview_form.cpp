@@ -18,10 +18,14 @@
 #include "widgets/edit.h"
 #include "widgets/toolbar.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLayout>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -144,6 +148,31 @@ private Q_SLOTS:
         }
         QVERIFY(f.btnDesign->isHidden());
         QVERIFY(f.btnShowOutline->isHidden());
+    }
+
+    // Installing the report windows (as the program and the tool's preview
+    // do) puts Qt's own buttons into Chinese.
+    void qtButtonsSpeakChinese()
+    {
+        QMessageBox box;
+        QCOMPARE(box.addButton(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(box.addButton(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+    }
+
+    void everyToolbarButtonHasATooltip()
+    {
+        Shown shown(2);
+        QLayout* row = shown.form->ToolbarPreviewStand->layout();
+        int buttons = 0;
+        for (int i = 0; i < row->count(); ++i) {
+            auto* button = qobject_cast<QAbstractButton*>(row->itemAt(i)->widget());
+            if (!button)
+                continue;
+            ++buttons;
+            QVERIFY2(!button->toolTip().isEmpty(), qPrintable(QString("button %1").arg(i)));
+        }
+        QCOMPARE(buttons, 18);  // the 17 toolbar buttons and the colour picker
+        QCOMPARE(shown.form->btnBorder->toolTip(), QStringLiteral("显示页面边框"));
     }
 
     // The export button needs pbSaveToXLS and a registered spreadsheet exporter.
@@ -525,6 +554,45 @@ private Q_SLOTS:
         shown.form->SaveClick();
         QCOMPARE(boxes.shown.size(), std::size_t(1));
         QVERIFY(shown.preview().Ready());
+    }
+
+    // Open and save dialogs start in the folder a file was last opened or
+    // saved in, also in a later window; a report's own folder comes first.
+    void dialogsStartInTheFolderUsedLast()
+    {
+        platform::Settings::userStore().deleteKey("Software\\Marrowind\\Tabellomatics");
+        QVERIFY(QDir(dir_.path()).mkpath("kept"));
+        const std::string kept = file("kept").toStdString();
+        std::string startedIn;
+        SetFileDialogHook([&](TKSFileDialog& dialog) {
+            startedIn = dialog.InitialDir;
+            dialog.FileName = kept + "/sheet.ksp";
+            return true;
+        });
+        {
+            Shown first(2);
+            first.form->SaveClick();
+            QCOMPARE(startedIn, std::string());
+            first.form->OpenClick();
+            QCOMPARE(startedIn, kept);
+            first.form->ExitClick();
+            QTRY_VERIFY(!preview_windows::shownPreview());
+        }
+        {
+            Shown second(2);
+            second.form->OpenClick();
+            QCOMPARE(startedIn, kept);
+            second.form->ExitClick();
+            QTRY_VERIFY(!preview_windows::shownPreview());
+        }
+        PagesReport own({1});
+        own.report.PreviewInitialDir = dir_.path().toStdString();
+        TKSPreviewForm* form = preview_windows::showModeless(own.report);
+        QVERIFY(form);
+        form->SaveClick();
+        QCOMPARE(startedIn, dir_.path().toStdString());
+        form->ExitClick();
+        QTRY_VERIFY(!preview_windows::shownPreview());
     }
 
     void settingsAreKeptBetweenWindows()

@@ -122,6 +122,11 @@ private Q_SLOTS:
         QCOMPARE(printtest::pdfPageTexts(second.toStdString()), std::vector<std::string>{"Page 2"});
         QVERIFY(shown.form->Preview->Ready());
         QCOMPARE(shown.form->Preview->CurrentPage(), 2);
+        // The status bar says where the last job went and its number.
+        QCOMPARE(shown.report.PrintJobIds.size(), std::size_t(1));
+        QCOMPARE(shown.form->Preview->StatusText(TKSPreview::kMessagePanel),
+                 platform::utf8ToGbk("已送往打印机 ") + queue.name + platform::utf8ToGbk("，作业号 ")
+                     + std::to_string(shown.report.PrintJobIds[0]));
     }
 
     void cancelDuringALongJobLeavesNothingAndThePreviewReady()
@@ -155,6 +160,7 @@ private Q_SLOTS:
         QCOMPARE(shown.form->Preview->CurrentPage(), 7);
         QCOMPARE(shown.report.EndPages.Count(), 200);
         QVERIFY(shown.report.PrintJobIds.empty());
+        QCOMPARE(shown.form->Preview->StatusText(TKSPreview::kMessagePanel), std::string());
         QThread::msleep(300);
         QCOMPARE(queue.waiting(), std::string());
         QVERIFY(queue.output().entryList({"job-*"}, QDir::Files).isEmpty());

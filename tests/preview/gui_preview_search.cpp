@@ -4,6 +4,7 @@
 #include "preview_support.h"
 
 #include "objectmodel/component.h"
+#include "platform/gbk.h"
 #include "platform/uitexts.h"
 #include "preview/pagesearch.h"
 #include "preview/report_windows_impl.h"
@@ -220,7 +221,9 @@ private Q_SLOTS:
         QCOMPARE(f.foundText(), std::string("last target"));
     }
 
-    void nothingFoundChangesNothing()
+    // Nothing found moves nothing, but the status bar says so (until a
+    // search finds something).
+    void nothingFoundChangesNothingButSaysSo()
     {
         SearchFixture f;
         f.preview().SetCurrentPage(4);
@@ -228,6 +231,7 @@ private Q_SLOTS:
         answerSearchForm({"nowhere"});
         f.preview().Find();
         QVERIFY(!f.preview().Search.Found);
+        QCOMPARE(f.preview().StatusText(TKSPreview::kMessagePanel), platform::utf8ToGbk("找不到“nowhere”"));
         QCOMPARE(f.preview().CurrentPage(), 4);
         QCOMPARE(f.preview().VertScrollBar().Position(), position);
         QCOMPARE(f.preview().Search.Page, kPages);
@@ -237,6 +241,15 @@ private Q_SLOTS:
         for (int i = 0; i < kPages; ++i)
             if (!f.host.panel().PageVisible(i))
                 QVERIFY(!f.report.EndPages.Page(i)->LoadedPage());
+        answerSearchForm({"target"});
+        f.preview().Find();
+        QVERIFY(f.preview().Search.Found);
+        QCOMPARE(f.preview().StatusText(TKSPreview::kMessagePanel), std::string());
+        // A long text is quoted by its beginning.
+        answerSearchForm({QString(200, 'x')});
+        f.preview().Find();
+        QCOMPARE(f.preview().StatusText(TKSPreview::kMessagePanel),
+                 platform::utf8ToGbk("找不到“") + std::string(30, 'x') + platform::utf8ToGbk("…”"));
     }
 
     void cancelChangesNothing()

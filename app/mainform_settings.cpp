@@ -1,0 +1,55 @@
+// TForm1's remembered state: the texts typed last and the printer the last
+// job went to, kept in the settings store between runs.
+#include "mainform.h"
+
+#include "platform/settings.h"
+#include "print/printerlist.h"
+
+namespace {
+
+const char* const kKey = "Software\\Marrowind\\Tabellomatics\\Tearvello";
+const char* const kTextNames[] = {"Ad", "Address", "Phone"};
+
+} // namespace
+
+void TForm1::ReadSettings()
+{
+    const platform::Settings store = platform::Settings::userStore();
+    platform::Edit* const fields[] = {Edit1, Edit2, Edit3};
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        if (store.valueExists(kKey, kTextNames[i]))
+            fields[i]->setText(store.readString(kKey, kTextNames[i]));
+    lastPrinter_ = store.readString(kKey, "Printer");
+}
+
+void TForm1::WriteSettings()
+{
+    platform::Settings store = platform::Settings::userStore();
+    const StickerTexts typed = TypedTexts();
+    store.writeString(kKey, kTextNames[0], typed.ad);
+    store.writeString(kKey, kTextNames[1], typed.address);
+    store.writeString(kKey, kTextNames[2], typed.phone);
+    if (lastPrinter_.empty())
+        store.deleteValue(kKey, "Printer");
+    else
+        store.writeString(kKey, "Printer", lastPrinter_);
+    store.flush();
+}
+
+// The printer a job went to is the one the next sheet is prepared for, as
+// the template would name it.
+void TForm1::rememberPrinter()
+{
+    if (KSReport1->PrintJobIds.empty())
+        return;
+    const int index = KSReport1->PrinterIndex;
+    lastPrinter_ = index == TKSPrinterList::kDefaultEntry  ? std::string()
+                   : index == TKSPrinterList::kVirtualEntry ? std::string("Virtual Printer")
+                                                            : PrinterList().Name(index);
+    WriteSettings();
+}
+
+void TForm1::formClose()
+{
+    WriteSettings();
+}

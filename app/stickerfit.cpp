@@ -1,0 +1,153 @@
+// Fitting the typed texts into the sheet's text objects: the largest size at
+// which a text stands whole inside its object, measured as drawing measures
+// its lines; the advertisement's choice between one line and two.
+#include "stickerfit.h"
+
+#include "stickersheet.h"
+
+#include "core/report.h"
+#include "objects/memo.h"
+#include "platform/gbk.h"
+#include "values/textutil.h"
+
+namespace {
+
+// Where each field prints. The sheet's script puts the advertisement into
+// Memo1, the captioned address and phone lines into Memo2 and Memo3, and the
+// bare phone number into the 28 strips Memo4 ... Memo31 (all alike).
+struct Place {
+    int memo;      // "Memo" + number
+    int copies;    // objects of the same size and font, numbered on from it
+    StickerField field;
+    int minPoints;
+    bool mayWrap;  // may break into lines rather than shrink much further
+};
+
+constexpr Place kPlaces[] = {
+    {1, 1, StickerField::Ad, kMinAdPoints, true},
+    {2, 1, StickerField::Address, kMinTextLinePoints, false},
+    {3, 1, StickerField::Phone, kMinTextLinePoints, false},
+    {4, 28, StickerField::Phone, kMinStripPoints, false},
+};
+
+constexpr std::uint32_t kWrapFlags = ksf::WordWrap | ksf::WordBreak;
+
+std::string memoName(int number) { return "Memo" + std::to_string(number); }
+
+std::string textOf(int memo, const StickerTexts& typed)
+{
+    switch (memo) {
+    case 1: return typed.ad;
+    case 2: return AddressFieldText(typed.address);
+    case 3: return PhoneFieldText(typed.phone);
+    default: return typed.phone;
+    }
+}
+
+bool fitsAt(const TKSCustomMemoView& memo, const std::vector<std::string>& lines, int points, std::uint32_t flags)
+{
+    const TKSTextExtent extent = memo.MeasureText(lines, points, flags);
+    const TKSTextRoom room = memo.TextRoom();
+    // One line may be as tall as the template's font, which already fills
+    // its object; more lines must stand inside the object together.
+    return extent.Along <= room.Along && (extent.Lines <= 1 || extent.Across <= room.Across);
+}
+
+// The largest size from `most` down to `least` at which the text fits; 0 when
+// not even `least` does. Text only gets smaller with the size, so halving
+// finds it in a few layouts whatever the length of the text.
+int largestFitting(const TKSCustomMemoView& memo, const std::vector<std::string>& lines, int least, int most,
+                   std::uint32_t flags)
+{
+    if (most < least || !fitsAt(memo, lines, least, flags))
+        return 0;
+    int fitting = least, tooLarge = most + 1;
+    while (tooLarge - fitting > 1) {
+        const int middle = fitting + (tooLarge - fitting) / 2;
+        (fitsAt(memo, lines, middle, flags) ? fitting : tooLarge) = middle;
+    }
+    return fitting;
+}
+
+struct Choice {
+    int points = 0;  // 0: refused
+    bool wrap = false;
+};
+
+Choice choose(const TKSCustomMemoView& memo, const std::vector<std::string>& lines, const Place& place)
+{
+    const int templatePoints = memo.Font.size();
+    const int single = largestFitting(memo, lines, place.minPoints, templatePoints - 1, memo.Flags);
+    const int wrapped =
+        place.mayWrap ? largestFitting(memo, lines, place.minPoints, templatePoints, memo.Flags | kWrapFlags) : 0;
+    // Two lines read better only when one line would be much smaller.
+    if (wrapped > 0 && (single == 0 || single * 4 < wrapped * 3))
+        return {wrapped, true};
+    return {single, false};
+}
+
+} // namespace
+
+std::string StickerFieldCaption(StickerField field)
+{
+    switch (field) {
+    case StickerField::Ad: return platform::utf8ToGbk("广告内容");
+    case StickerField::Address: return platform::utf8ToGbk("地址");
+    case StickerField::Phone: break;
+    }
+    return platform::utf8ToGbk("联系电话");
+}
+
+std::string StickerFit::RefusalText() const
+{
+    if (refused.empty())
+        return {};
+    return StickerFieldCaption(refused.front()) + platform::utf8ToGbk("太长，字号缩到最小也印不下，请删减一些文字。");
+}
+
+StickerFit PlanStickerFit(TKSReport& report, const StickerTexts& typed)
+{
+    StickerFit fit;
+    for (const Place& place : kPlaces) {
+        auto* memo = dynamic_cast<TKSCustomMemoView*>(report.FindObject(memoName(place.memo)));
+        if (!memo)
+            continue;
+        const std::vector<std::string> lines = splitLines(textOf(place.memo, typed));
+        if (fitsAt(*memo, lines, memo->Font.size(), memo->Flags))
+            continue;
+        Choice choice = choose(*memo, lines, place);
+        if (choice.points == 0) {
+            if (fit.refused.empty() || fit.refused.back() != place.field)
+                fit.refused.push_back(place.field);
+            // One line, cut where its place ends: drawn quickly however long
+            // the text, and plainly too long.
+            choice = {place.minPoints, false};
+        }
+        for (int i = 0; i < place.copies; ++i)
+            fit.changes.push_back({memoName(place.memo + i), choice.points, choice.wrap});
+    }
+    return fit;
+}
+
+StickerFitScope::StickerFitScope(TKSReport& report, const StickerFit& fit) : report_(report)
+{
+    for (const StickerObjectFit& change : fit.changes) {
+        auto* memo = dynamic_cast<TKSCustomMemoView*>(report.FindObject(change.object));
+        if (!memo)
+            continue;
+        saved_.push_back({change.object, memo->Font, memo->Flags});
+        memo->Font.setSize(change.pointSize);
+        if (change.wrap)
+            memo->SetFlag(kWrapFlags, true);
+    }
+}
+
+StickerFitScope::~StickerFitScope()
+{
+    for (const Saved& saved : saved_) {
+        if (auto* memo = dynamic_cast<TKSCustomMemoView*>(report_.FindObject(saved.object))) {
+            memo->Font = saved.font;
+            memo->Flags = saved.flags;
+        }
+    }
+}
