@@ -7,8 +7,10 @@ TK_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6test6 libqt6printsupport6 libqt6widgets6
   qt6-qpa-plugins
-  # report data from SQL databases: the Qt SQL module and its embedded SQLite driver
-  libqt6sql6 libqt6sql6-sqlite
+  # report data from SQL databases: the Qt SQL module, its embedded SQLite driver and
+  # its PostgreSQL driver; the PostgreSQL server binaries for the tests' private
+  # server (scripts/postgres.sh)
+  libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql postgresql
   zlib1g-dev libjpeg62-turbo-dev libfreetype-dev libgtest-dev libbenchmark-dev
   libxlsxwriter-dev
   fonts-arphic-uming fonts-wqy-zenhei fonts-liberation fonts-dejavu-core fontconfig

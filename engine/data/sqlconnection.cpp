@@ -263,6 +263,16 @@ SqlConnection::SqlConnection(std::string_view text) : info_(parseConnectionText(
     }
 }
 
+void SqlConnection::endTransaction()
+{
+    if (isSqlite() || transactionEnded_)
+        return;
+    transactionEnded_ = true;
+    QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(name_), false);
+    if (db.isOpen())
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+}
+
 std::string SqlConnection::hidePassword(std::string message) const
 {
     if (info_.password.size() < 3)
@@ -274,11 +284,9 @@ std::string SqlConnection::hidePassword(std::string message) const
 
 SqlConnection::~SqlConnection()
 {
+    endTransaction();
     {
-        // The read-only transaction ends unchanged; closing would end it too.
         QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(name_), false);
-        if (!isSqlite() && db.isOpen())
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         db.close();
     }
     QSqlDatabase::removeDatabase(QString::fromStdString(name_));

@@ -52,10 +52,14 @@ public:
     bool isSqlite() const { return info_.driver == "QSQLITE"; }
     // A driver's message with the password, should it quote it, as "***".
     std::string hidePassword(std::string message) const;
+    // Ends a server's read-only transaction, changing nothing; its statements
+    // can then be freed even after a failure aborted it. Closing does it too.
+    void endTransaction();
 
 private:
     SqlConnectionInfo info_;
     std::string name_;
+    bool transactionEnded_ = false;
 };
 
 } // namespace platform

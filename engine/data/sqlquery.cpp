@@ -303,6 +303,8 @@ bool SqlQuery::needsRequery()
 
 void SqlQuery::closeSource()
 {
+    if (impl_->connection)
+        impl_->connection->endTransaction();
     impl_->query.reset();
     impl_->connection.reset();
     impl_->parameters.clear();
