@@ -5,6 +5,9 @@
 #include "data/sqlquery.h"
 #include "data/sqlstatement.h"
 
+#include "support/fuzz_run.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -251,4 +254,44 @@ TEST(SqlMessages, PasswordsOfEveryFormStayOutOfMessages)
         }
     }
     EXPECT_EQ(platform::parseConnectionText("odbc:DSN=a;UID=b").display, "odbc:DSN=a;UID=b");
+}
+
+// Query texts made of pieces that open and close quotes and comments, end
+// statements and name statements that write: whatever the check accepts runs
+// against the database and leaves its folder and its file unchanged.
+TEST_F(SqlSafetyTest, FuzzedQueriesNeverChangeTheDatabaseOrMakeFiles)
+{
+    const std::string copy = dir.filePath("copy.db").toStdString();
+    const std::vector<std::string> pieces = {
+        "SELECT", "WITH", "a AS (SELECT 1)", "*", "FROM orders", "1", ",", ";", "'", "\"", "`", "--", "\n",
+        "/*", "*/", "/*!", "#", "\\", "(", ")", "VACUUM INTO '" + copy + "'", "ATTACH '" + copy + "' AS c",
+        "INSERT INTO orders VALUES (9, 'x')", "DELETE FROM orders", "PRAGMA query_only = 0", "INTO", "x",
+        "WHERE id = 1", "UNION SELECT 2", "CREATE TABLE t (a)", "DROP TABLE orders", "'';", "\"\"", "$$"};
+    auto fingerprint = [&] {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    };
+    const QStringList files = filesIn(dir);
+    const QByteArray database = fingerprint();
+    FuzzRun run("sql", 300, 20261213);
+    int accepted = 0;
+    while (run.next()) {
+        std::string sql;
+        for (std::size_t n = 1 + run.pick(8); n > 0; --n)
+            sql += pieces[run.pick(pieces.size())] + (run.pick(3) ? " " : "");
+        run.keep(sql);
+        const std::string reason = platform::refusedStatement(sql);
+        const std::string error = openError(sql);
+        if (reason.empty())
+            ++accepted;
+        else if (error.find("one SELECT") == std::string::npos)
+            run.finding("refused as \"" + reason + "\" but opened: " + sql);
+        if (filesIn(dir) != files || fingerprint() != database) {
+            run.finding("changed the folder or the database: " + sql);
+            break;
+        }
+    }
+    EXPECT_EQ(run.findings(), 0);
+    EXPECT_GT(accepted, 0);
 }
