@@ -104,7 +104,8 @@ std::string odbcWithoutPassword(std::string_view text)
         }
         end = std::min(text.find(';', end), text.size());
         out.append(text.substr(at, equals + 1 - at));
-        out.append(key == "pwd" || key == "password" ? std::string_view("***") : text.substr(equals + 1, end - equals - 1));
+        const bool secret = key == "pwd" || key == "password";
+        out.append(secret ? std::string_view("***") : text.substr(equals + 1, end - equals - 1));
         if (end < text.size())
             out += ';';
         at = end + 1;
@@ -195,7 +196,7 @@ void setReadOnlyOptions(QSqlDatabase& db, const SqlConnectionInfo& info)
     }
 }
 
-// The statements that make the open connection read-only; empty when one
+// The statements that make the open connection read-only; false when one
 // fails (the reason in `error`).
 bool enterReadOnly(QSqlDatabase& db, const SqlConnectionInfo& info, QString& error)
 {

@@ -242,8 +242,10 @@ double Graphic::dotsPerInchY() const
 
 bool Graphic::monochrome() const
 {
+    if (kind_ != GraphicKind::Bitmap)
+        return false;  // asked first: only a bitmap is worth decoding for it
     const QImage::Format format = image().format();
-    return kind_ == GraphicKind::Bitmap && (format == QImage::Format_Mono || format == QImage::Format_MonoLSB);
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
 }
 
 const QImage& Graphic::image() const

@@ -141,9 +141,9 @@ void applyDensity(const jpeg_decompress_struct& info, QImage& image)
     // JFIF density unit 1 is dots per inch, 2 dots per centimetre.
     if (info.X_density == 0 || info.Y_density == 0)
         return;
-    // A picture decoded at a smaller scale covers the same inches with fewer dots.
-    const double scale = double(info.output_width) / info.image_width;
-    const double perMetre = scale * (info.density_unit == 1 ? 10000.0 / 254 : info.density_unit == 2 ? 100.0 : 0);
+    // The picture's own density, also for a decode at a smaller scale: it goes
+    // with width() and height(), which give the picture's own size too.
+    const double perMetre = info.density_unit == 1 ? 10000.0 / 254 : info.density_unit == 2 ? 100.0 : 0;
     if (perMetre > 0) {
         image.setDotsPerMeterX(static_cast<int>(info.X_density * perMetre + 0.5));
         image.setDotsPerMeterY(static_cast<int>(info.Y_density * perMetre + 0.5));
