@@ -72,6 +72,40 @@ void BM_FindOnTheLastOf2000Pages(benchmark::State& state)
 }
 BENCHMARK(BM_FindOnTheLastOf2000Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Every find on pages full of matches: range(0) pages of 10 000 text objects
+// that all match, found with FindAllInPages (tabellomatics find --all). Each
+// page is drawn once, so the time per find stays flat as pages are added.
+void BM_FindEveryMatchIn10000ObjectPages(benchmark::State& state)
+{
+    bench::ensureGuiApp();
+    InitTabellomatics();
+    TKSReport report;
+    TKSReportPage paper(kA4PaperSize, 2100, 2970, kDefaultPaperBin, kspoPortrait);
+    TKSMemoView memo;
+    memo.Font.setHeight(-8);
+    memo.umWidth = 19000;
+    memo.umHeight = 2800;
+    for (int p = 0; p < state.range(0); ++p) {
+        platform::MemoryStream& stream = report.EndPages.Add(paper, 1).Stream();
+        for (int i = 0; i < 10000; ++i) {
+            memo.umLeft = (i % 10) * 20000;
+            memo.umTop = (i / 10) * 290;
+            memo.Memo1 = {"item " + std::to_string(i)};
+            memo.WriteObjectRecord(stream);
+        }
+    }
+    report.EndPages.FinishPage(report.EndPages.Count() - 1);
+    const TKSTextQuery query{SearchKey("item", false), false, false};
+    std::int64_t finds = 0;
+    for (auto _ : state) {
+        finds = 0;
+        FindAllInPages(report.EndPages, query, [&](const TKSTextFind&) { return ++finds > 0; });
+    }
+    state.counters["finds"] = double(finds);
+    state.SetItemsProcessed(finds * state.iterations());
+}
+BENCHMARK(BM_FindEveryMatchIn10000ObjectPages)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 BENCHMARK_MAIN();

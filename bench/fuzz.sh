@@ -2,7 +2,9 @@
 # The fuzz loops of the tests run for longer than ./test.sh runs them, in the
 # sanitizer build: damaged prepared-report files loaded and drawn at preview
 # sizes, damaged templates with scripts loaded and prepared, damaged script
-# units run.
+# units run, prepared pages whose pictures are damaged or claim other sizes
+# drawn, and SQL data source queries pieced together from quotes, comments
+# and writing statements run against a database that must stay unchanged.
 #
 #   bench/fuzz.sh [SECONDS]    (per fuzzer; default 60)
 #
@@ -20,7 +22,7 @@ seconds=${1:-60}
 BUILD_DIR=build/test
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTK_SANITIZE=ON -DTK_TESTS=ON \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build "$BUILD_DIR" --target test_core test_script >/dev/null || exit 1
+cmake --build "$BUILD_DIR" --target test_core test_script test_data >/dev/null || exit 1
 
 out="$BUILD_DIR/fuzz"
 mkdir -p "$out"
@@ -34,6 +36,8 @@ fuzzers=(
   "prepared test_core PreparedFileTest.FuzzedFilesNeverCrashOrHang"
   "template test_core TemplateTest.RandomDamageNeverCrashes"
   "script test_script ScriptFastExpressions.ShortcutsSurviveDamagedSources"
+  "pictures test_core PicturePagesTest.DamagedPicturesInPagesNeverCrash"
+  "sql test_data SqlSafetyTest.FuzzedQueriesNeverChangeTheDatabaseOrMakeFiles"
 )
 
 printf '%-10s %12s %9s %12s %9s\n' fuzzer mutations seconds per_second findings

@@ -9,8 +9,10 @@ TK_PACKAGES=(
   qt6-qpa-plugins
   # Qt's own dialogs and buttons in Chinese (qtbase_zh_CN)
   qt6-translations-l10n
-  # report data from SQL databases: the Qt SQL module and its embedded SQLite driver
-  libqt6sql6 libqt6sql6-sqlite
+  # report data from SQL databases: the Qt SQL module, its embedded SQLite driver and
+  # its PostgreSQL driver; the PostgreSQL server binaries for the tests' private
+  # server (scripts/postgres.sh)
+  libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql postgresql
   zlib1g-dev libjpeg62-turbo-dev libfreetype-dev libgtest-dev libbenchmark-dev
   libxlsxwriter-dev
   # barcodes and QR codes are encoded by libzint; the tests read them back with real

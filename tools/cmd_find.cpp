@@ -80,13 +80,19 @@ int find(int argc, char** argv)
             return 2;
         const TKSTextQuery query{SearchKey(platform::utf8ToGbk(options.text), options.caseSensitive),
                                  options.caseSensitive, options.wholeWords};
-        int page = 0, resumePoint = 0;
         bool found = false;
-        while (const std::optional<TKSTextFind> find = FindInPages(report.EndPages, query, page, resumePoint)) {
-            printFind(*find);
-            found = true;
-            if (!options.all)
-                break;
+        if (options.all) {
+            FindAllInPages(report.EndPages, query, [&](const TKSTextFind& find) {
+                printFind(find);
+                found = true;
+                return true;
+            });
+        } else {
+            int page = 0, resumePoint = 0;
+            if (const std::optional<TKSTextFind> find = FindInPages(report.EndPages, query, page, resumePoint)) {
+                printFind(*find);
+                found = true;
+            }
         }
         return found ? 0 : 1;
     } catch (const std::exception& error) {

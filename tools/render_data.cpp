@@ -5,7 +5,9 @@
 #include "core/dbdataset.h"
 #include "core/reportpage.h"
 #include "data/csvdataset.h"
+#include "data/sqlconnection.h"
 #include "data/sqlquery.h"
+#include "data/sqlstatement.h"
 #include "objects/band.h"
 #include "platform/gbk.h"
 
@@ -93,7 +95,17 @@ platform::DataSet* sqlSource(platform::Component& host, const std::string& locat
         fail("--data " + dataName + ": an SQL source needs ?query=SELECT ... or ?table=NAME");
     auto* sql = new platform::SqlQuery;
     sql->Database = platform::utf8ToGbk(location);
-    sql->SQL = platform::utf8ToGbk(query != options.end() ? query->second : "SELECT * FROM " + table->second);
+    if (query != options.end()) {
+        sql->SQL = platform::utf8ToGbk(query->second);
+    } else {
+        std::string driver;
+        try {
+            driver = platform::parseConnectionText(sql->Database).driver;
+        } catch (const platform::SqlError&) {
+            // the connection reports it when it opens
+        }
+        sql->SQL = platform::selectAllFrom(driver, platform::utf8ToGbk(table->second));
+    }
     if (auto master = options.find("master"); master != options.end()) {
         auto* dataset = dynamic_cast<TKSDBDataset*>(host.findComponent(platform::utf8ToGbk(master->second)));
         if (!dataset || !dataset->DataSet()) {

@@ -3,10 +3,55 @@
 #include "report_input.h"
 
 #include "core/report.h"
+#include "platform/dialogs.h"
 #include "platform/gbk.h"
+#include "platform/uitext_ids.h"
+#include "platform/uitexts.h"
 #include "streams/stream.h"
 
 #include <cstdio>
+
+namespace {
+
+// Prepares the report. On the console the report's error box would be a line
+// of its own before the tool's message saying the same: it is held back, and
+// only other boxes with the error caption (a script's own) are shown after.
+bool prepareQuietly(TKSReport& report)
+{
+    if (platform::dialogMode() != platform::DialogMode::Console)
+        return report.PrepareReport();
+    const std::string errorCaption = platform::loadText(uitext::ErrorCaption);
+    std::vector<std::string> held;
+    bool prepared = false;
+    {
+        platform::ScopedDialogHook hook([&](const platform::DialogRequest& request) {
+            if (request.kind == platform::DialogRequest::Kind::Message && request.caption == errorCaption
+                && (request.flags & platform::MB_ICONMASK) == platform::MB_ICONERROR) {
+                held.push_back(request.text);
+                return platform::DialogAnswer{platform::IDOK, {}};
+            }
+            // Any other box as the console shows it.
+            platform::setDialogMode(platform::DialogMode::Console);
+            platform::DialogAnswer answer;
+            if (request.kind == platform::DialogRequest::Kind::Input) {
+                answer.text = request.defaultText;
+                answer.button = platform::inputQuery(request.caption, request.text, answer.text) ? platform::IDOK
+                                                                                                 : platform::IDCANCEL;
+            } else {
+                answer.button = platform::messageBox(request.text, request.caption, request.flags);
+            }
+            platform::setDialogMode(platform::DialogMode::Hook);
+            return answer;
+        });
+        prepared = report.PrepareReport();
+    }
+    for (const std::string& text : held)
+        if (prepared || text != report.ErrorText)
+            platform::messageBox(text, errorCaption, platform::MB_ICONERROR);
+    return prepared;
+}
+
+} // namespace
 
 bool IsPreparedFile(const std::string& path)
 {
@@ -30,7 +75,7 @@ bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char*
         if (!missing.empty())
             return false;
     }
-    if (report.ErrorFlag || !report.PrepareReport()) {
+    if (report.ErrorFlag || !prepareQuietly(report)) {
         std::fprintf(stderr, "tabellomatics %s: %s\n", command, platform::gbkToUtf8(report.ErrorText).c_str());
         return false;
     }

@@ -12,6 +12,8 @@
 #include "streams/units.h"
 #include "values/textutil.h"
 
+#include <algorithm>
+
 using platform::Variant;
 
 namespace {
@@ -114,13 +116,21 @@ void TKSReport::RunPageLoop()
     }
 }
 
-// Sub-report links settle over as many rounds as there are pages, since a
-// page's chain of parents is read from its parent's link.
+namespace {
+// Each level of sub-reports builds inside the one around it, so the nesting
+// is bounded like any recursion over untrusted input.
+constexpr int kMaxSubReportNesting = 32;
+} // namespace
+
+// Sub-report links settle over as many rounds as chains are long, since a
+// page's chain of parents is read from its parent's link; chains longer than
+// the nesting bound are refused, so that many rounds are never needed.
 void TKSReport::linkSubReports()
 {
     if (doublePass_ && finalPass_)
         return;
-    for (int round = 0; round < Pages.Count(); ++round)
+    const int rounds = std::min(Pages.Count(), kMaxSubReportNesting + 2);
+    for (int round = 0; round < rounds; ++round)
         for (int i = 0; i < Pages.Count(); ++i)
             if (auto* page = dynamic_cast<TKSReportPage*>(Pages.Page(i)))
                 page->LinkSubReports();
@@ -128,9 +138,13 @@ void TKSReport::linkSubReports()
     for (int i = 0; i < Pages.Count(); ++i) {
         TKSCustomPage* page = Pages.Page(i);
         TKSCustomPage* parent = page->ParentPage;
-        for (int steps = 0; parent && steps < Pages.Count(); ++steps, parent = parent->ParentPage)
+        int steps = 0;
+        for (; parent && steps <= kMaxSubReportNesting; ++steps, parent = parent->ParentPage)
             if (parent == page)
                 throw EKSReportError("Page " + page->Name() + " is its own sub-report");
+        if (parent)
+            throw EKSReportError("Page " + page->Name() + ": sub-reports nested more than "
+                                 + std::to_string(kMaxSubReportNesting) + " deep");
     }
 }
 

@@ -169,6 +169,9 @@ bool CsvReader::readRecord(std::vector<Field>& fields)
         Field field;
         std::size_t bytes = 0;
         auto endField = [&] {
+            if (fields.size() >= kMaxFields)
+                throw CsvError("line " + std::to_string(recordLine_) + ": more than " + std::to_string(kMaxFields)
+                               + " fields");
             field.text = toEngineText(std::move(field.text), fields.size() + 1);
             fields.push_back(std::move(field));
             field = Field{};
@@ -179,6 +182,8 @@ bool CsvReader::readRecord(std::vector<Field>& fields)
             if (++bytes > kMaxRecordBytes)
                 throw CsvError("line " + std::to_string(recordLine_) + ": a record longer than "
                                + std::to_string(kMaxRecordBytes >> 20) + " MiB (a quote left open?)");
+            if (c == 0)
+                throw CsvError("line " + std::to_string(line_) + ": not a text file (it contains NUL bytes)");
             const bool lineEnd = c == '\n' || c == '\r' || c < 0;
             switch (state) {
             case State::Quoted:

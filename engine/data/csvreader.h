@@ -45,8 +45,9 @@ public:
     ~CsvReader();
 
     // The next record's fields; false at the end of the file. Blank lines are
-    // skipped. CsvError for a quote left open, text after a closing quote, or
-    // a record longer than kMaxRecordBytes.
+    // skipped. CsvError for a quote left open, text after a closing quote, a
+    // NUL byte, or a record longer than kMaxRecordBytes or of more than
+    // kMaxFields fields.
     bool readRecord(std::vector<Field>& fields);
     // Back to the first record (the byte-order mark is skipped again).
     void rewind();
@@ -57,6 +58,9 @@ public:
     TextEncoding encoding() const { return encoding_; }
 
     static constexpr std::size_t kMaxRecordBytes = 16u << 20;
+    // A record of more fields is refused as it is read, before its fields
+    // cost memory (a line of commas would otherwise make millions of them).
+    static constexpr std::size_t kMaxFields = 16384;
 
 private:
     int get();

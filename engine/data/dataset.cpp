@@ -61,6 +61,11 @@ void DataSet::open()
     if (active_)
         return;
     std::vector<Column> columns = openSource();
+    if (columns.size() > kMaxColumns) {
+        closeSource();
+        throw DataSetError(describe("more than " + std::to_string(kMaxColumns) + " fields ("
+                                    + std::to_string(columns.size()) + ")"));
+    }
     std::unordered_map<std::string, int> byName;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (!byName.emplace(upperCase(columns[i].name), static_cast<int>(i)).second) {
@@ -131,9 +136,11 @@ void DataSet::makeFields(const std::vector<Column>& columns)
         std::vector<Field*> old = std::move(fields_);
         fields_.clear();
         columns_.clear();
-        for (Field* f : old) {
-            f->detach();
-            delete f;
+        // Last first: each leaves the end of the owner's list, so freeing n
+        // fields costs n steps, not n * n.
+        for (auto it = old.rbegin(); it != old.rend(); ++it) {
+            (*it)->detach();
+            delete *it;
         }
         for (std::size_t i = 0; i < columns.size(); ++i) {
             Field* f = createField(columns[i].type, this);

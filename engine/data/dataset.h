@@ -29,6 +29,10 @@ public:
     ~DataSet() override;
 
     static constexpr std::size_t kWindow = 64;
+    // More columns than this are refused on opening: every column costs a
+    // field object and a slot in each kept row, so a header of commas alone
+    // would otherwise cost memory out of all proportion to the file.
+    static constexpr std::size_t kMaxColumns = 16384;
 
     // A column as the source describes it (size and required when it knows them).
     struct Column {

@@ -23,6 +23,7 @@ public:
 //   postgresql://USER:PASSWORD@HOST:PORT/DATABASE   (also postgres://, psql://)
 //   mysql://..., mariadb://...        the same parts
 //   odbc:CONNECTION-STRING            an ODBC data source or driver string
+//                                     (PWD= and PASSWORD= are masked in messages)
 // Paths and texts are GBK.
 struct SqlConnectionInfo {
     std::string driver;  // Qt driver name: QSQLITE, QPSQL, QMYSQL, QODBC
@@ -39,6 +40,7 @@ SqlConnectionInfo parseConnectionText(std::string_view text);
 class SqlConnection {
 public:
     // Opens the database; SqlError when the driver is missing or it does not open.
+    // Every connection is read-only at the database (see sqlconnection.cpp).
     explicit SqlConnection(std::string_view text);
     ~SqlConnection();
     SqlConnection(const SqlConnection&) = delete;
@@ -48,10 +50,16 @@ public:
     // The Qt connection name (for the query wrapper).
     const std::string& connectionName() const { return name_; }
     bool isSqlite() const { return info_.driver == "QSQLITE"; }
+    // A driver's message with the password, should it quote it, as "***".
+    std::string hidePassword(std::string message) const;
+    // Ends a server's read-only transaction, changing nothing; its statements
+    // can then be freed even after a failure aborted it. Closing does it too.
+    void endTransaction();
 
 private:
     SqlConnectionInfo info_;
     std::string name_;
+    bool transactionEnded_ = false;
 };
 
 } // namespace platform

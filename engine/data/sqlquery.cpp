@@ -3,8 +3,10 @@
 #include "data/sqlquery.h"
 
 #include "data/sqlconnection.h"
+#include "data/sqlstatement.h"
 #include "data/typedtext.h"
 #include "platform/qtext.h"
+#include "platform/scopeexit.h"
 #include "values/variant_date.h"
 
 #include <QDate>
@@ -128,7 +130,23 @@ void SqlQuery::SetMasterSource(DataSet* master)
 {
     if (master == this)
         throw DataSetError(describe("a query cannot be its own master"));
+    // Opening a query opens its master first: a loop would never end, and a
+    // very long chain would end only with the stack.
+    int steps = 0;
+    for (const DataSet* d = master; d; d = masterOf(d)) {
+        if (d == this)
+            throw DataSetError(describe("the master " + master->title() + " follows this query: masters cannot "
+                                        "form a loop"));
+        if (++steps > kMaxMasterChain)
+            throw DataSetError(describe("more than " + std::to_string(kMaxMasterChain) + " masters in a chain"));
+    }
     master_.set(master);
+}
+
+const DataSet* SqlQuery::masterOf(const DataSet* dataSet)
+{
+    const auto* query = dynamic_cast<const SqlQuery*>(dataSet);
+    return query ? query->MasterSource() : nullptr;
 }
 
 void SqlQuery::notification(Component* component, Operation operation)
@@ -178,8 +196,16 @@ std::vector<Variant> SqlQuery::parameterValues() const
     for (const std::string& name : impl_->parameters) {
         if (!master_)
             throw DataSetError(describe("the parameter :" + name + " needs a master dataset to take its value from"));
-        if (!master_->active())
+        if (!master_->active()) {
+            // Chains set up in an order that SetMasterSource could not see
+            // whole are bounded here.
+            static int opening = 0;
+            if (opening >= kMaxMasterChain)
+                throw DataSetError(describe("more than " + std::to_string(kMaxMasterChain) + " masters in a chain"));
+            ++opening;
+            ScopeExit done([] { --opening; });
             master_->open();
+        }
         const Field* field = master_->findField(name);
         if (!field)
             throw DataSetError(describe("the parameter :" + name + " names no field of the master dataset "
@@ -196,7 +222,7 @@ void SqlQuery::execute()
     for (std::size_t i = 0; i < impl_->parameters.size(); ++i)
         q.bindValue(QString::fromStdString(":" + impl_->parameters[i]), toQVariant(impl_->boundValues[i]));
     if (!q.exec())
-        throw DataSetError(describe(fromQString(q.lastError().text())));
+        throw DataSetError(describe(impl_->connection->hidePassword(fromQString(q.lastError().text()))));
     if (!q.isSelect())
         throw DataSetError(describe("the query returns no rows (a report reads with SELECT)"));
 }
@@ -205,6 +231,8 @@ std::vector<DataSet::Column> SqlQuery::openSource()
 {
     if (SQL.empty())
         throw DataSetError(describe("no query"));
+    if (const std::string why = refusedStatement(SQL); !why.empty())
+        throw DataSetError(describe("a report reads with one SELECT statement, and this query is refused: " + why));
     try {
         impl_->connection = std::make_unique<SqlConnection>(Database);
     } catch (const SqlError& error) {
@@ -221,7 +249,7 @@ std::vector<DataSet::Column> SqlQuery::openSource()
     impl_->parameters = parameterNames(SQL);
     try {
         if (!q.prepare(toQString(SQL)))
-            throw DataSetError(describe(fromQString(q.lastError().text())));
+            throw DataSetError(describe(impl_->connection->hidePassword(fromQString(q.lastError().text()))));
         execute();
     } catch (...) {
         closeSource();
@@ -275,6 +303,8 @@ bool SqlQuery::needsRequery()
 
 void SqlQuery::closeSource()
 {
+    if (impl_->connection)
+        impl_->connection->endTransaction();
     impl_->query.reset();
     impl_->connection.reset();
     impl_->parameters.clear();

@@ -23,7 +23,12 @@ public:
     std::string Database;
     std::string SQL;
     DataSet* MasterSource() const { return master_; }
+    // DataSetError when the master is this query, follows it (a loop), or
+    // ends a chain of more than kMaxMasterChain masters.
     void SetMasterSource(DataSet* master);
+    static constexpr int kMaxMasterChain = 32;
+    // A query's master; null for any other dataset.
+    static const DataSet* masterOf(const DataSet* dataSet);
 
     std::string sourceText() const override;
     // The parameter names of SQL in order of appearance, without ":" (quoted

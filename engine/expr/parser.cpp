@@ -103,9 +103,17 @@ bool isForeignOperator(char c)
     return std::string_view("!&|^~?\\]{}`").find(c) != std::string_view::npos;
 }
 
+// An expression as messages quote it: long ones only in part, so that an
+// error about a 100 KB text is a line, not the text again.
 std::string quoted(std::string_view text)
 {
-    return "'" + std::string(text) + "'";
+    constexpr std::size_t kShown = 200;
+    if (text.size() <= kShown)
+        return "'" + std::string(text) + "'";
+    std::size_t cut = 0;
+    while (cut < kShown)
+        cut += platform::charLength(text, cut);
+    return "'" + std::string(text.substr(0, cut)) + "...'";
 }
 
 // Postfix conversion of one expression (shunting yard with the table's priorities).

@@ -2,6 +2,7 @@
 // image already, so the "convert to a bitmap" steps reduce to using it.
 #include "graphics/draw_graphic.h"
 
+#include <cstdlib>
 #include <exception>
 
 TKSDeviceCompatibleCanvas::TKSDeviceCompatibleCanvas(const platform::Canvas& device, int width, int height)
@@ -67,10 +68,15 @@ void drawGraphic(platform::Canvas& canvas, const platform::Rect& rect, const pla
     try {
         if (rect.isEmpty() || !graphic.drawable())
             return;
+        // Decoded near the size it covers on this device, not at its own size:
+        // a picture that declares 10 000 x 10 000 pixels costs what it shows.
+        const QImage image = graphic.imageFor(std::abs(rect.width()), std::abs(rect.height()));
+        if (image.isNull())
+            return;
         if (drawsDirectly(graphic, deviceExact, direct))
-            stretchDraw(canvas, rect, graphic.image(), transparent);
+            stretchDraw(canvas, rect, image, transparent);
         else
-            drawThroughOffScreen(canvas, rect, graphic.image(), transparent);
+            drawThroughOffScreen(canvas, rect, image, transparent);
     } catch (const std::exception&) {
         // Drawing never raises (views draw what they can); a failed
         // allocation of the off-screen surface just leaves the area as it is.

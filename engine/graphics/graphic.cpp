@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -50,19 +51,39 @@ void metafileSize(std::string_view bytes, int& width, int& height)
     }
 }
 
-QImage decodeWithQt(const std::string& bytes, const char* format)
+bool withinBounds(QSize size)
 {
-    QImage image = QImage::fromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                    format);
+    return size.width() > 0 && size.height() > 0 && size.width() <= kMaxGraphicSide
+        && size.height() <= kMaxGraphicSide && std::int64_t(size.width()) * size.height() <= kMaxGraphicPixels;
+}
+
+// The size a bitmap or icon header declares, read without decoding.
+QSize qtHeaderSize(const std::string& bytes, const char* format)
+{
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    return reader.size();
+}
+
+// Decoded only when the header's size is within the decode budget; with a
+// target size smaller than the picture, scaled to it as it is read.
+QImage decodeWithQt(const std::string& bytes, const char* format, QSize target)
+{
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    const QSize size = reader.size();
+    if (!withinBounds(size) || std::int64_t(size.width()) * size.height() > kMaxDecodedPixels)
+        return {};
+    if (target.width() > 0 && target.height() > 0 && target.width() < size.width() && target.height() < size.height())
+        reader.setScaledSize(size.scaled(target, Qt::KeepAspectRatioByExpanding));
+    QImage image = reader.read();
     // fromRawData shares our buffer: detach so the image never points into it.
     image.detach();
     return image;
-}
-
-bool withinBounds(const QImage& image)
-{
-    return image.width() <= kMaxGraphicSide && image.height() <= kMaxGraphicSide
-        && std::int64_t(image.width()) * image.height() <= kMaxGraphicPixels;
 }
 
 std::string encodeWithQt(const QImage& image, const char* format)
@@ -169,16 +190,44 @@ void Graphic::clear()
     invalidate();
 }
 
+void Graphic::readSize() const
+{
+    if (sized_)
+        return;
+    sized_ = true;
+    width_ = height_ = 0;
+    if (bytes_.empty())
+        return;
+    QSize size;
+    switch (kind_) {
+    case GraphicKind::Bitmap: size = qtHeaderSize(bytes_, "BMP"); break;
+    case GraphicKind::Icon: size = qtHeaderSize(bytes_, "ICO"); break;
+    case GraphicKind::Jpeg: size = jpegSize(bytes_); break;
+    case GraphicKind::Metafile:
+        metafileSize(bytes_, width_, height_);
+        return;
+    }
+    if (withinBounds(size)) {
+        width_ = size.width();
+        height_ = size.height();
+    }
+}
+
 int Graphic::width() const
 {
-    decode();
-    return kind_ == GraphicKind::Metafile ? metafileWidth_ : image_.width() < 0 ? 0 : image_.width();
+    readSize();
+    return width_;
 }
 
 int Graphic::height() const
 {
-    decode();
-    return kind_ == GraphicKind::Metafile ? metafileHeight_ : image_.height() < 0 ? 0 : image_.height();
+    readSize();
+    return height_;
+}
+
+bool Graphic::drawable() const
+{
+    return kind_ != GraphicKind::Metafile && width() > 0 && height() > 0;
 }
 
 double Graphic::dotsPerInchX() const
@@ -193,8 +242,10 @@ double Graphic::dotsPerInchY() const
 
 bool Graphic::monochrome() const
 {
+    if (kind_ != GraphicKind::Bitmap)
+        return false;  // asked first: only a bitmap is worth decoding for it
     const QImage::Format format = image().format();
-    return kind_ == GraphicKind::Bitmap && (format == QImage::Format_Mono || format == QImage::Format_MonoLSB);
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
 }
 
 const QImage& Graphic::image() const
@@ -207,7 +258,21 @@ void Graphic::invalidate()
 {
     decoded_ = false;
     image_ = QImage();
-    metafileWidth_ = metafileHeight_ = 0;
+    sized_ = false;
+    width_ = height_ = 0;
+}
+
+QImage Graphic::decodeAt(int width, int height) const
+{
+    if (!drawable())
+        return {};
+    switch (kind_) {
+    case GraphicKind::Bitmap: return decodeWithQt(bytes_, "BMP", QSize(width, height));
+    case GraphicKind::Icon: return decodeWithQt(bytes_, "ICO", QSize(width, height));
+    case GraphicKind::Jpeg: return decodeJpeg(bytes_, width, height);
+    case GraphicKind::Metafile: break;
+    }
+    return {};
 }
 
 void Graphic::decode() const
@@ -215,24 +280,17 @@ void Graphic::decode() const
     if (decoded_)
         return;
     decoded_ = true;
-    if (bytes_.empty())
-        return;
-    switch (kind_) {
-    case GraphicKind::Bitmap:
-        image_ = decodeWithQt(bytes_, "BMP");
-        break;
-    case GraphicKind::Icon:
-        image_ = decodeWithQt(bytes_, "ICO");
-        break;
-    case GraphicKind::Jpeg:
-        image_ = decodeJpeg(bytes_);
-        break;
-    case GraphicKind::Metafile:
-        metafileSize(bytes_, metafileWidth_, metafileHeight_);
-        break;
-    }
-    if (!withinBounds(image_))
-        image_ = QImage();
+    image_ = decodeAt(0, 0);
+}
+
+QImage Graphic::imageFor(int width, int height) const
+{
+    if (width <= 0 || height <= 0 || !drawable())
+        return {};
+    // The whole image, once decoded, serves while it is at most twice the size.
+    if (decoded_ && (image_.isNull() || (image_.width() <= 2 * width && image_.height() <= 2 * height)))
+        return image_;
+    return decodeAt(width, height);
 }
 
 } // namespace platform

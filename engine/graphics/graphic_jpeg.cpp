@@ -6,6 +6,7 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -42,16 +43,64 @@ void installErrorManager(jpeg_common_struct* info, ErrorManager& error)
 
 bool isCmyk(J_COLOR_SPACE space) { return space == JCS_CMYK || space == JCS_YCCK; }
 
+// Working memory libjpeg may take beyond the output image (a progressive
+// picture keeps its whole coefficient array): past it the decode fails
+// cleanly instead of allocating what the header asks for.
+constexpr long kMaxDecoderMemory = 128L << 20;
+
+// The numerator n of the scale n/8 to decode at: the smallest that covers the
+// target (8 without one), lowered until the output is within the budget; 0
+// when even 1/8 is not.
+unsigned scaleFor(JDIMENSION width, JDIMENSION height, int targetWidth, int targetHeight)
+{
+    unsigned n = 8;
+    if (targetWidth > 0 && targetHeight > 0) {
+        const double need = std::max(double(targetWidth) / width, double(targetHeight) / height);
+        n = static_cast<unsigned>(std::clamp(std::ceil(need * 8 - 1e-9), 1.0, 8.0));
+    }
+    auto pixels = [&](unsigned k) {
+        return std::int64_t((width * k + 7) / 8) * std::int64_t((height * k + 7) / 8);
+    };
+    while (n > 0 && pixels(n) > kMaxDecodedPixels)
+        --n;
+    return n;
+}
+
+bool sizeAllowed(JDIMENSION width, JDIMENSION height)
+{
+    return width > 0 && height > 0 && width <= kMaxGraphicSide && height <= kMaxGraphicSide
+        && std::int64_t(width) * height <= kMaxGraphicPixels;
+}
+
 bool readJpegHeader(jpeg_decompress_struct* info, ErrorManager* error, const unsigned char* data,
-                    unsigned long size)
+                    unsigned long size, int targetWidth, int targetHeight)
+{
+    if (setjmp(error->jump))
+        return false;
+    jpeg_create_decompress(info);
+    info->mem->max_memory_to_use = kMaxDecoderMemory;
+    jpeg_mem_src(info, data, size);
+    jpeg_read_header(info, TRUE);
+    // Checked on the declared size, before anything is decoded.
+    if (!sizeAllowed(info->image_width, info->image_height))
+        return false;
+    const unsigned scale = scaleFor(info->image_width, info->image_height, targetWidth, targetHeight);
+    if (scale == 0)
+        return false;
+    info->scale_num = scale;
+    info->scale_denom = 8;
+    info->out_color_space = isCmyk(info->jpeg_color_space) ? JCS_CMYK : JCS_EXT_BGRX;
+    jpeg_calc_output_dimensions(info);
+    return true;
+}
+
+bool readJpegSize(jpeg_decompress_struct* info, ErrorManager* error, const unsigned char* data, unsigned long size)
 {
     if (setjmp(error->jump))
         return false;
     jpeg_create_decompress(info);
     jpeg_mem_src(info, data, size);
     jpeg_read_header(info, TRUE);
-    info->out_color_space = isCmyk(info->jpeg_color_space) ? JCS_CMYK : JCS_EXT_BGRX;
-    jpeg_calc_output_dimensions(info);
     return true;
 }
 
@@ -87,17 +136,13 @@ bool readJpegPixels(jpeg_decompress_struct* info, ErrorManager* error, unsigned 
     return true;
 }
 
-bool sizeAllowed(JDIMENSION width, JDIMENSION height)
-{
-    return width > 0 && height > 0 && width <= kMaxGraphicSide && height <= kMaxGraphicSide
-        && std::int64_t(width) * height <= kMaxGraphicPixels;
-}
-
 void applyDensity(const jpeg_decompress_struct& info, QImage& image)
 {
     // JFIF density unit 1 is dots per inch, 2 dots per centimetre.
     if (info.X_density == 0 || info.Y_density == 0)
         return;
+    // The picture's own density, also for a decode at a smaller scale: it goes
+    // with width() and height(), which give the picture's own size too.
     const double perMetre = info.density_unit == 1 ? 10000.0 / 254 : info.density_unit == 2 ? 100.0 : 0;
     if (perMetre > 0) {
         image.setDotsPerMeterX(static_cast<int>(info.X_density * perMetre + 0.5));
@@ -137,7 +182,23 @@ bool writeJpeg(jpeg_compress_struct* info, ErrorManager* error, const QImage* im
 
 } // namespace
 
-QImage decodeJpeg(std::string_view bytes)
+QSize jpegSize(std::string_view bytes)
+{
+    if (bytes.size() < 4)
+        return {};
+    jpeg_decompress_struct info{};
+    ErrorManager error;
+    installErrorManager(reinterpret_cast<jpeg_common_struct*>(&info), error);
+    QSize size;
+    if (readJpegSize(&info, &error, reinterpret_cast<const unsigned char*>(bytes.data()),
+                     static_cast<unsigned long>(bytes.size())))
+        size = QSize(static_cast<int>(std::min<JDIMENSION>(info.image_width, 1u << 30)),
+                     static_cast<int>(std::min<JDIMENSION>(info.image_height, 1u << 30)));
+    jpeg_destroy_decompress(&info);
+    return size;
+}
+
+QImage decodeJpeg(std::string_view bytes, int targetWidth, int targetHeight)
 {
     static_assert(QSysInfo::ByteOrder == QSysInfo::LittleEndian, "RGB32 rows are B, G, R, X bytes");
     if (bytes.size() < 4)
@@ -149,8 +210,8 @@ QImage decodeJpeg(std::string_view bytes)
     QImage image;
     std::unique_ptr<unsigned char[]> cmykRow;
     if (readJpegHeader(&info, &error, reinterpret_cast<const unsigned char*>(bytes.data()),
-                       static_cast<unsigned long>(bytes.size()))
-        && sizeAllowed(info.output_width, info.output_height)) {
+                       static_cast<unsigned long>(bytes.size()), targetWidth, targetHeight)
+        && std::int64_t(info.output_width) * info.output_height <= kMaxDecodedPixels) {
         image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
                        QImage::Format_RGB32);
         if (isCmyk(info.jpeg_color_space) && info.output_components == 4)

@@ -5,6 +5,7 @@
 #include "platform/error.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace platform {
 
@@ -133,9 +134,13 @@ void Collection::insert(CollectionItem* item)
     item->id_ = nextId_++;
 }
 
+// Looked for from the end: clear() frees the last item first, and freeing n
+// items must cost n steps, not n * n.
 void Collection::remove(CollectionItem* item)
 {
-    std::erase(items_, item);
+    auto it = std::find(items_.rbegin(), items_.rend(), item);
+    if (it != items_.rend())
+        items_.erase(std::next(it).base());
     item->collection_ = nullptr;
 }
 

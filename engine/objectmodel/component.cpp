@@ -5,6 +5,7 @@
 #include "platform/gbk.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace platform {
 
@@ -13,6 +14,15 @@ namespace {
 void erase(std::vector<Component*>& list, Component* item)
 {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+// Removes the one entry of `item`, looked for from the end: components are
+// mostly freed last first, which makes freeing a long list linear.
+void eraseOne(std::vector<Component*>& list, Component* item)
+{
+    auto it = std::find(list.rbegin(), list.rend(), item);
+    if (it != list.rend())
+        list.erase(std::next(it).base());
 }
 
 std::vector<Component*>& screenList()
@@ -59,18 +69,36 @@ void Component::validateName(std::string_view name) const
 void Component::setName(std::string name)
 {
     validateName(name);
+    if (owner_)
+        owner_->unindexName(this);
     name_ = std::move(name);
+    if (owner_)
+        owner_->indexName(this);
+}
+
+// The key is the name rule's own folding (single-byte letters upper-cased,
+// double-byte characters as they are), so equal keys mean equal names.
+void Component::indexName(Component* component)
+{
+    if (!component->name_.empty())
+        byName_[upperCase(component->name_)] = component;
+}
+
+void Component::unindexName(Component* component)
+{
+    if (component->name_.empty())
+        return;
+    auto it = byName_.find(upperCase(component->name_));
+    if (it != byName_.end() && it->second == component)
+        byName_.erase(it);
 }
 
 Component* Component::findComponent(std::string_view name) const
 {
     if (name.empty())
         return nullptr;
-    for (Component* c : components_) {
-        if (sameName(c->name_, name))
-            return c;
-    }
-    return nullptr;
+    auto it = byName_.find(upperCase(name));
+    return it != byName_.end() && sameName(it->second->name_, name) ? it->second : nullptr;
 }
 
 void Component::insertComponent(Component* component)
@@ -87,6 +115,7 @@ void Component::insertComponent(Component* component)
         component->owner_->removeComponent(component);
     components_.push_back(component);
     component->owner_ = this;
+    indexName(component);
     notification(component, Operation::Insert);
 }
 
@@ -105,7 +134,8 @@ void Component::removeComponent(Component* component)
     if (!component || component->owner_ != this)
         return;
     notification(component, Operation::Remove);
-    erase(components_, component);
+    eraseOne(components_, component);
+    unindexName(component);
     component->owner_ = nullptr;
 }
 
@@ -144,6 +174,7 @@ void Component::destroyComponents()
     while (!components_.empty()) {
         Component* last = components_.back();
         components_.pop_back();
+        unindexName(last);
         last->owner_ = nullptr;
         delete last;
     }

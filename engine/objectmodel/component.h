@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -83,11 +84,17 @@ protected:
 private:
     void validateName(std::string_view name) const;
     void unlinkNotifications();
+    void indexName(Component* component);
+    void unindexName(Component* component);
 
     std::string name_;
     int tag_ = 0;
     Component* owner_ = nullptr;
     std::vector<Component*> components_;
+    // The named ones of components_ by upper-cased name (names are unique
+    // within an owner), so that finding one by name does not walk the list:
+    // a form of many components would otherwise read in quadratic time.
+    std::unordered_map<std::string, Component*> byName_;
     std::vector<Component*> notified_;  // both directions of freeNotification
     bool loading_ = false;
     bool destroying_ = false;

@@ -36,6 +36,12 @@ namespace platform {
 // #NNN below 256 is that byte of the GBK text; larger codes are Unicode code
 // points. A string may continue on the next line after '+'.
 
+// Objects nested deeper than this, or more of them in one text, are refused
+// by the reader (and not written): both would otherwise let a short text
+// exhaust the stack or the memory.
+inline constexpr int kMaxFormNesting = 64;
+inline constexpr int kMaxFormComponents = 20000;
+
 // A malformed text, an unknown class or property, a value of the wrong kind.
 class FormTextError : public Error {
 public:

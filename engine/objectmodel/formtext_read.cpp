@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_set>
 
 namespace platform {
 
@@ -15,7 +16,6 @@ using formtext::Token;
 
 namespace {
 
-constexpr int kMaxNesting = 64;
 
 // One parsed property value.
 struct Value {
@@ -74,6 +74,7 @@ private:
     const MethodResolver& resolve_;
     std::vector<Component*> created_;
     std::vector<Component*> read_;  // root and every component read, in order
+    std::unordered_set<Component*> wasRead_;  // the same, to ask in constant time
     std::vector<Fixup> fixups_;
 };
 
@@ -133,6 +134,7 @@ void FormReader::readRootHeader()
     }
     root_.setLoading(true);
     read_.push_back(&root_);
+    wasRead_.insert(&root_);
 }
 
 void FormReader::readBody(Component& component, int depth)
@@ -157,8 +159,10 @@ void FormReader::readBody(Component& component, int depth)
 void FormReader::readChild(Component& parent, int depth)
 {
     Token keyword = lex_.next();
-    if (depth >= kMaxNesting)
+    if (depth >= kMaxFormNesting)
         fail(keyword.line, "Objects are nested too deeply");
+    if (read_.size() > std::size_t(kMaxFormComponents))
+        fail(keyword.line, "More than " + std::to_string(kMaxFormComponents) + " objects in one form");
     Token first = expect(Token::Kind::Identifier, "Name");
     std::string name, className = first.text;
     if (lex_.peek().isSymbol(':')) {
@@ -169,6 +173,7 @@ void FormReader::readChild(Component& parent, int depth)
     Component* child = childFor(sameName(keyword.text, "inherited"), name, className, first.line);
     child->setLoading(true);
     read_.push_back(child);
+    wasRead_.insert(child);
     try {
         child->setParentComponent(&parent);
     } catch (const std::exception& e) {
@@ -181,7 +186,7 @@ Component* FormReader::childFor(bool inherited, const std::string& name, const s
 {
     Component* existing = name.empty() ? nullptr : root_.findComponent(name);
     if (existing) {
-        bool readBefore = std::find(read_.begin(), read_.end(), existing) != read_.end();
+        bool readBefore = wasRead_.count(existing) != 0;
         if (readBefore || !existing->inheritsFrom(className))
             fail(line, "A component named " + name + " already exists");
         return existing;

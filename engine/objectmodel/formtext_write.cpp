@@ -6,6 +6,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -97,6 +99,14 @@ public:
 
     std::string write()
     {
+        // Each component's nested ones, in the root's order, gathered once:
+        // asking every component about every other would be quadratic.
+        for (Component* child : root_.components()) {
+            const Component* parent = child->parentComponent();
+            if (!parent || parent == &root_)
+                parent = &root_;
+            nested_[parent].push_back(child);
+        }
         writeObject(root_, 0);
         return std::move(out_);
     }
@@ -119,19 +129,20 @@ private:
 
     const Component& root_;
     std::string out_;
+    std::unordered_map<const Component*, std::vector<const Component*>> nested_;
 };
 
 void FormWriter::writeObject(const Component& component, int indent)
 {
     line(indent, "object " + (component.name().empty() ? component.className()
                                                        : component.name() + ": " + component.className()));
+    // What the reader would refuse is not written either.
+    if (indent >= kMaxFormNesting)
+        throw ComponentError("Objects are nested too deeply to be written (" + component.name() + ")");
     writeProperties(component, "", indent + 1, 0);
-    for (Component* child : root_.components()) {
-        Component* parent = child->parentComponent();
-        bool nestedHere = &component == &root_ ? (!parent || parent == &root_) : parent == &component;
-        if (nestedHere)
+    if (auto it = nested_.find(&component); it != nested_.end())
+        for (const Component* child : it->second)
             writeObject(*child, indent + 1);
-    }
     line(indent, "end");
 }
 

@@ -139,11 +139,11 @@ int TextMeasurer::charWidth(std::string_view gbk, std::size_t pos, std::size_t& 
     return advance + extra_;
 }
 
-int TextMeasurer::width(std::string_view gbk)
+int TextMeasurer::width(std::string_view gbk, int limit)
 {
     std::int64_t total = 0;
     std::size_t len = 0;
-    for (std::size_t pos = 0; pos < gbk.size(); pos += len)
+    for (std::size_t pos = 0; pos < gbk.size() && total <= limit; pos += len)
         total += charWidth(gbk, pos, len);
     return static_cast<int>(std::clamp<std::int64_t>(total, INT_MIN, INT_MAX));
 }
@@ -189,7 +189,8 @@ private:
     bool horizontal() const { return s_.rotation == ksrtNone || s_.rotation == ksrt360; }
     bool splitsAtBackquote() const { return s_.mangeTag && (horizontal() || s_.rotation == ksrt180); }
 
-    int measure(std::string_view text);
+    // Stops once the measure is beyond `limit` (see TextMeasurer::width).
+    int measure(std::string_view text, int limit = INT_MAX);
     void output(std::string_view line, bool addsHeight = true);
     void flush();
     void wrapLine(std::string_view line);
@@ -216,13 +217,13 @@ private:
 
 // Canvas width; for upright columns the sum of the character cell heights, where the
 // markers "_" and "~" switch to the half size and "|" back, not counting themselves.
-int LineWrapper::measure(std::string_view text)
+int LineWrapper::measure(std::string_view text, int limit)
 {
     if (s_.rotation != ksrt180)
-        return m_.width(text);
+        return m_.width(text, limit);
     int total = 0;
     int cell = fullCell_;
-    for (std::size_t pos = 0; pos < text.size(); pos += charLength(text, pos)) {
+    for (std::size_t pos = 0; pos < text.size() && total <= limit; pos += charLength(text, pos)) {
         char c = text[pos];
         if (s_.mangeTag && (c == '_' || c == '~')) {
             cell = halfCell_;
@@ -277,7 +278,7 @@ void LineWrapper::addWord(std::size_t begin, std::size_t end)
 {
     while (begin < end) {
         std::size_t lineStart = outBegin_;
-        if (measure(piece_.substr(lineStart, end - lineStart)) <= s_.available) {
+        if (measure(piece_.substr(lineStart, end - lineStart), s_.available) <= s_.available) {
             outEnd_ = end;
             justFlushed_ = false;
             return;
@@ -285,11 +286,20 @@ void LineWrapper::addWord(std::size_t begin, std::size_t end)
         if (outEnd_ == outBegin_) {
             // A word wider than a line: as many characters as stay below the width, at least one.
             std::size_t q = begin + charLength(piece_, begin);
-            while (q < end) {
-                std::size_t next = q + charLength(piece_, q);
-                if (measure(piece_.substr(lineStart, next - lineStart)) >= s_.available)
-                    break;
-                q = next;
+            if (s_.rotation != ksrt180) {
+                // Widths add up character by character: one walk, however
+                // narrow the characters and wide the line.
+                std::size_t len = 0;
+                std::int64_t total = m_.width(piece_.substr(lineStart, q - lineStart));
+                while (q < end && (total += m_.charWidth(piece_, q, len)) < s_.available)
+                    q += len;
+            } else {
+                while (q < end) {
+                    std::size_t next = q + charLength(piece_, q);
+                    if (measure(piece_.substr(lineStart, next - lineStart), s_.available) >= s_.available)
+                        break;
+                    q = next;
+                }
             }
             outEnd_ = q;
             begin = q;
@@ -307,7 +317,7 @@ void LineWrapper::wrapPiece(std::string_view piece)
     while (pos < piece_.size()) {
         std::size_t end = wordEnd(pos);
         if (s_.wordBreak && piece_.size() - end > 1 && outEnd_ > outBegin_ && isNoLineStartPunctuation(piece_, end)
-            && measure(piece_.substr(outBegin_, end + 2 - outBegin_)) > s_.available)
+            && measure(piece_.substr(outBegin_, end + 2 - outBegin_), s_.available) > s_.available)
             flush();  // the word goes to the next line together with the punctuation
         addWord(pos, end);
         pos = end;

@@ -2,6 +2,8 @@
 // the full-width punctuation rule, the laid-out marker line, line pitch and text height.
 #pragma once
 
+#include <climits>
+
 #include "graphics/canvas.h"
 #include "objects/memo_types.h"
 
@@ -37,8 +39,11 @@ public:
 
     // Advance of the character at pos (extra included); len gets its byte count.
     int charWidth(std::string_view gbk, std::size_t pos, std::size_t& len);
-    // Width of the text as the canvas would measure it.
-    int width(std::string_view gbk);
+    // Width of the text as the canvas would measure it. With a limit the walk
+    // stops once the width is beyond it (the answer is then some width above
+    // the limit): wrapping asks only whether text fits, and must not walk a
+    // million characters to learn that the first hundred do not.
+    int width(std::string_view gbk, int limit = INT_MAX);
     // Cell height (ascent + descent) of the current font.
     int cellHeight();
 

@@ -299,10 +299,18 @@ int TextPainter::drawHorizontal(const std::vector<std::string>& lines, int first
     const int pitch = fontPart + pitchSpacing_;
     int y = s_.vAlign == ksvTop ? T + gT : s_.vAlign == ksvCenter ? T + (B - T - h - 1) / 2 : B - h - gT - 1;
     int drawn = 0;
+    // Lines wholly above or below the rectangle are clipped away: they are
+    // counted but not measured or drawn, so that a text of many thousand
+    // lines costs only the ones that show (the export hook still sees each).
+    const int reach = 2 * std::max(fontPart, std::abs(pitch)) + 2;
     for (int i = first; i <= last; ++i, y += pitch) {
         const std::string& line = lines[std::size_t(i)];
         if (s_.measuring && y + fontPart > B)
             break;
+        if (!hook && (y - reach > B || y + reach < T)) {
+            ++drawn;
+            continue;
+        }
         int width = referenceWidth(line);
         int x = L + gL;
         if (s_.hAlign == kshRight)

@@ -36,6 +36,28 @@ std::optional<TKSTextFind> FindInPages(TKSEndPages& pages, const TKSTextQuery& q
             return TKSTextFind{page, int(i), texts[i].bounds, texts[i].text};
         }
         pages.FreePage(page);
+        if (query.Stopped && query.Stopped()) {
+            ++page;
+            resumePoint = 0;
+            return std::nullopt;
+        }
     }
     return std::nullopt;
+}
+
+void FindAllInPages(TKSEndPages& pages, const TKSTextQuery& query,
+                    const std::function<bool(const TKSTextFind&)>& onFind)
+{
+    if (query.Key.empty())
+        return;
+    for (int page = 0; page < pages.Count(); ++page) {
+        const std::vector<platform::RecordedText> texts = RecordPageTexts(pages, page);
+        pages.FreePage(page);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (TextOutputMatches(texts[i].text, query.Key, query.CaseSensitive, query.WholeWords)
+                && !onFind(TKSTextFind{page, int(i), texts[i].bounds, texts[i].text}))
+                return;
+        if (query.Stopped && query.Stopped())
+            return;
+    }
 }

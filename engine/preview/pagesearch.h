@@ -6,6 +6,7 @@
 #include "graphics/canvas.h"
 #include "graphics/text_recording_canvas.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ struct TKSTextQuery {
     std::string Key;  // SearchKey of the text
     bool CaseSensitive = false;
     bool WholeWords = false;
+    // Asked after each page searched; true ends the search there (a
+    // progress window's Cancel). Unset: the search runs to a find or the end.
+    std::function<bool()> Stopped = {};
 };
 
 struct TKSTextFind {
@@ -36,3 +40,9 @@ std::vector<platform::RecordedText> RecordPageTexts(TKSEndPages& pages, int inde
 // searched without a find give their loaded objects back, so only one page's
 // objects are held at a time.
 std::optional<TKSTextFind> FindInPages(TKSEndPages& pages, const TKSTextQuery& query, int& page, int& resumePoint);
+
+// Every find, page by page from the first: each page is drawn and recorded
+// once however many of its outputs match (calling FindInPages for each find
+// would draw a page of n matches n times). `onFind` answers false to stop.
+void FindAllInPages(TKSEndPages& pages, const TKSTextQuery& query,
+                    const std::function<bool(const TKSTextFind&)>& onFind);

@@ -176,3 +176,29 @@ TEST_F(SubReportTest, BrokenSubReportLinksEndWithAClearError)
     }
     report = new TKSReport(&host);
 }
+
+// Each page printing the next as a sub-report: a chain within the bound
+// builds, a longer one ends with a clear error instead of the stack.
+TEST_F(SubReportTest, SubReportChainsAreBoundedInDepth)
+{
+    for (const auto& [depth, builds] : {std::pair{6, true}, std::pair{120, false}}) {
+        for (TKSSubReportType type : {ksstFixed, ksstChild}) {
+            SCOPED_TRACE(std::to_string(depth) + (type == ksstFixed ? " fixed" : " child"));
+            report = new TKSReport(&host);
+            report->ShowProgress = false;
+            messages.clear();
+            std::vector<TKSReportPage*> chain;
+            for (int i = 0; i < depth; ++i) {
+                chain.push_back(&addPage(("P" + std::to_string(i)).c_str()));
+                addRows(*chain.back(), "M" + std::to_string(i), 1, 0, "row" + std::to_string(i));
+            }
+            for (int i = 0; i + 1 < depth; ++i)
+                addSubReport(*chain[std::size_t(i)], i + 1, type, 0, 0, 50000, kLine);
+            EXPECT_EQ(prepare(), builds) << report->ErrorText;
+            if (!builds)
+                EXPECT_NE(report->ErrorText.find("nested more than 32 deep"), std::string::npos) << report->ErrorText;
+            delete report;
+        }
+    }
+    report = new TKSReport(&host);
+}

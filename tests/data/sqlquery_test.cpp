@@ -124,7 +124,7 @@ TEST_F(SqlTest, FailuresNameTheDatasetAndTheDatabaseOrQuery)
         {"not a database", notADatabase, "SELECT * FROM t", "not a database"},
         {"query error", database, "SELECT nope FROM orders", "nope"},
         {"no such table", database, "SELECT * FROM missing", "missing"},
-        {"a report only reads", database, "DELETE FROM orders", "readonly"},
+        {"a report only reads", database, "DELETE FROM orders", "one SELECT"},
         {"parameter without master", database, "SELECT * FROM items WHERE order_id = :id", ":id"},
         // Whether or not the MySQL driver is installed, nothing answers there.
         {"other database", "mysql://user:pw@localhost:1/db", "SELECT 1", "localhost:1/db"},

@@ -319,3 +319,26 @@ TEST_F(ParserTest, ArbitraryBytesNeverCrash)
 }
 
 } // namespace
+
+// Long runs of prefix operators convert and evaluate without recursion (the
+// nesting through brackets and calls is bounded above); a message quotes such
+// an expression only in part.
+TEST_F(ParserTest, LongRunsOfPrefixOperatorsEvaluate)
+{
+    auto repeat = [](const std::string& unit, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += unit;
+        return text;
+    };
+    EXPECT_TRUE(parser.Evaluate(repeat("-", 100000) + "7").identicalTo(Variant(7.0)));
+    EXPECT_TRUE(parser.Evaluate(repeat("- ", 50001) + "7").identicalTo(Variant(-7.0)));
+    EXPECT_TRUE(parser.Evaluate(repeat("NOT ", 50000) + "0").identicalTo(Variant(0)));
+    EXPECT_TRUE(parser.Evaluate(repeat("+", 50000) + "N").identicalTo(Variant(5)));
+    try {
+        parser.Convert(repeat("1 ", 50000));
+        ADD_FAILURE() << "converted";
+    } catch (const EKSExpressionError& e) {
+        EXPECT_LT(std::string(e.what()).size(), 400u);
+    }
+}

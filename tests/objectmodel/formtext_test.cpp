@@ -370,3 +370,57 @@ TEST(FormText, IntegerConstantsByTypeName)
 }
 
 } // namespace
+
+// Many components: up to the limit they read, find each other by name and
+// write back; beyond it the text is refused with nothing left behind. A
+// parent chain deeper than the reader takes is not written either.
+TEST(FormText, ManyComponentsAndDeepChainsHaveLimits)
+{
+    auto flatForm = [](int count) {
+        std::string text = "object Form1: TTestForm\n";
+        for (int i = 0; i < count; ++i)
+            text += "object W" + std::to_string(i) + ": TTestWidget\nBuddy = W" + std::to_string(count - 1 - i)
+                  + "\nend\n";
+        return text + "end\n";
+    };
+    {
+        TestForm form;
+        readForm(flatForm(kMaxFormComponents - 1), form);
+        ASSERT_EQ(form.componentCount(), kMaxFormComponents - 1);
+        auto* first = dynamic_cast<Widget*>(form.findComponent("w0"));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->buddy, form.findComponent("W" + std::to_string(kMaxFormComponents - 2)));
+        const std::string written = writeForm(form);
+        TestForm again;
+        readForm(written, again);
+        EXPECT_EQ(again.componentCount(), form.componentCount());
+        // Renaming keeps the name index right: the old name is free, the new one found.
+        first->setName("Renamed");
+        EXPECT_EQ(form.findComponent("W0"), nullptr);
+        EXPECT_EQ(form.findComponent("RENAMED"), first);
+        EXPECT_THROW(first->setName("W1"), ComponentError);
+        delete first;
+        EXPECT_EQ(form.findComponent("Renamed"), nullptr);
+    }
+    {
+        TestForm form;
+        try {
+            readForm(flatForm(kMaxFormComponents + 5), form);
+            ADD_FAILURE() << "more components than the limit were read";
+        } catch (const FormTextError& e) {
+            EXPECT_NE(std::string(e.what()).find("objects in one form"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(form.componentCount(), 0);
+    }
+    {
+        TestForm form;
+        Widget* parent = nullptr;
+        for (int i = 0; i < kMaxFormNesting + 10; ++i) {
+            auto* w = new Widget(&form);
+            w->setName("D" + std::to_string(i));
+            w->parent = parent;
+            parent = w;
+        }
+        EXPECT_THROW(writeForm(form), ComponentError);
+    }
+}

@@ -191,3 +191,37 @@ TEST_F(PageSearchTest, BadSearchTextsFindNothing)
     EXPECT_TRUE(find("aaaa", page, resume));
     EXPECT_EQ(page, 1);
 }
+
+// Every find at once: the same finds, in the same order, as asking again
+// after each find; the answer false ends it, and so does a stop request.
+TEST_F(PageSearchTest, FindAllGivesEveryFindInOrderAndStopsWhenAsked)
+{
+    std::map<int, std::vector<Text>> texts;
+    for (int page : {0, 2})
+        for (int i = 0; i < 12; ++i)
+            texts[page].push_back({{"row " + std::to_string(i) + (i % 3 == 0 ? " total" : "")}, 0, i * 12000});
+    addPages(3, texts);
+    std::vector<std::pair<int, int>> stepwise, all;
+    int page = 0, resume = 0;
+    while (const std::optional<TKSTextFind> f = find("TOTAL", page, resume))
+        stepwise.push_back({f->Page, f->Record});
+    const TKSTextQuery query{SearchKey("total", false), false, false};
+    FindAllInPages(report.EndPages, query, [&](const TKSTextFind& f) {
+        all.push_back({f.Page, f.Record});
+        EXPECT_NE(f.Text.find("total"), std::string::npos);
+        return true;
+    });
+    EXPECT_EQ(all.size(), 8u);
+    EXPECT_EQ(all, stepwise);
+
+    int seen = 0;
+    FindAllInPages(report.EndPages, query, [&](const TKSTextFind&) { return ++seen < 3; });
+    EXPECT_EQ(seen, 3);
+    TKSTextQuery stopping = query;
+    stopping.Stopped = [] { return true; };
+    seen = 0;
+    FindAllInPages(report.EndPages, stopping, [&](const TKSTextFind&) { return ++seen > 0; });
+    EXPECT_EQ(seen, 4) << "the first page's finds, then the stop";
+    for (int i = 0; i < report.EndPages.Count(); ++i)
+        EXPECT_EQ(report.EndPages.Page(i)->LoadedPage(), nullptr);
+}

@@ -22,6 +22,14 @@ std::string gbk(const char* utf8)
     return platform::utf8ToGbk(utf8);
 }
 
+std::string rep(const std::string& unit, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += unit;
+    return text;
+}
+
 } // namespace
 
 class TextMatchTest : public ::testing::TestWithParam<MatchCase> {};
@@ -67,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"EmptySearch", "", "anything", false, false, false},
         MatchCase{"EmptySearchWhole", "", "", false, true, false},
         MatchCase{"LongerThanTheText", std::string(100000, 'a'), "aaaa", false, false, false},
-        MatchCase{"VeryLongFound", std::string(5000, 'a'), std::string(5001, 'A'), false, false, true}),
+        MatchCase{"VeryLongFound", std::string(5000, 'a'), std::string(5001, 'A'), false, false, true},
+        // A long double-byte text whose every odd byte starts a byte match
+        // that crosses characters: none counts, the real one at the end does.
+        MatchCase{"LongTextOfCrossingMatches", "\x40\x81\x40", rep("\x81\x40", 50000), false, false, false},
+        MatchCase{"LongTextFoundAtTheEnd", "ab", rep("\x81\x40", 50000) + "ab", false, true, true}),
     [](const ::testing::TestParamInfo<MatchCase>& info) { return info.param.name; });
 
 TEST(SearchKey, UpperCasesSingleByteLettersUnlessCaseSensitive)

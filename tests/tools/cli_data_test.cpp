@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -150,13 +151,24 @@ TEST_F(ToolDataTest, MissingOrBrokenDataIsAClearError)
         {"no query", {"--data", "Orders=sqlite:" + db}, 1, "?query="},
         {"unknown kind", {"--data", "Orders=" + file("orders.xls")}, 1, "neither"},
         {"not NAME=SOURCE", {"--data", "Orders"}, 2, "usage"},
+        {"a query that writes", {"--data", "Orders=sqlite:" + db + "?query=VACUUM INTO '" + file("copy.db") + "'"}, 1,
+         "one SELECT"},
+        {"a table name is only a name", {"--data", "Orders=sqlite:" + db + "?table=orders\" WHERE 0 --"}, 1,
+         "no such table: orders\" WHERE 0 --"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ToolRun run = tool(QStringList{"render", writeTemplate(false)} + c.data + QStringList{"-o", file("o.ksp")});
         EXPECT_EQ(run.status, c.status);
-        EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
+        const std::string printed = run.out + run.err;
+        EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+        int lines = 0;
+        std::istringstream in(printed);
+        for (std::string line; std::getline(in, line);)
+            lines += line.find(c.message) != std::string::npos;
+        EXPECT_EQ(lines, 1) << "printed once: " << printed;
     }
+    EXPECT_FALSE(QFile::exists(file("copy.db")));
 }
 
 // print takes the data as render does: the pages on paper are the ones render

@@ -64,10 +64,10 @@ TEST_F(ToolTest, StoredTemplateDumpsAndRendersThroughATemplateStream)
     EXPECT_EQ(occurrences(dump.out, "  text \"123\"\n"), 1u);
 
     // Without the main window the script cannot find Form1: preparing ends
-    // with the script error, reported and not crashed.
+    // with the script error, reported once and not crashed.
     const ToolRun render = tool({"render", file("sticker.ksf"), "-o", file("out.ksp")});
     EXPECT_EQ(render.status, 1);
-    EXPECT_NE(render.out.find("Script Error"), std::string::npos) << render.out << render.err;
+    EXPECT_EQ(occurrences(render.out + render.err, "Script Error"), 1u) << render.out << render.err;
 }
 
 TEST_F(ToolTest, BadInputGivesAClearErrorAndStatus)
