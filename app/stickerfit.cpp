@@ -105,7 +105,7 @@ std::string StickerFit::RefusalText() const
         return {};
     if (refused.front() == StickerField::QR)
         return StickerFieldCaption(StickerField::QR)
-               + platform::utf8ToGbk("内容太长：要在一米外用手机扫得出，框里最多放约 80 个字母或 26 个汉字，请删减一些文字。");
+               + platform::utf8ToGbk("内容太长：要在一米外用手机扫得出，框里最多放约 80 个字母或 27 个汉字，请删减一些文字。");
     return StickerFieldCaption(refused.front()) + platform::utf8ToGbk("太长，字号缩到最小也印不下，请删减一些文字。");
 }
 

@@ -2,7 +2,7 @@ object Form1: TForm1
   Left = 224
   Top = 241
   Width = 624
-  Height = 291
+  Height = 305
   BorderIcons = [biSystemMenu]
   Caption = 'Tearvello'
   Color = clBtnFace
@@ -103,7 +103,7 @@ object Form1: TForm1
     Left = 8
     Top = 233
     Width = 289
-    Height = 26
+    Height = 40
     AutoSize = False
     Font.Charset = 134
     Font.Color = clMaroon

@@ -66,7 +66,7 @@ private Q_SLOTS:
         // Wider than the stored window of old: the live picture stands
         // beside the fields.
         QCOMPARE(form().width(), 624);
-        QCOMPARE(form().height(), 291);
+        QCOMPARE(form().height(), 305);
         QVERIFY(form().SheetPicture->left() >= form().GroupBox1->left() + form().GroupBox1->width());
         QVERIFY(form().SheetPicture->width() > form().SheetPicture->height());
         QCOMPARE(form().borderIcons(), platform::biSystemMenu);
