@@ -102,6 +102,8 @@ private Q_SLOTS:
         QTest::newRow("longest link beside sixty characters")
             << kThirtyCharacters << kLongestLink << kLongestLink;
         QTest::newRow("Chinese text") << "开业大酬宾" << "欢迎光临，扫码关注本店" << "欢迎光临，扫码关注本店";
+        QTest::newRow("twenty-seven Chinese characters, the most the refusal names")
+            << "开业大酬宾" << QString(27, QChar(0x5E97)) << QString(27, QChar(0x5E97));
         // Spaces around a pasted link are dropped; brackets are data, not expressions.
         QTest::newRow("brackets, spaces around")
             << "Sale" << "  https://example.com/?a[1]=2&b=[x]  " << "https://example.com/?a[1]=2&b=[x]";
