@@ -13,6 +13,7 @@
 #include "platform/scopeexit.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 using platform::ClassInfo;
@@ -54,6 +55,7 @@ TForm1::TForm1(platform::Component* owner) : Form(owner)
             {"Edit1KeyDown", [this, key](EventArgs& a) { Edit1KeyDown(key(a)); }},
             {"Edit2KeyDown", [this, key](EventArgs& a) { Edit2KeyDown(key(a)); }},
             {"Edit3KeyDown", [this, key](EventArgs& a) { Edit3KeyDown(key(a)); }},
+            {"Edit6KeyDown", [this, key](EventArgs& a) { Edit6KeyDown(key(a)); }},
             {"BitBtn1Click", [this](EventArgs&) { BitBtn1Click(); }},
             {"BitBtn2Click", [this](EventArgs&) { BitBtn2Click(); }},
             {"Label4Click", [this](EventArgs&) { Label4Click(); }},
@@ -72,12 +74,14 @@ TForm1::TForm1(platform::Component* owner) : Form(owner)
     Label3 = RequireComponent<platform::Label>(*this, "Label3");
     Label4 = RequireComponent<platform::Label>(*this, "Label4");
     Label5 = RequireComponent<platform::Label>(*this, "Label5");
+    Label6 = RequireComponent<platform::Label>(*this, "Label6");
     GroupBox1 = RequireComponent<platform::GroupBox>(*this, "GroupBox1");
     Edit1 = RequireComponent<platform::Edit>(*this, "Edit1");
     Edit2 = RequireComponent<platform::Edit>(*this, "Edit2");
     Edit3 = RequireComponent<platform::Edit>(*this, "Edit3");
     Edit4 = RequireComponent<platform::Edit>(*this, "Edit4");
     Edit5 = RequireComponent<platform::Edit>(*this, "Edit5");
+    Edit6 = RequireComponent<platform::Edit>(*this, "Edit6");
     BitBtn1 = RequireComponent<platform::BitBtn>(*this, "BitBtn1");
     BitBtn2 = RequireComponent<platform::BitBtn>(*this, "BitBtn2");
     SheetPicture = RequireComponent<TSheetPicture>(*this, "SheetPicture");
@@ -91,6 +95,9 @@ TForm1::TForm1(platform::Component* owner) : Form(owner)
     if (auto* notes = qobject_cast<QLabel*>(Label5->widget()))
         notes->setWordWrap(true);
     SheetPicture->setHint(utf8ToGbk("按现在的文字打印出来的样子"));
+    // A grey hint, not a placeholder text: an empty field prints no code.
+    if (auto* line = qobject_cast<QLineEdit*>(Edit6->widget()))
+        line->setPlaceholderText(QStringLiteral("网址或文字，可不填"));
 
     // The live picture has a report of its own, read from the same stored
     // data: preparing it never touches the pages a preview of KSReport1 shows.
@@ -101,7 +108,7 @@ TForm1::TForm1(platform::Component* owner) : Form(owner)
     liveTimer_->setSingleShot(true);
     liveTimer_->setInterval(kLiveSheetDelayMs);
     QObject::connect(liveTimer_, &QTimer::timeout, widget(), [this] { UpdateLiveSheet(); });
-    for (platform::Edit* edit : {Edit1, Edit2, Edit3}) {
+    for (platform::Edit* edit : {Edit1, Edit2, Edit3, Edit6}) {
         edit->onChange = MethodValue{[this](platform::Object*, EventArgs&) { scheduleLiveSheet(); }, this, "EditChange"};
         SelectTextOnEntry(*edit);
     }
@@ -133,10 +140,11 @@ void TForm1::fillHiddenFields()
 
 StickerTexts TForm1::TypedTexts() const
 {
-    return {Edit1->text(), Edit2->text(), Edit3->text()};
+    return {Edit1->text(), Edit2->text(), Edit3->text(), Edit6->text()};
 }
 
-// Enter walks Edit1 -> Edit2 -> Edit3 -> print button without pressing it.
+// Enter walks Edit1 -> Edit2 -> Edit3 -> print button without pressing it;
+// the optional code's field, reached by Tab or a click, goes on to the button.
 void TForm1::Edit1KeyDown(int key)
 {
     if (key == platform::VK_RETURN)
@@ -155,10 +163,16 @@ void TForm1::Edit3KeyDown(int key)
         BitBtn1->setFocus();
 }
 
+void TForm1::Edit6KeyDown(int key)
+{
+    if (key == platform::VK_RETURN)
+        BitBtn1->setFocus();
+}
+
 void TForm1::refuse(const StickerFit& fit)
 {
     platform::messageBox(fit.RefusalText(), utf8ToGbk("无法打印"), platform::MB_ICONWARNING);
-    platform::Edit* const fields[] = {Edit1, Edit2, Edit3};
+    platform::Edit* const fields[] = {Edit1, Edit2, Edit3, Edit6};
     fields[static_cast<int>(fit.refused.front())]->setFocus();
 }
 

@@ -1,5 +1,5 @@
-// TForm1: the main window: three input fields with a live picture of the
-// sheet beside them, the print and exit buttons, the about link, and the
+// TForm1: the main window: three input fields and the optional QR code's
+// text with a live picture of the sheet beside them, the print and exit buttons, the about link, and the
 // report component that prints the sheet.
 #pragma once
 
@@ -27,12 +27,14 @@ public:
     platform::Label* Label3 = nullptr;
     platform::Label* Label4 = nullptr;
     platform::Label* Label5 = nullptr;  // notes on the typed texts
+    platform::Label* Label6 = nullptr;
     platform::GroupBox* GroupBox1 = nullptr;
     platform::Edit* Edit1 = nullptr;
     platform::Edit* Edit2 = nullptr;
     platform::Edit* Edit3 = nullptr;
     platform::Edit* Edit4 = nullptr;
     platform::Edit* Edit5 = nullptr;
+    platform::Edit* Edit6 = nullptr;  // the QR code's text; empty: no code
     platform::BitBtn* BitBtn1 = nullptr;
     platform::BitBtn* BitBtn2 = nullptr;
     TSheetPicture* SheetPicture = nullptr;  // the sheet as it would print now
@@ -43,6 +45,7 @@ public:
     void Edit1KeyDown(int key);
     void Edit2KeyDown(int key);
     void Edit3KeyDown(int key);
+    void Edit6KeyDown(int key);
     void BitBtn1Click();
     void BitBtn2Click();
     void Label4Click();
@@ -52,7 +55,7 @@ public:
     // when a text is refused (with the message) or preparing failed.
     bool PrepareSheet();
 
-    // The three fields' texts (GBK).
+    // The typed texts (GBK).
     StickerTexts TypedTexts() const;
 
     // Prepares and draws the live picture now (it is otherwise done shortly

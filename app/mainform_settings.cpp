@@ -8,14 +8,14 @@
 namespace {
 
 const char* const kKey = "Software\\Marrowind\\Tabellomatics\\Tearvello";
-const char* const kTextNames[] = {"Ad", "Address", "Phone"};
+const char* const kTextNames[] = {"Ad", "Address", "Phone", "QR"};
 
 } // namespace
 
 void TForm1::ReadSettings()
 {
     const platform::Settings store = platform::Settings::userStore();
-    platform::Edit* const fields[] = {Edit1, Edit2, Edit3};
+    platform::Edit* const fields[] = {Edit1, Edit2, Edit3, Edit6};
     for (std::size_t i = 0; i < std::size(fields); ++i)
         if (store.valueExists(kKey, kTextNames[i]))
             fields[i]->setText(store.readString(kKey, kTextNames[i]));
@@ -29,6 +29,7 @@ void TForm1::WriteSettings()
     store.writeString(kKey, kTextNames[0], typed.ad);
     store.writeString(kKey, kTextNames[1], typed.address);
     store.writeString(kKey, kTextNames[2], typed.phone);
+    store.writeString(kKey, kTextNames[3], typed.qr);
     if (lastPrinter_.empty())
         store.deleteValue(kKey, "Printer");
     else

@@ -93,6 +93,7 @@ std::string StickerFieldCaption(StickerField field)
     switch (field) {
     case StickerField::Ad: return platform::utf8ToGbk("广告内容");
     case StickerField::Address: return platform::utf8ToGbk("地址");
+    case StickerField::QR: return platform::utf8ToGbk("二维码");
     case StickerField::Phone: break;
     }
     return platform::utf8ToGbk("联系电话");
@@ -102,12 +103,20 @@ std::string StickerFit::RefusalText() const
 {
     if (refused.empty())
         return {};
+    if (refused.front() == StickerField::QR)
+        return StickerFieldCaption(StickerField::QR)
+               + platform::utf8ToGbk("内容太长：要在一米外用手机扫得出，框里最多放约 80 个字母或 27 个汉字，请删减一些文字。");
     return StickerFieldCaption(refused.front()) + platform::utf8ToGbk("太长，字号缩到最小也印不下，请删减一些文字。");
 }
 
+// The code is planned first: the text lines are measured in the room it leaves them.
 StickerFit PlanStickerFit(TKSReport& report, const StickerTexts& typed)
 {
     StickerFit fit;
+    const std::optional<StickerCode> code = PlanStickerCode(report, typed.qr);
+    if (code)
+        fit.code = *code;
+    const StickerCodeScope beside(report, fit.code);
     for (const Place& place : kPlaces) {
         auto* memo = dynamic_cast<TKSCustomMemoView*>(report.FindObject(memoName(place.memo)));
         if (!memo)
@@ -126,10 +135,12 @@ StickerFit PlanStickerFit(TKSReport& report, const StickerTexts& typed)
         for (int i = 0; i < place.copies; ++i)
             fit.changes.push_back({memoName(place.memo + i), choice.points, choice.wrap});
     }
+    if (!code)
+        fit.refused.push_back(StickerField::QR);
     return fit;
 }
 
-StickerFitScope::StickerFitScope(TKSReport& report, const StickerFit& fit) : report_(report)
+StickerFitScope::StickerFitScope(TKSReport& report, const StickerFit& fit) : report_(report), code_(report, fit.code)
 {
     for (const StickerObjectFit& change : fit.changes) {
         auto* memo = dynamic_cast<TKSCustomMemoView*>(report.FindObject(change.object));

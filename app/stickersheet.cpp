@@ -37,7 +37,7 @@ const ClassInfo& TStickerSheet::staticClassInfo()
 TStickerSheet::TStickerSheet()
 {
     setName("Form1");
-    TStickerField** fields[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5};
+    TStickerField** fields[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6};
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         *fields[i] = new TStickerField(this);
         (*fields[i])->setName("Edit" + std::to_string(i + 1));
@@ -54,7 +54,7 @@ bool TStickerSheet::PrepareSheet()
 {
     Edit4->Text = AddressFieldText(Edit2->Text);
     Edit5->Text = PhoneFieldText(Edit3->Text);
-    Fit = PlanStickerFit(*KSReport1, {Edit1->Text, Edit2->Text, Edit3->Text});
+    Fit = PlanStickerFit(*KSReport1, {Edit1->Text, Edit2->Text, Edit3->Text, Edit6->Text});
     if (Fit.Refused())
         return false;
     StickerFitScope fitted(*KSReport1, Fit);

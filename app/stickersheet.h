@@ -39,6 +39,7 @@ public:
     TStickerField* Edit3 = nullptr;  // phone number
     TStickerField* Edit4 = nullptr;  // hidden: captioned address
     TStickerField* Edit5 = nullptr;  // hidden: captioned phone number
+    TStickerField* Edit6 = nullptr;  // QR code text (optional)
     TKSReport* KSReport1 = nullptr;
 
     // Fills the hidden fields from the typed ones and prepares the sheet with

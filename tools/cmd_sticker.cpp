@@ -82,7 +82,7 @@ int updateForm(const std::string& path)
 
 struct Options {
     std::string out, form, csv;
-    std::optional<std::string> ad, address, phone;  // UTF-8
+    std::optional<std::string> ad, address, phone, qr;  // UTF-8
     int dpi = 96;
     bool print = false;
     std::optional<std::string> printer;  // UTF-8
@@ -105,6 +105,8 @@ bool parse(int argc, char** argv, Options& o)
             o.address = argv[++i];
         else if (arg == "--phone" && hasValue)
             o.phone = argv[++i];
+        else if (arg == "--qr" && hasValue)
+            o.qr = argv[++i];
         else if (arg == "--dpi" && hasValue)
             o.dpi = std::atoi(argv[++i]);
         else if (arg == "--print")
@@ -124,7 +126,7 @@ bool parse(int argc, char** argv, Options& o)
 bool textsConvert(const Options& o)
 {
     const std::pair<const char*, const std::optional<std::string>*> texts[] = {
-        {"--ad", &o.ad}, {"--address", &o.address}, {"--phone", &o.phone}};
+        {"--ad", &o.ad}, {"--address", &o.address}, {"--phone", &o.phone}, {"--qr", &o.qr}};
     for (const auto& [option, text] : texts) {
         if (!*text)
             continue;
@@ -146,6 +148,8 @@ int prepareAndWrite(TStickerSheet& sheet, const Options& o)
         sheet.Edit2->Text = platform::utf8ToGbk(*o.address);
     if (o.phone)
         sheet.Edit3->Text = platform::utf8ToGbk(*o.phone);
+    if (o.qr)
+        sheet.Edit6->Text = platform::utf8ToGbk(*o.qr);
     TKSReport& report = *sheet.KSReport1;
     // A command writes files and opens no window: no progress window, as for
     // a batch and every other command.
@@ -154,7 +158,7 @@ int prepareAndWrite(TStickerSheet& sheet, const Options& o)
         // A text that does not fit even at the smallest legible size is
         // wrong input, like a character without a GBK form.
         if (sheet.Fit.Refused()) {
-            static const char* const options[] = {"--ad", "--address", "--phone"};
+            static const char* const options[] = {"--ad", "--address", "--phone", "--qr"};
             std::fprintf(stderr, "sticker: %s: %s\n", options[static_cast<int>(sheet.Fit.refused.front())],
                          platform::gbkToUtf8(sheet.Fit.RefusalText()).c_str());
             return 2;
@@ -228,7 +232,7 @@ int run(int argc, char** argv)
     }
     if (!o.csv.empty()) {
         const bool outputFits = o.print ? o.out.empty() || endsWith(o.out, ".ksp") : IsBatchOutput(o.out);
-        if (!outputFits || o.ad || o.address || o.phone) {
+        if (!outputFits || o.ad || o.address || o.phone || o.qr) {
             std::fprintf(stderr, "sticker: --csv FILE.csv takes -o FILE.pdf or FILE.ksp (with --print: -o FILE.ksp "
                                  "or none) and no typed texts\n");
             return 2;
@@ -261,9 +265,11 @@ int run(int argc, char** argv)
 }
 
 const ToolCommandRegistration registration(
-    {"sticker", "[--ad TEXT] [--address TEXT] [--phone TEXT] -o OUT.ksp|OUT.png|OUT.pdf|OUT.xlsx|OUT.ksf [--dpi N]"
+    {"sticker", "[--ad TEXT] [--address TEXT] [--phone TEXT] [--qr TEXT] -o OUT.ksp|OUT.png|OUT.pdf|OUT.xlsx|OUT.ksf"
+                " [--dpi N]"
                 "\n          | --csv SHOPS.csv -o OUT.pdf|OUT.ksp  (either with --print [--printer NAME])",
-     "prepare the sticker sheet as the print button does (.ksf: the stored template); with --csv one sheet per "
-     "row (header ad,address,phone; UTF-8 or GBK); --print prints it, a batch as one job", run, kAcceptsTimeout});
+     "prepare the sticker sheet as the print button does (.ksf: the stored template); --qr puts a QR code of the "
+     "text (a link or any text) in the upper frame; with --csv one sheet per row (header ad,address,phone and "
+     "an optional qr; UTF-8 or GBK); --print prints it, a batch as one job", run, kAcceptsTimeout});
 
 } // namespace

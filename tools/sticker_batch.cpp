@@ -83,25 +83,28 @@ private:
     std::unique_ptr<TKSPreparedFileWriter> writer_;
 };
 
-// Positions of the ad, address and phone columns in the header row.
-std::array<std::size_t, 3> columnsOf(const std::vector<platform::CsvReader::Field>& header, int line)
+// The columns of a row, in the order of the main window's fields.
+const char* const kColumnNames[] = {"ad", "address", "phone", "qr"};
+constexpr std::size_t kRequiredColumns = 3;  // the qr column may be left out
+using Columns = std::array<std::optional<std::size_t>, std::size(kColumnNames)>;
+
+// Positions of the named columns in the header row.
+Columns columnsOf(const std::vector<platform::CsvReader::Field>& header, int line)
 {
-    static const char* const names[] = {"ad", "address", "phone"};
-    std::array<std::size_t, 3> columns{};
-    for (std::size_t c = 0; c < 3; ++c) {
-        std::optional<std::size_t> found;
+    Columns columns;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
         for (std::size_t i = 0; i < header.size(); ++i) {
-            if (!platform::sameName(header[i].text, names[c]))
+            if (!platform::sameName(header[i].text, kColumnNames[c]))
                 continue;
-            if (found)
-                throw BatchError("line " + std::to_string(line) + ": the column \"" + names[c] + "\" appears twice");
-            found = i;
+            if (columns[c])
+                throw BatchError("line " + std::to_string(line) + ": the column \"" + kColumnNames[c]
+                                 + "\" appears twice");
+            columns[c] = i;
         }
-        if (!found)
+        if (!columns[c] && c < kRequiredColumns)
             throw BatchError("line " + std::to_string(line)
-                             + ": the header must name the columns ad, address and phone (\"" + names[c]
+                             + ": the header must name the columns ad, address and phone (\"" + kColumnNames[c]
                              + "\" is missing)");
-        columns[c] = *found;
     }
     return columns;
 }
@@ -114,22 +117,21 @@ void runBatch(TStickerSheet& sheet, platform::CsvReader& csv, SheetOutput& outpu
     if (!csv.readRecord(fields))
         throw BatchError("the file is empty; its first line must name the columns ad, address and phone");
     const std::size_t width = fields.size();
-    const std::array<std::size_t, 3> columns = columnsOf(fields, csv.recordLine());
+    const Columns columns = columnsOf(fields, csv.recordLine());
     int sheets = 0;
     while (csv.readRecord(fields)) {
         const std::string line = "line " + std::to_string(csv.recordLine());
         if (fields.size() != width)
             throw BatchError(line + ": " + std::to_string(fields.size()) + " fields where the header has "
                              + std::to_string(width));
-        sheet.Edit1->Text = fields[columns[0]].text;
-        sheet.Edit2->Text = fields[columns[1]].text;
-        sheet.Edit3->Text = fields[columns[2]].text;
+        sheet.Edit1->Text = fields[*columns[0]].text;
+        sheet.Edit2->Text = fields[*columns[1]].text;
+        sheet.Edit3->Text = fields[*columns[2]].text;
+        sheet.Edit6->Text = columns[3] ? fields[*columns[3]].text : std::string();
         if (!sheet.PrepareSheet()) {
-            if (sheet.Fit.Refused()) {
-                static const char* const columns[] = {"ad", "address", "phone"};
-                throw RefusedRow(line + ", column " + columns[static_cast<int>(sheet.Fit.refused.front())] + ": "
+            if (sheet.Fit.Refused())
+                throw RefusedRow(line + ", column " + kColumnNames[static_cast<int>(sheet.Fit.refused.front())] + ": "
                                  + sheet.Fit.RefusalText());
-            }
             throw BatchError(line + ": " + report.ErrorText);
         }
         for (int i = 0; i < report.EndPages.Count(); ++i)

@@ -1,5 +1,5 @@
 // Batch sheets: one sticker sheet per row of a CSV file (columns ad, address,
-// phone), prepared through the print button's template and script and
+// phone and an optional qr), prepared through the print button's template and script and
 // streamed page by page into one PDF or prepared-report file.
 #pragma once
 

@@ -2,7 +2,7 @@ object Form1: TForm1
   Left = 224
   Top = 241
   Width = 624
-  Height = 258
+  Height = 305
   BorderIcons = [biSystemMenu]
   Caption = 'Tearvello'
   Color = clBtnFace
@@ -32,7 +32,7 @@ object Form1: TForm1
     Left = 8
     Top = 32
     Width = 289
-    Height = 121
+    Height = 154
     TabOrder = 0
     object Label1: TLabel
       Left = 16
@@ -54,6 +54,13 @@ object Form1: TForm1
       Width = 57
       Height = 13
       Caption = '联系电话'
+    end
+    object Label6: TLabel
+      Left = 29
+      Top = 120
+      Width = 46
+      Height = 13
+      Caption = '二维码'
     end
     object Edit1: TEdit
       Left = 80
@@ -82,12 +89,21 @@ object Form1: TForm1
       TabOrder = 2
       OnKeyDown = Edit3KeyDown
     end
+    object Edit6: TEdit
+      Left = 80
+      Top = 116
+      Width = 185
+      Height = 21
+      MaxLength = 500
+      TabOrder = 3
+      OnKeyDown = Edit6KeyDown
+    end
   end
   object Label5: TLabel
     Left = 8
-    Top = 200
+    Top = 233
     Width = 289
-    Height = 26
+    Height = 40
     AutoSize = False
     Font.Charset = 134
     Font.Color = clMaroon
@@ -103,7 +119,7 @@ object Form1: TForm1
   end
   object BitBtn1: TBitBtn
     Left = 64
-    Top = 168
+    Top = 201
     Width = 75
     Height = 25
     Caption = '打印'
@@ -113,7 +129,7 @@ object Form1: TForm1
   end
   object BitBtn2: TBitBtn
     Left = 176
-    Top = 168
+    Top = 201
     Width = 75
     Height = 25
     Caption = '退出'
@@ -122,7 +138,7 @@ object Form1: TForm1
   end
   object Edit4: TEdit
     Left = 24
-    Top = 176
+    Top = 209
     Width = 121
     Height = 21
     TabOrder = 3
@@ -130,7 +146,7 @@ object Form1: TForm1
   end
   object Edit5: TEdit
     Left = 160
-    Top = 176
+    Top = 209
     Width = 121
     Height = 21
     TabOrder = 4

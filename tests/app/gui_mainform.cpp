@@ -66,7 +66,7 @@ private Q_SLOTS:
         // Wider than the stored window of old: the live picture stands
         // beside the fields.
         QCOMPARE(form().width(), 624);
-        QCOMPARE(form().height(), 258);
+        QCOMPARE(form().height(), 305);
         QVERIFY(form().SheetPicture->left() >= form().GroupBox1->left() + form().GroupBox1->width());
         QVERIFY(form().SheetPicture->width() > form().SheetPicture->height());
         QCOMPARE(form().borderIcons(), platform::biSystemMenu);
@@ -94,6 +94,7 @@ private Q_SLOTS:
         QCOMPARE(form().Edit3->text(), gbk("请写电话"));
         QCOMPARE(form().Edit4->text(), gbk("地址：请写地址"));
         QCOMPARE(form().Edit5->text(), gbk("联系电话：请写电话"));
+        QCOMPARE(form().Edit6->text(), std::string());  // no code unless one is typed
     }
 
     void enterMovesFocusWithoutPrinting()
@@ -106,6 +107,10 @@ private Q_SLOTS:
         QTest::keyClick(form().Edit2->widget(), Qt::Key_Enter, Qt::ShiftModifier);
         QTRY_VERIFY(form().Edit3->focused());
         QTest::keyClick(form().Edit3->widget(), Qt::Key_Return);
+        QTRY_VERIFY(form().BitBtn1->focused());
+        form().Edit6->setFocus();
+        QTRY_VERIFY(form().Edit6->focused());
+        QTest::keyClick(form().Edit6->widget(), Qt::Key_Return);
         QTRY_VERIFY(form().BitBtn1->focused());
         QCOMPARE(prepares_, before);
         // Other keys do nothing to the focus.
@@ -284,6 +289,7 @@ private Q_SLOTS:
         form().Edit1->setText(gbk("开业大酬宾"));
         form().Edit2->setText("");
         form().Edit3->setText("13912345678");
+        form().Edit6->setText("https://example.com/shop/88");
         QVERIFY(form().widget()->isVisible());
         form().BitBtn2->press();
         QTRY_VERIFY(!form().widget()->isVisible());
@@ -299,6 +305,7 @@ private Q_SLOTS:
         QCOMPARE(form().Edit2->text(), std::string());
         QCOMPARE(form().Edit3->text(), std::string("13912345678"));
         QCOMPARE(form().Edit5->text(), gbk("联系电话：13912345678"));
+        QCOMPARE(form().Edit6->text(), std::string("https://example.com/shop/88"));
     }
 
     void cleanupTestCase()

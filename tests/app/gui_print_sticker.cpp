@@ -1,5 +1,5 @@
-// The user's whole job on the test print server: typing the three texts,
-// pressing the print button, pressing print in the preview and OK in the
+// The user's whole job on the test print server: typing the texts and a QR
+// code's link, pressing the print button, pressing print in the preview and OK in the
 // print dialog puts the sheet in the default queue; a printer chosen there
 // is offered first at the next start.
 #include "mainform.h"
@@ -11,6 +11,7 @@
 #include "preview/previewform.h"
 #include "print/dialogs/printdialog.h"
 #include "print/pdf_tools.h"
+#include "support/barcode_reader.h"
 #include "support/captured_boxes.h"
 #include "support/preview_windows.h"
 #include "support/test_settings.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -75,6 +77,7 @@ private Q_SLOTS:
         form.Edit1->setText(platform::utf8ToGbk("开业大酬宾"));
         form.Edit2->setText(platform::utf8ToGbk("人民路88号"));
         form.Edit3->setText("13912345678");
+        form.Edit6->setText("https://example.com/shop/88");
         std::string dialogCaption, chosenPrinter;
         int copies = 0;
         preview_windows::whenShown([&](TKSPreviewForm& preview) {
@@ -104,6 +107,13 @@ private Q_SLOTS:
         QVERIFY(text[0].find("开业大酬宾") != std::string::npos);
         QVERIFY(text[0].find("联系电话：13912345678") != std::string::npos);
         QVERIFY(boxes_->shown.empty());
+        // The QR code reads back from the printed page.
+        QTemporaryDir pictures;
+        QVERIFY(barcodes::pdfToPngs(QString::fromStdString(pdf), pictures.filePath("job"), 150));
+        const std::vector<barcodes::Decoded> found = barcodes::zbar(pictures.filePath("job-1.png"));
+        QCOMPARE(found.size(), std::size_t(1));
+        QCOMPARE(found[0].text, std::string("https://example.com/shop/88"));
+        form.Edit6->setText("");
     }
 
     void chosenPrinterIsOfferedAtTheNextStart()

@@ -3,6 +3,7 @@
 // the smallest legible size is refused, and a sheet that fits is the sheet
 // the template always printed.
 #include "mainform.h"
+#include "sheet_drawing.h"
 #include "startup.h"
 #include "stickerfit.h"
 
@@ -25,6 +26,8 @@
 
 #include <cmath>
 
+using namespace sheet_drawing;
+
 namespace {
 
 std::string gbk(const char* utf8) { return platform::utf8ToGbk(utf8); }
@@ -39,75 +42,6 @@ std::string repeated(const char* utf8, int times)
 
 // The sixty characters of the advertisement a shop owner tried first.
 const std::string kSixtyCharacters = repeated("开业大酬宾全场五折欢迎光临本店新品上市买一送一会员积分翻倍", 2);
-
-// A prepared page drawn at `factor` times the screen's size, and where an
-// object of it lands in that picture.
-struct DrawnPage {
-    TKSEndPages& pages;
-    double factor;
-    int width, height;
-    double sx, sy;
-    int ox, oy;
-
-    DrawnPage(TKSEndPages& endPages, double scale) : pages(endPages), factor(scale)
-    {
-        TKSEndPage& page = *pages.Page(0);
-        width = int(std::lround(page.PageWidth / 254.0 * 96 * factor));
-        height = int(std::lround(page.PageHeight / 254.0 * 96 * factor));
-        TKSReportPage& loaded = *pages.LoadPage(0, false);
-        sx = double(width) / loaded.PaperWidthInPixels();
-        sy = double(height) / loaded.PaperHeightInPixels();
-        ox = roundHalfEven(fromMMThousandths(page.MarginLeft, ksutScreenPixels) * sx);
-        oy = roundHalfEven(fromMMThousandths(page.MarginTop, ksutScreenPixels) * sy);
-    }
-
-    QRect place(const TKSView& view) const
-    {
-        const int left = ox + roundHalfEven(view.spLeft() * sx), top = oy + roundHalfEven(view.spTop() * sy);
-        return {left, top, roundHalfEven(view.spWidth() * sx), roundHalfEven(view.spHeight() * sy)};
-    }
-};
-
-bool isInk(QRgb pixel) { return qGray(pixel) < 160; }
-
-// A text cut at its object's edge leaves ink right at the edge (the clip);
-// a frame line is drawn centred on the edge, so inside a frame the band
-// from the line's inner side to the end of the gap must stay blank. With
-// `sides` off only the top and bottom are looked at.
-QString inkAtTheEdges(const QImage& image, QRect box, int skip, int band, bool sides)
-{
-    const QRect inner = box.adjusted(skip, skip, -skip, -skip);
-    for (int y = inner.top(); y <= inner.bottom(); ++y)
-        for (int x = inner.left(); x <= inner.right(); ++x) {
-            const bool atSide = x < inner.left() + band || x > inner.right() - band;
-            const bool atEnd = y < inner.top() + band || y > inner.bottom() - band;
-            const bool inBand = sides ? atSide || atEnd : atEnd && !atSide;
-            if (inBand && isInk(image.pixel(x, y)))
-                return QStringLiteral("ink at %1,%2 of %3,%4 %5x%6").arg(x).arg(y).arg(box.x()).arg(box.y())
-                    .arg(box.width()).arg(box.height());
-        }
-    return {};
-}
-
-// The texts drawn inside the object's rectangle, in drawing order.
-std::string drawnText(const std::vector<platform::RecordedText>& texts, QRect box)
-{
-    std::string text;
-    for (const platform::RecordedText& output : texts) {
-        const QRect bounds(QPoint(output.bounds.left, output.bounds.top),
-                           QPoint(output.bounds.right - 1, output.bounds.bottom - 1));
-        if (box.contains(bounds.center()))
-            text += output.text;
-    }
-    return text;
-}
-
-std::string withoutLineBreaks(std::string text)
-{
-    std::erase(text, '\n');
-    std::erase(text, '\r');
-    return text;
-}
 
 } // namespace
 

@@ -131,6 +131,23 @@ private Q_SLOTS:
         QCOMPARE(shown.setting().PageBin, 4);
     }
 
+    // A label without a buddy shows its caption's "&" as it is: every
+    // label with an accelerator mark leads to the box beside it.
+    void labelsShowNoLiteralAmpersand()
+    {
+        Shown shown;
+        int marked = 0;
+        for (QLabel* label : shown.form.widget()->findChildren<QLabel*>()) {
+            const QString caption = label->text();
+            if (!QString(caption).remove(QStringLiteral("&&")).contains('&'))
+                continue;
+            ++marked;
+            QVERIFY2(label->buddy(), qPrintable(label->objectName() + ": " + caption));
+        }
+        QVERIFY(marked > 0);
+        QCOMPARE(shown.form.Label7->buddy(), static_cast<QWidget*>(shown.form.edtColumnCount));
+    }
+
     // Choosing the custom size enables the size boxes; any other paper
     // disables them and shows its size in centimetres.
     void customSizeEnablesTheSizeBoxes()

@@ -29,7 +29,7 @@ inline std::string withoutCarriageReturns(std::string text)
 // one garbles text that is not ASCII.
 inline std::vector<Decoded> zbar(const QString& png)
 {
-    const testrun::ProcessRun run = testrun::runProcess("zbarimg", {"-q", "-Supca.enable", png}, {{}, {}, 60000});
+    const testrun::ProcessRun run = testrun::runProcess("zbarimg", {"-q", "-Supca.enable", png}, {{}, {}, 60000, {}});
     static const QRegularExpression start("^(QR-Code|EAN-13|EAN-8|UPC-A|UPC-E|CODE-128|CODE-39|CODE-93|PDF417):",
                                           QRegularExpression::MultilineOption);
     const QString out = QString::fromStdString(run.out);
@@ -52,7 +52,7 @@ inline std::vector<Decoded> zbar(const QString& png)
 // The symbol ZXingReader finds (it reads one symbol of any format).
 inline std::vector<Decoded> zxing(const QString& png)
 {
-    const testrun::ProcessRun run = testrun::runProcess("ZXingReader", {png}, {{}, {}, 60000});
+    const testrun::ProcessRun run = testrun::runProcess("ZXingReader", {png}, {{}, {}, 60000, {}});
     static const QRegularExpression text("^Text:\\s*\"(.*)\"$", QRegularExpression::MultilineOption);
     static const QRegularExpression format("^Format:\\s*(\\S+)$", QRegularExpression::MultilineOption);
     const QString out = QString::fromStdString(run.out);
@@ -65,7 +65,7 @@ inline std::vector<Decoded> zxing(const QString& png)
 // Pages of a PDF file as PNG pictures at `dpi`: prefix-1.png, prefix-2.png, ...
 inline bool pdfToPngs(const QString& pdf, const QString& prefix, int dpi)
 {
-    return testrun::runProcess("pdftoppm", {"-r", QString::number(dpi), "-png", pdf, prefix}, {{}, {}, 120000})
+    return testrun::runProcess("pdftoppm", {"-r", QString::number(dpi), "-png", pdf, prefix}, {{}, {}, 120000, {}})
                .status == 0;
 }
 

@@ -4,6 +4,7 @@
 // frame lines within 2 pixels), the options reaching the job, and exit
 // statuses a script can trust.
 #include "print/pdf_tools.h"
+#include "support/barcode_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,24 @@ TEST_F(PrintToolTest, StickerPrintsAsTheProgramWould)
 
     EXPECT_EQ(tool({"sticker", "--printer", "tk-pdf", "-o", file("x.png")}).status, 2) << "--printer needs --print";
     EXPECT_EQ(tool({"sticker", "--print", "-o", file("x.ksf")}).status, 2);
+}
+
+// The sheet's QR code survives the print queue: it reads back from the
+// job's PDF drawn at 150 dpi.
+TEST_F(PrintToolTest, StickerQrCodeReadsBackFromThePrintedPage)
+{
+    REQUIRE_TEST_SERVER();
+    const QString link = QStringLiteral("https://example.com/shop/88");
+    const ProcessRun printed = tool({"sticker", "--ad", "开业大酬宾", "--address", "人民路88号", "--phone", kPhone,
+                                     "--qr", link, "--print", "--printer", "tk-pdf"});
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    const QString pdf = QString::fromStdString(jobFile(printed));
+    ASSERT_TRUE(barcodes::pdfToPngs(pdf, file("job"), 150));
+    const std::vector<barcodes::Decoded> found = barcodes::zbar(file("job-1.png"));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].format, "QR-Code");
+    EXPECT_EQ(found[0].text, link.toStdString());
+    EXPECT_FALSE(QFile::exists(file("job-2.png")));
 }
 
 // The sheet on a driverless printer (the test server's tk-ipp, on an IPP

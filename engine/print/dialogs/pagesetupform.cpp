@@ -218,6 +218,9 @@ void TKSPageSetupForm::buildMarginsTab()
     Label7 = label(GroupBox5, "Label7", uitext::SetupColumnCountLabel, "栏数(&N):", 10, 28, 100);
     edtColumnCount = placed(new QSpinBox(GroupBox5), "edtColumnCount", 116, 24, 70, 24);
     edtColumnCount->setRange(1, kMaxColumns);
+    // A label shows its caption's "&" as an accelerator only with a buddy:
+    // Alt+N then goes to the column count instead of "&N" being shown.
+    Label7->setBuddy(edtColumnCount);
     Label8 = label(GroupBox5, "Label8", uitext::SetupColumnGapLabel, "栏间隔(厘米):", 10, 60, 100);
     edtColumnGap = placed(new CentimetreBox(GroupBox5, 4, 0), "edtColumnGap", 116, 56, 70, 24);
 }
