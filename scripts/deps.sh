@@ -10,6 +10,8 @@ TK_PACKAGES=(
   # report data from SQL databases: the Qt SQL module and its embedded SQLite driver
   libqt6sql6 libqt6sql6-sqlite
   zlib1g-dev libjpeg62-turbo-dev libfreetype-dev libgtest-dev libbenchmark-dev
+  # PDF documents: the font files of the faces they embed, found through fontconfig
+  libfontconfig-dev
   libxlsxwriter-dev
   fonts-arphic-uming fonts-wqy-zenhei fonts-liberation fonts-dejavu-core fontconfig
   cups cups-daemon cups-client libcups2-dev

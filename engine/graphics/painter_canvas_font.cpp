@@ -94,7 +94,12 @@ const PainterCanvas::Glyph& PainterCanvas::glyph(std::string_view gbk, std::size
     g.text = QString::fromUtf8(gbkToUtf8(gbk.substr(pos, len)));
     g.bytes = int(len);
     g.advance = int(std::lround(QFontMetricsF(qfont_).horizontalAdvance(g.text)));
-    g.runs = shape(g.text);
+    for (const QGlyphRun& run : shape(g.text)) {
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        g.parts.push_back({run.rawFont(), std::vector<quint32>(indexes.begin(), indexes.end()),
+                           std::vector<QPointF>(positions.begin(), positions.end())});
+    }
     return glyphCache_.emplace(key, std::move(g)).first->second;
 }
 
@@ -120,13 +125,14 @@ QList<QGlyphRun> PainterCanvas::shape(const QString& text) const
     return runs;
 }
 
-std::vector<PainterCanvas::Glyph> PainterCanvas::glyphsOf(std::string_view gbk)
+std::vector<const PainterCanvas::Glyph*> PainterCanvas::glyphsOf(std::string_view gbk)
 {
     ensureFont();
-    std::vector<Glyph> glyphs;
+    std::vector<const Glyph*> glyphs;
+    glyphs.reserve(gbk.size());
     for (std::size_t pos = 0; pos < gbk.size();) {
         const Glyph& g = glyph(gbk, pos);
-        glyphs.push_back(g);
+        glyphs.push_back(&g);
         pos += std::size_t(g.bytes);
     }
     return glyphs;
@@ -135,8 +141,8 @@ std::vector<PainterCanvas::Glyph> PainterCanvas::glyphsOf(std::string_view gbk)
 Size PainterCanvas::textExtent(std::string_view gbk)
 {
     long long width = 0;
-    for (const Glyph& g : glyphsOf(gbk))
-        width += g.advance + characterExtra_;
+    for (const Glyph* g : glyphsOf(gbk))
+        width += g->advance + characterExtra_;
     return {clampCoordinate(width), metrics_.height};
 }
 
@@ -145,7 +151,8 @@ TextFit PainterCanvas::textExtentFit(std::string_view gbk, int maxWidth)
     TextFit fit;
     bool fitting = true;
     long long position = 0;
-    for (const Glyph& g : glyphsOf(gbk)) {
+    for (const Glyph* glyph : glyphsOf(gbk)) {
+        const Glyph& g = *glyph;
         position += g.advance + characterExtra_;
         fit.positions.push_back(clampCoordinate(position));
         fitting = fitting && position <= maxWidth;
