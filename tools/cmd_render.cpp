@@ -80,6 +80,8 @@ int render(int argc, char** argv)
     // The datasets are components of the report's owner, as in a program's window.
     platform::Component host;
     TKSReport& report = *new TKSReport(&host);
+    if (!endsWith(options.output, ".ksp") && !IsPreparedFile(options.input))
+        HoldPagesPlainForDrawing(report);
     if (!LoadReportInput(report, options.input, "render", options.trusted, options.data))
         return 1;
     if (report.EndPages.Count() == 0) {

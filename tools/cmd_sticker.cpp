@@ -150,6 +150,8 @@ int prepareAndWrite(TStickerSheet& sheet, const Options& o)
     // A command writes files and opens no window: no progress window, as for
     // a batch and every other command.
     report.ShowProgress = false;
+    if (!o.print && !endsWith(o.out, ".ksp"))
+        HoldPagesPlainForDrawing(report);
     if (!sheet.PrepareSheet()) {
         std::fprintf(stderr, "sticker: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
         return 1;

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
@@ -24,22 +25,33 @@ void integer(std::string& out, long long value)
 
 void real(std::string& out, double value, int decimals)
 {
-    if (!std::isfinite(value))
-        value = 0;
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(value * scale) / scale;
-    if (rounded == std::floor(rounded) && std::fabs(rounded) < 1e15) {
-        integer(out, static_cast<long long>(rounded));
+    static constexpr long long kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    decimals = std::clamp(decimals, 0, 7);
+    const double scaled = value * double(kPowers[decimals]);
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9e15) {
+        integer(out, 0);
         return;
     }
-    char digits[48];
-    const auto result = std::to_chars(digits, digits + sizeof digits, rounded, std::chars_format::fixed, decimals);
-    const char* end = result.ptr;
-    while (end > digits && end[-1] == '0')
-        --end;
-    if (end > digits && end[-1] == '.')
-        --end;
-    out.append(digits, std::size_t(end - digits));
+    // Whole units and the digits after the point, from one rounded integer.
+    long long units = std::llround(scaled);
+    if (units < 0) {
+        out += '-';
+        units = -units;
+    }
+    integer(out, units / kPowers[decimals]);
+    long long fraction = units % kPowers[decimals];
+    if (fraction == 0)
+        return;
+    int digits = decimals;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    char text[8];
+    for (int i = digits - 1; i >= 0; --i, fraction /= 10)
+        text[i] = char('0' + fraction % 10);
+    out += '.';
+    out.append(text, std::size_t(digits));
 }
 
 void literal(std::string& out, std::string_view bytes)

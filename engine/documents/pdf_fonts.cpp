@@ -128,11 +128,17 @@ PdfFace::~PdfFace() = default;
 
 const PdfFace::GlyphInfo& PdfFace::glyph(std::uint32_t glyph, const QString* text)
 {
+    GlyphInfo** low = glyph < lowGlyphs_.size() ? &lowGlyphs_[glyph] : nullptr;
+    if (low && *low && (!text || (*low)->texted))
+        return **low;
     if (auto found = info_.find(glyph); found != info_.end()) {
-        const GlyphInfo& info = found->second;
+        GlyphInfo& info = found->second;
+        if (low)
+            *low = &info;
         const std::size_t index = truetype_ ? info.code.code : std::size_t(info.code.font) * kType3Glyphs + info.code.code;
         if (text && glyphs_[index].text.isEmpty())
             glyphs_[index].text = *text;
+        info.texted = info.texted || text;
         return info;
     }
     GlyphInfo info;
@@ -148,7 +154,11 @@ const PdfFace::GlyphInfo& PdfFace::glyph(std::uint32_t glyph, const QString* tex
         info.width = glyphs_.front().width;
     }
     info.box = boxOf(glyph);
-    return info_.emplace(glyph, info).first->second;
+    info.texted = text != nullptr;
+    GlyphInfo& made = info_.emplace(glyph, info).first->second;
+    if (low)
+        *low = &made;
+    return made;
 }
 
 double PdfFace::advanceOf(std::uint32_t glyph) const

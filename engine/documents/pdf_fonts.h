@@ -10,6 +10,7 @@
 #include <QRawFont>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,6 +42,7 @@ public:
         Code code;
         double width = 0;  // advance in thousandths of the font size, as the document states it
         GlyphBox box;      // outline box in thousandths of the font size (y up)
+        bool texted = false;  // its text is known
     };
     // A glyph's code and measures; `text` (may be null) is what it shows
     // (the first text given wins).
@@ -79,6 +81,7 @@ private:
     bool bold_ = false, italic_ = false;
     std::vector<Glyph> glyphs_;  // by code: CID, or chunk * 256 + byte
     std::unordered_map<std::uint32_t, GlyphInfo> info_;
+    std::array<GlyphInfo*, 512> lowGlyphs_{};  // entries of info_: Latin faces number their letters low
     std::vector<int> objects_;
 };
 

@@ -113,6 +113,8 @@ private:
     double lineWidth_ = -1;
     std::string lineStyle_;  // cap, join and dash operators last set
     bool inText_ = false;
+    bool lineSet_ = false;  // the text line matrix is unturned, its start at line_
+    QPointF line_;
     int textFont_ = -1;
     double textSize_ = -1;
     int renderMode_ = 0;
@@ -121,7 +123,7 @@ private:
     PdfFace* lastFace_ = nullptr;
     // Storage of drawGlyphs, kept between runs.
     std::vector<const PdfFace::GlyphInfo*> infos_;
-    std::string shown_, codes_;
+    std::string shown_;
 
     std::unordered_map<qint64, int> images_;  // picture cache key -> object
     std::unordered_map<std::string, std::string> patterns_;

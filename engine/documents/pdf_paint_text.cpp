@@ -76,6 +76,7 @@ void PdfPaintEngine::drawGlyphs(const Glyphs& run)
     if (!inText_) {
         content_ += "BT\n";
         inText_ = true;
+        lineSet_ = false;
     }
     if (bold) {
         strokeColor(pen_.color());
@@ -93,12 +94,26 @@ void PdfPaintEngine::drawGlyphs(const Glyphs& run)
 
     // Text space to painter coordinates: stretched, y up, slanted for a
     // synthesised italic.
+    // Unturned text moves from line to line by offsets.
     const bool plain = transform_.type() <= QTransform::TxTranslate && stretch == 1 && skew == 0;
     const auto place = [&](QPointF at) {
+        const QPointF device = at + QPointF(transform_.dx(), transform_.dy());
+        if (plain && lineSet_) {
+            // Offsets as written, so that the line start does not drift.
+            const double dx = std::round((device.x() - line_.x()) * 100) / 100;
+            const double dy = std::round((device.y() - line_.y()) * 100) / 100;
+            number(dx);
+            number(-dy);
+            content_ += "Td\n";
+            line_ += QPointF(dx, dy);
+            return;
+        }
+        lineSet_ = plain;
+        line_ = device;
         if (plain) {
             content_ += "1 0 0 -1 ";
-            number(at.x() + transform_.dx());
-            number(at.y() + transform_.dy());
+            number(device.x());
+            number(device.y());
         } else {
             const QTransform m = QTransform(stretch, 0, skew, -1, at.x(), at.y()) * transform_;
             for (double v : {m.m11(), m.m12(), m.m21(), m.m22()}) {
@@ -127,12 +142,11 @@ void PdfPaintEngine::drawGlyphs(const Glyphs& run)
     // between them where the canvas's positions differ from the font's advances.
     const bool twoBytes = face.twoByteCodes();
     shown_.clear();
-    codes_.clear();
-    bool adjusted = false;
+    bool open = false, adjusted = false;
     const auto endString = [&] {
-        if (!codes_.empty())
-            pdf::literal(shown_, codes_);
-        codes_.clear();
+        if (open)
+            shown_ += ')';
+        open = false;
     };
     const auto show = [&] {
         endString();
@@ -145,9 +159,20 @@ void PdfPaintEngine::drawGlyphs(const Glyphs& run)
         shown_.clear();
         adjusted = false;
     };
+    const auto code = [&](char byte) {
+        // Line ends inside literal strings are read as one newline: escaped.
+        if (byte == '(' || byte == ')' || byte == '\\')
+            shown_ += '\\';
+        if (byte == '\r') {
+            shown_ += "\\r";
+            return;
+        }
+        shown_ += byte;
+    };
     double penX = 0;  // where the font's advances put the next glyph, along the baseline
     double baseline = 0;
     int currentFont = -1;
+    const double advanceScale = k * stretch;
     for (int i = 0; i < run.count; ++i) {
         const PdfFace::GlyphInfo& info = *infos_[std::size_t(i)];
         const QPointF at = run.positions[i];
@@ -156,10 +181,10 @@ void PdfPaintEngine::drawGlyphs(const Glyphs& run)
             place(at);
             penX = at.x();
             baseline = at.y();
-        } else if (const double drift = at.x() - penX; std::fabs(drift) >= kDriftPixels) {
+        } else if (const double drift = at.x() - penX; drift >= kDriftPixels || drift <= -kDriftPixels) {
             // Thousandths of the text size, against the writing direction.
             endString();
-            pdf::integer(shown_, std::lround(-drift * 1000 / (size * stretch)));
+            pdf::integer(shown_, std::lround(-drift / advanceScale));
             adjusted = true;
             penX = at.x();
         }
@@ -168,10 +193,14 @@ void PdfPaintEngine::drawGlyphs(const Glyphs& run)
             selectFont(info.code.font);
             currentFont = info.code.font;
         }
+        if (!open) {
+            shown_ += '(';
+            open = true;
+        }
         if (twoBytes)
-            codes_ += char(info.code.code >> 8);
-        codes_ += char(info.code.code & 0xFF);
-        penX += info.width * k * stretch;
+            code(char(info.code.code >> 8));
+        code(char(info.code.code & 0xFF));
+        penX += info.width * advanceScale;
     }
     show();
 }

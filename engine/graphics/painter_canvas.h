@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRawFont>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -151,6 +152,7 @@ private:
     int strikeOutPos_ = 0;
     int lineThickness_ = 1;
     std::unordered_map<std::uint32_t, Glyph> glyphCache_;
+    std::array<const Glyph*, 256> singleByteGlyphs_{};  // entries of glyphCache_ by byte
     // The run being gathered by drawRuns, kept to reuse its storage.
     std::vector<quint32> runGlyphs_;
     std::vector<QPointF> runPositions_;

@@ -31,18 +31,21 @@ void PainterCanvas::extTextOut(int x, int y, unsigned flags, const Rect* rect, s
         moves[i] = std::clamp(advance, -kMaxCoordinate, kMaxCoordinate);
     }
 
-    painter_.save();
-    QRegion clip = effectiveClip();
     if (rect && (flags & etoOpaque))
-        fillWithin(clip & QRegion(toQRect(*rect)), toQColor(backgroundColor_));
-    if (rect && (flags & etoClipped))
-        clip &= QRegion(toQRect(*rect));
-    setPainterClip(clip);
-    painter_.translate(clampCoordinate(x), clampCoordinate(y));
+        fillWithin(effectiveClip() & QRegion(toQRect(*rect)), toQColor(backgroundColor_));
+    // The text's own clip and its place and turn are undone afterwards: the
+    // canvas draws everything else in device pixels, without a transform.
+    const bool clipped = rect && (flags & etoClipped);
+    if (clipped)
+        setPainterClip(effectiveClip() & QRegion(toQRect(*rect)));
+    QTransform place = QTransform::fromTranslate(clampCoordinate(x), clampCoordinate(y));
     if (logicalFont_.escapement % 3600 != 0)
-        painter_.rotate(-logicalFont_.escapement / 10.0);
+        place.rotate(-logicalFont_.escapement / 10.0);
+    painter_.setTransform(place);
     drawGlyphs(glyphs, moves, (flags & etoRtlReading) != 0);
-    painter_.restore();
+    painter_.setTransform(QTransform());
+    if (clipped)
+        selectClipRegion(clip_);
 }
 
 // Draws at the reference point (0, 0) of the painter's current transform.
@@ -56,12 +59,9 @@ void PainterCanvas::drawGlyphs(const std::vector<const Glyph*>& glyphs, const st
     if (backgroundMode_ == BackgroundMode::Opaque && total > 0)
         painter_.fillRect(QRect(0, 0, total, metrics_.height), toQColor(backgroundColor_));
 
-    QFont plain = qfont_;
-    plain.setUnderline(false);
-    plain.setStrikeOut(false);
-    painter_.setFont(plain);
     QColor color = toQColor(textColor_);
-    painter_.setPen(color);
+    if (painter_.pen().color() != color || painter_.pen().style() != Qt::SolidLine)
+        painter_.setPen(color);
 
     // Characters wholly off the surface are skipped, which keeps very long lines cheap.
     QRect visible = painter_.transform().inverted().mapRect(QRectF(surfaceRect())).toAlignedRect();
@@ -137,6 +137,10 @@ void PainterCanvas::paintText(const QPointF& origin, const QString& text)
 void PainterCanvas::drawEach(const std::vector<const Glyph*>& glyphs, const std::vector<int>& advances,
                              const QRect& visible)
 {
+    QFont plain = qfont_;  // lines are drawn by the canvas itself
+    plain.setUnderline(false);
+    plain.setStrikeOut(false);
+    painter_.setFont(plain);
     std::vector<QString> texts;
     const std::vector<int> order = visualOrder(glyphs, texts);
     long long x = 0;
