@@ -58,17 +58,3 @@ int RenderPreparedPages(TKSReport& report, const std::string& output, int dpi)
     }
     return 0;
 }
-
-std::unique_ptr<QApplication> MakeToolApplication()
-{
-    if (QApplication::instance())
-        return nullptr;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // QApplication keeps references to both for its whole life.
-    static int argc = 1;
-    static char name[] = "tabellomatics";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
-}

@@ -1,11 +1,7 @@
 // Prepared pages as PNG files, drawn as the preview draws them (white paper of
-// the page's size, background picture, objects), and the widget application
-// the engine's windows need when the tool runs without a display.
+// the page's size, background picture, objects).
 #pragma once
 
-#include <QApplication>
-
-#include <memory>
 #include <string>
 
 class TKSReport;
@@ -18,6 +14,3 @@ inline constexpr double kMaxRasterPixels = 300e6;
 // status (1, with the reason printed, when there are no pages, a page would
 // exceed kMaxRasterPixels or a file cannot be written).
 int RenderPreparedPages(TKSReport& report, const std::string& output, int dpi);
-
-// A widget application (offscreen when there is no display); null when one exists.
-std::unique_ptr<QApplication> MakeToolApplication();
