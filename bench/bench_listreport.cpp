@@ -4,7 +4,7 @@
 // footer with the page number, 42 rows a page. 10 000 rows, and 100 000 for
 // linearity. Reports wall time, rows per second, pages and peak memory; run
 // one case per process (--benchmark_filter) for a peak of that case alone.
-#include "bench_report.h"
+#include "bench_list.h"
 
 #include "core/dbdataset.h"
 #include "data/csvdataset.h"
@@ -16,31 +16,14 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <fstream>
 #include <map>
 
 namespace {
-
-constexpr int kRowsPerPage = 42;
 
 QTemporaryDir& folder()
 {
     static QTemporaryDir dir;
     return dir;
-}
-
-// Row i of the data: the same values in the CSV file and in the table.
-struct Row {
-    std::string id, name, city, amount, date;
-};
-
-Row row(int i)
-{
-    static const char* cities[] = {"北京", "上海", "Guangzhou", "深圳", "Chengdu", "杭州", "Wuhan"};
-    char amount[32], date[16];
-    std::snprintf(amount, sizeof amount, "%d.%02d", (i * 37) % 10000, (i * 13) % 100);
-    std::snprintf(date, sizeof date, "2024-%02d-%02d", 1 + i % 12, 1 + i % 28);
-    return {std::to_string(i + 1), "Customer " + std::to_string(i * 7919 % 100000), cities[i % 7], amount, date};
 }
 
 std::string csvFile(int rows)
@@ -49,12 +32,7 @@ std::string csvFile(int rows)
     if (auto it = made.find(rows); it != made.end())
         return it->second;
     const std::string path = folder().filePath(QString("orders-%1.csv").arg(rows)).toStdString();
-    std::ofstream out(path);
-    out << "id,name,city,amount,date\n";
-    for (int i = 0; i < rows; ++i) {
-        const Row r = row(i);
-        out << r.id << ',' << r.name << ',' << r.city << ',' << r.amount << ',' << r.date << '\n';
-    }
+    bench::writeListCsv(path, rows);
     return made[rows] = path;
 }
 
@@ -73,7 +51,7 @@ std::string sqliteFile(int rows)
         db.transaction();
         q.prepare("INSERT INTO orders VALUES (?, ?, ?, ?, ?)");
         for (int i = 0; i < rows; ++i) {
-            const Row r = row(i);
+            const bench::ListRow r = bench::listRow(i);
             q.addBindValue(std::stoi(r.id));
             q.addBindValue(QString::fromStdString(r.name));
             q.addBindValue(QString::fromUtf8(r.city.c_str()));
@@ -85,28 +63,6 @@ std::string sqliteFile(int rows)
     }
     QSqlDatabase::removeDatabase("bench-writer");
     return made[rows] = path.toStdString();
-}
-
-void listReport(TKSReport& report)
-{
-    using namespace bench;
-    TKSReportPage& p = addPage(report);
-    addBand(p, ksbtPageHeader, 0, 10000);
-    const char* captions[] = {"Id", "Name", "City", "Amount", "Date"};
-    for (int i = 0; i < 5; ++i)
-        addMemo(p, captions[i], i * 36000, 0);
-    TKSBand& rows = addBand(p, ksbtMasterData, 20000, 5000);
-    rows.SetName("Rows");
-    rows.SetDataSetName("Orders");
-    rows.LinesPerPage = kRowsPerPage;
-    const char* fields[] = {"[Orders.id]", "[Orders.name]", "[Orders.city]", "[Orders.amount #N0.00]",
-                            "[Orders.date #Dyyyy-mm-dd]"};
-    for (int i = 0; i < 5; ++i)
-        addMemo(p, fields[i], i * 36000, 20000);
-    addBand(p, ksbtFooter, 30000, 6000).SetDataBandName(rows.Name());
-    addMemo(p, "Total [SUM([Orders.amount]) #N0.00]", 108000, 30000);
-    addBand(p, ksbtPageFooter, 250000, 6000);
-    addMemo(p, "Page [_KS_Page]", 0, 250000);
 }
 
 template <class MakeSource>
@@ -122,7 +78,7 @@ void prepareList(benchmark::State& state, MakeSource makeSource)
     orders->setName("Orders");
     orders->insertComponent(source);
     orders->SetDataSet(source);
-    listReport(report);
+    bench::listReport(report);
     const long peakBefore = bench::peakResidentKiB();
     bench::prepareEachIteration(state, report, records);
     state.counters["peak_MiB"] = double(bench::peakResidentKiB()) / 1024.0;

@@ -1,7 +1,7 @@
 // tabellomatics calibrate: prints a printer's calibration sheet with the
 // offsets and scale the print dialog remembered for that printer.
 #include "command.h"
-#include "render_pages.h"
+#include "tool_program.h"
 
 #include "platform/gbk.h"
 #include "print/calibration.h"

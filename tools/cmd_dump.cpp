@@ -25,8 +25,14 @@ int dumpFile(int argc, char** argv)
     return TKSReport::IsPreparedStream(file) ? dumpPrepared(file, std::cout) : dumpTemplate(file, std::cout);
 }
 
+// Reading a file needs no windows.
+bool always(int, char**)
+{
+    return true;
+}
+
 const ToolCommandRegistration registration({"dump", "FILE",
                                             "print a prepared-report file (or a template) as key=value lines",
-                                            &dumpFile});
+                                            &dumpFile, kNoCommonOptions, always});
 
 } // namespace

@@ -84,11 +84,19 @@ int runEval(int argc, char** argv)
     return 0;
 }
 
+// Expressions need no windows (their boxes print on the console).
+bool always(int, char**)
+{
+    return true;
+}
+
 const ToolCommandRegistration registration({
     "eval",
     "[--var NAME=VALUE]... EXPR...",
     "evaluate report expressions and print each value (a --var value is a number when it reads as one)",
     runEval,
+    kNoCommonOptions,
+    always,
 });
 
 } // namespace

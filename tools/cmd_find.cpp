@@ -2,8 +2,8 @@
 // for a text as the preview's search does, and prints each find's page, its
 // rectangle in page pixels at 100 % and the text output that matched.
 #include "command.h"
-#include "render_pages.h"
 #include "report_input.h"
+#include "tool_program.h"
 
 #include "core/report.h"
 #include "platform/gbk.h"

@@ -1,8 +1,9 @@
 // tabellomatics preview: the preview window on a prepared-report file, or on
 // a template prepared first, so a ".ksp" can be viewed without the program.
 #include "command.h"
-#include "render_pages.h"
 #include "report_input.h"
+#include "tool_application.h"
+#include "tool_program.h"
 
 #include "core/report.h"
 #include "platform/dialogs.h"

@@ -4,8 +4,8 @@
 #include "command.h"
 #include "print_report.h"
 #include "render_data.h"
-#include "render_pages.h"
 #include "report_input.h"
+#include "tool_program.h"
 
 #include "core/report.h"
 #include "platform/gbk.h"

@@ -4,9 +4,11 @@
 // forms or as ".ksp".
 #include "command.h"
 #include "export_pages.h"
+#include "file_output.h"
 #include "render_data.h"
 #include "render_pages.h"
 #include "report_input.h"
+#include "tool_program.h"
 
 #include "core/report.h"
 #include "platform/gbk.h"
@@ -76,10 +78,13 @@ int render(int argc, char** argv)
         std::fprintf(stderr, "tabellomatics render: cannot read '%s'\n", options.input.c_str());
         return 1;
     }
+    UseVirtualPrinterForFiles();
     auto app = MakeToolApplication();
     // The datasets are components of the report's owner, as in a program's window.
     platform::Component host;
     TKSReport& report = *new TKSReport(&host);
+    if (!endsWith(options.output, ".ksp") && !IsPreparedFile(options.input))
+        HoldPagesPlainForDrawing(report);
     if (!LoadReportInput(report, options.input, "render", options.trusted, options.data))
         return 1;
     if (report.EndPages.Count() == 0) {
@@ -95,6 +100,15 @@ int render(int argc, char** argv)
     return RenderPreparedPages(report, options.output, options.dpi);
 }
 
+// Templates run scripts, which may open windows or read SQL: they go to the
+// full tool; prepared reports are drawn here.
+bool withoutWindows(int argc, char** argv)
+{
+    RenderOptions options;
+    return parseArguments(argc, argv, options) && std::filesystem::exists(options.input)
+           && IsPreparedFile(options.input);
+}
+
 const ToolCommandRegistration registration(
     {"render",
      "FILE.ksp|FILE.ksf -o OUT.png|OUT.ksp|OUT.pdf|OUT.xlsx [--dpi N] [--sheet-per-page] [--data NAME=SOURCE]... "
@@ -102,6 +116,6 @@ const ToolCommandRegistration registration(
      "draw prepared pages as PNG (OUT-1.png ... for several), or export them as PDF or spreadsheet (one sheet, "
      "or one per page); a template is prepared first, its datasets bound by --data (NAME=FILE.csv, "
      "NAME=sqlite:FILE.db?query=SELECT ...; --trusted: its script may change files)",
-     &render, kAcceptsTimeout});
+     &render, kAcceptsTimeout, withoutWindows});
 
 } // namespace

@@ -1,7 +1,7 @@
 // tabellomatics run: compiles the unit in a script file with the engine's global
 // registry and runs its Main; script errors go to standard error with status 1.
 #include "command.h"
-#include "render_pages.h"
+#include "tool_program.h"
 
 #include "platform/dialogs.h"
 #include "platform/diskpath.h"

@@ -3,15 +3,17 @@
 // or one sheet per row of a CSV file.
 #include "command.h"
 #include "export_pages.h"
+#include "file_output.h"
 #include "print_report.h"
 #include "render_pages.h"
 #include "sticker_batch.h"
+#include "tool_program.h"
 
-#include "startup.h"
 #include "stickersheet.h"
 #include "stickertemplate.h"
 
 #include "core/report.h"
+#include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "streams/stream.h"
 
@@ -154,6 +156,8 @@ int prepareAndWrite(TStickerSheet& sheet, const Options& o)
     // A command writes files and opens no window: no progress window, as for
     // a batch and every other command.
     report.ShowProgress = false;
+    if (!o.print && !endsWith(o.out, ".ksp"))
+        HoldPagesPlainForDrawing(report);
     if (!sheet.PrepareSheet()) {
         // A text that does not fit even at the smallest legible size is
         // wrong input, like a character without a GBK form.
@@ -237,8 +241,10 @@ int run(int argc, char** argv)
                                  "or none) and no typed texts\n");
             return 2;
         }
+        if (!o.print)
+            UseVirtualPrinterForFiles();
         auto app = MakeToolApplication();
-        StartTearvelloEngine();
+        platform::setApplicationTitle("Tearvello");
         TStickerSheet sheet;
         return o.print ? printBatch(sheet, o) : RunStickerBatch(sheet, o.csv, o.out);
     }
@@ -250,8 +256,10 @@ int run(int argc, char** argv)
                              " (--dpi from 10 to 1200), or --print [--printer NAME]\n");
         return 2;
     }
+    if (!o.print)
+        UseVirtualPrinterForFiles();
     auto app = MakeToolApplication();
-    StartTearvelloEngine();
+    platform::setApplicationTitle("Tearvello");
     TStickerSheet sheet;
     if (o.print || !endsWith(o.out, ".ksf"))
         return prepareAndWrite(sheet, o);
@@ -264,12 +272,22 @@ int run(int argc, char** argv)
     return 0;
 }
 
+// Printing goes to the full tool; writing files does not.
+bool withoutWindows(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--print") == 0)
+            return false;
+    return true;
+}
+
 const ToolCommandRegistration registration(
     {"sticker", "[--ad TEXT] [--address TEXT] [--phone TEXT] [--qr TEXT] -o OUT.ksp|OUT.png|OUT.pdf|OUT.xlsx|OUT.ksf"
                 " [--dpi N]"
                 "\n          | --csv SHOPS.csv -o OUT.pdf|OUT.ksp  (either with --print [--printer NAME])",
      "prepare the sticker sheet as the print button does (.ksf: the stored template); --qr puts a QR code of the "
      "text (a link or any text) in the upper frame; with --csv one sheet per row (header ad,address,phone and "
-     "an optional qr; UTF-8 or GBK); --print prints it, a batch as one job", run, kAcceptsTimeout});
+     "an optional qr; UTF-8 or GBK); --print prints it, a batch as one job", run, kAcceptsTimeout,
+     withoutWindows});
 
 } // namespace

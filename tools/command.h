@@ -19,6 +19,9 @@ struct ToolCommand {
     const char* summary;   // one line: what it does
     int (*run)(int argc, char** argv);  // argv[0] is the command name; returns the exit status
     unsigned options = kNoCommonOptions;
+    // Whether a run with these arguments needs no windows, printers or SQL
+    // drivers (see tool_program.h); none: it always may.
+    bool (*withoutWindows)(int argc, char** argv) = nullptr;
 };
 
 std::vector<ToolCommand>& toolCommands();

@@ -9,6 +9,11 @@
 
 #include <cstdio>
 
+void HoldPagesPlainForDrawing(TKSReport& report)
+{
+    report.CompressLevel = kszcNone;
+}
+
 bool IsExportFile(const std::string& output)
 {
     return ExportFilterForFile(output) != nullptr;

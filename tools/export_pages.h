@@ -17,3 +17,9 @@ bool IsExportFile(const std::string& output);
 // status and prints "tabellomatics COMMAND: reason" on failure.
 int ExportPreparedPages(TKSReport& report, const std::string& output, const ExportOptions& options,
                         const char* command);
+
+// Pages that this process prepares only to draw them into an output file are
+// held uncompressed: compressing each page to inflate it again moments later
+// costs more than keeping it plain (beyond the memory budget it waits in the
+// page store on disk either way).
+void HoldPagesPlainForDrawing(TKSReport& report);

@@ -1,13 +1,11 @@
 // tabellomatics: command-line access to the report engine (UTF-8 in and out).
 #include "command.h"
 #include "command_deadline.h"
-#include "core/engine_init.h"
-#include "export/standard_exports.h"
-#include "hostui/controls.h"
+#include "tool_program.h"
+
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "platform/version.h"
-#include "scriptforms/scriptforms.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -70,14 +68,13 @@ int runCommand(const ToolCommand& command, int argc, char** argv)
     double seconds = 0;
     if ((command.options & kAcceptsTimeout) && !takeTimeout(command, args, seconds))
         return 2;
+    if (!RunsHere(command, int(args.size()), args.data()))
+        return HandOverToFullTool();
     try {
         CommandDeadline deadline(command.name, seconds);
         // The same engine initialisation as the program; boxes print instead of opening.
         platform::setDialogMode(platform::DialogMode::Console);
-        platform::registerHostControls();  // the tool has windows (preview, script forms)
-        InitTabellomatics();
-        RegisterStandardExportFilters();
-        InstallScriptWindows();
+        StartToolEngine();
         args.push_back(nullptr);
         return command.run(static_cast<int>(args.size()) - 1, args.data());
     } catch (const std::bad_alloc&) {
@@ -97,12 +94,12 @@ int runCommand(const ToolCommand& command, int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        printHelp();
-        return 0;
-    }
-    std::string_view arg = argv[1];
+    KeepToolArguments(argc, argv);
+    std::string_view arg = argc < 2 ? std::string_view("--help") : std::string_view(argv[1]);
     if (arg == "--help" || arg == "-h" || arg == "help") {
+        // The full tool knows every command.
+        if (!kFullTool)
+            return HandOverToFullTool();
         printHelp();
         return 0;
     }
@@ -114,6 +111,8 @@ int main(int argc, char** argv)
         if (arg == command.name)
             return runCommand(command, argc - 1, argv + 1);
     }
+    if (!kFullTool)
+        return HandOverToFullTool();
     std::fprintf(stderr, "tabellomatics: unknown command '%s' (try --help)\n", argv[1]);
     return 2;
 }

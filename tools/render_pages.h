@@ -2,8 +2,6 @@
 // the page's size, background picture, objects).
 #pragma once
 
-#include "tool_application.h"
-
 #include <string>
 
 class TKSReport;

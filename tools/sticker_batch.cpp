@@ -3,6 +3,8 @@
 // next row, so memory does not grow with the number of rows.
 #include "sticker_batch.h"
 
+#include "export_pages.h"
+
 #include "stickersheet.h"
 
 #include "core/endpages.h"
@@ -162,8 +164,10 @@ int RunStickerBatch(TStickerSheet& sheet, const std::string& csvPath, const std:
     try {
         platform::CsvReader csv(platform::utf8ToGbk(csvPath), platform::TextEncoding::Auto, ',', true);
         std::unique_ptr<SheetOutput> sheets;
-        if (endsWith(output, ".pdf"))
+        if (endsWith(output, ".pdf")) {
+            HoldPagesPlainForDrawing(*sheet.KSReport1);
             sheets = std::make_unique<PdfOutput>(platform::utf8ToGbk(output));
+        }
         else
             sheets = std::make_unique<PreparedOutput>(platform::utf8ToGbk(output));
         runBatch(sheet, csv, *sheets);

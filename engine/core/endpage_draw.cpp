@@ -75,11 +75,12 @@ TKSReportPage* TKSEndPages::LoadPage(int index, bool bindEvents)
     loaded->PaperHeightPixels = loaded->PaperHeightInPixels();
     loaded->ParentReport = report_;
 
+    const platform::MemoryStream& stream = page->held();
     if (page->compressed_) {
-        platform::MemoryStream plain(DecompressPageStream(page->stream_.bytes()));
+        platform::MemoryStream plain(DecompressPageStream(stream.bytes()));
         readObjects(plain, *loaded, report_);
     } else {
-        platform::MemoryStream view = platform::MemoryStream::wrap(page->stream_.data(), page->stream_.bytes().size());
+        platform::MemoryStream view = platform::MemoryStream::wrap(stream.data(), stream.bytes().size());
         readObjects(view, *loaded, report_);
     }
     if (bindEvents && report_)
@@ -104,7 +105,9 @@ void TKSEndPages::WriteBack(int index)
         reportView->WriteObjectRecord(out);
     }
     page->stream_ = std::move(out);
+    page->resident_ = page->dirty_ = true;
     page->compressed_ = false;
+    account(*page);
     FinishPage(index);
 }
 

@@ -42,23 +42,39 @@ void TKSEndPage::WaitForCompression()
     thread_.reset();
 }
 
-platform::MemoryStream& TKSEndPage::Stream()
+platform::MemoryStream& TKSEndPage::held()
 {
     WaitForCompression();
+    if (!resident_) {
+        stream_ = streamOf(owner_->store_->Read(*stored_));
+        resident_ = true;
+        dirty_ = false;
+        owner_->account(*this);
+    }
     return stream_;
+}
+
+platform::MemoryStream& TKSEndPage::Stream()
+{
+    platform::MemoryStream& stream = held();
+    dirty_ = true;  // the caller may write
+    return stream;
 }
 
 void TKSEndPage::SetStream(platform::MemoryStream stream, bool compressed)
 {
     WaitForCompression();
     stream_ = std::move(stream);
+    resident_ = dirty_ = true;
     compressed_ = compressed;
+    if (owner_)
+        owner_->account(*this);
 }
 
 std::string TKSEndPage::DecompressedBytes()
 {
-    WaitForCompression();
-    return compressed_ ? DecompressPageStream(stream_.bytes()) : stream_.toString();
+    const platform::MemoryStream& stream = held();
+    return compressed_ ? DecompressPageStream(stream.bytes()) : stream.toString();
 }
 
 // ---------------------------------------------------------------- TKSEndPages
@@ -83,6 +99,74 @@ void TKSEndPages::Clear()
     pages_.clear();
     backgrounds_.clear();
     Outline.clear();
+    store_.reset();
+    residentBytes_ = 0;
+    storeFrom_ = 0;
+}
+
+int TKSEndPages::StoredPageCount() const
+{
+    int stored = 0;
+    for (const auto& page : pages_)
+        stored += page->resident_ ? 0 : 1;
+    return stored;
+}
+
+void TKSEndPages::account(TKSEndPage& page)
+{
+    const std::int64_t bytes = page.resident_ ? std::int64_t(page.stream_.bytes().size()) : 0;
+    residentBytes_ += bytes - page.counted_;
+    page.counted_ = bytes;
+    if (residentBytes_ <= MemoryBudget)
+        return;
+    // The oldest pages go first; pages passed over (in use, still open)
+    // are looked at again next time.
+    int passed = -1;
+    int i = storeFrom_;
+    for (; i < Count() && residentBytes_ > MemoryBudget; ++i) {
+        TKSEndPage& candidate = *pages_[std::size_t(i)];
+        if (!candidate.resident_ || candidate.counted_ == 0)
+            continue;
+        if (&candidate == &page || !storable(i)) {
+            if (passed < 0)
+                passed = i;
+            continue;
+        }
+        store(candidate);
+    }
+    storeFrom_ = passed >= 0 ? passed : i;
+}
+
+// A page is finished when nothing works on it: no objects loaded, no
+// compression running, in the list's compression, not the page being built.
+bool TKSEndPages::storable(int index) const
+{
+    const TKSEndPage& page = *pages_[std::size_t(index)];
+    if (page.loaded_ || page.thread_ || page.compressed_ != Compressed)
+        return false;
+    return !(report_ && report_->IsBuilding() && index >= report_->PreparedPageNo);
+}
+
+void TKSEndPages::store(TKSEndPage& page)
+{
+    if (page.dirty_ || !page.stored_) {
+        if (!store_)
+            store_ = std::make_unique<TKSPageStore>();
+        page.stored_ = store_->Write(page.stream_.bytes());
+    }
+    page.stream_ = platform::MemoryStream();
+    page.resident_ = false;
+    page.dirty_ = false;
+    residentBytes_ -= page.counted_;
+    page.counted_ = 0;
+}
+
+// A page leaving the list leaves the resident total.
+void TKSEndPages::forget(TKSEndPage& page)
+{
+    residentBytes_ -= page.counted_;
+    page.counted_ = 0;
+    storeFrom_ = 0;
 }
 
 TKSEndPage& TKSEndPages::makePage(TKSReportPage& templatePage, int templatePageNo)
@@ -103,6 +187,7 @@ TKSEndPage& TKSEndPages::makePage(TKSReportPage& templatePage, int templatePageN
     page->TemplatePageNo = static_cast<std::uint8_t>(templatePageNo);
     page->PrintMetrics = templatePage.PrintMetrics;
     page->BackgroundIndex = templatePage.ShowBackPicture ? std::max(0, BackgroundCount() - 1) : 0;
+    page->owner_ = this;
     TKSEndPage& result = *page;
     pages_.push_back(std::move(page));
     return result;
@@ -121,6 +206,7 @@ TKSEndPage& TKSEndPages::Insert(int index, TKSReportPage& templatePage, int temp
     makePage(templatePage, templatePageNo);
     index = std::clamp(index, 0, Count() - 1);
     std::rotate(pages_.begin() + index, pages_.end() - 1, pages_.end());
+    storeFrom_ = 0;
     return *pages_[static_cast<std::size_t>(index)];
 }
 
@@ -128,7 +214,9 @@ TKSEndPage& TKSEndPages::Append(std::unique_ptr<TKSEndPage> page)
 {
     if (!page)
         throw EKSReportError("TKSEndPages::Append: no page");
+    page->owner_ = this;
     pages_.push_back(std::move(page));
+    account(*pages_.back());
     return *pages_.back();
 }
 
@@ -137,6 +225,7 @@ void TKSEndPages::Delete(int index)
     if (index < 0 || index >= Count())
         return;
     FreePage(index);
+    forget(*pages_[std::size_t(index)]);
     pages_.erase(pages_.begin() + index);
 }
 
@@ -145,6 +234,7 @@ void TKSEndPages::Exchange(int a, int b)
     if (!Page(a) || !Page(b))
         throw platform::RangeError("TKSEndPages::Exchange: page index out of range");
     std::swap(pages_[static_cast<std::size_t>(a)], pages_[static_cast<std::size_t>(b)]);
+    storeFrom_ = 0;
 }
 
 void TKSEndPages::AddBackground(TKSBkPicture picture)
@@ -164,8 +254,9 @@ void TKSEndPages::FinishPage(int index)
     TKSEndPage* page = Page(index);
     if (!page || !Compressed || page->compressed_)
         return;
-    page->WaitForCompression();
+    page->held();
     page->compressed_ = true;
+    page->dirty_ = true;
     const int level = compressionLevelOf(report_);
     if (report_ && report_->CompressThread) {
         page->thread_ = std::make_unique<TKSCompressThread>(
@@ -178,6 +269,7 @@ void TKSEndPages::FinishPage(int index)
     } else {
         page->stream_ = streamOf(CompressPageStream(page->stream_.bytes(), level));
     }
+    account(*page);
 }
 
 void TKSEndPages::SetPageCompressed(int index, bool compressed)
@@ -188,7 +280,10 @@ void TKSEndPages::SetPageCompressed(int index, bool compressed)
     page->WaitForCompression();
     if (page->compressed_ == compressed)
         return;
-    page->stream_ = streamOf(compressed ? CompressPageStream(page->stream_.bytes(), compressionLevelOf(report_))
-                                        : DecompressPageStream(page->stream_.bytes()));
+    const platform::MemoryStream& stream = page->held();
+    page->stream_ = streamOf(compressed ? CompressPageStream(stream.bytes(), compressionLevelOf(report_))
+                                        : DecompressPageStream(stream.bytes()));
     page->compressed_ = compressed;
+    page->dirty_ = true;
+    account(*page);
 }

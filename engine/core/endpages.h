@@ -1,7 +1,9 @@
 // Prepared pages: each output page's paper and its compact object stream, kept
 // zlib-compressed once finished; the page list with backgrounds and outline.
+// Finished pages beyond a memory budget wait in a temporary page store.
 #pragma once
 
+#include "core/pagestore.h"
 #include "core/reportpage.h"
 #include "graphics/canvas.h"
 #include "graphics/graphic.h"
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +33,9 @@ inline constexpr std::int64_t kMaxPageStreamBytes = std::int64_t(256) << 20;
 inline constexpr std::int64_t kMaxPreparedReportBytes = std::int64_t(512) << 20;
 // Most objects one prepared page may hold when its stream is read back.
 inline constexpr int kMaxObjectsPerPage = 50000;
+// Page bytes a prepared-page list keeps in memory before finished pages go
+// to its temporary page store: a few hundred pages of a list report.
+inline constexpr std::int64_t kDefaultPageMemoryBudget = std::int64_t(2) << 20;
 
 // zlib stream of the bytes at a level of TKSCompressionLevel (0 none .. 3 max).
 std::string CompressPageStream(std::string_view bytes, int compressionLevel);
@@ -55,9 +61,11 @@ public:
     std::uint8_t TemplatePageNo = 1;  // 1-based
     TKSPrintMetrics PrintMetrics;
 
-    // The object stream as held (compressed when IsCompressed()); waits for a
-    // pending compression first.
+    // The object stream as held (compressed when IsCompressed()), to read or
+    // to write; waits for a pending compression and fetches a stored page back.
     platform::MemoryStream& Stream();
+    // The same bytes, only to read them.
+    std::string_view Bytes() { return held().bytes(); }
     bool IsCompressed() const { return compressed_; }
     bool CompressionDone() const { return !thread_; }
     // Blocks, letting the user interface run, until a compression thread of
@@ -72,9 +80,15 @@ public:
 
 private:
     friend class TKSEndPages;
-    void finishCompression();
+    // The stream, read back from the page store when it was put there.
+    platform::MemoryStream& held();
 
+    TKSEndPages* owner_ = nullptr;
     platform::MemoryStream stream_;
+    bool resident_ = true;  // stream_ holds the bytes; otherwise the store does
+    bool dirty_ = true;     // stream_ differs from what the store holds for the page
+    std::optional<TKSPageStore::Slot> stored_;
+    std::int64_t counted_ = 0;  // bytes of the page in its list's resident total
     bool compressed_ = false;
     std::unique_ptr<TKSCompressThread> thread_;  // present while compressing
     std::unique_ptr<TKSReportPage> loaded_;
@@ -138,15 +152,31 @@ public:
     // Page bytes a prepared-report file may put in memory at load (pages
     // held plain or inflated to match the report's setting).
     std::int64_t LoadLimit = kMaxPreparedReportBytes;
+    // Page bytes kept in memory: finished pages beyond it go to the page
+    // store (the oldest first) and come back when they are touched.
+    std::int64_t MemoryBudget = kDefaultPageMemoryBudget;
+    // Bytes of page streams in memory, and pages in the store.
+    std::int64_t ResidentBytes() const { return residentBytes_; }
+    int StoredPageCount() const;
     // Entries "text\x01page\x01y\x01level".
     std::vector<std::string> Outline;
     bool Compressed = true;
     bool Flag2 = true;
 
 private:
+    friend class TKSEndPage;
     TKSEndPage& makePage(TKSReportPage& templatePage, int templatePageNo);
+    // Counts the page's bytes again after its stream changed, and moves
+    // finished pages other than it to the store while over the budget.
+    void account(TKSEndPage& page);
+    bool storable(int index) const;
+    void store(TKSEndPage& page);
+    void forget(TKSEndPage& page);
 
     TKSReport* report_;
     std::vector<std::unique_ptr<TKSEndPage>> pages_;
     std::vector<TKSBkPicture> backgrounds_;
+    std::unique_ptr<TKSPageStore> store_;
+    std::int64_t residentBytes_ = 0;
+    int storeFrom_ = 0;  // pages before it are stored or were passed over
 };

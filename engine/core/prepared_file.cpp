@@ -130,7 +130,7 @@ void TKSPreparedFileWriter::AddPage(TKSEndPages& pages, int index)
     writeByte(out_, page.Duplex);
     writeBoolean(out_, page.NewPrintJob);
     writeInteger(out_, page.BackgroundIndex);
-    const std::string_view bytes = page.Stream().bytes();
+    const std::string_view bytes = page.Bytes();
     out_.write(bytes.data(), bytes.size());
     patchEndPosition(out_, at);
     ++pages_;
@@ -200,6 +200,8 @@ bool TKSReport::LoadPreparedFromStream(platform::Stream& s, bool append)
         }
 
         const bool wantCompressed = CompressLevel != kszcNone;
+        // Pages read in the list's compression may wait in the page store.
+        EndPages.Compressed = wantCompressed;
         const std::int32_t pages = readCount(s, kMinPageEntryBytes, "page");
         std::int64_t heldBytes = 0;
         for (std::int32_t i = 0; i < pages; ++i) {
@@ -259,7 +261,7 @@ void TKSReport::readPreparedPage(platform::Stream& s, int version, bool fileComp
         const std::int64_t limit = std::clamp<std::int64_t>(EndPages.LoadLimit - heldBytes, 0, kMaxPageStreamBytes);
         std::string plain;
         try {
-            plain = DecompressPageStream(added.Stream().bytes(), limit);
+            plain = DecompressPageStream(added.Bytes(), limit);
         } catch (const EKSReportError& error) {
             throw EKSReportError(label + ": " + error.what());
         }
@@ -267,7 +269,7 @@ void TKSReport::readPreparedPage(platform::Stream& s, int version, bool fileComp
     } else {
         EndPages.SetPageCompressed(EndPages.Count() - 1, wantCompressed);
     }
-    heldBytes += static_cast<std::int64_t>(added.Stream().bytes().size());
+    heldBytes += static_cast<std::int64_t>(added.Bytes().size());
     if (heldBytes > EndPages.LoadLimit)
         throw EKSReportError(label + " brings the prepared report beyond " + std::to_string(EndPages.LoadLimit >> 20)
                              + " MiB of page data");

@@ -1,57 +1,70 @@
-// PDF print documents over QPdfWriter: per-page layouts with the printer's
-// margins, painted through PainterCanvas, into a temporary or a named file
-// that only appears once the document is complete.
+// PDF print documents written by the engine's own PDF writer: pages of their
+// own paper with the printer's margins, drawn through PdfCanvas and written
+// out page by page, fonts embedded once at the end, into a temporary or a
+// named file that only appears once the document is complete.
 #include "documents/pdfdocument.h"
 
 #include "documents/design_outlines.h"
-#include "graphics/painter_canvas.h"
+#include "documents/pdf_canvas.h"
+#include "documents/pdf_file.h"
+#include "documents/pdf_fonts.h"
+#include "documents/pdf_paint_engine.h"
 #include "platform/diskpath.h"
 #include "platform/qtext.h"
 
 #include <QDir>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
+namespace {
+
+// Objects written last but named from the start.
+constexpr int kCatalog = 1, kPageTree = 2, kResources = 3, kInfo = 4;
+
+// Links the loader of unhinted design outlines into every program that writes
+// PDF files: outline faces are read through FreeType at their design size.
+[[gnu::used]] constexpr bool (*kDesignOutlines)() = &designOutlinesInPdf;
+
+int pixels(double tenthsOfMillimetre, int dpi)
+{
+    return int(std::lround(tenthsOfMillimetre / 254.0 * dpi));
+}
+
+} // namespace
 
 struct PdfDocument::Writer {
     std::unique_ptr<QTemporaryFile> temporary;
     std::unique_ptr<QSaveFile> named;
-    std::unique_ptr<QPdfWriter> pdf;
-    std::unique_ptr<PainterCanvas> canvas;
+    std::unique_ptr<PdfFile> file;
+    std::unique_ptr<PdfFonts> fonts;
+    std::unique_ptr<PdfPaintEngine> engine;
+    std::unique_ptr<PdfPageDevice> device;
+    std::unique_ptr<PdfCanvas> canvas;
+    std::vector<int> pages;
+    std::string mediaBox;  // of the open page
+    bool pageOpen = false;
 
-    QIODevice* device() { return temporary ? static_cast<QIODevice*>(temporary.get()) : named.get(); }
+    QIODevice* output() { return temporary ? static_cast<QIODevice*>(temporary.get()) : named.get(); }
+
+    void endPage()
+    {
+        if (!pageOpen)
+            return;
+        pageOpen = false;
+        const int content = file->reserve();
+        file->stream(content, {}, engine->takeContent());
+        const int page = file->reserve();
+        std::string body = "<</Type/Page/Parent 2 0 R/MediaBox[0 0 " + mediaBox + "]/Resources 3 0 R/Contents ";
+        pdf::integer(body, content);
+        body += " 0 R>>";
+        file->object(page, body);
+        pages.push_back(page);
+    }
 };
-
-namespace {
-
-// Links the loader of unhinted design outlines into every program that writes
-// PDF files: nothing calls it, FreeType's callers reach it by its name.
-[[gnu::used]] constexpr bool (*kDesignOutlines)() = &designOutlinesInPdf;
-
-QPageLayout layoutOf(const PdfPageSetup& setup)
-{
-    const int width = std::max(setup.width, 1);
-    const int height = std::max(setup.height, 1);
-    // QPageSize keeps papers upright; a wide page is an upright one turned.
-    const bool landscape = width > height;
-    QPageSize size(QSizeF(std::min(width, height) / 10.0, std::max(width, height) / 10.0), QPageSize::Millimeter,
-                   QString(), QPageSize::ExactMatch);
-    QMarginsF margins(setup.marginLeft / 10.0, setup.marginTop / 10.0, setup.marginRight / 10.0,
-                      setup.marginBottom / 10.0);
-    if (setup.marginLeft + setup.marginRight >= width || setup.marginTop + setup.marginBottom >= height
-        || std::min({setup.marginLeft, setup.marginTop, setup.marginRight, setup.marginBottom}) < 0)
-        margins = {};
-    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
-                       QPageLayout::Millimeter);
-}
-
-} // namespace
 
 PdfDocument::PdfDocument(std::string title, std::string fileName, int dpi)
     : title_(std::move(title)), fileName_(std::move(fileName)), dpi_(std::clamp(dpi, 72, 4800))
@@ -82,10 +95,10 @@ bool PdfDocument::open()
             return false;
         }
     }
-    writer_->pdf = std::make_unique<QPdfWriter>(writer_->device());
-    writer_->pdf->setResolution(dpi_);
-    writer_->pdf->setTitle(toQString(title_));
-    writer_->pdf->setCreator(QStringLiteral("Tabellomatics"));
+    writer_->file = std::make_unique<PdfFile>(*writer_->output(), kInfo);
+    writer_->fonts = std::make_unique<PdfFonts>(*writer_->file);
+    writer_->engine = std::make_unique<PdfPaintEngine>(*writer_->file, *writer_->fonts, dpi_);
+    writer_->device = std::make_unique<PdfPageDevice>(*writer_->engine);
     return true;
 }
 
@@ -95,12 +108,29 @@ bool PdfDocument::beginPage(const PdfPageSetup& setup)
         return false;
     if (!writer_ && !open())
         return false;
-    QPdfWriter& pdf = *writer_->pdf;
-    pdf.setPageLayout(layoutOf(setup));
-    if (pages_ == 0)
-        writer_->canvas = std::make_unique<PainterCanvas>(pdf, dpi_, dpi_);
-    else
-        pdf.newPage();
+    const int width = std::max(setup.width, 1);
+    const int height = std::max(setup.height, 1);
+    PdfPageSetup margins = setup;
+    if (setup.marginLeft + setup.marginRight >= width || setup.marginTop + setup.marginBottom >= height
+        || std::min({setup.marginLeft, setup.marginTop, setup.marginRight, setup.marginBottom}) < 0)
+        margins.marginLeft = margins.marginTop = margins.marginRight = margins.marginBottom = 0;
+    writer_->endPage();
+    // The paper in whole points, as print systems name paper sizes.
+    const long long mediaWidth = std::max(1LL, std::llround(width / 254.0 * 72));
+    const long long mediaHeight = std::max(1LL, std::llround(height / 254.0 * 72));
+    writer_->mediaBox.clear();
+    pdf::integer(writer_->mediaBox, mediaWidth);
+    writer_->mediaBox += ' ';
+    pdf::integer(writer_->mediaBox, mediaHeight);
+    const int left = pixels(margins.marginLeft, dpi_), top = pixels(margins.marginTop, dpi_);
+    const int paperWidth = int(std::llround(mediaWidth * dpi_ / 72.0));
+    const int paperHeight = int(std::llround(mediaHeight * dpi_ / 72.0));
+    writer_->engine->startPage(std::max(1, paperWidth - left - pixels(margins.marginRight, dpi_)),
+                               std::max(1, paperHeight - top - pixels(margins.marginBottom, dpi_)), QPoint(left, top),
+                               double(mediaHeight));
+    writer_->pageOpen = true;
+    if (!writer_->canvas)
+        writer_->canvas = std::make_unique<PdfCanvas>(*writer_->device, *writer_->engine, dpi_);
     ++pages_;
     return true;
 }
@@ -117,15 +147,49 @@ bool PdfDocument::finish()
     finished_ = true;
     if (!writer_)
         return error_.empty();
-    writer_->canvas.reset();  // ends the painter: the PDF is written out
-    writer_->pdf.reset();
-    bool ok = true;
-    if (writer_->temporary)
-        ok = writer_->temporary->flush();
-    else
-        ok = writer_->named->commit();
-    if (!ok)
-        error_ = "the print document could not be written: " + fromQString(writer_->device()->errorString());
+    Writer& w = *writer_;
+    try {
+        w.endPage();
+        w.canvas.reset();
+        w.fonts->write();
+        std::string resources = "<<";
+        if (const std::string fonts = w.fonts->resourceEntries(); !fonts.empty())
+            resources += "/Font<<" + fonts + ">>";
+        if (const std::string xobjects = w.engine->xobjectEntries(); !xobjects.empty())
+            resources += "/XObject<<" + xobjects + ">>";
+        if (const std::string patterns = w.engine->patternEntries(); !patterns.empty())
+            resources += "/Pattern<<" + patterns + ">>";
+        resources += ">>";
+        w.file->object(kResources, resources);
+        std::string tree = "<</Type/Pages/Kids[";
+        for (int page : w.pages) {
+            pdf::integer(tree, page);
+            tree += " 0 R ";
+        }
+        tree += "]/Count ";
+        pdf::integer(tree, static_cast<long long>(w.pages.size()));
+        tree += ">>";
+        w.file->object(kPageTree, tree);
+        w.file->object(kCatalog, "<</Type/Catalog/Pages 2 0 R>>");
+        // No dates: the same pages make the same file.
+        std::string info = "<</Title";
+        pdf::textString(info, toQString(title_).toStdU16String());
+        info += "/Creator(Tabellomatics)/Producer(Tabellomatics)>>";
+        w.file->object(kInfo, info);
+        if (!w.file->finish(kCatalog, kInfo))
+            error_ = "the print document could not be written: " + fromQString(w.output()->errorString());
+    } catch (const std::exception& failure) {
+        error_ = std::string("the print document could not be written: ") + failure.what();
+    }
+    bool ok = error_.empty();
+    if (ok && w.temporary)
+        ok = w.temporary->flush();
+    else if (ok)
+        ok = w.named->commit();
+    else if (w.named)
+        w.named->cancelWriting();
+    if (!ok && error_.empty())
+        error_ = "the print document could not be written: " + fromQString(w.output()->errorString());
     return ok;
 }
 
@@ -135,7 +199,6 @@ void PdfDocument::discard()
     if (!writer_)
         return;
     writer_->canvas.reset();
-    writer_->pdf.reset();
     if (writer_->named)
         writer_->named->cancelWriting();
     writer_.reset();  // a temporary file is removed with its object

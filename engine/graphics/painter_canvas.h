@@ -8,7 +8,9 @@
 #include <QGlyphRun>
 #include <QList>
 #include <QPainter>
+#include <QRawFont>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -73,24 +75,49 @@ public:
 protected:
     QPainter& painter() { return painter_; }
     QPaintDevice& device() { return device_; }
+    // The Qt font of the selected logical font.
+    const QFont& currentQFont() const { return qfont_; }
+    // Glyphs of one font at positions in painter coordinates; texts[i] is
+    // the text glyph i shows (null for further glyphs of the same character),
+    // for devices that keep text searchable.
+    struct GlyphRunView {
+        const QRawFont* font = nullptr;
+        const quint32* glyphs = nullptr;
+        const QPointF* positions = nullptr;
+        const QString* const* texts = nullptr;
+        int count = 0;
+    };
+    // Every glyph reaches the device through these two: runs of cached
+    // glyphs, and right-to-left text character by character in visual order.
+    virtual void paintGlyphs(const GlyphRunView& run);
+    virtual void paintText(const QPointF& origin, const QString& text);
+    // The glyphs drawText would draw for the text at a baseline origin.
+    QList<QGlyphRun> shape(const QString& text) const;
 
 private:
+    // The glyphs one font draws of a character, relative to its baseline origin.
+    struct GlyphPart {
+        QRawFont font;
+        std::vector<quint32> glyphs;
+        std::vector<QPointF> positions;
+    };
+    // A character shaped once (fallback fonts give parts of their own).
     struct Glyph {
         QString text;
         int bytes = 1;
         int advance = 0;
-        // The character shaped once, positions relative to its baseline origin.
-        QList<QGlyphRun> runs;
+        std::vector<GlyphPart> parts;
     };
 
     void ensureFont();
     const Glyph& glyph(std::string_view gbk, std::size_t pos);
-    std::vector<Glyph> glyphsOf(std::string_view gbk);
-    QList<QGlyphRun> shape(const QString& text) const;
-    void drawGlyphs(std::vector<Glyph>& glyphs, bool rightToLeft);
-    void drawRuns(const std::vector<Glyph>& glyphs, const QRect& visible);
-    void drawEach(std::vector<Glyph>& glyphs, const QRect& visible);
-    std::vector<int> visualOrder(std::vector<Glyph>& glyphs) const;
+    // The cached glyphs of the text's characters (valid until the next font
+    // is built: the cache keeps its entries in place).
+    std::vector<const Glyph*> glyphsOf(std::string_view gbk);
+    void drawGlyphs(const std::vector<const Glyph*>& glyphs, const std::vector<int>& advances, bool rightToLeft);
+    void drawRuns(const std::vector<const Glyph*>& glyphs, const std::vector<int>& advances, const QRect& visible);
+    void drawEach(const std::vector<const Glyph*>& glyphs, const std::vector<int>& advances, const QRect& visible);
+    std::vector<int> visualOrder(const std::vector<const Glyph*>& glyphs, std::vector<QString>& texts) const;
 
     int penWidth() const;
     bool penDraws() const;
@@ -125,6 +152,11 @@ private:
     int strikeOutPos_ = 0;
     int lineThickness_ = 1;
     std::unordered_map<std::uint32_t, Glyph> glyphCache_;
+    std::array<const Glyph*, 256> singleByteGlyphs_{};  // entries of glyphCache_ by byte
+    // The run being gathered by drawRuns, kept to reuse its storage.
+    std::vector<quint32> runGlyphs_;
+    std::vector<QPointF> runPositions_;
+    std::vector<const QString*> runTexts_;
     // Fonts used lately, with their glyphs: pages switch between a few fonts
     // object by object, and building a font and shaping costs more than drawing.
     struct FontState {

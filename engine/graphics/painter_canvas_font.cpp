@@ -44,6 +44,7 @@ void PainterCanvas::ensureFont()
     if (fontReady_)
         return;
     fontReady_ = true;
+    singleByteGlyphs_.fill(nullptr);
     if (builtFont_) {
         parkedFonts_.push_back(
             {*builtFont_, qfont_, metrics_, underlinePos_, strikeOutPos_, lineThickness_, std::move(glyphCache_)});
@@ -86,16 +87,31 @@ TextMetrics PainterCanvas::textMetrics()
 const PainterCanvas::Glyph& PainterCanvas::glyph(std::string_view gbk, std::size_t pos)
 {
     std::size_t len = charLength(gbk, pos);
+    // Single-byte characters (digits, Latin letters) are most of a report's text.
+    const Glyph** single = len == 1 ? &singleByteGlyphs_[static_cast<unsigned char>(gbk[pos])] : nullptr;
+    if (single && *single)
+        return **single;
     std::uint32_t key = glyphKey(gbk, pos, len);
     auto it = glyphCache_.find(key);
-    if (it != glyphCache_.end())
+    if (it != glyphCache_.end()) {
+        if (single)
+            *single = &it->second;
         return it->second;
+    }
     Glyph g;
     g.text = QString::fromUtf8(gbkToUtf8(gbk.substr(pos, len)));
     g.bytes = int(len);
     g.advance = int(std::lround(QFontMetricsF(qfont_).horizontalAdvance(g.text)));
-    g.runs = shape(g.text);
-    return glyphCache_.emplace(key, std::move(g)).first->second;
+    for (const QGlyphRun& run : shape(g.text)) {
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        g.parts.push_back({run.rawFont(), std::vector<quint32>(indexes.begin(), indexes.end()),
+                           std::vector<QPointF>(positions.begin(), positions.end())});
+    }
+    const Glyph& made = glyphCache_.emplace(key, std::move(g)).first->second;
+    if (single)
+        *single = &made;
+    return made;
 }
 
 // The glyphs drawText would draw for the text at a baseline origin; fallback
@@ -120,32 +136,43 @@ QList<QGlyphRun> PainterCanvas::shape(const QString& text) const
     return runs;
 }
 
-std::vector<PainterCanvas::Glyph> PainterCanvas::glyphsOf(std::string_view gbk)
+std::vector<const PainterCanvas::Glyph*> PainterCanvas::glyphsOf(std::string_view gbk)
 {
     ensureFont();
-    std::vector<Glyph> glyphs;
+    std::vector<const Glyph*> glyphs;
+    glyphs.reserve(gbk.size());
     for (std::size_t pos = 0; pos < gbk.size();) {
         const Glyph& g = glyph(gbk, pos);
-        glyphs.push_back(g);
+        glyphs.push_back(&g);
         pos += std::size_t(g.bytes);
     }
     return glyphs;
 }
 
+// Measuring walks the characters without gathering them: layout measures
+// one character or word at a time, many times a line.
 Size PainterCanvas::textExtent(std::string_view gbk)
 {
+    ensureFont();
     long long width = 0;
-    for (const Glyph& g : glyphsOf(gbk))
+    for (std::size_t pos = 0; pos < gbk.size();) {
+        const Glyph& g = glyph(gbk, pos);
         width += g.advance + characterExtra_;
+        pos += std::size_t(g.bytes);
+    }
     return {clampCoordinate(width), metrics_.height};
 }
 
 TextFit PainterCanvas::textExtentFit(std::string_view gbk, int maxWidth)
 {
+    ensureFont();
     TextFit fit;
+    fit.positions.reserve(gbk.size());
     bool fitting = true;
     long long position = 0;
-    for (const Glyph& g : glyphsOf(gbk)) {
+    for (std::size_t pos = 0; pos < gbk.size();) {
+        const Glyph& g = glyph(gbk, pos);
+        pos += std::size_t(g.bytes);
         position += g.advance + characterExtra_;
         fit.positions.push_back(clampCoordinate(position));
         fitting = fitting && position <= maxWidth;

@@ -24,49 +24,51 @@ void PainterCanvas::textOut(int x, int y, std::string_view gbk)
 void PainterCanvas::extTextOut(int x, int y, unsigned flags, const Rect* rect, std::string_view gbk,
                                const std::vector<int>* advances)
 {
-    std::vector<Glyph> glyphs = glyphsOf(gbk);
+    const std::vector<const Glyph*> glyphs = glyphsOf(gbk);
+    std::vector<int> moves(glyphs.size());
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        int advance = advances && i < advances->size() ? (*advances)[i] : glyphs[i].advance + characterExtra_;
-        glyphs[i].advance = std::clamp(advance, -kMaxCoordinate, kMaxCoordinate);
+        int advance = advances && i < advances->size() ? (*advances)[i] : glyphs[i]->advance + characterExtra_;
+        moves[i] = std::clamp(advance, -kMaxCoordinate, kMaxCoordinate);
     }
 
-    painter_.save();
-    QRegion clip = effectiveClip();
     if (rect && (flags & etoOpaque))
-        fillWithin(clip & QRegion(toQRect(*rect)), toQColor(backgroundColor_));
-    if (rect && (flags & etoClipped))
-        clip &= QRegion(toQRect(*rect));
-    setPainterClip(clip);
-    painter_.translate(clampCoordinate(x), clampCoordinate(y));
+        fillWithin(effectiveClip() & QRegion(toQRect(*rect)), toQColor(backgroundColor_));
+    // The text's own clip and its place and turn are undone afterwards: the
+    // canvas draws everything else in device pixels, without a transform.
+    const bool clipped = rect && (flags & etoClipped);
+    if (clipped)
+        setPainterClip(effectiveClip() & QRegion(toQRect(*rect)));
+    QTransform place = QTransform::fromTranslate(clampCoordinate(x), clampCoordinate(y));
     if (logicalFont_.escapement % 3600 != 0)
-        painter_.rotate(-logicalFont_.escapement / 10.0);
-    drawGlyphs(glyphs, (flags & etoRtlReading) != 0);
-    painter_.restore();
+        place.rotate(-logicalFont_.escapement / 10.0);
+    painter_.setTransform(place);
+    drawGlyphs(glyphs, moves, (flags & etoRtlReading) != 0);
+    painter_.setTransform(QTransform());
+    if (clipped)
+        selectClipRegion(clip_);
 }
 
 // Draws at the reference point (0, 0) of the painter's current transform.
-void PainterCanvas::drawGlyphs(std::vector<Glyph>& glyphs, bool rightToLeft)
+void PainterCanvas::drawGlyphs(const std::vector<const Glyph*>& glyphs, const std::vector<int>& advances,
+                               bool rightToLeft)
 {
     long long sum = 0;
-    for (const Glyph& g : glyphs)
-        sum += g.advance;
+    for (int advance : advances)
+        sum += advance;
     const int total = clampCoordinate(sum);
     if (backgroundMode_ == BackgroundMode::Opaque && total > 0)
         painter_.fillRect(QRect(0, 0, total, metrics_.height), toQColor(backgroundColor_));
 
-    QFont plain = qfont_;
-    plain.setUnderline(false);
-    plain.setStrikeOut(false);
-    painter_.setFont(plain);
     QColor color = toQColor(textColor_);
-    painter_.setPen(color);
+    if (painter_.pen().color() != color || painter_.pen().style() != Qt::SolidLine)
+        painter_.setPen(color);
 
     // Characters wholly off the surface are skipped, which keeps very long lines cheap.
     QRect visible = painter_.transform().inverted().mapRect(QRectF(surfaceRect())).toAlignedRect();
     if (!rightToLeft)
-        drawRuns(glyphs, visible);
+        drawRuns(glyphs, advances, visible);
     else
-        drawEach(glyphs, visible);
+        drawEach(glyphs, advances, visible);
     if (logicalFont_.underline && total > 0)
         painter_.fillRect(QRect(0, metrics_.ascent + underlinePos_, total, lineThickness_), color);
     if (logicalFont_.strikeOut && total > 0)
@@ -77,63 +79,90 @@ void PainterCanvas::drawGlyphs(std::vector<Glyph>& glyphs, bool rightToLeft)
 // advances, consecutive characters of one font as one run (shaping every
 // character again, and a PDF text object per character, cost more than the
 // rest of a page).
-void PainterCanvas::drawRuns(const std::vector<Glyph>& glyphs, const QRect& visible)
+void PainterCanvas::drawRuns(const std::vector<const Glyph*>& glyphs, const std::vector<int>& advances,
+                             const QRect& visible)
 {
-    QGlyphRun merged;
-    QList<quint32> indexes;
-    QList<QPointF> positions;
+    const QRawFont* font = nullptr;
+    runGlyphs_.clear();
+    runPositions_.clear();
+    runTexts_.clear();
     const auto flush = [&] {
-        if (indexes.isEmpty())
+        if (runGlyphs_.empty())
             return;
-        merged.setGlyphIndexes(indexes);
-        merged.setPositions(positions);
-        painter_.drawGlyphRun(QPointF(0, metrics_.ascent), merged);
-        indexes.clear();
-        positions.clear();
+        paintGlyphs({font, runGlyphs_.data(), runPositions_.data(), runTexts_.data(), int(runGlyphs_.size())});
+        runGlyphs_.clear();
+        runPositions_.clear();
+        runTexts_.clear();
     };
     long long x = 0;
-    for (const Glyph& g : glyphs) {
-        const int reach = std::max(std::abs(g.advance), metrics_.height) * 2;  // glyph ink may overhang its cell
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const Glyph& g = *glyphs[i];
+        const int reach = std::max(std::abs(advances[i]), metrics_.height) * 2;  // glyph ink may overhang its cell
         if (x + reach >= visible.left() && x - reach <= visible.right()) {
-            for (const QGlyphRun& run : g.runs) {
-                if (!indexes.isEmpty() && run.rawFont() != merged.rawFont())
+            const QString* text = &g.text;
+            for (const GlyphPart& part : g.parts) {
+                if (font && !(part.font == *font))
                     flush();
-                if (indexes.isEmpty())
-                    merged = run;
-                indexes += run.glyphIndexes();
-                for (const QPointF& at : run.positions())
-                    positions.append(at + QPointF(double(x), 0));
+                font = &part.font;
+                const QPointF origin(double(x), metrics_.ascent);
+                for (std::size_t k = 0; k < part.glyphs.size(); ++k) {
+                    runGlyphs_.push_back(part.glyphs[k]);
+                    runPositions_.push_back(part.positions[k] + origin);
+                    runTexts_.push_back(text);
+                    text = nullptr;
+                }
             }
         }
-        x += g.advance;
+        x += advances[i];
     }
     flush();
 }
 
+void PainterCanvas::paintGlyphs(const GlyphRunView& run)
+{
+    QGlyphRun glyphs;
+    glyphs.setRawFont(*run.font);
+    glyphs.setGlyphIndexes(QList<quint32>(run.glyphs, run.glyphs + run.count));
+    glyphs.setPositions(QList<QPointF>(run.positions, run.positions + run.count));
+    painter_.drawGlyphRun(QPointF(), glyphs);
+}
+
+void PainterCanvas::paintText(const QPointF& origin, const QString& text)
+{
+    painter_.drawText(origin, text);
+}
+
 // Right-to-left paragraphs: each character in visual order, mirrored where
 // the bidi algorithm says so.
-void PainterCanvas::drawEach(std::vector<Glyph>& glyphs, const QRect& visible)
+void PainterCanvas::drawEach(const std::vector<const Glyph*>& glyphs, const std::vector<int>& advances,
+                             const QRect& visible)
 {
-    const std::vector<int> order = visualOrder(glyphs);
+    QFont plain = qfont_;  // lines are drawn by the canvas itself
+    plain.setUnderline(false);
+    plain.setStrikeOut(false);
+    painter_.setFont(plain);
+    std::vector<QString> texts;
+    const std::vector<int> order = visualOrder(glyphs, texts);
     long long x = 0;
     for (int i : order) {
-        const Glyph& g = glyphs[std::size_t(i)];
-        int reach = std::max(std::abs(g.advance), metrics_.height) * 2;  // glyph ink may overhang its cell
+        const int advance = advances[std::size_t(i)];
+        int reach = std::max(std::abs(advance), metrics_.height) * 2;  // glyph ink may overhang its cell
         if (x + reach >= visible.left() && x - reach <= visible.right())
-            painter_.drawText(QPointF(double(x), metrics_.ascent), g.text);
-        x += g.advance;
+            paintText(QPointF(double(x), metrics_.ascent), texts[std::size_t(i)]);
+        x += advance;
     }
 }
 
 // Left-to-right order of the characters of a right-to-left paragraph (the bidi
 // algorithm of Qt's text layout); characters of right-to-left runs are mirrored.
-std::vector<int> PainterCanvas::visualOrder(std::vector<Glyph>& glyphs) const
+std::vector<int> PainterCanvas::visualOrder(const std::vector<const Glyph*>& glyphs, std::vector<QString>& texts) const
 {
     QString full;
     std::vector<int> start;
-    for (const Glyph& g : glyphs) {
+    for (const Glyph* g : glyphs) {
         start.push_back(int(full.size()));
-        full += g.text;
+        full += g->text;
+        texts.push_back(g->text);
     }
     QTextLayout layout(full, qfont_);
     QTextOption option;
@@ -145,7 +174,7 @@ std::vector<int> PainterCanvas::visualOrder(std::vector<Glyph>& glyphs) const
 
     std::vector<std::pair<double, int>> lefts;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        QString& text = glyphs[i].text;
+        QString& text = texts[i];
         double left = 0;
         bool rightToLeftRun = false;
         if (line.isValid() && !text.isEmpty()) {

@@ -162,12 +162,6 @@ char32_t utf8CharAt(std::string_view utf8, std::size_t at)
 
 } // namespace
 
-std::size_t charLength(std::string_view text, std::size_t pos)
-{
-    if (pos < text.size() && isLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size())
-        return 2;
-    return 1;
-}
 
 std::string gbkToUtf8(std::string_view gbk)
 {

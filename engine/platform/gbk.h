@@ -11,8 +11,12 @@ namespace platform {
 constexpr bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 // Byte length (1 or 2) of the character starting at pos. A lead byte at the
-// end of the text, with no trail byte, counts as one byte.
-std::size_t charLength(std::string_view text, std::size_t pos);
+// end of the text, with no trail byte, counts as one byte. Inline: text
+// layout asks for every character.
+inline std::size_t charLength(std::string_view text, std::size_t pos)
+{
+    return pos + 1 < text.size() && isLeadByte(static_cast<unsigned char>(text[pos])) ? 2 : 1;
+}
 
 // GBK <-> UTF-8. Bytes that do not convert become U+FFFD / '?' instead of failing.
 std::string gbkToUtf8(std::string_view gbk);

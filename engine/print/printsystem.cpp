@@ -1,7 +1,6 @@
-// The process's printing system: CUPS unless a test put another in its place.
+// The process's printing system: the system's (CUPS) unless a test or a
+// program put another in its place.
 #include "print/printsystem.h"
-
-#include "print/printsystem_cups.h"
 
 #include <mutex>
 
@@ -22,7 +21,7 @@ PrintSystem& printSystem()
 {
     std::lock_guard lock(systemMutex);
     if (!current())
-        current() = std::make_unique<CupsPrintSystem>();
+        current() = makeSystemPrintSystem();
     return *current();
 }
 

@@ -127,6 +127,10 @@ public:
 // The process's printing system: CUPS unless replaced. Safe from any thread;
 // callers serialise calls on it through their own locks.
 PrintSystem& printSystem();
+// The system's printing system (CUPS), made on the first call of
+// printSystem(): print/printsystem_system.cpp, which a program that never
+// prints may replace by a definition of its own so as not to load libcups.
+std::unique_ptr<PrintSystem> makeSystemPrintSystem();
 // Replaces it (tests); returns the previous one. Null restores CUPS.
 std::unique_ptr<PrintSystem> setPrintSystem(std::unique_ptr<PrintSystem> system);
 

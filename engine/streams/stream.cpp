@@ -137,10 +137,11 @@ void MemoryStream::write(const void* buffer, std::size_t n)
     if (n > std::numeric_limits<std::size_t>::max() / 2 - memPos_)
         throw StreamError("Stream write error: stream too large");
     const std::size_t end = memPos_ + n;
-    if (end > memSize_)
-        resizeBuffer(end);
+    if (end > buffer_.size())
+        growBuffer(end);
     std::memcpy(buffer_.data() + memPos_, buffer, n);
     memPos_ = end;
+    memSize_ = std::max(memSize_, end);
 }
 
 void MemoryStream::seek(std::int64_t position)
@@ -176,12 +177,19 @@ void MemoryStream::ensureWritable() const
 
 void MemoryStream::resizeBuffer(std::size_t size)
 {
-    // Grow geometrically: writers append one small primitive at a time.
-    if (size > buffer_.capacity())
-        buffer_.reserve(std::max(size, buffer_.capacity() * 2));
     buffer_.resize(size);
     memData_ = buffer_.data();
     memSize_ = size;
+}
+
+// Writers append one small primitive at a time: the buffer grows
+// geometrically and is ahead of the stream's size, so that most writes are
+// a copy. Bytes past the size are zeros (setSize trims the buffer), which a
+// write after a seek beyond the end leaves in the gap.
+void MemoryStream::growBuffer(std::size_t size)
+{
+    buffer_.resize(std::max(size, buffer_.size() * 2));
+    memData_ = buffer_.data();
 }
 
 // ---- FileStream

@@ -97,6 +97,7 @@ public:
 private:
     void ensureWritable() const;
     void resizeBuffer(std::size_t size);
+    void growBuffer(std::size_t size);
 
     std::vector<unsigned char> buffer_;
     bool readOnly_ = false;

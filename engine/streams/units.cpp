@@ -13,15 +13,21 @@ TKSUnitType currentDesignUnit = ksutScreenPixels;
 constexpr double inchesPerMillimetre = static_cast<double>(kInchesPerMillimetre);
 
 // Ties go to the even neighbour whatever the floating-point rounding mode: a
-// foreign fesetround must not alter stored lengths. std::round ignores the
-// mode (ties away from zero), and the tie test and the halving are exact.
-// Asking for the mode instead costs more than the rounding on this hot path.
+// foreign fesetround must not alter stored lengths. The integer conversion
+// truncates whatever the mode, and the fraction left is exact; no library
+// call on this hot path (every length of every drawn object passes here).
 double nearestEven(double value)
 {
-    const double rounded = std::round(value);
-    if (std::fabs(rounded - value) == 0.5)
-        return 2.0 * std::round(value / 2.0);
-    return rounded;
+    constexpr double kIntegral = 4503599627370496.0;  // 2^52: from here on every double is whole
+    if (!(std::fabs(value) < kIntegral))
+        return value;  // whole already, infinite or NaN
+    const long long truncated = static_cast<long long>(value);
+    const double whole = std::copysign(static_cast<double>(truncated), value);
+    const double fraction = std::fabs(value - whole);
+    const double step = value < 0 ? -1.0 : 1.0;
+    if (fraction > 0.5 || (fraction == 0.5 && truncated % 2 != 0))
+        return whole + step;
+    return whole;
 }
 
 double powerOfTen(int exponent)

@@ -1,0 +1,35 @@
+// TKSPageStore: page bytes appended to a private temporary file and read
+// back by position.
+#include "core/pagestore.h"
+
+#include "core/report_error.h"
+#include "platform/qtext.h"
+
+#include <QDir>
+
+TKSPageStore::Slot TKSPageStore::Write(std::string_view bytes)
+{
+    if (!open_) {
+        // QTemporaryFile creates the file exclusively, readable by the user only.
+        file_.setFileTemplate(QDir::tempPath() + QStringLiteral("/tabellomatics-pages-XXXXXX"));
+        if (!file_.open())
+            throw EKSReportError("No temporary file for prepared pages: "
+                                 + platform::fromQString(file_.errorString()));
+        open_ = true;
+    }
+    const Slot slot{size_, bytes.size()};
+    if (!file_.seek(qint64(size_)) || file_.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        throw EKSReportError("Prepared pages cannot be written to " + platform::fromQString(file_.fileName()) + ": "
+                             + platform::fromQString(file_.errorString()));
+    size_ += bytes.size();
+    return slot;
+}
+
+std::string TKSPageStore::Read(const Slot& slot)
+{
+    std::string bytes(slot.size, '\0');
+    if (!open_ || slot.offset + slot.size > size_ || !file_.seek(qint64(slot.offset))
+        || file_.read(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        throw EKSReportError("Prepared pages cannot be read back from " + platform::fromQString(file_.fileName()));
+    return bytes;
+}

@@ -1,0 +1,25 @@
+// The canvas of a PDF page: the painter canvas's drawing rules on the PDF
+// paint engine, with every glyph run handed over with the text it shows, so
+// that the document's text stays text.
+#pragma once
+
+#include "graphics/painter_canvas.h"
+
+namespace platform {
+
+class PdfPaintEngine;
+class PdfPageDevice;
+
+class PdfCanvas : public PainterCanvas {
+public:
+    PdfCanvas(PdfPageDevice& device, PdfPaintEngine& engine, int dpi);
+
+protected:
+    void paintGlyphs(const GlyphRunView& run) override;
+    void paintText(const QPointF& origin, const QString& text) override;
+
+private:
+    PdfPaintEngine& engine_;
+};
+
+} // namespace platform

@@ -1,0 +1,126 @@
+// tabellomatics: the commands that write files from the program's sheet or
+// from prepared reports run here, without windows, printers or SQL drivers
+// (none of their libraries is loaded); every other run continues in
+// tabellomatics-full. The engine's seams to those libraries are answered here.
+#include "file_output.h"
+#include "print_report.h"
+#include "tool_program.h"
+
+#include "core/engine_init.h"
+#include "data/sqlcursor.h"
+#include "export/standard_exports.h"
+
+#include <QGuiApplication>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+std::vector<char*>& toolArguments()
+{
+    static std::vector<char*> arguments;
+    return arguments;
+}
+
+std::string directoryOfThisProgram()
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return ".";
+    std::string program(path, std::size_t(length));
+    const std::size_t slash = program.rfind('/');
+    return slash == std::string::npos ? "." : program.substr(0, slash);
+}
+
+// Beside this program in a build tree, in its library folder once installed.
+std::string fullToolPath()
+{
+    const std::string here = directoryOfThisProgram();
+    for (const std::string& candidate : {here + "/tabellomatics-full", here + "/" TK_FULL_TOOL_FROM_BINDIR})
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    return {};
+}
+
+} // namespace
+
+const bool kFullTool = false;
+
+std::unique_ptr<QCoreApplication> MakeToolApplication()
+{
+    if (QCoreApplication::instance())
+        return nullptr;
+    // Offscreen whatever DISPLAY says: a command without windows neither
+    // needs a display nor draws differently on one. The option wins over
+    // QT_QPA_PLATFORM and leaves the environment as it is for whatever the
+    // command starts. QGuiApplication keeps references to both for its whole life.
+    static int argc = 3;
+    static char name[] = "tabellomatics", option[] = "-platform", platform[] = "offscreen";
+    static char* argv[] = {name, option, platform, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+void StartToolEngine()
+{
+    InitTabellomatics();
+    RegisterStandardExportFilters();
+}
+
+bool RunsHere(const ToolCommand& command, int argc, char** argv)
+{
+    return command.withoutWindows && command.withoutWindows(argc, argv);
+}
+
+void KeepToolArguments(int argc, char** argv)
+{
+    toolArguments().assign(argv, argv + argc);
+    toolArguments().push_back(nullptr);
+}
+
+int HandOverToFullTool()
+{
+    const std::string full = fullToolPath();
+    if (full.empty()) {
+        std::fprintf(stderr, "tabellomatics: this command needs tabellomatics-full, which is not installed beside %s\n",
+                     directoryOfThisProgram().c_str());
+        return 1;
+    }
+    std::vector<char*> arguments = toolArguments();
+    if (arguments.size() < 2)
+        return 1;
+    std::string name = full;
+    arguments[0] = name.data();
+    std::fflush(stdout);
+    execv(full.c_str(), arguments.data());
+    std::fprintf(stderr, "tabellomatics: cannot start %s: %s\n", full.c_str(), std::strerror(errno));
+    return 1;
+}
+
+// --- The engine's seams to the libraries this program does without.
+
+// Its runs write files: they prepare on the virtual printer.
+std::unique_ptr<platform::PrintSystem> platform::makeSystemPrintSystem()
+{
+    return MakeFileOutputPrintSystem();
+}
+
+// A run that reaches SQL or printing after all continues in the full tool
+// from the start (nothing has been written yet: files are written last).
+std::unique_ptr<platform::SqlCursor> platform::openSqlCursor(std::string_view, std::string_view)
+{
+    std::exit(HandOverToFullTool());
+}
+
+int PrintFromTool(TKSReport&, const ToolPrintOptions&, const char*)
+{
+    return HandOverToFullTool();
+}
