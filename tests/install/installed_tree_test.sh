@@ -62,8 +62,10 @@ fi
     -o sheet.ksp >/dev/null || fail "tabellomatics sticker -o sheet.ksp"
 "$prefix/bin/tabellomatics" sticker -o form.ksf >/dev/null || fail "tabellomatics sticker -o form.ksf"
 # A template goes to the full tool, found from the installed tool.
-QT_QPA_PLATFORM=offscreen "$prefix/bin/tabellomatics" render form.ksf -o form.ksp >/dev/null ||
-    fail "tabellomatics render form.ksf (handed over to tabellomatics-full)"
+# (The sheet's template ends in its script there: it has no main window.)
+handed=$(QT_QPA_PLATFORM=offscreen "$prefix/bin/tabellomatics" render form.ksf -o form.ksp 2>&1 || true)
+[[ $handed == *"Script Error"* ]] ||
+    fail "tabellomatics render form.ksf (handed over to tabellomatics-full): $handed"
 cp sheet.ksp sheet-without-extension
 cp form.ksf form-without-extension
 

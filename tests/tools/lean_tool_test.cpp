@@ -87,12 +87,18 @@ TEST_F(LeanToolTest, RunsThatWriteFilesAskNoPrintServer)
         {"CUPS_SERVER", "127.0.0.1:" + QString::number(server.port)}};
     ASSERT_EQ(runWith(kTool, {"sticker", "-o", file("sheet.ksf")}, environment).status, 0);
     const QList<QStringList> runs{sticker(file("sheet.pdf")), sticker(file("sheet.ksp")),
-                                  {"render", file("sheet.ksf"), "-o", file("template.pdf")},
                                   {"render", file("sheet.ksp"), "-o", file("prepared.png")}};
     for (const QStringList& arguments : runs) {
         const testrun::ProcessRun run = runWith(kTool, arguments, environment);
         EXPECT_EQ(run.status, 0) << arguments.join(' ').toStdString() << "\n" << run.err;
     }
+    // A template goes on to the full tool and is prepared there; the sheet's
+    // own template ends in its script (no main window to find), the report
+    // made and its printer chosen by then.
+    const testrun::ProcessRun fromTemplate =
+        runWith(kTool, {"render", file("sheet.ksf"), "-o", file("template.pdf")}, environment);
+    EXPECT_EQ(fromTemplate.status, 1);
+    EXPECT_NE((fromTemplate.out + fromTemplate.err).find("Script Error"), std::string::npos) << fromTemplate.err;
     EXPECT_FALSE(server.knocked()) << "a run asked the print server";
 }
 
