@@ -1,7 +1,13 @@
 // Exports as a user runs them: `tabellomatics sticker … -o sheet.pdf` as a
-// whole process, and batches of 1 000 and 10 000 CSV rows into one PDF (and
-// one prepared file). Each run is a child process: wall time and the child's
+// whole process, batches of 1 000 and 10 000 CSV rows into one PDF (and one
+// prepared file), and the list report of bench_list.h from 10 000 and
+// 300 000 CSV rows to a prepared file and to PDF (peak memory must not grow
+// with the rows). Each run is a child process: wall time and the child's
 // peak resident memory (what /usr/bin/time -v reports) are the figures.
+#include "bench_list.h"
+
+#include "streams/stream.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -113,6 +119,41 @@ BENCHMARK_CAPTURE(BM_BatchSheets, pdf, "pdf")
     ->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_BatchSheets, ksp, "ksp")
     ->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The list report's template and data, made once per row count.
+QString listFixture(const QTemporaryDir& dir, int rows)
+{
+    static platform::Component host;
+    static TKSReport& report = [] () -> TKSReport& {
+        TKSReport& made = bench::startReport(host);
+        bench::listReport(made);
+        return made;
+    }();
+    platform::MemoryStream stored;
+    report.SaveToStream(stored);
+    QFile file(dir.filePath("list.ksf"));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QByteArray::fromStdString(stored.toString()));
+    bench::writeListCsv(dir.filePath("orders.csv").toStdString(), rows);
+    return dir.filePath("list.ksf");
+}
+
+void BM_ListReport(benchmark::State& state, const char* extension)
+{
+    QTemporaryDir dir;
+    const QString list = listFixture(dir, int(state.range(0)));
+    const QString out = dir.filePath(QStringLiteral("list.") + extension);
+    const double seconds = report(state,
+                                  {"render", list.toStdString(), "--data",
+                                   "Orders=" + dir.filePath("orders.csv").toStdString(), "-o", out.toStdString()},
+                                  out);
+    state.counters["us_per_row"] = seconds * 1e6 / double(state.range(0));
+}
+BENCHMARK_CAPTURE(BM_ListReport, ksp, "ksp")
+    ->Arg(10000)->Arg(300000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ListReport, pdf, "pdf")
+    ->Arg(10000)->Arg(300000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -20,12 +20,13 @@ struct ListRow {
     std::string id, name, city, amount, date;
 };
 
-inline ListRow listRow(int i)
+inline ListRow listRow(int row)
 {
     static const char* cities[] = {"北京", "上海", "Guangzhou", "深圳", "Chengdu", "杭州", "Wuhan"};
+    const long long i = row;  // i * 7919 leaves int beyond 271 000 rows
     char amount[32], date[16];
-    std::snprintf(amount, sizeof amount, "%d.%02d", (i * 37) % 10000, (i * 13) % 100);
-    std::snprintf(date, sizeof date, "2024-%02d-%02d", 1 + i % 12, 1 + i % 28);
+    std::snprintf(amount, sizeof amount, "%lld.%02lld", (i * 37) % 10000, (i * 13) % 100);
+    std::snprintf(date, sizeof date, "2024-%02lld-%02lld", 1 + i % 12, 1 + i % 28);
     return {std::to_string(i + 1), "Customer " + std::to_string(i * 7919 % 100000), cities[i % 7], amount, date};
 }
 

@@ -120,13 +120,18 @@ void TKSEndPages::account(TKSEndPage& page)
     if (residentBytes_ <= MemoryBudget)
         return;
     // The oldest pages go first; pages passed over (in use, still open)
-    // are looked at again next time.
+    // are looked at again next time. The walk goes round the list once:
+    // pages read back behind the cursor (a save or an export walking the
+    // list from its start) must leave again too.
+    const int count = Count();
     int passed = -1;
-    int i = storeFrom_;
-    for (; i < Count() && residentBytes_ > MemoryBudget; ++i) {
+    int i = storeFrom_ < count ? storeFrom_ : 0;
+    for (int seen = 0; seen < count && residentBytes_ > MemoryBudget; ++seen, i = (i + 1) % count) {
         TKSEndPage& candidate = *pages_[std::size_t(i)];
         if (!candidate.resident_ || candidate.counted_ == 0)
             continue;
+        if (candidate.thread_ && candidate.thread_->Terminated())
+            candidate.WaitForCompression();  // done: only its result to take
         if (&candidate == &page || !storable(i)) {
             if (passed < 0)
                 passed = i;
@@ -252,8 +257,12 @@ const TKSBkPicture& TKSEndPages::Background(int index) const
 void TKSEndPages::FinishPage(int index)
 {
     TKSEndPage* page = Page(index);
-    if (!page || !Compressed || page->compressed_)
+    if (!page)
         return;
+    if (!Compressed || page->compressed_) {
+        account(*page);  // finished as it is: it may leave for the store
+        return;
+    }
     page->held();
     page->compressed_ = true;
     page->dirty_ = true;

@@ -28,6 +28,8 @@ public:
     std::string Read(const Slot& slot);
     // Bytes written so far (slots of rewritten pages are not reused).
     std::uint64_t Size() const { return size_; }
+    // The file's path; empty before the first write.
+    QString FileName() const { return open_ ? file_.fileName() : QString(); }
 
 private:
     QTemporaryFile file_;

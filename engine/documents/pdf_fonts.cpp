@@ -113,7 +113,6 @@ PdfFace::PdfFace(PdfFile& file, const QRawFont& font, std::string key)
         unitsPerEm_ = truetype_->unitsPerEm();
         bold_ = truetype_->bold();
         italic_ = truetype_->italic();
-        objects_.push_back(file_.reserve());
     } else {
         unitsPerEm_ = std::max(16, int(std::lround(font.unitsPerEm())));
         design_ = font;
@@ -121,7 +120,10 @@ PdfFace::PdfFace(PdfFile& file, const QRawFont& font, std::string key)
         // Outlines are drawn as Qt gives them: nothing is slanted or emboldened.
         bold_ = italic_ = true;
     }
-    glyphs_.push_back({0, QString(), advanceOf(0)});  // code 0: .notdef
+    // The first font holds code 0, .notdef; further Type 3 fonts are
+    // numbered as their first glyph arrives.
+    objects_.push_back(file_.reserve());
+    glyphs_.push_back({0, QString(), advanceOf(0)});
 }
 
 PdfFace::~PdfFace() = default;

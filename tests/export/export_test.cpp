@@ -1,8 +1,10 @@
 // ExportTo and the export filters: the steps a filter sees, cancelling and
 // failing without leaving files, the registry, the PDF filter's pages, texts
 // and fonts, and the spreadsheet filter's cells.
+#include "core/dbdataset.h"
 #include "core/exportfilter.h"
 #include "core/pagebuilder_support.h"
+#include "data/csvdataset.h"
 #include "documents/design_outlines.h"
 #include "export/pdfexport.h"
 #include "export/sheetlayout.h"
@@ -196,10 +198,10 @@ TEST_F(ExportTest, PdfHasOnePageOfThePapersSizeWithItsTextsPerPreparedPage)
     EXPECT_NE(sizes.find("Page    3 size:  842 x 595 pts (A4)"), std::string::npos) << sizes;
     const std::string images = docs::run("pdfimages", {"-list", file}).out;
     EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << "vector pages, no pictures:\n" << images;
-    // Qt embeds only the glyphs used (without tagging the names as subsets):
-    // the Chinese font's file alone is megabytes. Their outlines are read
-    // unhinted through the program's glyph loader, which must be linked in
-    // (hinting would read glyphs across the whole font file).
+    // Only the glyphs used are embedded: the Chinese font's file alone is
+    // megabytes. Outlines of faces embedded as Type 3 are read unhinted
+    // through the program's glyph loader, which must be linked in (hinting
+    // would read glyphs across the whole font file).
     EXPECT_TRUE(platform::designOutlinesInPdf());
     const std::vector<docs::PdfFont> fonts = docs::pdfFonts(file);
     EXPECT_FALSE(fonts.empty());
@@ -225,6 +227,50 @@ TEST_F(ExportTest, PdfDrawsCharactersOutsideTheFontWithAFallback)
     EXPECT_GE(fonts.size(), 2u);
     for (const docs::PdfFont& font : fonts)
         EXPECT_TRUE(font.embedded) << font.name;
+}
+
+// A long list to PDF, its pages through the page store: 6000 rows of a CSV
+// file two to a page under a page header, their total after the last row.
+TEST_F(ExportTest, ThreeThousandPageListHasEveryPageAndItsTotal)
+{
+    QFile csv(path("rows.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("id,amount\n");
+    for (int i = 1; i <= 6000; ++i)
+        csv.write(QByteArray::number(i) + "," + QByteArray::number(i) + "\n");
+    csv.close();
+    auto* rows = new platform::CsvDataSet;
+    rows->FileName = gbk(csv.fileName());
+    auto* dataset = new TKSDBDataset(&host);
+    dataset->setName("Rows");
+    dataset->insertComponent(rows);
+    dataset->SetDataSet(rows);
+
+    TKSReportPage& page = addPage();
+    addBand(page, ksbtPageHeader, "H", 0, kLine);
+    addMemo(page, "Page [_KS_Page]", 1000, 0);
+    TKSBand& data = addBand(page, ksbtMasterData, "M", 20000, kLine);
+    data.SetDataSetName("Rows");
+    data.LinesPerPage = 2;
+    addMemo(page, "Row [Rows.id]", 1000, 20000);
+    addBand(page, ksbtFooter, "F", 40000, kLine).SetDataBandName("M");
+    addMemo(page, "Total [SUM([Rows.amount])]", 1000, 40000);
+    report->EndPages.MemoryBudget = 64 * 1024;
+    ASSERT_TRUE(prepare()) << report->ErrorText;
+    ASSERT_EQ(pages(), 3000);
+    EXPECT_GT(report->EndPages.StoredPageCount(), 2000);
+
+    const QString file = path("long.pdf");
+    ASSERT_TRUE(report->ExportTo(registered(false), gbk(file)));
+    EXPECT_EQ(docs::pdfInfo(file, "Pages"), "3000");
+    const std::string first = docs::pdfText(file, 1);
+    for (const char* text : {"Page 1\n", "Row 1\n", "Row 2\n"})
+        EXPECT_NE(first.find(text), std::string::npos) << text << " in " << first;
+    EXPECT_EQ(first.find("Row 3\n"), std::string::npos);
+    const std::string last = docs::pdfText(file, 3000);
+    for (const char* text : {"Page 3000\n", "Row 5999\n", "Row 6000\n", "Total 18003000"})
+        EXPECT_NE(last.find(text), std::string::npos) << text << " in " << last;
+    EXPECT_LT(QFile(file).size(), 3000 * 1500) << "a page of three short lines is small";
 }
 
 TEST_F(ExportTest, UnwritableOrStoppedPdfLeavesNoFile)

@@ -31,10 +31,10 @@ mime_xml=$prefix/share/mime/packages/tabellomatics.xml
 hicolor=$prefix/share/icons/hicolor
 
 # --- the programs: only system libraries, no search path into the build tree
-for program in tearvello tabellomatics; do
-    binary=$prefix/bin/$program
+for program in bin/tearvello bin/tabellomatics libexec/tabellomatics/tabellomatics-full; do
+    binary=$prefix/$program
     if [[ ! -x $binary ]]; then
-        fail "$program is not installed in bin/"
+        fail "$program is not installed"
         continue
     fi
     unresolved=$(ldd "$binary" | grep 'not found')
@@ -61,6 +61,11 @@ fi
 "$prefix/bin/tabellomatics" sticker --ad 开业大酬宾 --address 人民路88号 --phone 13912345678 \
     -o sheet.ksp >/dev/null || fail "tabellomatics sticker -o sheet.ksp"
 "$prefix/bin/tabellomatics" sticker -o form.ksf >/dev/null || fail "tabellomatics sticker -o form.ksf"
+# A template goes to the full tool, found from the installed tool.
+# (The sheet's template ends in its script there: it has no main window.)
+handed=$(QT_QPA_PLATFORM=offscreen "$prefix/bin/tabellomatics" render form.ksf -o form.ksp 2>&1 || true)
+[[ $handed == *"Script Error"* ]] ||
+    fail "tabellomatics render form.ksf (handed over to tabellomatics-full): $handed"
 cp sheet.ksp sheet-without-extension
 cp form.ksf form-without-extension
 

@@ -67,6 +67,22 @@ TEST(MemoryStream, SetSizeTruncatesAndClampsPosition)
     EXPECT_EQ(s.bytes(), std::string_view("ab\0\0", 4));
 }
 
+// The buffer grows ahead of the stream: what lies past the end after a
+// shrink must still read as zeros once a write reaches beyond it.
+TEST(MemoryStream, BytesPastAShrunkEndComeBackAsZeros)
+{
+    MemoryStream s;
+    const std::string letters(100, 'x');
+    s.write(letters.data(), letters.size());
+    s.setSize(10);
+    s.seek(50);
+    s.write("z", 1);
+    EXPECT_EQ(s.bytes(), letters.substr(0, 10) + std::string(40, '\0') + "z");
+    s.seek(0);
+    s.write("ab", 2);
+    EXPECT_EQ(s.size(), 51) << "writing inside keeps the size";
+}
+
 TEST(MemoryStream, WrappedBytesAreReadOnlyAndSurviveMoves)
 {
     const std::string owner = "wrapped";

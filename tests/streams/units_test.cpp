@@ -6,6 +6,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 TEST(Units, ToInternalUnits)
@@ -74,6 +75,22 @@ TEST(Units, WholePixelsRoundTwiceWithTiesToEven)
     };
     for (const auto& c : cases)
         EXPECT_EQ(toScreenPixels(c.value, c.unit), c.expected) << c.value << " in unit " << c.unit;
+}
+
+TEST(Units, RoundingTiesGoToTheEvenNeighbour)
+{
+    const std::pair<double, std::int32_t> cases[] = {
+        {0.5, 0},          {1.5, 2},          {2.5, 2},          {-0.5, 0},     {-1.5, -2},
+        {-2.5, -2},        {2.4999999, 2},    {2.5000001, 3},    {-2.6, -3},    {-0.4, 0},
+        {1e10, INT32_MAX}, {-1e10, INT32_MIN}, {4503599627370497.0, INT32_MAX}, {1048576.5, 1048576},
+        {std::nan(""), 0},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(roundHalfEven(value), expected) << value;
+    EXPECT_DOUBLE_EQ(roundDecimalsHalfEven(0.125, 2), 0.12);
+    EXPECT_DOUBLE_EQ(roundDecimalsHalfEven(0.375, 2), 0.38);
+    EXPECT_DOUBLE_EQ(roundDecimalsHalfEven(-1.2345, 3), -1.234);
+    EXPECT_TRUE(std::signbit(roundDecimalsHalfEven(-0.0001, 2))) << "the sign of a value rounded to zero stays";
 }
 
 TEST(Units, DesignUnitIsProcessWide)

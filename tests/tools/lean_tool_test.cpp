@@ -1,0 +1,140 @@
+// The tool's two programs: writing the sheet to a file loads no window,
+// printing or SQL library and asks no print server; the same command gives
+// byte-identical files with or without a print server; runs that need more
+// continue in tabellomatics-full, which must lie beside the tool.
+#include "support/document_readers.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <string>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kTool = QStringLiteral(TK_BINARY_DIR "/bin/tabellomatics");
+
+testrun::ProcessRun runWith(const QString& program, const QStringList& arguments,
+                            std::vector<std::pair<QString, QString>> environment = {})
+{
+    return testrun::runProcess(program, arguments, {std::move(environment), {}, 300000});
+}
+
+class LeanToolTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    static QStringList sticker(const QString& output)
+    {
+        return {"sticker", "--ad", "开业大酬宾", "--address", "人民路88号", "--phone", "13912345678", "-o", output};
+    }
+    static QByteArray bytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+TEST_F(LeanToolTest, WritingTheSheetLoadsNoWindowPrintingOrSqlLibrary)
+{
+    for (const char* output : {"sheet.pdf", "sheet.ksp", "sheet.png"}) {
+        const testrun::ProcessRun run = runWith(kTool, sticker(file(output)), {{"LD_DEBUG", "files"}});
+        ASSERT_EQ(run.status, 0) << output;
+        ASSERT_NE(run.err.find("libQt6Gui"), std::string::npos) << "LD_DEBUG lists the libraries loaded";
+        for (const char* library : {"libQt6Widgets", "libQt6Sql", "libQt6PrintSupport", "libcups"})
+            EXPECT_EQ(run.err.find(library), std::string::npos) << library << " loaded writing " << output;
+    }
+}
+
+// A print server that only notices who knocks.
+struct ListeningPort {
+    int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    ListeningPort()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(socket, 8) == 0
+            && getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~ListeningPort() { close(socket); }
+    bool knocked() const
+    {
+        pollfd waiting{socket, POLLIN, 0};
+        return poll(&waiting, 1, 200) > 0;
+    }
+};
+
+// Files are prepared on the virtual printer: no run that writes a file asks
+// the print server anything.
+TEST_F(LeanToolTest, RunsThatWriteFilesAskNoPrintServer)
+{
+    ListeningPort server;
+    ASSERT_GT(server.port, 0);
+    const std::vector<std::pair<QString, QString>> environment{
+        {"CUPS_SERVER", "127.0.0.1:" + QString::number(server.port)}};
+    ASSERT_EQ(runWith(kTool, {"sticker", "-o", file("sheet.ksf")}, environment).status, 0);
+    const QList<QStringList> runs{sticker(file("sheet.pdf")), sticker(file("sheet.ksp")),
+                                  {"render", file("sheet.ksp"), "-o", file("prepared.png")}};
+    for (const QStringList& arguments : runs) {
+        const testrun::ProcessRun run = runWith(kTool, arguments, environment);
+        EXPECT_EQ(run.status, 0) << arguments.join(' ').toStdString() << "\n" << run.err;
+    }
+    // A template goes on to the full tool and is prepared there; the sheet's
+    // own template ends in its script (no main window to find), the report
+    // made and its printer chosen by then.
+    const testrun::ProcessRun fromTemplate =
+        runWith(kTool, {"render", file("sheet.ksf"), "-o", file("template.pdf")}, environment);
+    EXPECT_EQ(fromTemplate.status, 1);
+    EXPECT_NE((fromTemplate.out + fromTemplate.err).find("Script Error"), std::string::npos) << fromTemplate.err;
+    EXPECT_FALSE(server.knocked()) << "a run asked the print server";
+}
+
+TEST_F(LeanToolTest, TheSameStickerCommandGivesTheSameFilesWithOrWithoutAPrintServer)
+{
+    const char* server = std::getenv("CUPS_SERVER");
+    if (!server || !*server)
+        GTEST_SKIP() << "no test print server (scripts/cups.sh)";
+    for (const char* extension : {"ksp", "pdf"}) {
+        const QString with = file((std::string("with.") + extension).c_str());
+        const QString without = file((std::string("without.") + extension).c_str());
+        ASSERT_EQ(runWith(kTool, sticker(with), {{"CUPS_SERVER", QString::fromLocal8Bit(server)}}).status, 0);
+        // Nothing listens on port 1: no print server at all.
+        ASSERT_EQ(runWith(kTool, sticker(without), {{"CUPS_SERVER", "127.0.0.1:1"}}).status, 0);
+        const QByteArray a = bytes(with), b = bytes(without);
+        EXPECT_FALSE(a.isEmpty()) << extension;
+        EXPECT_TRUE(a == b) << extension << " files differ";
+        // And once more: the same bytes on the next run.
+        ASSERT_EQ(runWith(kTool, sticker(without), {{"CUPS_SERVER", "127.0.0.1:1"}}).status, 0);
+        EXPECT_TRUE(bytes(without) == a) << extension << " differs from run to run";
+    }
+}
+
+TEST_F(LeanToolTest, RunsBeyondTheLeanToolNeedTheFullToolBesideIt)
+{
+    // Help lists every command, also those only the full tool runs.
+    const testrun::ProcessRun help = runWith(kTool, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* command : {"preview", "printers", "sticker", "render"})
+        EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+
+    const QString alone = file("tabellomatics");
+    ASSERT_TRUE(QFile::copy(kTool, alone));
+    const testrun::ProcessRun printers = runWith(alone, {"printers"});
+    EXPECT_EQ(printers.status, 1);
+    EXPECT_NE(printers.err.find("needs tabellomatics-full"), std::string::npos) << printers.err;
+    EXPECT_EQ(runWith(alone, sticker(file("alone.ksp"))).status, 0) << "the sheet needs no more";
+    EXPECT_EQ(runWith(alone, {"--version"}).status, 0);
+}
