@@ -67,15 +67,17 @@ int RenderPreparedPages(TKSReport& report, const std::string& output, int dpi)
         const std::string file = pageFileName(output, i + 1, pages.Count());
         auto out = std::make_unique<platform::OutputFile>(platform::utf8ToGbk(file));
         if (!out->open() || !platform::writePng(canvas, *out)) {
-            const std::string reason = out->error().empty() ? "cannot write '" + file + "'" : out->error();
-            std::fprintf(stderr, "tabellomatics: %s\n", platform::gbkToUtf8(reason).c_str());
+            const std::string reason = out->reason().empty() ? "the picture could not be made" : out->reason();
+            std::fprintf(stderr, "tabellomatics: cannot write '%s': %s\n", file.c_str(),
+                         platform::gbkToUtf8(reason).c_str());
             return 1;
         }
         files.push_back(std::move(out));
     }
     for (auto& file : files) {
         if (!file->commit()) {
-            std::fprintf(stderr, "tabellomatics: %s\n", platform::gbkToUtf8(file->error()).c_str());
+            std::fprintf(stderr, "tabellomatics: cannot write '%s': %s\n", platform::gbkToUtf8(file->path()).c_str(),
+                         platform::gbkToUtf8(file->reason()).c_str());
             return 1;
         }
     }

@@ -83,6 +83,7 @@ OutputFile::~OutputFile()
 
 bool OutputFile::fail(const std::string& reason)
 {
+    reason_ = reason;
     error_ = "The file \"" + path_ + "\" cannot be written: " + reason;
     impl_->temporary.reset();
     if (!impl_->temporaryName.isEmpty())

@@ -35,7 +35,8 @@ public:
     // Puts the bytes under the output name (finishing first); false, with
     // error() set, when they could not all be written there.
     bool commit();
-    const std::string& error() const { return error_; }  // engine text
+    const std::string& error() const { return error_; }  // engine text, naming the file
+    const std::string& reason() const { return reason_; }  // the error without the name
     const std::string& path() const { return path_; }
 
 private:
@@ -44,7 +45,7 @@ private:
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    std::string path_, error_;
+    std::string path_, error_, reason_;
 };
 
 } // namespace platform
