@@ -71,13 +71,13 @@ int find(int argc, char** argv)
     }
     if (!std::filesystem::is_regular_file(options.input)) {
         std::fprintf(stderr, "tabellomatics find: cannot read '%s'\n", options.input.c_str());
-        return 2;
+        return 1;
     }
     auto app = MakeToolApplication();
     TKSReport report;
     try {
-        if (!loadPages(report, options.input))
-            return 2;
+        if (!loadPages(report, options.input) || !CheckPagesReadable(report, "find"))
+            return 1;
         const TKSTextQuery query{SearchKey(platform::utf8ToGbk(options.text), options.caseSensitive),
                                  options.caseSensitive, options.wholeWords};
         bool found = false;
@@ -97,7 +97,7 @@ int find(int argc, char** argv)
         return found ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tabellomatics find: %s\n", platform::gbkToUtf8(error.what()).c_str());
-        return 2;
+        return 1;
     }
 }
 

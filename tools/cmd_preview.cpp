@@ -7,10 +7,13 @@
 
 #include "core/report.h"
 #include "platform/dialogs.h"
+#include "platform/gbk.h"
+#include "platform/outputfile.h"
 #include "preview/previewform.h"
 #include "preview/report_windows_impl.h"
 
 #include <QApplication>
+#include <QFileDevice>
 #include <QTimer>
 #include <QWidget>
 
@@ -60,7 +63,8 @@ void screenshotWhenShown(const std::string& path, int& status)
             return;
         }
         QApplication::processEvents();
-        if (!form->widget()->grab().save(QString::fromStdString(path), "PNG")) {
+        platform::OutputFile out(platform::utf8ToGbk(path));
+        if (!out.open() || !form->widget()->grab().save(&out.device(), "PNG") || !out.commit()) {
             std::fprintf(stderr, "tabellomatics preview: cannot write '%s'\n", path.c_str());
             status = 1;
         }
@@ -82,12 +86,16 @@ int preview(int argc, char** argv)
     auto app = MakeWindowApplication("preview");
     InstallReportWindows();
     TKSReport report;
-    if (!LoadReportInput(report, options.input, "preview", options.trusted))
+    // Preparing shows the progress window: its Cancel ends a long run or a
+    // script in a loop.
+    if (!LoadReportInput(report, options.input, "preview", options.trusted, {}, true))
         return 1;
     if (report.EndPages.Count() == 0) {
         std::fprintf(stderr, "tabellomatics preview: '%s' has no pages\n", options.input.c_str());
         return 1;
     }
+    if (!CheckPagesReadable(report, "preview"))
+        return 1;
     // Errors while reading were printed; the window's own messages (a file
     // opened from it that is no report...) are real message boxes.
     platform::setDialogMode(platform::DialogMode::Qt);
@@ -103,6 +111,6 @@ const ToolCommandRegistration registration(
     {"preview", "FILE.ksp|FILE.ksf [--screenshot OUT.png] [--trusted]",
      "opens the preview window on prepared pages (a template is prepared first; --trusted: its script may "
      "change files); --screenshot writes the window as PNG and closes it",
-     &preview});
+     &preview, kAcceptsTimeout});
 
 } // namespace

@@ -15,7 +15,12 @@
 #include "core/report.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
+#include "platform/outputfile.h"
 #include "streams/stream.h"
+
+#include <QDir>
+#include <QFileDevice>
+#include <QTemporaryFile>
 
 #include <cstdio>
 #include <cstring>
@@ -28,8 +33,6 @@
 #include <string>
 #include <utility>
 
-#include <unistd.h>
-
 namespace {
 
 bool endsWith(const std::string& text, const char* suffix)
@@ -38,11 +41,12 @@ bool endsWith(const std::string& text, const char* suffix)
     return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
+// Whole or not at all, as every output of the tool (an older file stays on failure).
 bool writeFile(const std::string& path, const std::string& bytes)
 {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
+    platform::OutputFile out(platform::utf8ToGbk(path));
+    return out.open() && out.device().write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size())
+           && out.commit();
 }
 
 // Replaces the stored ReportData of a form text by the sheet described in code
@@ -193,19 +197,19 @@ int prepareAndWrite(TStickerSheet& sheet, const Options& o)
 // until the job draws them, so memory does not grow with the rows.
 int printBatch(TStickerSheet& sheet, const Options& o)
 {
-    struct TemporaryFile {
-        std::filesystem::path path;
-        ~TemporaryFile()
-        {
-            std::error_code ignored;
-            if (!path.empty())
-                std::filesystem::remove(path, ignored);
-        }
-    } temporary;
+    // Made exclusively under an unpredictable name (never through a link
+    // someone planted there) and removed with this object; the batch's save
+    // renames its own new file onto this name, which does not follow links either.
+    QTemporaryFile temporary(QDir::tempPath() + QStringLiteral("/tabellomatics-batch-XXXXXX.ksp"));
     std::filesystem::path file = o.out;
     if (o.out.empty()) {
-        file = temporary.path = std::filesystem::temp_directory_path()
-                                / ("tabellomatics-batch-" + std::to_string(static_cast<long long>(::getpid())) + ".ksp");
+        if (!temporary.open()) {
+            std::fprintf(stderr, "tabellomatics sticker: no temporary file for the batch: %s\n",
+                         temporary.errorString().toLocal8Bit().constData());
+            return 1;
+        }
+        temporary.close();
+        file = temporary.fileName().toStdString();
     }
     if (const int status = RunStickerBatch(sheet, o.csv, file.string()); status != 0)
         return status;

@@ -3,14 +3,17 @@
 
 #include "core/endpages.h"
 #include "core/report.h"
-#include "graphics/image_canvas.h"
+#include "graphics/image_canvas_png.h"
 #include "platform/gbk.h"
+#include "platform/outputfile.h"
 #include "streams/units.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -35,6 +38,9 @@ int RenderPreparedPages(TKSReport& report, const std::string& output, int dpi)
         return 1;
     }
     const double factor = dpi / 96.0;
+    // Every page's file waits finished but uncommitted until the last page is
+    // drawn: a failure on any page leaves no page file (and every older file) as it was.
+    std::vector<std::unique_ptr<platform::OutputFile>> files;
     for (int i = 0; i < pages.Count(); ++i) {
         TKSEndPage& page = *pages.Page(i);
         const double width = std::max(1.0, std::nearbyint(page.PageWidth / 254.0 * dpi));
@@ -46,13 +52,32 @@ int RenderPreparedPages(TKSReport& report, const std::string& output, int dpi)
                          i + 1, width, height, dpi, static_cast<long long>(kMaxRasterPixels / 1000000));
             return 1;
         }
+        // A page whose objects cannot be read is an error, not a blank picture.
+        try {
+            pages.LoadPage(i, true);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "tabellomatics: page %d cannot be read: %s\n", i + 1,
+                         platform::gbkToUtf8(error.what()).c_str());
+            return 1;
+        }
         platform::ImageCanvas canvas(static_cast<int>(width), static_cast<int>(height));
         pages.DrawBackground(i, canvas, {0, 0}, factor);
         pages.DrawPage(i, canvas, {0, 0, static_cast<int>(width), static_cast<int>(height)});
         pages.FreePage(i);
         const std::string file = pageFileName(output, i + 1, pages.Count());
-        if (!platform::savePng(canvas, platform::utf8ToGbk(file))) {
-            std::fprintf(stderr, "tabellomatics: cannot write '%s'\n", file.c_str());
+        auto out = std::make_unique<platform::OutputFile>(platform::utf8ToGbk(file));
+        if (!out->open() || !platform::writePng(canvas, *out)) {
+            const std::string reason = out->reason().empty() ? "the picture could not be made" : out->reason();
+            std::fprintf(stderr, "tabellomatics: cannot write '%s': %s\n", file.c_str(),
+                         platform::gbkToUtf8(reason).c_str());
+            return 1;
+        }
+        files.push_back(std::move(out));
+    }
+    for (auto& file : files) {
+        if (!file->commit()) {
+            std::fprintf(stderr, "tabellomatics: cannot write '%s': %s\n", platform::gbkToUtf8(file->path()).c_str(),
+                         platform::gbkToUtf8(file->reason()).c_str());
             return 1;
         }
     }

@@ -2,6 +2,7 @@
 // template with its errors printed.
 #include "report_input.h"
 
+#include "core/endpages.h"
 #include "core/report.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
@@ -60,12 +61,12 @@ bool IsPreparedFile(const std::string& path)
 }
 
 bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char* command, bool trusted,
-                         const std::vector<DataOption>& data)
+                         const std::vector<DataOption>& data, bool progressWindow)
 {
     platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
-    report.ShowProgress = false;
     report.LoadFromStream(file);
     report.TemplateTrusted = trusted;  // loading cleared it
+    report.ShowProgress = progressWindow;
     if (!report.ErrorFlag && report.owner()) {
         BindDataSources(*report.owner(), data);
         const std::vector<std::string> missing = MissingDataSources(report, *report.owner());
@@ -83,7 +84,7 @@ bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char*
 }
 
 bool LoadReportInput(TKSReport& report, const std::string& path, const char* command, bool trusted,
-                     const std::vector<DataOption>& data)
+                     const std::vector<DataOption>& data, bool progressWindow)
 {
     platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
     if (TKSReport::IsPreparedStream(file)) {
@@ -98,5 +99,24 @@ bool LoadReportInput(TKSReport& report, const std::string& path, const char* com
                      path.c_str());
         return false;
     }
-    return PrepareTemplateFile(report, path, command, trusted, data);
+    return PrepareTemplateFile(report, path, command, trusted, data, progressWindow);
+}
+
+bool CheckPagesReadable(TKSReport& report, const char* command)
+{
+    TKSEndPages& pages = report.EndPages;
+    for (int i = 0; i < pages.Count(); ++i) {
+        const bool held = pages.Page(i)->LoadedPage() != nullptr;
+        try {
+            if (!held)
+                pages.LoadPage(i, false);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "tabellomatics %s: page %d cannot be read: %s\n", command, i + 1,
+                         platform::gbkToUtf8(error.what()).c_str());
+            return false;
+        }
+        if (!held)
+            pages.FreePage(i);
+    }
+    return true;
 }

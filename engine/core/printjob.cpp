@@ -235,6 +235,14 @@ void TKSPrintJob::printPage(int index)
     pages.FreePage(index);  // a page the preview still holds reloads with the printer's metrics
     printer_.FillPrintMetrics(page.PrintMetrics);
     const platform::Rect r = pageRect(page.PrintMetrics);
+    // A page whose objects cannot be read fails the job (nothing reaches the
+    // queue) instead of printing as a blank sheet.
+    try {
+        pages.LoadPage(index, false);
+    } catch (const std::exception& error) {
+        page.PrintMetrics = own;
+        throw EKSPrintJobError(textWith(uitext::PrintFailed, error.what()));
+    }
     drawBackground(page, r);
     pages.DrawPage(index, printer_.Canvas(), r, true);
     pages.FreePage(index);

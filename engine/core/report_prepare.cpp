@@ -20,6 +20,17 @@ using platform::Variant;
 
 namespace {
 
+// Shows the progress window (when there is one) at the start of a pass.
+void showProgress(TKSProgressWindow* window, std::string& prefix, const std::string& caption, bool finalPass)
+{
+    if (!window)
+        return;
+    window->SetCaption(caption);
+    prefix = platform::loadText(finalPass ? uitext::ProcessingPage : uitext::FirstPass);
+    window->SetLine1(prefix + "  1");
+    window->Show();
+}
+
 bool containsText(const std::string& upperText, const char* what)
 {
     return upperText.find(what) != std::string::npos;
@@ -129,6 +140,9 @@ void TKSReport::BuildReport(bool firstRun, bool finalPass)
     OnScriptEndReport = {};
     try {
         interpreter_->setPas(Script);
+        // The window, and its Cancel, is up before the script runs: a script
+        // stuck in its Main or its begin event can be stopped from there.
+        showProgress(progress_.get(), progressPrefix_, progressCaption(), finalPass);
         if (firstRun)
             runScript();
         runPass(firstRun, finalPass);
@@ -208,12 +222,7 @@ void TKSReport::runPass(bool /*firstRun*/, bool finalPass)
     PreparedPageNo = 0;
     Dictionary.ResetPass();
     fire(OnScriptBeginReport);
-    if (progress_) {
-        progress_->SetCaption(progressCaption());
-        progressPrefix_ = platform::loadText(finalPass_ ? uitext::ProcessingPage : uitext::FirstPass);
-        progress_->SetLine1(progressPrefix_ + "  1");
-        progress_->Show();
-    }
+    showProgress(progress_.get(), progressPrefix_, progressCaption(), finalPass);
     RunPageLoop();
     EndPages.FinishPage(EndPages.Count() - 1);
     TotalPages = EndPages.Count();

@@ -10,10 +10,10 @@
 #include "documents/pdf_fonts.h"
 #include "documents/pdf_paint_engine.h"
 #include "platform/diskpath.h"
+#include "platform/outputfile.h"
 #include "platform/qtext.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -38,7 +38,7 @@ int pixels(double tenthsOfMillimetre, int dpi)
 
 struct PdfDocument::Writer {
     std::unique_ptr<QTemporaryFile> temporary;
-    std::unique_ptr<QSaveFile> named;
+    std::unique_ptr<OutputFile> named;
     std::unique_ptr<PdfFile> file;
     std::unique_ptr<PdfFonts> fonts;
     std::unique_ptr<PdfPaintEngine> engine;
@@ -48,7 +48,7 @@ struct PdfDocument::Writer {
     std::string mediaBox;  // of the open page
     bool pageOpen = false;
 
-    QIODevice* output() { return temporary ? static_cast<QIODevice*>(temporary.get()) : named.get(); }
+    QIODevice* output() { return temporary ? static_cast<QIODevice*>(temporary.get()) : &named->device(); }
 
     void endPage()
     {
@@ -88,9 +88,9 @@ bool PdfDocument::open()
             return false;
         }
     } else {
-        writer_->named = std::make_unique<QSaveFile>(QString::fromStdString(diskPathText(fileName_)));
-        if (!writer_->named->open(QIODevice::WriteOnly)) {
-            error_ = "the file " + fileName_ + " cannot be written: " + fromQString(writer_->named->errorString());
+        writer_->named = std::make_unique<OutputFile>(fileName_);
+        if (!writer_->named->open()) {
+            error_ = writer_->named->error();
             writer_.reset();
             return false;
         }
@@ -184,12 +184,12 @@ bool PdfDocument::finish()
     bool ok = error_.empty();
     if (ok && w.temporary)
         ok = w.temporary->flush();
-    else if (ok)
-        ok = w.named->commit();
-    else if (w.named)
-        w.named->cancelWriting();
+    else if (ok && !w.named->commit())
+        error_ = w.named->error();
     if (!ok && error_.empty())
         error_ = "the print document could not be written: " + fromQString(w.output()->errorString());
+    if (!error_.empty())
+        ok = false;
     return ok;
 }
 
@@ -199,9 +199,7 @@ void PdfDocument::discard()
     if (!writer_)
         return;
     writer_->canvas.reset();
-    if (writer_->named)
-        writer_->named->cancelWriting();
-    writer_.reset();  // a temporary file is removed with its object
+    writer_.reset();  // an uncommitted or temporary file is removed with its object
 }
 
 std::string PdfDocument::path() const

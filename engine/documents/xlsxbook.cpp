@@ -5,6 +5,7 @@
 // processes that never write a spreadsheet need not map.
 #include "documents/xlsxbook.h"
 
+#include "documents/xlsxtext.h"
 #include "platform/gbk.h"
 #include "platform/runtimelibrary.h"
 #include "streams/savefilestream.h"
@@ -194,7 +195,8 @@ int XlsxBook::addSheet(std::string_view gbkName)
 
 void XlsxBook::writeText(int sheet, int row, int column, std::string_view gbk, const XlsxCellStyle& style)
 {
-    check(xlsx().worksheet_write_string(impl_->sheet(sheet), lxw_row_t(row), lxw_col_t(column), utf8(gbk).c_str(),
+    const std::string text = SpreadsheetCellText(QString::fromStdString(utf8(gbk))).toStdString();
+    check(xlsx().worksheet_write_string(impl_->sheet(sheet), lxw_row_t(row), lxw_col_t(column), text.c_str(),
                                  impl_->format(style)),
           "text cell");
 }

@@ -52,6 +52,8 @@ public:
     // most 31 characters, unique) and empty names get the library's default.
     // Returns the sheet's index.
     int addSheet(std::string_view gbkName);
+    // The text reads back as given; one over the format's limit is cut with
+    // a mark (SpreadsheetCellText).
     void writeText(int sheet, int row, int column, std::string_view gbk, const XlsxCellStyle& style);
     void writeNumber(int sheet, int row, int column, double value, const XlsxCellStyle& style);
     void setColumnWidth(int sheet, int column, double pixels);  // at 96 pixels per inch

@@ -1,15 +1,28 @@
 // PNG output of an off-screen canvas (the command-line renderer's pictures).
-#include "graphics/image_canvas.h"
+#include "graphics/image_canvas_png.h"
 
-#include "platform/diskpath.h"
+#include "platform/outputfile.h"
 
-#include <QString>
+#include <QBuffer>
+#include <QByteArray>
+#include <QFileDevice>
 
 namespace platform {
 
+// Encoded in memory first: a file that fails mid-way is then our write's
+// error, not the PNG library's (whose error path leaks in the image writer).
+bool writePng(const ImageCanvas& canvas, OutputFile& output)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    return buffer.open(QIODevice::WriteOnly) && canvas.image().save(&buffer, "PNG")
+           && output.device().write(bytes) == bytes.size() && output.finish();
+}
+
 bool savePng(const ImageCanvas& canvas, std::string_view path)
 {
-    return canvas.image().save(QString::fromStdString(diskPathText(path)), "PNG");
+    OutputFile output(path);
+    return output.open() && writePng(canvas, output) && output.commit();
 }
 
 } // namespace platform

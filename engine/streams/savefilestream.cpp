@@ -1,32 +1,30 @@
-// SaveFileStream over QSaveFile, which writes beside the target and renames
-// onto it, keeping the permissions a newly created file would get.
+// SaveFileStream over OutputFile, which writes beside the target and renames
+// onto it (or copies into a device or pipe named as the target).
 #include "streams/savefilestream.h"
 
-#include "platform/diskpath.h"
+#include "platform/outputfile.h"
 #include "platform/qtext.h"
 
-#include <QSaveFile>
-#include <QString>
+#include <QFileDevice>
 
 namespace platform {
 
 struct SaveFileStream::Impl {
-    QSaveFile file;
+    explicit Impl(std::string_view path) : output(path) {}
+    OutputFile output;
     bool committed = false;
+    QFileDevice& file() { return output.device(); }
 };
 
-SaveFileStream::SaveFileStream(std::string_view path) : impl_(std::make_unique<Impl>()), path_(path)
+SaveFileStream::SaveFileStream(std::string_view path) : path_(path)
 {
-    impl_->file.setFileName(QString::fromStdString(diskPathText(path)));
-    if (!impl_->file.open(QIODevice::WriteOnly))
-        throw StreamError("The file \"" + path_ + "\" cannot be written: " + fromQString(impl_->file.errorString()));
+    auto impl = std::make_unique<Impl>(path);
+    if (!impl->output.open())
+        throw StreamError(impl->output.error());
+    impl_ = std::move(impl);
 }
 
-SaveFileStream::~SaveFileStream()
-{
-    if (!impl_->committed)
-        impl_->file.cancelWriting();
-}
+SaveFileStream::~SaveFileStream() = default;
 
 std::size_t SaveFileStream::read(void*, std::size_t)
 {
@@ -37,31 +35,34 @@ void SaveFileStream::write(const void* buffer, std::size_t n)
 {
     if (n == 0)
         return;
-    const qint64 put = impl_->file.write(static_cast<const char*>(buffer), static_cast<qint64>(n));
+    const qint64 put = impl_->file().write(static_cast<const char*>(buffer), static_cast<qint64>(n));
     if (put != static_cast<qint64>(n))
-        throw StreamError("Stream write error in \"" + path_ + "\": " + fromQString(impl_->file.errorString()));
+        throw StreamError("Stream write error in \"" + path_ + "\": " + fromQString(impl_->file().errorString()));
 }
 
 void SaveFileStream::seek(std::int64_t position)
 {
-    if (position < 0 || !impl_->file.seek(position))
+    if (position < 0)
         throw StreamError("Stream seek error in \"" + path_ + "\" at " + std::to_string(position));
+    // Seeking writes what is buffered: a full disk shows here.
+    if (!impl_->file().seek(position))
+        throw StreamError("Stream write error in \"" + path_ + "\": " + fromQString(impl_->file().errorString()));
 }
 
 std::int64_t SaveFileStream::position() const
 {
-    return impl_->file.pos();
+    return impl_->file().pos();
 }
 
 std::int64_t SaveFileStream::size() const
 {
-    return impl_->file.size();
+    return impl_->file().size();
 }
 
 void SaveFileStream::setSize(std::int64_t size)
 {
-    if (!impl_->file.resize(size))
-        throw StreamError("Cannot resize \"" + path_ + "\": " + fromQString(impl_->file.errorString()));
+    if (!impl_->file().resize(size))
+        throw StreamError("Cannot resize \"" + path_ + "\": " + fromQString(impl_->file().errorString()));
 }
 
 void SaveFileStream::commit()
@@ -69,8 +70,8 @@ void SaveFileStream::commit()
     if (impl_->committed)
         return;
     impl_->committed = true;
-    if (!impl_->file.commit())
-        throw StreamError("The file \"" + path_ + "\" cannot be written: " + fromQString(impl_->file.errorString()));
+    if (!impl_->output.commit())
+        throw StreamError(impl_->output.error());
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "preview/progress.h"
 #include "preview/report_windows_impl.h"
 
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -92,6 +93,46 @@ private Q_SLOTS:
         QVERIFY(report.PrepareReport());
         QVERIFY(report.Terminated);
         QCOMPARE(report.EndPages.Count(), 2);
+    }
+
+    // Cancel ends a script stuck in a loop before any page: the statement
+    // watch lets the window system run and sees the report terminated.
+    void cancelEndsALoopingScript()
+    {
+        std::vector<std::string> messages;
+        platform::ScopedDialogHook hook([&](const platform::DialogRequest& request) {
+            messages.push_back(request.text);
+            return platform::DialogAnswer{};
+        });
+        PagedReport report;
+        report.Script = {"unit Report;", "", "interface", "", "implementation", "",
+                         "procedure Main;", "begin", "  while true do ;", "end;", "end."};
+        bool clicked = false, stoppedByWatchdog = false;
+        std::function<void()> clickCancel = [&] {
+            auto* form = dynamic_cast<TKSProgressForm*>(report.ProgressForm());
+            if (!form || !form->btnCancel->widget()->isVisible()) {
+                QTimer::singleShot(20, clickCancel);
+                return;
+            }
+            QTest::mouseClick(form->btnCancel->widget(), Qt::LeftButton);
+            clicked = true;
+        };
+        QTimer::singleShot(200, clickCancel);
+        // Without a working Cancel the test ends as a failure, not a hang.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            stoppedByWatchdog = true;
+            report.Terminated = true;
+        });
+        watchdog.start(60000);
+        QVERIFY(!report.PrepareReport());
+        QVERIFY(clicked);
+        QVERIFY(!stoppedByWatchdog);
+        QVERIFY(report.Terminated);
+        QCOMPARE(report.EndPages.Count(), 0);
+        QCOMPARE(messages.size(), std::size_t(1));
+        QVERIFY2(messages[0].find("User break") != std::string::npos, messages[0].c_str());
     }
 
     void noWindowWithOnProgressOrWithoutShowProgress()

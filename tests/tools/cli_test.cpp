@@ -245,7 +245,8 @@ TEST_F(ToolTest, TimeoutEndsTheCommandWithStatusOne)
     script.close();
     for (const QStringList& arguments :
          {QStringList{"render", kFixtures + "endless.ksf", "-o", file("x.png"), "--timeout", "2"},
-          QStringList{"run", "--timeout", "2", file("endless.pas")}}) {
+          QStringList{"run", "--timeout", "2", file("endless.pas")},
+          QStringList{"preview", kFixtures + "endless.ksf", "--timeout", "2"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const ToolRun run = limitedTool(arguments);
         EXPECT_EQ(run.status, 1);

@@ -130,7 +130,7 @@ TEST_F(FindToolTest, RefusesWhatItCannotSearch)
     EXPECT_EQ(tool({"find", sheet}).status, 2);
     EXPECT_EQ(tool({"find", sheet, "a", "--bogus"}).status, 2);
     const ToolRun missing = tool({"find", dir->filePath("missing.ksp"), "a"});
-    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.status, 1) << "an error, as every command's";
     EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
     EXPECT_TRUE(missing.out.empty());
 }

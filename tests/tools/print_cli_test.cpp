@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -247,6 +248,44 @@ TEST_F(PrintToolTest, StickerBatchPrintsAsOneJob)
 
     EXPECT_EQ(tool({"sticker", "--csv", csv, "--print", "-o", file("x.pdf")}).status, 2)
         << "a printed batch writes no PDF";
+}
+
+// The printed batch's temporary file has a name no other user can guess:
+// links planted at the names process ids would give are not followed, and
+// nothing is left in the temporary folder.
+TEST_F(PrintToolTest, StickerBatchFollowsNoPlantedLink)
+{
+    REQUIRE_TEST_SERVER();
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString victim = file("victim.txt");
+    {
+        std::ofstream out(victim.toStdString(), std::ios::binary);
+        out << "precious";
+    }
+    std::ifstream lastPid("/proc/sys/kernel/ns_last_pid");
+    long last = 0;
+    ASSERT_TRUE(lastPid >> last);
+    constexpr int kPlanted = 3000;  // the tool's (and its full program's) process id is among the next ones
+    for (long pid = last + 1; pid <= last + kPlanted; ++pid)
+        ASSERT_TRUE(QFile::link(victim, temp.filePath(QStringLiteral("tabellomatics-batch-%1.ksp").arg(pid))));
+    const QString csv = file("shops.csv");
+    {
+        std::ofstream out(csv.toStdString(), std::ios::binary);
+        out << "ad,address,phone\n开业,人民路1号,13900000001\n";
+    }
+    testrun::ProcessOptions options;
+    options.environment.push_back({"XDG_CONFIG_HOME", dir.filePath("config")});
+    options.environment.push_back({"TMPDIR", temp.path()});
+    const ProcessRun printed =
+        testrun::runTool({"sticker", "--csv", csv, "--print", "--printer", "tk-pdf"}, options);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printtest::pdfPageTexts(jobFile(printed)).size(), 1u);
+    std::ifstream in(victim.toStdString(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+    // (Qt may make its runtime folder there when none is set.)
+    EXPECT_EQ(QDir(temp.path()).entryList({"tabellomatics*"}, QDir::AllEntries | QDir::System).size(), kPlanted)
+        << "only the planted links";
 }
 
 TEST_F(PrintToolTest, OptionsReachTheJob)
