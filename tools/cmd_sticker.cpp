@@ -119,8 +119,9 @@ bool parse(int argc, char** argv, Options& o)
     return true;
 }
 
-// The typed texts become GBK on the sheet: a character without a GBK form
-// would print as '?', so it is refused by name instead.
+// The typed texts become engine text on the sheet, which holds every Unicode
+// character; bytes that are no UTF-8 text (an encoded unpaired surrogate, a
+// cut sequence) would print as '?', so they are refused by name instead.
 bool textsConvert(const Options& o)
 {
     const std::pair<const char*, const std::optional<std::string>*> texts[] = {
@@ -256,6 +257,6 @@ const ToolCommandRegistration registration(
     {"sticker", "[--ad TEXT] [--address TEXT] [--phone TEXT] -o OUT.ksp|OUT.png|OUT.pdf|OUT.xlsx|OUT.ksf [--dpi N]"
                 "\n          | --csv SHOPS.csv -o OUT.pdf|OUT.ksp  (either with --print [--printer NAME])",
      "prepare the sticker sheet as the print button does (.ksf: the stored template); with --csv one sheet per "
-     "row (header ad,address,phone; UTF-8 or GBK); --print prints it, a batch as one job", run, kAcceptsTimeout});
+     "row (header ad,address,phone; UTF-8 or GB 18030); --print prints it, a batch as one job", run, kAcceptsTimeout});
 
 } // namespace

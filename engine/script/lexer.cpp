@@ -5,6 +5,8 @@
 #include "script/error.h"
 #include "script/symbols.h"
 
+#include "platform/gbk.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -121,7 +123,9 @@ Scanned scanToken(std::string_view s, int pos)
                              (c == '<' && (s[i + 1] == '=' || s[i + 1] == '>')))) {
         i += 2;
     } else {
-        i += 1;
+        // Any other character, whole: no byte inside a multi-byte character
+        // starts a token of its own (a four-byte character's digits are no number).
+        i += int(platform::charLength(s, std::size_t(pos)));
     }
     out.end = i;
     out.text.assign(s.substr(std::size_t(pos), std::size_t(i - pos)));
