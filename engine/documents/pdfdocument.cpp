@@ -4,6 +4,7 @@
 #include "documents/pdfdocument.h"
 
 #include "documents/design_outlines.h"
+#include "documents/pdf_tounicode.h"
 #include "graphics/painter_canvas.h"
 #include "platform/diskpath.h"
 #include "platform/qtext.h"
@@ -22,7 +23,9 @@ namespace platform {
 struct PdfDocument::Writer {
     std::unique_ptr<QTemporaryFile> temporary;
     std::unique_ptr<QSaveFile> named;
+    std::unique_ptr<PdfTailCapture> capture;  // between the writer and the file
     std::unique_ptr<QPdfWriter> pdf;
+    GlyphLog glyphs;
     std::unique_ptr<PainterCanvas> canvas;
 
     QIODevice* device() { return temporary ? static_cast<QIODevice*>(temporary.get()) : named.get(); }
@@ -82,7 +85,8 @@ bool PdfDocument::open()
             return false;
         }
     }
-    writer_->pdf = std::make_unique<QPdfWriter>(writer_->device());
+    writer_->capture = std::make_unique<PdfTailCapture>(*writer_->device());
+    writer_->pdf = std::make_unique<QPdfWriter>(writer_->capture.get());
     writer_->pdf->setResolution(dpi_);
     writer_->pdf->setTitle(toQString(title_));
     writer_->pdf->setCreator(QStringLiteral("Tabellomatics"));
@@ -97,8 +101,10 @@ bool PdfDocument::beginPage(const PdfPageSetup& setup)
         return false;
     QPdfWriter& pdf = *writer_->pdf;
     pdf.setPageLayout(layoutOf(setup));
-    if (pages_ == 0)
+    if (pages_ == 0) {
         writer_->canvas = std::make_unique<PainterCanvas>(pdf, dpi_, dpi_);
+        writer_->canvas->setGlyphLog(&writer_->glyphs);
+    }
     else
         pdf.newPage();
     ++pages_;
@@ -117,13 +123,17 @@ bool PdfDocument::finish()
     finished_ = true;
     if (!writer_)
         return error_.empty();
+    writer_->capture->startCapture();
     writer_->canvas.reset();  // ends the painter: the PDF is written out
     writer_->pdf.reset();
-    bool ok = true;
+    // Characters beyond U+FFFF get their text in an update of the file.
+    const QByteArray update =
+        toUnicodeUpdate(writer_->capture->captured(), writer_->capture->written(), writer_->glyphs);
+    bool ok = update.isEmpty() || writer_->device()->write(update) == update.size();
     if (writer_->temporary)
-        ok = writer_->temporary->flush();
+        ok = writer_->temporary->flush() && ok;
     else
-        ok = writer_->named->commit();
+        ok = ok ? writer_->named->commit() : (writer_->named->cancelWriting(), false);
     if (!ok)
         error_ = "the print document could not be written: " + fromQString(writer_->device()->errorString());
     return ok;

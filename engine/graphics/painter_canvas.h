@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graphics/canvas.h"
+#include "graphics/glyph_log.h"
 
 #include <QFont>
 #include <QGlyphRun>
@@ -70,6 +71,10 @@ public:
 
     DeviceMetrics deviceMetrics() const override;
 
+    // Every glyph drawn from now on is noted there (null: none), in the order
+    // the paint engine meets it; the log must outlive the drawing.
+    void setGlyphLog(GlyphLog* log) { glyphLog_ = log; }
+
 protected:
     QPainter& painter() { return painter_; }
     QPaintDevice& device() { return device_; }
@@ -116,6 +121,8 @@ private:
     int dpiX_;
     int dpiY_;
     bool rasterOps_;
+    bool vectorOutput_;  // a PDF engine: fonts it can embed as outlines
+    GlyphLog* glyphLog_ = nullptr;
 
     LogicalFont logicalFont_;
     bool fontReady_ = false;  // qfont_, metrics_ and the glyph cache match logicalFont_

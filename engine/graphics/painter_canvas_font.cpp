@@ -67,7 +67,7 @@ void PainterCanvas::ensureFont()
         parkedFonts_.erase(parked);
         return;
     }
-    qfont_ = makeQFont(logicalFont_);
+    qfont_ = makeQFont(logicalFont_, vectorOutput_);
     QFontMetricsF fm(qfont_);
     metrics_.ascent = int(std::lround(fm.ascent()));
     metrics_.descent = int(std::lround(fm.descent()));

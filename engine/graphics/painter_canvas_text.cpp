@@ -101,6 +101,8 @@ void PainterCanvas::drawRuns(const std::vector<Glyph>& glyphs, const QRect& visi
                 if (indexes.isEmpty())
                     merged = run;
                 indexes += run.glyphIndexes();
+                if (glyphLog_)
+                    glyphLog_->add(run.rawFont(), run.glyphIndexes(), &run == &g.runs.front() ? g.text : QString());
                 for (const QPointF& at : run.positions())
                     positions.append(at + QPointF(double(x), 0));
             }
@@ -119,8 +121,12 @@ void PainterCanvas::drawEach(std::vector<Glyph>& glyphs, const QRect& visible)
     for (int i : order) {
         const Glyph& g = glyphs[std::size_t(i)];
         int reach = std::max(std::abs(g.advance), metrics_.height) * 2;  // glyph ink may overhang its cell
-        if (x + reach >= visible.left() && x - reach <= visible.right())
+        if (x + reach >= visible.left() && x - reach <= visible.right()) {
+            if (glyphLog_)
+                for (const QGlyphRun& run : g.runs)
+                    glyphLog_->add(run.rawFont(), run.glyphIndexes(), &run == &g.runs.front() ? g.text : QString());
             painter_.drawText(QPointF(double(x), metrics_.ascent), g.text);
+        }
         x += g.advance;
     }
 }
