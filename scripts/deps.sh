@@ -15,9 +15,9 @@ TK_PACKAGES=(
   # decoders: zbarimg, and ZXingReader for the symbologies zbar does not read
   libzint-dev zbar-tools zxing-cpp-tools
   fonts-arphic-uming fonts-wqy-zenhei fonts-liberation fonts-dejavu-core fontconfig
-  # characters beyond GBK: CJK extension blocks (Noto CJK, Hanazono), emoji in colour
+  # characters beyond GBK: CJK extension blocks (Hanazono), emoji in colour
   # for the screen and in outlines for PDF files (Symbola)
-  fonts-noto-cjk fonts-hanazono fonts-noto-color-emoji fonts-symbola
+  fonts-hanazono fonts-noto-color-emoji fonts-symbola
   cups cups-daemon cups-client libcups2-dev
   poppler-utils unzip time
   # icons rendered at build time; checks of the installed tree; the .deb (package.sh)
