@@ -138,9 +138,10 @@ TEST_F(ExportToolTest, UnwritableOutputIsAClearErrorAndLeavesNothing)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"sheet.ksp"});
 }
 
-// Every typed character reaches the sheet: through the stored template and
-// the prepared-report file, loaded again, into the PDF's extractable text
-// (CJK extension B, emoji, accented Latin, the euro sign, Hangul).
+// Every typed character reaches the sheet: through the template's script into
+// the prepared page, the prepared-report file, loaded again, into the PDF's
+// extractable text and the spreadsheet (CJK extension B, emoji, accented
+// Latin, the euro sign, Hangul).
 TEST_F(ExportToolTest, EveryTypedCharacterReachesThePdfText)
 {
     const char* ad = "𠮷野家😀";
@@ -148,19 +149,28 @@ TEST_F(ExportToolTest, EveryTypedCharacterReachesThePdfText)
     const char* phone = "139𠀀";
     const QStringList typed = {"sticker", "--ad", QString::fromUtf8(ad), "--address", QString::fromUtf8(address),
                                "--phone", QString::fromUtf8(phone), "-o"};
-    ASSERT_EQ(tool(typed + QStringList{file("typed.ksf")}).status, 0);
     ASSERT_EQ(tool(typed + QStringList{file("typed.ksp")}).status, 0);
-    ASSERT_EQ(tool({"render", file("typed.ksf"), "-o", file("again.ksp")}).status, 0);
-    for (const char* prepared : {"typed.ksp", "again.ksp"}) {
+    ASSERT_EQ(tool(typed + QStringList{file("direct.pdf")}).status, 0);
+    ASSERT_EQ(tool({"render", file("typed.ksp"), "-o", file("again.ksp")}).status, 0);
+    for (const char* prepared : {"typed.ksp", "again.ksp", "direct.pdf"}) {
         SCOPED_TRACE(prepared);
-        const QString pdf = file("typed.pdf");
-        ASSERT_EQ(tool({"render", file(prepared), "-o", pdf}).status, 0);
+        QString pdf = file(prepared);
+        if (!pdf.endsWith(".pdf")) {
+            pdf = file("typed.pdf");
+            ASSERT_EQ(tool({"render", file(prepared), "-o", pdf}).status, 0);
+        }
         const std::string text = docs::pdfText(pdf);
         for (const char* expected : {ad, "Café", "Æble", "€5", "서울", phone})
             EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
         for (const docs::PdfFont& font : docs::pdfFonts(pdf))
             EXPECT_TRUE(font.embedded && font.unicode) << font.name;
     }
+    ASSERT_EQ(tool({"render", file("typed.ksp"), "-o", file("typed.xlsx")}).status, 0);
+    std::string cells;
+    for (const std::string& text : docs::sharedStrings(file("typed.xlsx")))
+        cells += text + "\n";
+    for (const char* expected : {ad, "Café Æble €5 서울", phone})
+        EXPECT_NE(cells.find(expected), std::string::npos) << expected << " in\n" << cells;
 }
 
 // Bytes that are no character (an encoded unpaired surrogate, a cut UTF-8
