@@ -123,9 +123,12 @@ Scanned scanToken(std::string_view s, int pos)
                              (c == '<' && (s[i + 1] == '=' || s[i + 1] == '>')))) {
         i += 2;
     } else {
-        // Any other character, whole: no byte inside a multi-byte character
-        // starts a token of its own (a four-byte character's digits are no number).
-        i += int(platform::charLength(s, std::size_t(pos)));
+        // Any other byte is a token of its own, as scripts have always lexed
+        // (a double-byte character's lead byte alone). A four-byte character
+        // is one token: its second and fourth bytes are digits, which must
+        // never read as a number.
+        const std::size_t len = platform::charLength(s, std::size_t(pos));
+        i += len == 4 ? 4 : 1;
     }
     out.end = i;
     out.text.assign(s.substr(std::size_t(pos), std::size_t(i - pos)));

@@ -100,16 +100,20 @@ TEST(TextLayout, NeverSplitsMultiByteCharacters)
     RecordingCanvas canvas;
     TextMeasurer measurer(canvas);
     std::string text = gbk("电话号码abc中文x文字测试，联系人张三lili的手机𠮷野😀1𠀀2𠮷");
+    // Boundaries are known only walking from the start: a cut inside a
+    // four-byte character would still read as two pairs within its line.
+    std::vector<bool> boundary(text.size() + 1, false);
+    for (std::size_t pos = 0; pos <= text.size(); pos += pos < text.size() ? platform::charLength(text, pos) : 1)
+        boundary[pos] = true;
     for (int width = 1; width < 200; width += 3) {
         TextLayoutResult result;
         layoutText({text}, settings(width), measurer, result);
         std::string joined;
         for (std::size_t i = 0; i + 1 < result.lines.size(); ++i) {
-            const std::string& line = result.lines[i];
-            ASSERT_FALSE(line.empty());
-            for (std::size_t pos = 0; pos < line.size(); pos += platform::charLength(line, pos))
-                ASSERT_LE(pos + platform::charLength(line, pos), line.size()) << width;
-            joined += line;
+            ASSERT_FALSE(result.lines[i].empty());
+            joined += result.lines[i];
+            ASSERT_LE(joined.size(), text.size()) << width;
+            EXPECT_TRUE(boundary[joined.size()]) << "line " << i << " ends inside a character at width " << width;
         }
         EXPECT_EQ(joined, text) << width;
     }

@@ -49,7 +49,7 @@ TEST(ScriptLexer, SplitsTokensTheSameWayInBothModes)
         {"'a'#13#10", {"'a'", "'\r'", "'\n'"}},
         {"$1F $ #x", {"$1F", "$", "#", "x"}},
         {"a { c } b (* d *) c // e\r\nf", {"a", "b", "c", "f"}},
-        {"\xB5\xD8x", {"\xB5\xD8", "x"}},                  // 地: one (invalid) token
+        {"\xB5\xD8x", {"\xB5", "\xD8", "x"}},              // 地: its lead byte alone, as always
         {"\x95\x34\xB2\x35" "1", {"\x95\x34\xB2\x35", "1"}},  // 𠮷: its digit bytes are no number
         {"'\x95\x34\xB2\x35'{\x95\x34\xB2\x35}x", {"'\x95\x34\xB2\x35'", "x"}},  // in a string and a comment
         {"\xB5", {"\xB5"}},                                  // a lone lead byte at the end
