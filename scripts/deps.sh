@@ -21,6 +21,9 @@ TK_PACKAGES=(
   # decoders: zbarimg, and ZXingReader for the symbologies zbar does not read
   libzint-dev zbar-tools zxing-cpp-tools
   fonts-arphic-uming fonts-wqy-zenhei fonts-liberation fonts-dejavu-core fontconfig
+  # characters beyond GBK: CJK extension blocks (Hanazono), emoji in colour
+  # for the screen and in outlines for PDF files (Symbola)
+  fonts-hanazono fonts-noto-color-emoji fonts-symbola
   cups cups-daemon cups-client libcups2-dev
   # the tests' driverless printer (scripts/ipp-printer.sh): an IPP Everywhere printer,
   # the bus daemon it needs (the binary only, not the system bus), and the PDF filter

@@ -127,8 +127,9 @@ bool parse(int argc, char** argv, Options& o)
     return true;
 }
 
-// The typed texts become GBK on the sheet: a character without a GBK form
-// would print as '?', so it is refused by name instead.
+// The typed texts become engine text on the sheet, which holds every Unicode
+// character; bytes that are no UTF-8 text (an encoded unpaired surrogate, a
+// cut sequence) would print as '?', so they are refused by name instead.
 bool textsConvert(const Options& o)
 {
     const std::pair<const char*, const std::optional<std::string>*> texts[] = {
@@ -164,7 +165,7 @@ int prepareAndWrite(TStickerSheet& sheet, const Options& o)
         HoldPagesPlainForDrawing(report);
     if (!sheet.PrepareSheet()) {
         // A text that does not fit even at the smallest legible size is
-        // wrong input, like a character without a GBK form.
+        // wrong input, like bytes that are no character.
         if (sheet.Fit.Refused()) {
             static const char* const options[] = {"--ad", "--address", "--phone", "--qr"};
             std::fprintf(stderr, "sticker: %s: %s\n", options[static_cast<int>(sheet.Fit.refused.front())],
@@ -291,7 +292,7 @@ const ToolCommandRegistration registration(
                 "\n          | --csv SHOPS.csv -o OUT.pdf|OUT.ksp  (either with --print [--printer NAME])",
      "prepare the sticker sheet as the print button does (.ksf: the stored template); --qr puts a QR code of the "
      "text (a link or any text) in the upper frame; with --csv one sheet per row (header ad,address,phone and "
-     "an optional qr; UTF-8 or GBK); --print prints it, a batch as one job", run, kAcceptsTimeout,
+     "an optional qr; UTF-8 or GB 18030); --print prints it, a batch as one job", run, kAcceptsTimeout,
      withoutWindows});
 
 } // namespace

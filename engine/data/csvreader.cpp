@@ -1,5 +1,6 @@
 // CsvReader: a byte-level RFC 4180 state machine over a buffered file, and
-// the encoding decision (byte-order mark, UTF-8 validity, else GBK).
+// the encoding decision (byte-order mark, UTF-8 validity, else GB 18030, whose
+// bytes are engine text as they are; GBK files are GB 18030 files).
 #include "data/csvreader.h"
 
 #include "platform/gbk.h"
@@ -58,7 +59,7 @@ std::optional<TextEncoding> parseTextEncoding(std::string_view name)
         return TextEncoding::Auto;
     if (n == "utf-8" || n == "utf8")
         return TextEncoding::Utf8;
-    if (n == "gbk" || n == "gb2312" || n == "cp936")
+    if (n == "gbk" || n == "gb2312" || n == "cp936" || n == "gb18030" || n == "gb-18030")
         return TextEncoding::Gbk;
     return std::nullopt;
 }
@@ -82,7 +83,7 @@ void CsvReader::detectEncoding()
 {
     const std::string_view sample(buffer_.data(), end_);
     if (sample.starts_with("\xFF\xFE") || sample.starts_with("\xFE\xFF"))
-        throw CsvError("UTF-16 text is not read; save the file as UTF-8 or GBK");
+        throw CsvError("UTF-16 text is not read; save the file as UTF-8 or GB 18030");
     if (sample.find('\0') != std::string_view::npos)
         throw CsvError("not a text file (it contains NUL bytes)");
     if (sample.starts_with("\xEF\xBB\xBF")) {
@@ -148,7 +149,7 @@ void CsvReader::checkText(std::string_view bytes, std::size_t field) const
     const std::string where = "line " + std::to_string(recordLine_) + ", field " + std::to_string(field) + ": ";
     if (encoding_ == TextEncoding::Gbk) {
         if (invalidGbkAt(bytes) != std::string_view::npos)
-            throw CsvError(where + "bytes that are not GBK text");
+            throw CsvError(where + "bytes that are not GB 18030 text");
         return;
     }
     if (!isUtf8(bytes, false))

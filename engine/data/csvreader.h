@@ -23,7 +23,8 @@ public:
 
 enum class TextEncoding { Auto, Utf8, Gbk };
 
-// "auto", "utf-8"/"utf8", "gbk"/"gb2312"/"cp936" (any letter case); nothing otherwise.
+// "auto", "utf-8"/"utf8", "gbk"/"gb2312"/"cp936"/"gb18030" (any letter case; GBK
+// is the part of GB 18030 that has one- and two-byte codes); nothing otherwise.
 std::optional<TextEncoding> parseTextEncoding(std::string_view name);
 
 class CsvReader {

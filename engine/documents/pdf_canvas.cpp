@@ -10,6 +10,7 @@ namespace platform {
 PdfCanvas::PdfCanvas(PdfPageDevice& device, PdfPaintEngine& engine, int dpi)
     : PainterCanvas(device, dpi, dpi), engine_(engine)
 {
+    setVectorOutput();
 }
 
 void PdfCanvas::paintGlyphs(const GlyphRunView& run)

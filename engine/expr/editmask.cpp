@@ -31,7 +31,8 @@ MaskFields splitFields(std::string_view editMask)
     MaskFields fields;
     std::size_t i = 0;
     while (i < editMask.size() && editMask[i] != ';')
-        i += editMask[i] == '\\' ? 2 : platform::charLength(editMask, i);
+        i += editMask[i] == '\\' && i + 1 < editMask.size() ? 1 + platform::charLength(editMask, i + 1)
+                                                            : platform::charLength(editMask, i);
     i = std::min(i, editMask.size());
     fields.mask = editMask.substr(0, i);
     if (i >= editMask.size())

@@ -1,6 +1,6 @@
 // Scanning of expression text shared by the parser and the function splitter.
-// Every walk steps over double-byte characters whole, so a trail byte that
-// looks like "[" or "'" never counts.
+// Every walk steps over multi-byte characters whole (platform::charLength), so
+// a trail byte that looks like "[" or "'" never counts.
 #include "expr/exprtext.h"
 
 #include "platform/gbk.h"

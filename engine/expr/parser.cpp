@@ -214,7 +214,10 @@ private:
 
     void readOperand()
     {
-        std::size_t prefixLength = source_[pos_] == '%' ? std::min<std::size_t>(2, source_.size() - pos_) : 0;
+        // "%" and the character after it (whole, never half of one).
+        std::size_t prefixLength = 0;
+        if (source_[pos_] == '%')
+            prefixLength = pos_ + 1 < source_.size() ? 1 + platform::charLength(source_, pos_ + 1) : 1;
         std::string text(source_.substr(pos_, prefixLength));
         pos_ += prefixLength;
         bool isToken = false;
@@ -314,12 +317,10 @@ double parseNumber(std::string_view token)
 void upperInto(std::string& out, std::string_view text)
 {
     out.assign(text);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        if (platform::isLeadByte(static_cast<unsigned char>(out[i])))
-            ++i;  // the trail byte stays as it is
-        else if (out[i] >= 'a' && out[i] <= 'z')
+    // Only single-byte characters fold: no byte inside a longer one changes.
+    for (std::size_t i = 0; i < out.size(); i += platform::charLength(out, i))
+        if (out[i] >= 'a' && out[i] <= 'z')
             out[i] = static_cast<char>(out[i] - 'a' + 'A');
-    }
 }
 
 std::string unquoted(std::string_view literal)

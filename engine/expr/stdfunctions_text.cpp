@@ -1,5 +1,7 @@
 // Standard functions on texts. Lengths and positions count bytes (a GBK
-// character counts 2), but no function splits or matches inside a character.
+// character counts 2, a four-byte GB 18030 character 4), as templates of every
+// version were written against; but no function splits or matches inside a
+// character.
 #include "expr/stdfunctions_detail.h"
 
 #include "expr/displayformat.h"
@@ -22,7 +24,7 @@ std::string extractFilePath(std::string_view path)
     return std::string(path.substr(0, end));
 }
 
-// n copies of the first character of the text (a whole GBK character).
+// n copies of the first character of the text (a whole character).
 std::string stringOfChar(std::string_view text, int count)
 {
     if (text.empty() || count <= 0)
@@ -58,8 +60,8 @@ int position(std::string_view sub, std::string_view text)
 }
 
 // count bytes from the 1-based byte position from (clipped to the text),
-// in whole characters: a double-byte character is taken only when both its
-// bytes lie in the range, so no half character ever comes out.
+// in whole characters: a multi-byte character is taken only when all its
+// bytes lie in the range, so no part of a character ever comes out.
 std::string copy(std::string_view text, int from, int count)
 {
     if (from < 1)

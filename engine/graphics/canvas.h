@@ -128,7 +128,8 @@ struct DeviceMetrics {
     Point physicalOffset;  // of the printable part within the page
 };
 
-// Text is GBK bytes; one character is one single byte or one double-byte pair.
+// Text is engine text (platform/gbk.h); one character is one single byte, one
+// double-byte pair or one four-byte sequence.
 // Text is drawn with the reference point (x, y) at the top-left of the first character
 // cell, rotated counter-clockwise about it by the font's escapement. Measuring uses
 // whole-pixel advances per character, and drawing places every character at those
@@ -160,8 +161,8 @@ public:
     // --- Text
     virtual void textOut(int x, int y, std::string_view gbk) = 0;
     // rect (may be null) is used by etoOpaque and etoClipped. advances (may be null) hold the
-    // pen movement after each character, one entry per character (a double-byte character
-    // is one character; callers with per-byte values add the two entries of a pair); when
+    // pen movement after each character, one entry per character (a multi-byte character
+    // is one character; callers with per-byte values add the entries of its bytes); when
     // given, the character extra is not added. Missing entries use the measured advance
     // plus the extra.
     virtual void extTextOut(int x, int y, unsigned flags, const Rect* rect, std::string_view gbk,

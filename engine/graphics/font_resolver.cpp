@@ -63,6 +63,29 @@ QString defaultFamily()
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
+// Faces for characters the template's face and the CJK family lack: colour
+// emoji on screen (first, or HanaMin's plain pictographs would win), HanaMin A
+// (the BMP, extension A) and B (the supplementary ideographic plane), and
+// Symbola's outline symbols. Named rather than left to fontconfig's fallback,
+// whose order varies with the installed fonts and which may pick the colour
+// font for a PDF, where its bitmap glyphs come out blank.
+QStringList fallbackFamilies(bool vectorOutput)
+{
+    static const QStringList screen = [] {
+        QStringList installed;
+        for (const char* family : {"Noto Color Emoji", "HanaMinA", "HanaMinB", "Symbola"})
+            if (QFontDatabase::hasFamily(QString::fromLatin1(family)))
+                installed << QString::fromLatin1(family);
+        return installed;
+    }();
+    static const QStringList vector = [] {
+        QStringList outlines = screen;
+        outlines.removeAll(QStringLiteral("Noto Color Emoji"));
+        return outlines;
+    }();
+    return vectorOutput ? vector : screen;
+}
+
 bool isCjkFamily(const QString& family)
 {
     return family == QLatin1String(kUming) || family == QLatin1String(kZenHei);
@@ -137,14 +160,15 @@ QString cjkFallbackFamily()
     return family;
 }
 
-QFont makeQFont(const LogicalFont& lf)
+QFont makeQFont(const LogicalFont& lf, bool vectorOutput)
 {
     QString family = resolveFontFamily(lf.faceName);
     QFont font;
+    QStringList families{family};
     if (lf.charset == kGbkCharset && !isCjkFamily(family))
-        font.setFamilies({family, cjkFallbackFamily()});
-    else
-        font.setFamilies({family});
+        families << cjkFallbackFamily();
+    families << fallbackFamilies(vectorOutput);
+    font.setFamilies(families);
     font.setWeight(QFont::Weight(std::clamp(lf.weight > 0 ? lf.weight : kFontWeightNormal, 1, 1000)));
     font.setItalic(lf.italic);
     font.setUnderline(lf.underline);

@@ -21,7 +21,10 @@ QString cjkFallbackFamily();
 // QFont for a logical font: pixel size from the height (negative: character height,
 // positive: cell height), width as a horizontal stretch, weight, italic, underline and
 // strike-out. Unhinted and unkerned, so advances depend only on font and pixel size.
-// Fonts for the GBK character set fall back to the CJK family for Chinese glyphs.
-QFont makeQFont(const LogicalFont& font);
+// Fonts for the GBK character set fall back to the CJK family for Chinese glyphs;
+// every font then falls back to the faces of the CJK extension blocks and of emoji,
+// so no character that an installed face has is drawn as an empty box. Vector
+// output (PDF) takes outline emoji: colour bitmap glyphs cannot be embedded there.
+QFont makeQFont(const LogicalFont& font, bool vectorOutput = false);
 
 } // namespace platform

@@ -46,6 +46,7 @@ PainterCanvas::PainterCanvas(QPaintDevice& device, int dpiX, int dpiY)
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
     rasterOps_ = painter_.isActive() && painter_.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
+    vectorOutput_ = painter_.isActive() && painter_.paintEngine()->type() == QPaintEngine::Pdf;
     logicalFont_ = Font().logical();
 }
 

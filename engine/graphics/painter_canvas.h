@@ -73,6 +73,10 @@ public:
     DeviceMetrics deviceMetrics() const override;
 
 protected:
+    // For a paint engine of our own that embeds fonts as outlines (the
+    // constructor recognises Qt's PDF engine alone): colour bitmap faces are
+    // then left out of the fallback, their glyphs would come out blank.
+    void setVectorOutput() { vectorOutput_ = true; }
     QPainter& painter() { return painter_; }
     QPaintDevice& device() { return device_; }
     // The Qt font of the selected logical font.
@@ -143,6 +147,7 @@ private:
     int dpiX_;
     int dpiY_;
     bool rasterOps_;
+    bool vectorOutput_;  // a PDF engine: fonts it can embed as outlines
 
     LogicalFont logicalFont_;
     bool fontReady_ = false;  // qfont_, metrics_ and the glyph cache match logicalFont_

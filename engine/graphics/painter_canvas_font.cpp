@@ -26,6 +26,10 @@ std::uint32_t glyphKey(std::string_view gbk, std::size_t pos, std::size_t len)
     auto b0 = static_cast<unsigned char>(gbk[pos]);
     if (len == 1)
         return b0;
+    if (len == 4)  // lead byte first: at least 0x81300000, above every pair's key
+        return (std::uint32_t(b0) << 24) | (std::uint32_t(static_cast<unsigned char>(gbk[pos + 1])) << 16)
+               | (std::uint32_t(static_cast<unsigned char>(gbk[pos + 2])) << 8)
+               | static_cast<unsigned char>(gbk[pos + 3]);
     return 0x10000u | (std::uint32_t(b0) << 8) | static_cast<unsigned char>(gbk[pos + 1]);
 }
 
@@ -64,7 +68,7 @@ void PainterCanvas::ensureFont()
         parkedFonts_.erase(parked);
         return;
     }
-    qfont_ = makeQFont(logicalFont_);
+    qfont_ = makeQFont(logicalFont_, vectorOutput_);
     QFontMetricsF fm(qfont_);
     metrics_.ascent = int(std::lround(fm.ascent()));
     metrics_.descent = int(std::lround(fm.descent()));

@@ -137,8 +137,29 @@ void Lexer::readQuoted(std::string& out)
     out += utf8ToGbk(utf8);
 }
 
-// #NNN or #$HH: a byte below 256, else a Unicode code point.
+// #NNN or #$HH: a byte below 256, else a Unicode code point; a UTF-16
+// surrogate pair written as two codes (#55362#57271) is one character.
 void Lexer::readCharCode(std::string& out)
+{
+    unsigned long code = readCodeNumber();
+    if (code >= 0xD800 && code <= 0xDBFF && pos_ < text_.size() && text_[pos_] == '#') {
+        const std::size_t second = pos_;
+        const unsigned long low = readCodeNumber();
+        if (low >= 0xDC00 && low <= 0xDFFF)
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        else
+            pos_ = second;
+    }
+    if (code >= 0xD800 && code <= 0xDFFF)
+        fail("Unpaired surrogate #" + std::to_string(code) + " in a string");
+    if (code < 256)
+        out += static_cast<char>(code);
+    else
+        out += utf8ToGbk(utf8Of(static_cast<char32_t>(code)));
+}
+
+// The number of one #NNN or #$HH, the "#" included.
+unsigned long Lexer::readCodeNumber()
 {
     ++pos_;
     unsigned long code = 0;
@@ -153,10 +174,7 @@ void Lexer::readCharCode(std::string& out)
     auto [end, err] = std::from_chars(text_.data() + start, text_.data() + pos_, code, base);
     if (start == pos_ || err != std::errc() || code > 0x10FFFF)
         fail("Invalid character code");
-    if (code < 256)
-        out += static_cast<char>(code);
-    else
-        out += utf8ToGbk(utf8Of(static_cast<char32_t>(code)));
+    return code;
 }
 
 void Lexer::readNumber(Token& token)

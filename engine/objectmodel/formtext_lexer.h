@@ -31,6 +31,7 @@ private:
     void readString(Token& token);
     void readQuoted(std::string& out);
     void readCharCode(std::string& out);
+    unsigned long readCodeNumber();
     void readNumber(Token& token);
     void readBinary(Token& token);
     [[noreturn]] void fail(const std::string& message) const;

@@ -18,8 +18,8 @@ constexpr std::size_t kHexPerLine = 64;
 
 bool isControlByte(unsigned char c) { return c < 32 || c == 127; }
 
-// A GBK text as a literal: printable characters quoted (as UTF-8), control
-// bytes and bytes that are no GBK character as #NNN.
+// An engine text as a literal: printable characters quoted (as UTF-8), control
+// bytes and bytes that are no character as #NNN.
 std::string quote(std::string_view gbk)
 {
     std::string out;
@@ -46,10 +46,10 @@ std::string quote(std::string_view gbk)
             else
                 text(byte == '\'' ? std::string_view("''") : gbk.substr(pos, 1));
         } else {
-            std::string utf8 = gbkToUtf8(gbk.substr(pos, 2));
+            std::string utf8 = gbkToUtf8(gbk.substr(pos, len));
             if (utf8.find("\xEF\xBF\xBD") != std::string::npos) {
-                code(byte);
-                code(static_cast<unsigned char>(gbk[pos + 1]));
+                for (std::size_t k = 0; k < len; ++k)
+                    code(static_cast<unsigned char>(gbk[pos + k]));
             } else {
                 text(utf8);
             }

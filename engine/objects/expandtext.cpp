@@ -1,5 +1,5 @@
 // Bracket expansion of view texts: "[" expression "]" replaced by its value's
-// text; brackets nest, quotes protect brackets, GBK characters are never split.
+// text; brackets nest, quotes protect brackets, multi-byte characters are never split.
 #include "objects/view.h"
 
 #include "platform/gbk.h"
@@ -25,7 +25,7 @@ std::size_t findClosing(const std::string& text, std::size_t open)
     bool inDouble = false, inSingle = false;
     for (std::size_t i = open; i < text.size(); i += platform::charLength(text, i)) {
         char c = text[i];
-        if (platform::charLength(text, i) == 2)
+        if (platform::charLength(text, i) > 1)
             continue;
         if (c == '"' && !inSingle) {
             inDouble = !inDouble;
@@ -42,7 +42,7 @@ std::size_t findClosing(const std::string& text, std::size_t open)
     return std::string::npos;
 }
 
-// Drops the last character (a whole double-byte pair when it is one).
+// Drops the last character (a whole multi-byte character when it is one).
 std::string withoutLastCharacter(std::string_view text)
 {
     std::size_t last = 0;

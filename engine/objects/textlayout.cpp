@@ -1,4 +1,4 @@
-// Line layout of GBK text on the measuring canvas: word wrap by whole characters with
+// Line layout of engine text on the measuring canvas: word wrap by whole characters with
 // the full-width punctuation rule, the laid-out marker line, line pitch and text height.
 #include "objects/textlayout.h"
 
@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace {
 
@@ -17,24 +18,28 @@ using platform::charLength;
 using platform::isLeadByte;
 
 constexpr std::size_t kMaxCachedFonts = 8;
-// Character codes are 16 bits: a table of 256 blocks of 256 advances, each
-// block made when a character of it is first measured. A text uses few
-// blocks, so a font costs a few kilobytes instead of 128.
+// One- and two-byte character codes are 16 bits: a table of 256 blocks of 256
+// advances, each block made when a character of it is first measured. A text
+// uses few blocks, so a font costs a few kilobytes instead of 128. Four-byte
+// characters are rare and go to a map.
 constexpr std::size_t kBlockBits = 8;
 constexpr std::size_t kBlockSize = std::size_t(1) << kBlockBits;
 constexpr std::size_t kBlocks = 65536 / kBlockSize;
 
-// Key of the character at pos: the byte, or lead byte x 256 + trail byte (>= 0x8100,
-// so the two ranges never meet).
-unsigned charCode(std::string_view gbk, std::size_t pos, std::size_t len)
+// Key of the character at pos: the byte, lead byte x 256 + trail byte (>= 0x8100),
+// or the four bytes (>= 0x81308130), so the ranges never meet.
+std::uint32_t charCode(std::string_view gbk, std::size_t pos, std::size_t len)
 {
-    auto b0 = static_cast<unsigned char>(gbk[pos]);
-    return len == 1 ? b0 : (unsigned(b0) << 8) | static_cast<unsigned char>(gbk[pos + 1]);
+    std::uint32_t code = 0;
+    for (std::size_t k = 0; k < len; ++k)
+        code = (code << 8) | static_cast<unsigned char>(gbk[pos + k]);
+    return code;
 }
 
-bool isDoubleByteAt(std::string_view gbk, std::size_t pos)
+// A character of two or four bytes: each is a word of its own when wrapping.
+bool isMultiByteAt(std::string_view gbk, std::size_t pos)
 {
-    return pos < gbk.size() && charLength(gbk, pos) == 2;
+    return pos < gbk.size() && charLength(gbk, pos) > 1;
 }
 
 std::vector<unsigned> punctuationCodes()
@@ -63,7 +68,7 @@ bool endsWithLaidOutMarker(const std::vector<std::string>& lines)
 bool isNoLineStartPunctuation(std::string_view gbk, std::size_t pos)
 {
     static const std::vector<unsigned> codes = punctuationCodes();
-    if (!isDoubleByteAt(gbk, pos))
+    if (pos >= gbk.size() || charLength(gbk, pos) != 2)
         return false;
     return std::binary_search(codes.begin(), codes.end(), charCode(gbk, pos, 2));
 }
@@ -80,10 +85,13 @@ struct TextMeasurer::FontTable {
 
     platform::LogicalFont font;
     std::array<std::unique_ptr<Block>, kBlocks> blocks;  // advances; -1: not measured yet
+    std::unordered_map<std::uint32_t, std::int16_t> fourByte;
     int cellHeight = -1;
 
-    std::int16_t& advance(unsigned code)
+    std::int16_t& advance(std::uint32_t code)
     {
+        if (code >= 65536)
+            return fourByte.try_emplace(code, std::int16_t(-1)).first->second;
         std::unique_ptr<Block>& block = blocks[code >> kBlockBits];
         if (!block) {
             block = std::make_unique<Block>();
@@ -260,13 +268,13 @@ void LineWrapper::flush()
     justFlushed_ = true;
 }
 
-// A word is one double-byte character, or a run of single bytes ending just after a
-// blank, CR or "-", or just before a double-byte character, or at the end.
+// A word is one multi-byte character, or a run of single bytes ending just after a
+// blank, CR or "-", or just before a multi-byte character, or at the end.
 std::size_t LineWrapper::wordEnd(std::size_t pos) const
 {
-    if (isDoubleByteAt(piece_, pos))
-        return pos + 2;
-    while (pos < piece_.size() && !isDoubleByteAt(piece_, pos)) {
+    if (isMultiByteAt(piece_, pos))
+        return pos + charLength(piece_, pos);
+    while (pos < piece_.size() && !isMultiByteAt(piece_, pos)) {
         char c = piece_[pos++];
         if (c == ' ' || c == '\r' || c == '-')
             break;

@@ -93,5 +93,5 @@ int fitFontSizeToWidth(const std::vector<std::string>& source, const TextLayoutS
 int screenFontHeight(int pointSize);
 
 // True for the full-width punctuation marks that must not start a wrapped line
-// when word break is on. pos is at a double-byte character.
+// when word break is on (all are double-byte characters); pos is at a character.
 bool isNoLineStartPunctuation(std::string_view gbk, std::size_t pos);

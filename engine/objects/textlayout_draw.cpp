@@ -146,7 +146,7 @@ void TextPainter::drawLine(std::string_view line, int x, int y, int width)
         output(x, y, line);
         return;
     }
-    // Per-byte advances (a pair's trail byte has none), fitted, then summed per character.
+    // Per-byte advances (the later bytes of a character have none), fitted, then summed per character.
     std::vector<int> bytes(line.size(), 0);
     int previous = 0;
     std::size_t index = 0;
@@ -159,7 +159,10 @@ void TextPainter::drawLine(std::string_view line, int x, int y, int width)
     advances.reserve(fit.positions.size());
     for (std::size_t pos = 0; pos < line.size();) {
         std::size_t len = charLength(line, pos);
-        advances.push_back(bytes[pos] + (len == 2 ? bytes[pos + 1] : 0));
+        int advance = 0;
+        for (std::size_t k = pos; k < pos + len; ++k)
+            advance += bytes[k];
+        advances.push_back(advance);
         pos += len;
     }
     out_.setTextCharacterExtra(0);

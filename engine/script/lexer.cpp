@@ -5,6 +5,8 @@
 #include "script/error.h"
 #include "script/symbols.h"
 
+#include "platform/gbk.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -121,7 +123,12 @@ Scanned scanToken(std::string_view s, int pos)
                              (c == '<' && (s[i + 1] == '=' || s[i + 1] == '>')))) {
         i += 2;
     } else {
-        i += 1;
+        // Any other byte is a token of its own, as scripts have always lexed
+        // (a double-byte character's lead byte alone). A four-byte character
+        // is one token: its second and fourth bytes are digits, which must
+        // never read as a number.
+        const std::size_t len = platform::charLength(s, std::size_t(pos));
+        i += len == 4 ? 4 : 1;
     }
     out.end = i;
     out.text.assign(s.substr(std::size_t(pos), std::size_t(i - pos)));

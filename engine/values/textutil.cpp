@@ -1,5 +1,6 @@
-// Small text routines shared across the engine. All work on bytes: GBK trail
-// bytes are never CR, LF, 01, a digit, '-' or a quote, so byte scans are safe.
+// Small text routines shared across the engine. Most work on bytes: no byte of
+// a multi-byte character is CR, LF, 01 or a quote, so those scans are safe;
+// digits are (inside four-byte characters), so the numeric scan walks characters.
 #include "values/textutil.h"
 
 #include "platform/gbk.h"
@@ -76,10 +77,17 @@ std::string numericText(std::string_view text, char thousandsSeparator)
         text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
-    while (!text.empty() && text.front() != '-' && !isDigit(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && !isDigit(text.back()))
-        text.remove_suffix(1);
+    // Whole characters only: the digits inside a four-byte character are no digits.
+    std::size_t first = text.size(), end = 0;
+    for (std::size_t pos = 0; pos < text.size(); pos += platform::charLength(text, pos)) {
+        if (platform::charLength(text, pos) != 1)
+            continue;
+        if (first == text.size() && (text[pos] == '-' || isDigit(text[pos])))
+            first = pos;
+        if (first != text.size() && isDigit(text[pos]))
+            end = pos + 1;
+    }
+    text = first < end ? text.substr(first, end - first) : std::string_view();
     std::string result(text);
     std::erase(result, thousandsSeparator);
     return result;

@@ -239,9 +239,9 @@ private:
         std::size_t i = 0;
         while (i < pattern.size()) {
             std::size_t length = charLength(pattern, i);
-            if (length == 2) {
-                out_.append(pattern.substr(i, 2));
-                i += 2;
+            if (length > 1) {
+                out_.append(pattern.substr(i, length));
+                i += length;
                 continue;
             }
             char token = upperAscii(pattern[i]);

@@ -20,6 +20,11 @@ namespace {
 // "地址" in UTF-8 and in GBK.
 const std::string kAddressUtf8 = "\xE5\x9C\xB0\xE5\x9D\x80";
 const std::string kAddressGbk = "\xB5\xD8\xD6\xB7";
+// "𠮷😀é€" in UTF-8 and in GB 18030 (four-byte characters; the euro as A2E3).
+const std::string kBeyondUtf8 = "\xF0\xA0\xAE\xB7\xF0\x9F\x98\x80\xC3\xA9\xE2\x82\xAC";
+const std::string kBeyondGb = "\x95\x34\xB2\x35\x94\x39\xFC\x36\xA8\xA6\xA2\xE3";
+// The same as engine text (the euro as code page 936 wrote it).
+const std::string kBeyondEngine = "\x95\x34\xB2\x35\x94\x39\xFC\x36\xA8\xA6\x80";
 
 class CsvTest : public ::testing::Test {
 protected:
@@ -86,6 +91,11 @@ TEST_F(CsvTest, EdgeCasesOfTheFormat)
         {"GBK detected", "a\n" + kAddressGbk + "\n", "auto", {"a"}, {"s:" + kAddressGbk}, nullptr},
         {"GBK stated", "a\n" + kAddressGbk + "\n", "gbk", {"a"}, {"s:" + kAddressGbk}, nullptr},
         {"GBK header", kAddressGbk + ",b\n1,2\n", "auto", {kAddressGbk, "b"}, {"i:1|i:2"}, nullptr},
+        {"UTF-8 beyond GBK", "a\n" + kBeyondUtf8 + "\n", "auto", {"a"}, {"s:" + kBeyondEngine}, nullptr},
+        {"UTF-8 beyond GBK stated", "a\n" + kBeyondUtf8 + "\n", "utf-8", {"a"}, {"s:" + kBeyondEngine}, nullptr},
+        {"GB 18030 detected", "a\n" + kBeyondGb + "\n", "auto", {"a"}, {"s:" + kBeyondGb}, nullptr},
+        {"GB 18030 stated", "a\n" + kBeyondGb + "\n", "GB18030", {"a"}, {"s:" + kBeyondGb}, nullptr},
+        {"GB 18030 header", kBeyondGb + ",b\n1,2\n", "auto", {kBeyondGb, "b"}, {"i:1|i:2"}, nullptr},
         {"short rows read Null", "a,b,c\n1\n1,2\n", "auto", {"a", "b", "c"}, {"i:1|<null>|<null>", "i:1|i:2|<null>"},
          nullptr},
         {"trailing empty fields are allowed", "a,b\n1,2,,\n", "auto", {"a", "b"}, {"i:1|i:2"}, nullptr},

@@ -2,6 +2,7 @@
 // follow their master, and the clear errors of databases and queries that fail.
 #include "data/sqlconnection.h"
 #include "data/sqlquery.h"
+#include "platform/gbk.h"
 #include "values/variant_date.h"
 
 #include <QSqlDatabase>
@@ -91,6 +92,33 @@ TEST_F(SqlTest, RowsComeTypedAndNullStaysNull)
     EXPECT_EQ(q.value(0).toInteger(), 2);
     q.first();
     EXPECT_EQ(q.value(0).toInteger(), 1);
+}
+
+// A text column holding characters beyond GBK: the values come as engine text
+// with every character, and engine text goes back into a query's parameter.
+TEST_F(SqlTest, TextBeyondGbkComesAndGoesWhole)
+{
+    const std::string names = makeDatabase(
+        dir, {"CREATE TABLE names (id INTEGER, name TEXT)",
+              "INSERT INTO names VALUES (1, '𠮷田 😀 Zoë €5'), (2, '地址')"});
+    SqlQuery q;
+    q.Database = names;
+    q.SQL = "SELECT name FROM names ORDER BY id";
+    q.open();
+    EXPECT_EQ(q.value(0).toString(), platform::utf8ToGbk("𠮷田 😀 Zoë €5"));
+    EXPECT_EQ(q.value(0).toString(), "\x95\x34\xB2\x35\xCC\xEF \x94\x39\xFC\x36 Zo\x81\x30\x8A\x35 \x80" "5");
+
+    SqlQuery master;
+    master.Database = q.Database;
+    master.SQL = "SELECT name AS wanted FROM names WHERE id = 1";
+    master.open();
+    SqlQuery detail;
+    detail.Database = q.Database;
+    detail.SetMasterSource(&master);
+    detail.SQL = "SELECT id FROM names WHERE name = :wanted";
+    detail.open();
+    ASSERT_FALSE(detail.eof());
+    EXPECT_EQ(detail.value(0).toInteger(), 1);
 }
 
 TEST_F(SqlTest, DetailQueryFollowsItsMaster)

@@ -122,6 +122,20 @@ TEST_F(StdFunctionsTest, TextFunctionsCountBytesAndKeepCharactersWhole)
         {"COPY('a一b', 2, 1)", Variant("")},
         {"COPY('a一b', 2, 3)", Variant(platform::utf8ToGbk("一b"))},
         {"COPY(ta, 2, 2)", Variant("A")},  // the trail byte "A" of the character is not a letter of its own
+        // A four-byte character (𠮷 95 34 B2 35) counts four bytes and is
+        // never cut; its digit bytes are no digits.
+        {"LENGTH('a𠮷')", Variant(5)},
+        {"POS('b', '𠮷b')", Variant(5)},
+        {"POS('4', '𠮷4')", Variant(5)},
+        {"COPY('a𠮷b', 2, 4)", Variant(platform::utf8ToGbk("𠮷"))},
+        {"COPY('a𠮷b', 2, 3)", Variant("")},
+        {"COPY('a𠮷b', 3, 3)", Variant("")},
+        {"COPY('a𠮷b', 3, 4)", Variant("b")},
+        {"COPY('a𠮷b', 3, 9)", Variant("b")},
+        {"COPY('😀😀', 1, 7)", Variant(platform::utf8ToGbk("😀"))},
+        {"COPY('😀😀', 1, 8)", Variant(platform::utf8ToGbk("😀😀"))},
+        {"UPPERCASE('x𠮷y')", Variant(platform::utf8ToGbk("X𠮷Y"))},
+        {"STRINGOFCHAR('𠮷a', 2)", Variant(platform::utf8ToGbk("𠮷𠮷"))},
         {"UPPERCASE(tl)", Variant("B" + withTrailLower)},
         {"LOWERCASE(ta)", Variant(withTrailA + "a")},
         {"NAMECASE('abc dEF')", Variant("Abc dEF")},

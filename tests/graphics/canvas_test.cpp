@@ -701,26 +701,38 @@ TEST_F(CanvasText, FitCountsWholeCharactersAndTheirBytes)
     ImageCanvas c(8, 8);
     c.selectFont(font(kHeiti, -16));
     const std::string text = std::string("a") + kContactPhone;  // a联系电话
+    // a𠮷联😀b: four-byte characters are clipped whole, like pairs.
+    const std::string beyond = "a\x95\x34\xB2\x35\xC1\xAA\x94\x39\xFC\x36" "b";
     TextFit all = c.textExtentFit(text, 1 << 20);
+    TextFit allBeyond = c.textExtentFit(beyond, 1 << 20);
     ASSERT_EQ(all.positions.size(), 5u);
+    ASSERT_EQ(allBeyond.positions.size(), 5u);
     struct Case {
+        const std::string& text;
+        const TextFit& all;
         int maxWidth;
         int chars;
-        int bytes;
+        int bytes;  // where the clipped text is cut
     };
     const Case cases[] = {
-        {-5, 0, 0},
-        {all.positions[0] - 1, 0, 0},
-        {all.positions[0], 1, 1},
-        {all.positions[2] - 1, 2, 3},
-        {all.positions[2], 3, 5},
-        {all.positions[4], 5, 9},
+        {text, all, -5, 0, 0},
+        {text, all, all.positions[0] - 1, 0, 0},
+        {text, all, all.positions[0], 1, 1},
+        {text, all, all.positions[2] - 1, 2, 3},
+        {text, all, all.positions[2], 3, 5},
+        {text, all, all.positions[4], 5, 9},
+        {beyond, allBeyond, allBeyond.positions[1] - 1, 1, 1},
+        {beyond, allBeyond, allBeyond.positions[1], 2, 5},
+        {beyond, allBeyond, allBeyond.positions[2], 3, 7},
+        {beyond, allBeyond, allBeyond.positions[3] - 1, 3, 7},
+        {beyond, allBeyond, allBeyond.positions[3], 4, 11},
+        {beyond, allBeyond, allBeyond.positions[4], 5, 12},
     };
     for (const Case& tc : cases) {
-        TextFit fit = c.textExtentFit(text, tc.maxWidth);
+        TextFit fit = c.textExtentFit(tc.text, tc.maxWidth);
         EXPECT_EQ(fit.chars, tc.chars) << tc.maxWidth;
         EXPECT_EQ(fit.bytes, tc.bytes) << tc.maxWidth;
-        EXPECT_EQ(fit.positions, all.positions);
+        EXPECT_EQ(fit.positions, tc.all.positions);
     }
 }
 

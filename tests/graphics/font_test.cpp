@@ -3,6 +3,7 @@
 #include "graphics/font.h"
 #include "graphics/font_resolver.h"
 #include "graphics/image_canvas.h"
+#include "platform/gbk.h"
 
 #include "support/gui_app.h"
 
@@ -224,9 +225,10 @@ TEST_F(FontResolver, GbkCharsetFallsBackToAChineseFace)
     lf.faceName = "Arial";
     lf.height = -24;
     lf.charset = kGbkCharset;
-    EXPECT_EQ(makeQFont(lf).families(), QStringList({"Liberation Sans", "AR PL UMing CN"}));
+    EXPECT_EQ(makeQFont(lf).families().mid(0, 2), QStringList({"Liberation Sans", "AR PL UMing CN"}));
     lf.faceName = kHeiti;
-    EXPECT_EQ(makeQFont(lf).families(), QStringList({"WenQuanYi Zen Hei"}));
+    EXPECT_EQ(makeQFont(lf).families().front(), "WenQuanYi Zen Hei");
+    EXPECT_FALSE(makeQFont(lf).families().contains("AR PL UMing CN"));
 
     lf.faceName = "Arial";
     ImageCanvas canvas(40, 40);
@@ -239,4 +241,38 @@ TEST_F(FontResolver, GbkCharsetFallsBackToAChineseFace)
             ink += canvas.pixel(x, y) != clWhite;
     EXPECT_GT(ink, 40);
     EXPECT_GE(canvas.textExtent("\xC1\xAA").cx, 20);  // a full-width character, not a missing-glyph box
+}
+
+// Characters beyond GBK come from the named fallback faces (the project installs
+// them): ink where the template's face has no glyph, never an empty box; vector
+// output leaves out the colour emoji face, whose glyphs a PDF cannot hold.
+TEST_F(FontResolver, CharactersBeyondGbkFallBackToFacesThatHaveThem)
+{
+    LogicalFont lf;
+    lf.faceName = "Arial";
+    lf.height = -24;
+    lf.charset = kGbkCharset;
+    const QStringList screen = makeQFont(lf).families();
+    const QStringList vector = makeQFont(lf, true).families();
+    for (const char* face : {"HanaMinA", "HanaMinB", "Symbola"}) {
+        EXPECT_TRUE(screen.contains(face)) << face;
+        EXPECT_TRUE(vector.contains(face)) << face;
+    }
+    EXPECT_TRUE(screen.contains("Noto Color Emoji"));
+    EXPECT_FALSE(vector.contains("Noto Color Emoji"));
+
+    for (const char* utf8 : {"𠮷", "😀", "𪚥", "€"}) {
+        SCOPED_TRACE(utf8);
+        const std::string text = utf8ToGbk(utf8);
+        ImageCanvas canvas(40, 40);
+        canvas.selectFont(lf);
+        canvas.setBackgroundMode(BackgroundMode::Transparent);
+        canvas.textOut(4, 4, text);
+        int ink = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                ink += canvas.pixel(x, y) != clWhite;
+        EXPECT_GT(ink, 30);
+        EXPECT_GE(canvas.textExtent(text).cx, 10);
+    }
 }

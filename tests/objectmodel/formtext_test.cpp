@@ -212,6 +212,24 @@ TEST(FormText, WritesDefaultsAsNothingAndOddBytesAsCodes)
     EXPECT_EQ(back.ratio, 1e22);
 }
 
+// Characters beyond GBK are written as UTF-8 text and read back; a pair of
+// UTF-16 codes, as other writers put them, is one character.
+TEST(FormText, CharactersBeyondGbk)
+{
+    TestForm form;
+    form.setName("F");
+    form.caption = utf8ToGbk("𠮷野家 😀 Æ");
+    const std::string text = writeForm(form);
+    EXPECT_NE(text.find("Caption = '𠮷野家 😀 Æ'"), std::string::npos) << text;
+    TestForm back;
+    readForm(text, back);
+    EXPECT_EQ(back.caption, form.caption);
+
+    TestForm coded;
+    readForm("object TTestForm\n  Caption = #55362#57271'x'#$D83D#$DE00\nend", coded);
+    EXPECT_EQ(coded.caption, utf8ToGbk("𠮷x😀"));
+}
+
 TEST(FormText, ReadsAlternativeNotations)
 {
     const char* text = "object TTestForm\n"
@@ -275,6 +293,9 @@ TEST(FormText, ErrorsNameTheLineAndLeaveNothingBehind)
         {"object Form1: TTestForm\n  Caption = 'open\nend", 2, "Unterminated string"},
         {"object Form1: TTestForm\n  Caption = #\nend", 2, "Invalid character code"},
         {"object Form1: TTestForm\n  Caption = #1114112\nend", 2, "Invalid character code"},
+        {"object Form1: TTestForm\n  Caption = #55362'x'\nend", 2, "Unpaired surrogate #55362 in a string"},
+        {"object Form1: TTestForm\n  Caption = #55362#55362\nend", 2, "Unpaired surrogate #55362 in a string"},
+        {"object Form1: TTestForm\n  Caption = 'a'#57271\nend", 2, "Unpaired surrogate #57271 in a string"},
         {"object Form1: TTestForm\n  Caption = 'a' +\nend", 3, "String expected"},
         {"object Form1: TTestForm\n  Align = alLeft\nend", 2, "Invalid property value for Align"},
         {"object Form1: TTestForm\n  Anchors = [akLeft, akNope]\nend", 2, "Invalid set element akNope"},

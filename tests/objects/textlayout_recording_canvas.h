@@ -12,8 +12,8 @@
 
 namespace testing_text {
 
-// Metrics from the em height e: double-byte characters e, " il.,'" e/4, others e/2;
-// with an average width w set: double-byte 2w, others w. Cell height: e + e/4.
+// Metrics from the em height e: multi-byte characters e, " il.,'" e/4, others e/2;
+// with an average width w set: multi-byte 2w, others w. Cell height: e + e/4.
 class RecordingCanvas : public platform::Canvas {
 public:
     struct TextOut {
@@ -34,7 +34,7 @@ public:
     int advance(std::string_view gbk, std::size_t pos) const
     {
         int e = em(font_);
-        bool wide = platform::charLength(gbk, pos) == 2;
+        bool wide = platform::charLength(gbk, pos) > 1;
         if (font_.width > 0)
             return wide ? 2 * font_.width : font_.width;
         if (wide)

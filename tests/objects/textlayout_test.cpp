@@ -85,24 +85,35 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"BackquoteSplitsWithTag", {"ab`cd"}, 100, false, true, {"ab", "cd"}},
         WrapCase{"BackquoteKeptWithoutTag", {"ab`cd"}, 100, false, false, {"ab`cd"}},
         WrapCase{"LineFeedDeleted", {"ab\ncd"}, 100, false, false, {"abcd"}},
-        WrapCase{"CarriageReturnSplits", {"ab\rcd"}, 100, false, false, {"ab", "cd"}}),
+        WrapCase{"CarriageReturnSplits", {"ab\rcd"}, 100, false, false, {"ab", "cd"}},
+        // Four-byte characters (𠮷 😀 𠀀, 16 px each) wrap as whole words like double-byte ones.
+        WrapCase{"FourByte", {"𠮷𠮷𠮷𠮷𠮷"}, 50, false, false, {"𠮷𠮷𠮷", "𠮷𠮷"}},
+        WrapCase{"FourByteAlone", {"𠮷😀"}, 10, false, false, {"𠮷", "😀"}},
+        WrapCase{"FourByteAmongLetters", {"ab𠮷cd"}, 40, false, false, {"ab𠮷", "cd"}},
+        WrapCase{"FourByteEndsLetterRun", {"𠀀1234"}, 40, false, false, {"𠀀", "1234"}},
+        WrapCase{"FourByteWithWordBreak", {"𠮷𠮷𠮷，好"}, 48, true, false, {"𠮷𠮷", "𠮷，好"}},
+        WrapCase{"FourByteBeforeBackquote", {"😀`𠮷"}, 100, false, true, {"😀", "𠮷"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TextLayout, NeverSplitsDoubleByteCharacters)
+TEST(TextLayout, NeverSplitsMultiByteCharacters)
 {
     RecordingCanvas canvas;
     TextMeasurer measurer(canvas);
-    std::string text = gbk("电话号码abc中文x文字测试，联系人张三lili的手机");
+    std::string text = gbk("电话号码abc中文x文字测试，联系人张三lili的手机𠮷野😀1𠀀2𠮷");
+    // Boundaries are known only walking from the start: a cut inside a
+    // four-byte character would still read as two pairs within its line.
+    std::vector<bool> boundary(text.size() + 1, false);
+    for (std::size_t pos = 0; pos <= text.size(); pos += pos < text.size() ? platform::charLength(text, pos) : 1)
+        boundary[pos] = true;
     for (int width = 1; width < 200; width += 3) {
         TextLayoutResult result;
         layoutText({text}, settings(width), measurer, result);
         std::string joined;
         for (std::size_t i = 0; i + 1 < result.lines.size(); ++i) {
-            const std::string& line = result.lines[i];
-            ASSERT_FALSE(line.empty());
-            for (std::size_t pos = 0; pos < line.size(); pos += platform::charLength(line, pos))
-                ASSERT_LE(pos + platform::charLength(line, pos), line.size()) << width;
-            joined += line;
+            ASSERT_FALSE(result.lines[i].empty());
+            joined += result.lines[i];
+            ASSERT_LE(joined.size(), text.size()) << width;
+            EXPECT_TRUE(boundary[joined.size()]) << "line " << i << " ends inside a character at width " << width;
         }
         EXPECT_EQ(joined, text) << width;
     }

@@ -100,6 +100,12 @@ TEST(UiTexts, LongTextsAreCutWithoutSplittingACharacter)
     EXPECT_EQ(table[8].size(), 1022u);
     EXPECT_EQ(platform::cutGbk(std::string(1023, 'b') + "x", 1023), std::string(1023, 'b'));
     EXPECT_EQ(platform::cutGbk("ab", 1023), "ab");
+    // Four-byte characters (𠮷) go whole or not at all, whatever the cut position.
+    const std::string ji = "\x95\x34\xB2\x35";
+    const std::pair<std::size_t, std::string> cuts[] = {
+        {0, ""}, {1, "a"}, {2, "a"}, {4, "a"}, {5, "a" + ji}, {6, "a" + ji}, {8, "a" + ji}, {9, "a" + ji + ji}};
+    for (const auto& [limit, kept] : cuts)
+        EXPECT_EQ(platform::cutGbk("a" + ji + ji, limit), kept) << limit;
 }
 
 } // namespace

@@ -71,6 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"FoldingKeepsDoubleByte", "\x81\x61", "\x81\x61", false, false, true},
         MatchCase{"FoldingDoesNotMergeDoubleByte", "\x81\x61", "\x81\x41", false, false, false},
         MatchCase{"LoneLeadByte", "\x81", "\x81\x40 text", false, false, false},
+        // Four-byte characters: 𠮷 (95 34 B2 35) is found whole, never its digit bytes
+        // or a pair that lies across two of them.
+        MatchCase{"FourByteFound", gbk("𠮷野家"), gbk("店名：𠮷野家 8"), false, true, true},
+        MatchCase{"FourByteEndsAWord", "ab", gbk("ab😀"), false, true, true},
+        MatchCase{"DigitByteIsNoDigit", "4", gbk("𠮷"), false, false, false},
+        MatchCase{"NoFindAcrossFourByte", "\xB2\x35\x95\x34", gbk("𠮷𠮷"), false, false, false},
+        MatchCase{"NoPartOfFourByte", "\x95\x34", gbk("𠮷"), false, false, false},
         MatchCase{"LoneLeadByteWhole", "\xB0", gbk("啊 text"), false, true, false},
         MatchCase{"EmptySearch", "", "anything", false, false, false},
         MatchCase{"EmptySearchWhole", "", "", false, true, false},

@@ -49,7 +49,10 @@ TEST(ScriptLexer, SplitsTokensTheSameWayInBothModes)
         {"'a'#13#10", {"'a'", "'\r'", "'\n'"}},
         {"$1F $ #x", {"$1F", "$", "#", "x"}},
         {"a { c } b (* d *) c // e\r\nf", {"a", "b", "c", "f"}},
-        {"\xB5\xD8x", {"\xB5", "\xD8", "x"}},
+        {"\xB5\xD8x", {"\xB5", "\xD8", "x"}},              // 地: its lead byte alone, as always
+        {"\x95\x34\xB2\x35" "1", {"\x95\x34\xB2\x35", "1"}},  // 𠮷: its digit bytes are no number
+        {"'\x95\x34\xB2\x35'{\x95\x34\xB2\x35}x", {"'\x95\x34\xB2\x35'", "x"}},  // in a string and a comment
+        {"\xB5", {"\xB5"}},                                  // a lone lead byte at the end
         {"'open", {"'open"}},
     };
     for (const SplitCase& c : cases) {
@@ -72,6 +75,7 @@ TEST(ScriptLexer, ClassifiesTokenTexts)
         {"xor", tok::Identifier}, {"nil", tok::Identifier},   {"with", tok::Identifier},
         {"..", tok::DotDot},      {"\"", tok::DoubleQuote},   {"@", tok::Invalid},
         {"\xB5", tok::Invalid},   {"True", tok::True},        {"false", tok::False},
+        {"\xB5\xD8", tok::Invalid}, {"\x95\x34\xB2\x35", tok::Invalid},
         {"div", tok::Div},        {"mod", tok::Mod},          {"<>", tok::NotEqual},
     };
     for (auto [text, code] : cases)

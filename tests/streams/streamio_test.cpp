@@ -83,6 +83,11 @@ TEST(StreamPrimitives, OverlongStringIsCutOnACharacterBoundary)
         // A double-byte character straddling the limit goes entirely.
         {std::string(65534, 'a') + "\xB5\xD8" + "tail", 65534},
         {std::string(65533, 'a') + "\xB5\xD8" + "tail", 65535},
+        // So does a four-byte character (𠮷) at any of its bytes.
+        {std::string(65532, 'a') + "\x95\x34\xB2\x35" + "tail", 65532},
+        {std::string(65533, 'a') + "\x95\x34\xB2\x35" + "tail", 65533},
+        {std::string(65534, 'a') + "\x95\x34\xB2\x35" + "tail", 65534},
+        {std::string(65531, 'a') + "\x95\x34\xB2\x35" + "tail", 65535},
     };
     for (const auto& c : cases) {
         MemoryStream s;

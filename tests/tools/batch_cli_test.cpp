@@ -103,10 +103,10 @@ TEST_F(BatchToolTest, RefusedCsvNamesTheLineAndLeavesTheOutputAsItWas)
         {"row of another width", "ad,address,phone\na,b,1\nc,d\n", "out.pdf", "line 3: 2 fields"},
         {"bytes that are not UTF-8", "ad,address,phone\n开业,人民路,1\nok,\xE5\x9C,2\n", "out.ksp",
          "line 3, field 2: bytes that are not UTF-8"},
-        {"bytes that are not GBK", "ad,address,phone\n" + kGrandOpeningGbk + ",x,1\nok,\x81\x20,2\n", "out.pdf",
-         "line 3, field 2: bytes that are not GBK"},
-        {"a character GBK cannot hold", "ad,address,phone\nsale \xF0\x9F\x98\x80,x,1\n", "out.pdf",
-         "line 2, field 1: the character U+1F600"},
+        {"bytes that are not GB 18030", "ad,address,phone\n" + kGrandOpeningGbk + ",x,1\nok,\x81\x20,2\n", "out.pdf",
+         "line 3, field 2: bytes that are not GB 18030 text"},
+        {"an unpaired surrogate", "ad,address,phone\nsale \xED\xA0\xBD,x,1\n", "out.pdf",
+         "line 2, field 1: the unpaired surrogate U+D83D is no character"},
         {"binary file", std::string("PK\x03\x04\0\0", 6), "out.pdf", "not a text file"},
     };
     for (const Case& c : cases) {

@@ -138,23 +138,61 @@ TEST_F(ExportToolTest, UnwritableOutputIsAClearErrorAndLeavesNothing)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"sheet.ksp"});
 }
 
-// A typed character the sheet's GBK text cannot hold would print as '?':
-// refused by name, and nothing is written.
-TEST_F(ExportToolTest, TypedCharactersWithoutGbkFormAreRefusedByName)
+// Every typed character reaches the sheet: through the template's script into
+// the prepared page, the prepared-report file, loaded again, into the PDF's
+// extractable text and the spreadsheet (CJK extension B, emoji, accented
+// Latin, the euro sign, Hangul).
+TEST_F(ExportToolTest, EveryTypedCharacterReachesThePdfText)
+{
+    const char* ad = "𠮷野家😀";
+    const char* address = "Café Æble €5 서울";
+    const char* phone = "139𠀀";
+    const QStringList typed = {"sticker", "--ad", QString::fromUtf8(ad), "--address", QString::fromUtf8(address),
+                               "--phone", QString::fromUtf8(phone), "-o"};
+    ASSERT_EQ(tool(typed + QStringList{file("typed.ksp")}).status, 0);
+    ASSERT_EQ(tool(typed + QStringList{file("direct.pdf")}).status, 0);
+    ASSERT_EQ(tool({"render", file("typed.ksp"), "-o", file("again.ksp")}).status, 0);
+    for (const char* prepared : {"typed.ksp", "again.ksp", "direct.pdf"}) {
+        SCOPED_TRACE(prepared);
+        QString pdf = file(prepared);
+        if (!pdf.endsWith(".pdf")) {
+            pdf = file("typed.pdf");
+            ASSERT_EQ(tool({"render", file(prepared), "-o", pdf}).status, 0);
+        }
+        const std::string text = docs::pdfText(pdf);
+        for (const char* expected : {ad, "Café", "Æble", "€5", "서울", phone})
+            EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+        for (const docs::PdfFont& font : docs::pdfFonts(pdf))
+            EXPECT_TRUE(font.embedded && font.unicode) << font.name;
+    }
+    ASSERT_EQ(tool({"render", file("typed.ksp"), "-o", file("typed.xlsx")}).status, 0);
+    std::string cells;
+    for (const std::string& text : docs::sharedStrings(file("typed.xlsx")))
+        cells += text + "\n";
+    for (const char* expected : {ad, "Café Æble €5 서울", phone})
+        EXPECT_NE(cells.find(expected), std::string::npos) << expected << " in\n" << cells;
+}
+
+// Bytes that are no character (an encoded unpaired surrogate, a cut UTF-8
+// sequence) would print as '?': refused by name, and nothing is written.
+TEST_F(ExportToolTest, TypedBytesThatAreNoCharacterAreRefusedByName)
 {
     struct Case {
-        const char *option, *text, *message;
+        const char *option, *bytes, *message;
     };
     const Case cases[] = {
-        {"--ad", "Æble 开业", "--ad: the character U+00C6 has no GBK form"},
-        {"--address", "서울 1", "--address: the character U+C11C has no GBK form"},
-        {"--phone", "139😀", "--phone: the character U+1F600 has no GBK form"},
+        {"--ad", "\\xed\\xa0\\xbd\\xed\\xb8\\x80", "--ad: the unpaired surrogate U+D83D is no character"},
+        {"--address", "ok\\xe5\\x9c", "--address: bytes that are not UTF-8 text: E5 9C"},
+        {"--phone", "139\\xff", "--phone: bytes that are not UTF-8 text: FF"},
     };
     for (const Case& c : cases) {
-        const docs::ProcessRun run = tool({"sticker", c.option, QString::fromUtf8(c.text), "-o", file("typed.pdf")});
+        // The bytes go through a shell: a QString argument could not carry them.
+        const QString script = QStringLiteral("exec \"$0\" sticker %1 \"$(printf '%2')\" -o \"$1\"")
+                                   .arg(QString::fromLatin1(c.option), QString::fromLatin1(c.bytes));
+        const docs::ProcessRun run = docs::run(
+            "bash", {"-c", script, QStringLiteral(TK_BINARY_DIR "/bin/tabellomatics"), file("typed.pdf")}, 300000);
         EXPECT_EQ(run.status, 2) << c.option;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    EXPECT_EQ(tool({"sticker", "--ad", "ü 价格 ￥", "-o", file("typed.pdf")}).status, 0);  // all of them in GBK
 }

@@ -9,6 +9,8 @@ TEST(TextUtil, NameRule)
     EXPECT_TRUE(namesEqual("\xB5\xD8Memo", "\xB5\xD8memo"));
     EXPECT_FALSE(namesEqual("Memo1", "Memo1 "));
     EXPECT_FALSE(namesEqual("Memo1", "Memo2"));
+    EXPECT_TRUE(namesEqual("x\x95\x34\xB2\x35", "X\x95\x34\xB2\x35"));  // 𠮷 in a name
+    EXPECT_FALSE(namesEqual("x\x95\x34\xB2\x35", "x\x95\x34\xB2\x36"));
 }
 
 TEST(TextUtil, ListField)
@@ -55,6 +57,10 @@ TEST(TextUtil, NumericText)
         {"no digits", ',', ""},
         {"-", ',', ""},
         {"", ',', ""},
+        // 𠮷 (95 34 B2 35) and 😀 (94 39 FC 36) hold digit bytes that are no digits
+        {"\x95\x34\xB2\x35" "12\x94\x39\xFC\x36", ',', "12"},
+        {"\x95\x34\xB2\x35", ',', ""},
+        {"-\x95\x34\xB2\x35" "7", ',', "-\x95\x34\xB2\x35" "7"},  // bytes between the ends are kept
     };
     for (const auto& c : cases)
         EXPECT_EQ(numericText(c.text, c.separator), c.result) << c.text;
