@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -28,6 +30,25 @@ bool isClick(QEvent* event, const QWidget* widget)
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     return mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint());
+}
+
+// The text without halves of characters beyond the BMP: QLineEdit cuts a
+// paste at MaxLength UTF-16 units, which may split a pair, and a lone half
+// has no form in engine text.
+QString withoutHalfCharacters(const QString& text)
+{
+    QString whole;
+    whole.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            whole += c;
+            whole += text[++i];
+        } else if (!c.isSurrogate()) {
+            whole += c;
+        }
+    }
+    return whole;
 }
 
 std::string joinLines(const std::vector<std::string>& lines)
@@ -60,7 +81,15 @@ const ClassInfo& Edit::staticClassInfo()
 Edit::Edit(Component* owner) : WinControl(owner, new QLineEdit, clWindow, true)
 {
     setBounds(0, 0, 121, 21);
-    QObject::connect(edit(), &QLineEdit::textChanged, edit(), [this] { fire(onChange); });
+    QObject::connect(edit(), &QLineEdit::textChanged, edit(), [this](const QString& text) {
+        if (const QString whole = withoutHalfCharacters(text); whole.size() != text.size()) {
+            const int cursor = edit()->cursorPosition();
+            edit()->setText(whole);  // changes the text again: OnChange fires then
+            edit()->setCursorPosition(std::min(cursor, int(whole.size())));
+            return;
+        }
+        fire(onChange);
+    });
 }
 
 QLineEdit* Edit::edit() const { return static_cast<QLineEdit*>(widget()); }

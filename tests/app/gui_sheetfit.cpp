@@ -219,6 +219,8 @@ private Q_SLOTS:
         QTest::newRow("more lines than fit") << "第一行\n第二行\n第三行" << false;
         QTest::newRow("five hundred characters") << QString(500, QChar(0x5E97)) << false;
         QTest::newRow("a page, cut to what a field takes") << QString(5000, '8') << false;
+        // Cut at 500 UTF-16 units, the emoji's pair would be split.
+        QTest::newRow("cut inside a character beyond the BMP") << QString(499, '8') + QString::fromUtf8("😀😀") << false;
     }
 
     void oddInputKeepsTheWindowUsable()
@@ -232,6 +234,10 @@ private Q_SLOTS:
         edit->selectAll();
         edit->paste();
         QVERIFY(edit->text().size() <= 500);
+        for (qsizetype i = 0; i < edit->text().size(); ++i)
+            QVERIFY2(!edit->text()[i].isSurrogate() || (edit->text()[i].isHighSurrogate() && i + 1 < edit->text().size()
+                                                         && edit->text()[++i].isLowSurrogate()),
+                     "a half of a character is left in the field");
         QTRY_VERIFY(!form().LiveSheetPending());
         boxes_->shown.clear();
         QCOMPARE(form().PrepareSheet(), prints);
