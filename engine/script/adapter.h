@@ -174,9 +174,10 @@ public:
     // Called before every host call with the entry's name and data word:
     // refuses routines marked as changing files (kHostCallChangesFiles,
     // kHostCallOpensFile) for an interpreter that does not allow it.
-    // `cls` is the member's class (null for functions).
+    // `cls` is the member's class (null for functions). Also tells the
+    // argument block which interpreter calls (wrappers that call back).
     virtual void beforeHostCall(TKSInterpreterExpression& expr, const platform::ClassInfo* cls,
-                                const std::string& name, const TKSInterpreterArgs& args, std::intptr_t data);
+                                const std::string& name, TKSInterpreterArgs& args, std::intptr_t data);
     virtual bool GetValue(TKSInterpreterExpression& expr, int symbol, const std::string& identifier,
                           TKSInterpreterArgs& args, Variant& value);
     virtual bool SetValue(TKSInterpreterExpression& expr, int symbol, const std::string& identifier,

@@ -61,6 +61,10 @@ public:
     platform::Object* currentInstance() const { return currentInstance_; }
     const std::string& currentUnit() const { return currentUnit_; }
 
+    // The exception the innermost running except handler handles, as an
+    // object (the same one `on E:` names); nil outside handlers.
+    Variant handledException();
+
     static constexpr int kMaxStates = 200;
 
 protected:
@@ -144,6 +148,11 @@ protected:
     // (the reader is on it), false after the list's 'end'.
     bool statementListGoesOn();
     void exceptPart(std::exception_ptr pending);
+    struct Handled {
+        std::exception_ptr error;
+        Variant object;  // made on first request
+    };
+    std::vector<Handled> handled_;  // the except handlers running, innermost last
 
     // --- Declarations ---
     // Unit-level declarations go to the private registry, others to the frame.
