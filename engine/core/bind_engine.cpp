@@ -188,7 +188,7 @@ void registerMembers(TKSInterpreterAdapter& r)
         v = makeObjectValue(self<TKSCustomPage>(a).FindObject(text(a, 0)));
     });
     // Dialog pages open no window here (they only fire OnActivate): nothing to close.
-    ClassBinder(r, TKSDialogPage::staticClassInfo()).noOp("Close", 0);
+    ClassBinder(r, TKSDialogPage::staticClassInfo()).get("Close", 0, [](Variant&, TKSInterpreterArgs&) {});
 }
 
 // Page events carry only the page number; preview clicks carry a shift set.

@@ -34,6 +34,10 @@ public:
 
     // A copy of the picture as drawn so far.
     QImage image() const { return storage.copy(); }
+    // The bytes of row y of the picture itself (RGB32: B, G, R, 255 per
+    // pixel), written in place; null outside the surface. Nothing may paint
+    // meanwhile (the canvas paints only from its own calls).
+    uchar* scanLine(int y) { return y >= 0 && y < storage.height() ? storage.scanLine(y) : nullptr; }
     // RGB of one pixel (0 outside the surface).
     Color pixel(int x, int y) const;
 };

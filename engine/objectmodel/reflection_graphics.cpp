@@ -189,8 +189,9 @@ BitmapObject::~BitmapObject() = default;
 
 void BitmapObject::resize(int width, int height)
 {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
+    if (width < 0 || height < 0)
+        throw GraphicsError("Bitmap size must not be negative (" + std::to_string(width) + " x " +
+                            std::to_string(height) + ")");
     if (width > kMaxGraphicSide || height > kMaxGraphicSide || std::int64_t(width) * height > kMaxGraphicPixels)
         throw GraphicsError("Bitmap too large (" + std::to_string(width) + " x " + std::to_string(height) + ")");
     if (width == width_ && height == height_)
@@ -248,9 +249,70 @@ void BitmapObject::assign(const Persistent& source)
     if (const auto* other = dynamic_cast<const BitmapObject*>(&source)) {
         setImage(other->image());
         monochrome_ = other->monochrome_;
+        pixelFormat_ = other->pixelFormat_;
+        fixedTransparentColor_ = other->fixedTransparentColor_;
+        transparentColor_ = other->transparentColor_;
+        transparent_ = other->transparent_;
         return;
     }
     Persistent::assign(source);
+}
+
+void BitmapObject::setPixelFormat(PixelFormat format)
+{
+    pixelFormat_ = format;
+    if (!surface_)
+        return;
+    for (int y = 0; y < height_; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(surface_->scanLine(y));
+        for (int x = 0; x < width_; ++x)
+            row[x] = reducedColor(row[x], format);
+    }
+    changed();
+}
+
+uchar* BitmapObject::pixelRow(int y)
+{
+    return surface_ ? surface_->scanLine(y) : nullptr;
+}
+
+ScanLineObject* BitmapObject::scanLine(int y)
+{
+    if (y < 0 || y >= height_ || !surface_)
+        throw GraphicsError("Scan line index out of range (" + std::to_string(y) + ")");
+    std::unique_ptr<ScanLineObject>& line = scanLines_[y];
+    if (!line)
+        line = std::make_unique<ScanLineObject>(*this, y);
+    return line.get();
+}
+
+QImage BitmapObject::mask(Color color) const
+{
+    QImage out(width_, height_, QImage::Format_RGB32);
+    if (!surface_)
+        return out;
+    const QImage picture = surface_->image();
+    const QRgb wanted = qRgb(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF);
+    for (int y = 0; y < height_; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < width_; ++x)
+            row[x] = (in[x] & 0xFFFFFF) == (wanted & 0xFFFFFF) ? 0xFFFFFFFF : 0xFF000000;
+    }
+    return out;
+}
+
+Color BitmapObject::transparentColor() const
+{
+    if (fixedTransparentColor_ || !surface_)
+        return transparentColor_;
+    return surface_->pixel(0, height_ - 1);
+}
+
+void BitmapObject::setTransparentColor(Color color)
+{
+    transparentColor_ = color;
+    fixedTransparentColor_ = true;
 }
 
 void BitmapObject::changed()

@@ -4,9 +4,12 @@
 
 #include "graphics/canvas.h"
 #include "graphics/image_canvas.h"
+#include "graphics/pixelformat.h"
 #include "objectmodel/reflection_font.h"
+#include "objectmodel/scanline.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,6 +81,11 @@ public:
     void setBrush(BrushObject* brush) { brush_.assign(*brush); }
     void setFont(FontObject* font) { font_.assign(*font); }
     CopyMode copyMode() const { return copyMode_; }
+    // Lock and Unlock nest; scripts run on one thread, so a lock guards
+    // nothing, but the count is what scripts read back.
+    int lockCount() const { return lockCount_; }
+    void lock() { ++lockCount_; }
+    void unlock() { lockCount_ = lockCount_ > 0 ? lockCount_ - 1 : 0; }
     void setCopyMode(CopyMode mode) { copyMode_ = mode; }
     Point penPos() const { return penPos_; }
     void setPenPos(Point p) { penPos_ = p; }
@@ -103,6 +111,7 @@ private:
     mutable BrushObject brush_;
     mutable FontObject font_;
     CopyMode copyMode_ = CopyMode::Copy;
+    int lockCount_ = 0;
     Point penPos_;
 };
 
@@ -150,6 +159,27 @@ public:
     void setMonochrome(bool value) { monochrome_ = value; }
     void assign(const Persistent& source) override;
 
+    // How scripts see the pixels (graphics/pixelformat.h). The picture stays
+    // 32 bits deep for drawing; a format of fewer colours reduces it to the
+    // colours the format has when it is set.
+    PixelFormat pixelFormat() const { return pixelFormat_; }
+    void setPixelFormat(PixelFormat format);
+    // Row y of the picture in place (RGB32: B, G, R, 255 per pixel); null
+    // outside it. The caller tells the bitmap with touched() after writing.
+    uchar* pixelRow(int y);
+    void touched() { changed(); }
+    // The script's view of row y (owned by the bitmap); GraphicsError "Scan
+    // line index out of range (y)" outside the picture.
+    ScanLineObject* scanLine(int y);
+    // A black-and-white copy: white where the picture has `color`, else black.
+    QImage mask(Color color) const;
+    // The colour drawn as transparent: the bottom-left pixel's (tmAuto) or a
+    // fixed one (tmFixed, set by assigning a colour).
+    bool fixedTransparentColor() const { return fixedTransparentColor_; }
+    void setFixedTransparentColor(bool fixed) { fixedTransparentColor_ = fixed; }
+    Color transparentColor() const;
+    void setTransparentColor(Color color);
+
     // Called after every change of size or picture.
     std::function<void()> onChange;
 
@@ -159,8 +189,12 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool monochrome_ = false;
+    PixelFormat pixelFormat_ = PixelFormat::Bits32;
+    bool fixedTransparentColor_ = false;
+    Color transparentColor_ = clWhite;
     std::unique_ptr<ImageCanvas> surface_;
     mutable CanvasObject canvas_;
+    std::map<int, std::unique_ptr<ScanLineObject>> scanLines_;
 };
 
 } // namespace platform

@@ -150,9 +150,9 @@ const TKSMemberEntry* TKSInterpreterAdapter::findMember(const MemberTable& table
 }
 
 void TKSInterpreterAdapter::beforeHostCall(TKSInterpreterExpression& expr, const platform::ClassInfo* cls,
-                                           const std::string& name, const TKSInterpreterArgs& args,
-                                           std::intptr_t data)
+                                           const std::string& name, TKSInterpreterArgs& args, std::intptr_t data)
 {
+    args.interpreter = &expr;
     if (expr.AllowFileChanges || !(data & (kHostCallChangesFiles | kHostCallOpensFile)))
         return;
     if (!(data & kHostCallChangesFiles) && args.count > 1 &&

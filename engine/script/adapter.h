@@ -62,6 +62,10 @@ struct TKSInterpreterFunDesc {
     std::uint64_t layoutId = nextLayoutId();
     int startToken = 0;  // token just after the header's ';'
     int endToken = 0;    // token just after the body's 'end'
+    // What the fast evaluator's tables with this serial know of the body:
+    // the plan of a pure routine, or -1 (see TKSFastExpressions::PureRoutine).
+    mutable std::uint64_t pureTable = 0;
+    mutable int purePlan = -1;
     // External routines.
     bool external = false;
     std::string library;
@@ -159,16 +163,21 @@ public:
     void RegisterEventProperty(const platform::ClassInfo* classInfo, const std::string& name);
     TKSInterpreterVar& RegisterVariable(TKSInterpreterVar var);
     void RegisterFormClass(const std::string& unitName, const std::string& className);
-    void RegisterGetHook(TKSGetValueHook hook) { getHooks_.push_back(std::move(hook)); }
+    void RegisterGetHook(TKSGetValueHook hook)
+    {
+        getHooks_.push_back(std::move(hook));
+        ++claimGeneration_;
+    }
     void RegisterSetHook(TKSSetValueHook hook) { setHooks_.push_back(std::move(hook)); }
 
     // --- Queries and actions -------------------------------------------------
     // Called before every host call with the entry's name and data word:
     // refuses routines marked as changing files (kHostCallChangesFiles,
     // kHostCallOpensFile) for an interpreter that does not allow it.
-    // `cls` is the member's class (null for functions).
+    // `cls` is the member's class (null for functions). Also tells the
+    // argument block which interpreter calls (wrappers that call back).
     virtual void beforeHostCall(TKSInterpreterExpression& expr, const platform::ClassInfo* cls,
-                                const std::string& name, const TKSInterpreterArgs& args, std::intptr_t data);
+                                const std::string& name, TKSInterpreterArgs& args, std::intptr_t data);
     virtual bool GetValue(TKSInterpreterExpression& expr, int symbol, const std::string& identifier,
                           TKSInterpreterArgs& args, Variant& value);
     virtual bool SetValue(TKSInterpreterExpression& expr, int symbol, const std::string& identifier,
@@ -204,6 +213,8 @@ public:
     // False when no table and no hook here can answer a plain name (no object):
     // a lookup of it then falls through to the caller's own steps.
     bool mayClaimPlainName(int symbol) const { return mayKnow(symbol) || !getHooks_.empty(); }
+    // Changes whenever mayClaimPlainName() may answer otherwise for some name.
+    std::uint64_t claimGeneration() const { return claimGeneration_; }
     // Changes whenever source routines are added or cleared, so a caller may
     // keep what findSourceRoutine answered while it stays the same.
     std::uint64_t sourceRoutineGeneration() const { return routineGeneration_; }
@@ -266,6 +277,9 @@ private:
     std::vector<std::pair<std::string, std::string>> formClasses_;
     std::vector<TKSGetValueHook> getHooks_;
     std::vector<TKSSetValueHook> setHooks_;
-    std::vector<bool> known_;  // by symbol: some table may hold this plain name (never unmarked)
+    // By symbol: some table may hold this plain name (never unmarked). Bytes,
+    // not bits: every routine call asks both registries.
+    std::vector<std::uint8_t> known_;
     std::uint64_t routineGeneration_ = 1;
+    std::uint64_t claimGeneration_ = 1;
 };

@@ -12,8 +12,11 @@ using adapter_detail::recordKey;
 void TKSInterpreterAdapter::markKnown(int symbol)
 {
     if (std::size_t(symbol) >= known_.size())
-        known_.resize(std::size_t(symbol) + 64, false);
-    known_[std::size_t(symbol)] = true;
+        known_.resize(std::size_t(symbol) + 64, 0);
+    if (!known_[std::size_t(symbol)]) {
+        known_[std::size_t(symbol)] = 1;
+        ++claimGeneration_;
+    }
 }
 
 namespace {

@@ -177,6 +177,7 @@ void TKSInterpreterAdapter::clearOther()
     eventProperties_.clear();
     getHooks_.clear();
     setHooks_.clear();
+    ++claimGeneration_;
 }
 
 void TKSInterpreterAdapter::clearAll()
@@ -230,4 +231,5 @@ void TKSInterpreterAdapter::copyFrom(const TKSInterpreterAdapter& other)
     formClasses_.insert(formClasses_.end(), other.formClasses_.begin(), other.formClasses_.end());
     getHooks_.insert(getHooks_.end(), other.getHooks_.begin(), other.getHooks_.end());
     setHooks_.insert(setHooks_.end(), other.setHooks_.begin(), other.setHooks_.end());
+    ++claimGeneration_;
 }

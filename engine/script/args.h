@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+class TKSInterpreterExpression;
+
 struct TKSInterpreterArgs {
+    // The interpreter making the call (set before a wrapper runs): wrappers
+    // that call script routines back call them through it.
+    TKSInterpreterExpression* interpreter = nullptr;
     // Who is called.
     int symbol = -1;
     std::string identifier;

@@ -5,6 +5,7 @@
 #include "script/datatype.h"
 #include "script/error.h"
 #include "script/memory_budget.h"
+#include "script/value_cycles.h"
 
 #include <stdexcept>
 
@@ -134,6 +135,8 @@ void TKSScriptArray::setAt(std::size_t offset, const Variant& value)
     if (offset >= count_)
         throw EKSInterpreterError(kserr::IndexOutOfBounds);
     const Variant converted = convertToType(value, elementType_);
+    if (holdsContainer(converted, this))
+        throw EKSHostError("An array cannot hold itself");
     std::visit(
         [&](auto& v) {
             using T = typename std::decay_t<decltype(v)>::value_type;

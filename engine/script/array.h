@@ -41,6 +41,8 @@ public:
     void resize(std::size_t count);
     void erase(std::size_t offset);
     void insert(std::size_t offset, const Variant& value);
+    // The elements of an array of variants (or records); null for typed storage.
+    const std::vector<Variant>* variants() const { return std::get_if<std::vector<Variant>>(&storage_); }
 
 private:
     std::size_t offsetOf(std::span<const Variant> indexes) const;

@@ -234,6 +234,7 @@ void TKSInterpreterExpression::reset()
     argsDepth_ = 0;
     if (stream_->source != source_)
         useStream(TKSInterpreterParser::tokenize(source_));
+    fast_.prune();  // a run starts: no plan of an earlier one is running
     gotoToken(0);
     lastError_ = EKSInterpreterError(0);
     recordedHostError_ = nullptr;

@@ -74,6 +74,7 @@ public:
     {
         global_ = registry ? registry : &TKSInterpreterAdapter::global();
         plainGlobal_ = typeid(*global_) == typeid(TKSInterpreterAdapter);
+        ++globalSerial_;
     }
 
     const Variant& result() const { return result_; }
@@ -261,5 +262,6 @@ protected:
     std::unique_ptr<TKSInterpreterAdapter> adapter_;
     TKSInterpreterAdapter* global_;
     bool plainGlobal_ = true;
+    std::uint64_t globalSerial_ = 0;  // counts the global registries taken
     const char* nativeStackLimit_ = nullptr;
 };

@@ -14,42 +14,11 @@ using platform::Variant;
 namespace {
 
 constexpr int kPrefixPriority = 8;
-constexpr int kMaxNesting = 16;
 
 using Slot = TKSFastExpressions::Scalar;
-
-// Integer op Integer as the ordinary evaluator computes it without leaving
-// 32 bits; false for every case it hands on to the general variant rules.
-[[gnu::always_inline]] inline bool integerOp(int op, int32_t a, int32_t b, Slot& out)
-{
-    out.boolean = false;
-    switch (op) {
-    case tok::Plus: return !__builtin_add_overflow(a, b, &out.v);
-    case tok::Minus: return !__builtin_sub_overflow(a, b, &out.v);
-    case tok::Star: return !__builtin_mul_overflow(a, b, &out.v);
-    case tok::Div:
-        if (b == 0 || (a == INT32_MIN && b == -1))
-            return false;
-        out.v = a / b;
-        return true;
-    case tok::Mod:
-        if (b == 0 || b == -1)
-            return false;
-        out.v = a % b;
-        return true;
-    default: break;
-    }
-    out.boolean = true;
-    switch (op) {
-    case tok::Equal: out.v = a == b; return true;
-    case tok::NotEqual: out.v = a != b; return true;
-    case tok::Less: out.v = a < b; return true;
-    case tok::Greater: out.v = a > b; return true;
-    case tok::LessEqual: out.v = a <= b; return true;
-    case tok::GreaterEqual: out.v = a >= b; return true;
-    default: return false;
-    }
-}
+using fastchain::integerOp;
+using fastchain::runChain;
+using fastchain::scalarOf;
 
 } // namespace
 
@@ -57,14 +26,23 @@ void TKSFastExpressions::use(const std::shared_ptr<const TKSTokenStream>& stream
 {
     if (table_ && table_->stream == stream)
         return;
-    if (tables_.size() > 32 && !tables_.count(stream.get()))
-        clear();  // streams of sources set again and again: start afresh
     StreamTable& table = tables_[stream.get()];
     if (!table.stream) {
+        static std::uint64_t serials = 0;
+        table.serial = ++serials;
         table.stream = stream;
-        table.byToken.assign(stream->tokens.size(), {kUnknown, kUnknown, kUnknown, -1});
+        table.byToken.assign(stream->tokens.size(), {kUnknown, kUnknown, kUnknown, -1, kUnknown, kUnknown});
     }
     table_ = &table;
+}
+
+void TKSFastExpressions::prune()
+{
+    if (tables_.size() <= 32)
+        return;
+    // Streams of sources set again and again: only the one in use stays.
+    for (auto it = tables_.begin(); it != tables_.end();)
+        it = &it->second == table_ ? std::next(it) : tables_.erase(it);
 }
 
 void TKSFastExpressions::clear()
@@ -73,9 +51,10 @@ void TKSFastExpressions::clear()
     table_ = nullptr;
 }
 
-bool TKSFastExpressions::evaluate(int start, TKSInterpreterVarList* locals, int pendingRoom, Variant& value,
+bool TKSFastExpressions::evaluateNow(int start, TKSInterpreterVarList* locals, int pendingRoom, Variant& value,
                                   int& endToken)
 {
+    pendingRoom_ = pendingRoom;
     if (!locals || !table_)
         return false;
     const Compiled* compiled = compiledAt(start);
@@ -96,9 +75,10 @@ bool TKSFastExpressions::evaluate(int start, TKSInterpreterVarList* locals, int 
     return true;
 }
 
-TKSInterpreterVar* TKSFastExpressions::assignment(int nameToken, TKSInterpreterVarList& locals, int pendingRoom,
+TKSInterpreterVar* TKSFastExpressions::assignmentNow(int nameToken, TKSInterpreterVarList& locals, int pendingRoom,
                                                   Variant& value, int& endToken, bool& impure, bool& stored)
 {
+    pendingRoom_ = pendingRoom;
     impure = stored = false;
     if (!table_)
         return nullptr;
@@ -140,9 +120,10 @@ TKSInterpreterVar* TKSFastExpressions::assignment(int nameToken, TKSInterpreterV
     return target;
 }
 
-bool TKSFastExpressions::evaluateAfterCall(int start, const Variant& leading, TKSInterpreterVarList* locals,
+bool TKSFastExpressions::evaluateAfterCallNow(int start, const Variant& leading, TKSInterpreterVarList* locals,
                                            int pendingRoom, Variant& value, int& endToken)
 {
+    pendingRoom_ = pendingRoom;
     if (!locals || !table_)
         return false;
     int& entry = table_->byToken[std::size_t(start)].afterCall;
@@ -200,9 +181,39 @@ int TKSFastExpressions::compile(int start, bool leadingCall)
         case tok::False: push(OpKind::Boolean, t.code == tok::True); break;
         case tok::Identifier: {
             const int after = pos < last ? toks[std::size_t(pos + 1)].code : tok::EndOfText;
-            if (after == tok::LParen || after == tok::LBracket || after == tok::Dot)
+            if (after == tok::LBracket || after == tok::Dot)
                 return false;
-            push(OpKind::Local, t.symbol);
+            if (after != tok::LParen) {
+                push(OpKind::Local, t.symbol);
+                break;
+            }
+            // A call with pure arguments: a pure routine runs here (the
+            // resolver says which routine the name reaches).
+            if (t.symbol < 0 || ++nesting > kMaxNesting || !advance() || !advance())
+                return false;
+            const std::size_t callee = out.ops.size();
+            out.ops.push_back({OpKind::Callee, t.symbol});
+            int count = 0;
+            if (code() != tok::RParen) {
+                for (;;) {
+                    if (!expression(0))
+                        return false;
+                    ++count;
+                    if (code() == tok::Comma) {
+                        if (!advance())
+                            return false;
+                        continue;
+                    }
+                    if (code() != tok::RParen)
+                        return false;
+                    break;
+                }
+            }
+            --nesting;
+            out.ops[callee].op = count;
+            out.ops.push_back({OpKind::Call, t.symbol, -1, count});
+            depth -= count - 1;  // the arguments give way to the result
+            out.maxStack = std::max(out.maxStack, depth);
             break;
         }
         case tok::Minus:
@@ -251,9 +262,12 @@ int TKSFastExpressions::compile(int start, bool leadingCall)
     if (toks[std::size_t(start)].errorCode != 0 || !expression(0) || out.maxStack > kMaxStack)
         return kNotPure;
     out.endToken = pos;
-    out.chain = std::all_of(out.ops.begin() + 1, out.ops.end(), [](const Op& op) {
-        return op.kind == OpKind::BinaryInteger || op.kind == OpKind::BinaryLocal || op.kind == OpKind::Negate;
-    });
+    out.calls = std::any_of(out.ops.begin(), out.ops.end(), [](const Op& op) { return op.kind == OpKind::Callee; });
+    out.chain = !out.calls &&
+                std::all_of(out.ops.begin() + 1, out.ops.end(), [](const Op& op) {
+                    return op.kind == OpKind::BinaryInteger || op.kind == OpKind::BinaryLocal ||
+                           op.kind == OpKind::Negate;
+                });
     table_->compiled.push_back(std::move(out));
     return int(table_->compiled.size()) - 1;
 }
@@ -309,9 +323,10 @@ int TKSFastExpressions::shapeCall(int nameToken)
     return int(table_->calls.size()) - 1;
 }
 
-bool TKSFastExpressions::evaluateArguments(const CallShape& shape, int nameToken, TKSInterpreterVarList& locals,
+bool TKSFastExpressions::evaluateArgumentsNow(const CallShape& shape, int nameToken, TKSInterpreterVarList& locals,
                                            int pendingRoom, Variant* values)
 {
+    pendingRoom_ = pendingRoom;
     int start = nameToken + 2;
     for (const CallShape::Argument& argument : shape.arguments) {
         if (argument.symbol >= 0) {
@@ -333,23 +348,21 @@ bool TKSFastExpressions::evaluateArguments(const CallShape& shape, int nameToken
 
 namespace {
 
-// An Integer or Boolean frame variable as a stack slot; false for anything else.
-[[gnu::always_inline]] inline bool readLocal(TKSInterpreterVarList& locals, int symbol, int& slot, Slot& out)
-{
-    const TKSInterpreterVar* var = locals.findCached(symbol, slot);
-    if (!var)
-        return false;
-    const platform::VarType type = var->value.type();
-    if (type != platform::varInteger && type != platform::varBoolean)
-        return false;
-    out = {int32_t(var->value.integerBits()), type == platform::varBoolean};
-    return true;
-}
+
+// Reads locals by name from a frame (each op remembers the slot it found).
+struct FrameReader {
+    TKSInterpreterVarList& locals;
+    template <class Op> [[gnu::always_inline]] bool operator()(const Op& op, Slot& out) const
+    {
+        const TKSInterpreterVar* var = locals.findCached(op.value, op.slot);
+        return var && scalarOf(var->value, out);
+    }
+};
 
 } // namespace
 
 bool TKSFastExpressions::run(const Compiled& code, TKSInterpreterVarList& locals, const Variant* leading,
-                             Variant& value) const
+                             Variant& value)
 {
     Slot result;
     if (!runScalar(code, locals, leading, result))
@@ -361,83 +374,99 @@ bool TKSFastExpressions::run(const Compiled& code, TKSInterpreterVarList& locals
     return true;
 }
 
-bool TKSFastExpressions::runChain(const Compiled& code, TKSInterpreterVarList& locals, const Variant* leading,
-                                  Slot& acc) const
+bool TKSFastExpressions::runScalar(const Compiled& code, TKSInterpreterVarList& locals, const Variant* leading,
+                                   Slot& result)
+{
+    FrameReader read{locals};
+    return evaluateWith(code, read, leading, result);
+}
+
+// The locals an expression reads come from `read`, once per Local and
+// BinaryLocal op in the order of the ops.
+template <class Read>
+bool TKSFastExpressions::evaluateWith(const Compiled& code, Read& read, const Variant* leading, Slot& result)
 {
     const Op* op = code.ops.data();
     const Op* const end = op + code.ops.size();
-    switch (op->kind) {
-    case OpKind::Leading: {
-        const platform::VarType type = leading->type();
-        if (type != platform::varInteger && type != platform::varBoolean)
-            return false;
-        acc = {int32_t(leading->integerBits()), type == platform::varBoolean};
-        break;
-    }
-    case OpKind::Integer: acc = {op->value, false}; break;
-    case OpKind::Boolean: acc = {op->value, true}; break;
-    case OpKind::Local:
-        if (!readLocal(locals, op->value, op->slot, acc))
-            return false;
-        break;
-    default: return false;
-    }
-    while (++op != end) {
-        if (acc.boolean)
-            return false;  // every chained operator wants an Integer on its left
-        int32_t right;
+    if (code.chain) {
+        // One accumulator: a first operand, then operators whose right operand is in the op.
+        Slot& acc = result;
         switch (op->kind) {
-        case OpKind::BinaryInteger: right = op->value; break;
-        case OpKind::BinaryLocal: {
-            Slot local;
-            if (!readLocal(locals, op->value, op->slot, local) || local.boolean)
+        case OpKind::Leading:
+            if (!scalarOf(*leading, acc))
                 return false;
-            right = local.v;
             break;
-        }
-        case OpKind::Negate:
-            if (acc.v == INT32_MIN)
+        case OpKind::Integer: acc = {op->value, false}; break;
+        case OpKind::Boolean: acc = {op->value, true}; break;
+        case OpKind::Local:
+            if (!read(*op, acc))
                 return false;
-            acc.v = -acc.v;
-            continue;
+            break;
         default: return false;
         }
-        if (!integerOp(op->op, acc.v, right, acc))
-            return false;
+        while (++op != end) {
+            if (acc.boolean)
+                return false;  // every chained operator wants an Integer on its left
+            int32_t right;
+            switch (op->kind) {
+            case OpKind::BinaryInteger: right = op->value; break;
+            case OpKind::BinaryLocal: {
+                Slot local;
+                if (!read(*op, local) || local.boolean)
+                    return false;
+                right = local.v;
+                break;
+            }
+            case OpKind::Negate:
+                if (acc.v == INT32_MIN)
+                    return false;
+                acc.v = -acc.v;
+                continue;
+            default: return false;
+            }
+            if (!integerOp(op->op, acc.v, right, acc))
+                return false;
+        }
+        return true;
     }
-    return true;
-}
-
-bool TKSFastExpressions::runScalar(const Compiled& code, TKSInterpreterVarList& locals, const Variant* leading,
-                                   Slot& result) const
-{
-    if (code.chain)
-        return runChain(code, locals, leading, result);
     Slot stack[kMaxStack];
     int top = -1;
-    for (const Op& op : code.ops) {
-        switch (op.kind) {
-        case OpKind::Leading: {
-            const platform::VarType type = leading->type();
-            if (type != platform::varInteger && type != platform::varBoolean)
+    if (callDepth_ == 0)
+        calleeCount_ = 0;  // what an evaluation given up left
+    for (; op != end; ++op) {
+        switch (op->kind) {
+        case OpKind::Callee: {
+            const void* callee = resolver_ && calleeCount_ < kMaxNesting
+                                     ? resolver_->pureCallee(op->value, op->op, callDepth_, hooksNow_, op->memo)
+                                     : nullptr;
+            if (!callee)
                 return false;
-            stack[++top] = {int32_t(leading->integerBits()), type == platform::varBoolean};
+            callees_[calleeCount_++] = static_cast<const PureRoutine*>(callee);
+            hooksNow_ += callees_[calleeCount_ - 1]->hooks;
             break;
         }
-        case OpKind::Integer: stack[++top] = {op.value, false}; break;
-        case OpKind::Boolean: stack[++top] = {op.value, true}; break;
+        case OpKind::Call:
+            if (!callPure(*callees_[--calleeCount_], stack, top, op->op, pendingRoom_ - code.maxPending))
+                return false;
+            break;
+        case OpKind::Leading:
+            if (!scalarOf(*leading, stack[++top]))
+                return false;
+            break;
+        case OpKind::Integer: stack[++top] = {op->value, false}; break;
+        case OpKind::Boolean: stack[++top] = {op->value, true}; break;
         case OpKind::Local:
-            if (!readLocal(locals, op.value, op.slot, stack[++top]))
+            if (!read(*op, stack[++top]))
                 return false;
             break;
         case OpKind::BinaryInteger:
-            if (stack[top].boolean || !integerOp(op.op, stack[top].v, op.value, stack[top]))
+            if (stack[top].boolean || !integerOp(op->op, stack[top].v, op->value, stack[top]))
                 return false;
             break;
         case OpKind::BinaryLocal: {
             Slot right;
-            if (!readLocal(locals, op.value, op.slot, right) || stack[top].boolean || right.boolean ||
-                !integerOp(op.op, stack[top].v, right.v, stack[top]))
+            if (!read(*op, right) || stack[top].boolean || right.boolean ||
+                !integerOp(op->op, stack[top].v, right.v, stack[top]))
                 return false;
             break;
         }
@@ -449,7 +478,7 @@ bool TKSFastExpressions::runScalar(const Compiled& code, TKSInterpreterVarList& 
         case OpKind::Binary:
             if (stack[top].boolean || stack[top - 1].boolean)
                 return false;
-            if (!integerOp(op.value, stack[top - 1].v, stack[top].v, stack[top - 1]))
+            if (!integerOp(op->value, stack[top - 1].v, stack[top].v, stack[top - 1]))
                 return false;
             --top;
             break;
@@ -457,4 +486,304 @@ bool TKSFastExpressions::runScalar(const Compiled& code, TKSInterpreterVarList& 
     }
     result = stack[0];
     return true;
+}
+
+namespace {
+
+// Reads the locals of an expression from a list made in op order.
+template <class Source> struct SequenceReader {
+    const Source* next;
+    template <class Op> [[gnu::always_inline]] bool operator()(const Op&, Slot& out)
+    {
+        return read(*next++, out);
+    }
+    static bool read(TKSInterpreterVar* var, Slot& out) { return scalarOf(var->value, out); }
+};
+
+struct SlotReader {
+    const Slot* slots;
+    const int* next;
+    template <class Op> [[gnu::always_inline]] bool operator()(const Op&, Slot& out)
+    {
+        out = slots[*next++];
+        return true;
+    }
+};
+
+} // namespace
+
+namespace {
+
+template <int Op> bool applyOperator(Slot& acc, int32_t right) { return integerOp(Op, acc.v, right, acc); }
+
+bool negate(Slot& acc, int32_t)
+{
+    if (acc.v == INT32_MIN)
+        return false;
+    acc.v = -acc.v;
+    return true;
+}
+
+TKSFastExpressions::Chain::Apply operatorFunction(int op)
+{
+    switch (op) {
+    case tok::Plus: return &applyOperator<tok::Plus>;
+    case tok::Minus: return &applyOperator<tok::Minus>;
+    case tok::Star: return &applyOperator<tok::Star>;
+    case tok::Div: return &applyOperator<tok::Div>;
+    case tok::Mod: return &applyOperator<tok::Mod>;
+    case tok::Equal: return &applyOperator<tok::Equal>;
+    case tok::NotEqual: return &applyOperator<tok::NotEqual>;
+    case tok::Less: return &applyOperator<tok::Less>;
+    case tok::Greater: return &applyOperator<tok::Greater>;
+    case tok::LessEqual: return &applyOperator<tok::LessEqual>;
+    case tok::GreaterEqual: return &applyOperator<tok::GreaterEqual>;
+    default: return nullptr;  // no Integer operator: the ordinary evaluator decides
+    }
+}
+
+} // namespace
+
+void TKSFastExpressions::makeChain(const Compiled& code, Chain& chain)
+{
+    chain.count = -1;
+    if (!code.chain || code.ops.size() > std::size_t(Chain::kMaxSteps) + 1)
+        return;
+    int reads = 0;
+    auto operand = [&](const Op& op, Chain::Operand& out) {
+        switch (op.kind) {
+        case OpKind::Integer:
+        case OpKind::BinaryInteger: out = {-1, op.value, false}; return true;
+        case OpKind::Boolean: out = {-1, op.value, true}; return true;
+        case OpKind::Local:
+        case OpKind::BinaryLocal: out = {reads++, 0, false}; return true;
+        case OpKind::Leading: out = {-2, 0, false}; return true;
+        default: return false;
+        }
+    };
+    if (!operand(code.ops[0], chain.first))
+        return;
+    int count = 0;
+    for (std::size_t i = 1; i < code.ops.size(); ++i) {
+        const Op& op = code.ops[i];
+        Chain::Step& step = chain.steps[count++];
+        if (op.kind == OpKind::Negate) {
+            step = {&negate, {-1, 0, false}};
+            continue;
+        }
+        step.apply = operatorFunction(op.op);
+        if (!step.apply || !operand(op, step.right) || step.right.boolean)
+            return;
+    }
+    chain.count = count;
+}
+
+
+
+bool TKSFastExpressions::bind(const StatementPlan& plan, TKSInterpreterVarList& locals, BoundAssignment& bound)
+{
+    bound.plan = &plan;
+    bound.target = locals.findCached(plan.symbol, plan.slot);
+    if (!bound.target)
+        return false;
+    int count = 0;
+    for (const Op& op : table_->compiled[std::size_t(plan.code)].ops) {
+        if (op.kind != OpKind::Local && op.kind != OpKind::BinaryLocal)
+            continue;
+        TKSInterpreterVar* var = locals.findCached(op.value, op.slot);
+        if (!var || count == BoundAssignment::kMaxLocals)
+            return false;
+        bound.locals[count++] = var;
+    }
+    const Compiled& code = table_->compiled[std::size_t(plan.code)];
+    makeChain(code, bound.chain);
+    bound.code = &code;
+    bound.maxPending = code.maxPending;
+    bound.copiesLocal = code.ops.size() == 1 && code.ops[0].kind == OpKind::Local;
+    bound.calls = code.calls;
+    const int type = bound.target->typeCode & ~kstype::VarParam;
+    bound.targetKind = type == platform::varInteger ? 1 : type == platform::varBoolean ? 2 : 0;
+    return true;
+}
+
+bool TKSFastExpressions::runBoundOps(const BoundAssignment& bound, Slot& result)
+{
+    SequenceReader<TKSInterpreterVar*> read{bound.locals};
+    return evaluateWith(*static_cast<const Compiled*>(bound.code), read, nullptr, result);
+}
+
+bool TKSFastExpressions::callPure(const PureRoutine& routine, Slot* stack, int& top, int count, int pendingRoom)
+{
+    // As a call binds its arguments: each stays as it is when the parameter's
+    // type keeps it (else storing would convert it: the ordinary call does).
+    Slot slots[PureRoutine::kMaxSlots];
+    Slot* arguments = stack + top - count + 1;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t kind = routine.kinds[i];
+        if (kind != 0 && arguments[i].boolean != (kind == 2))
+            return false;
+        slots[i] = arguments[i];
+    }
+    slots[count] = {0, routine.kinds[count] == 2};  // Result (the resolver answers functions only)
+    const int outerRoom = pendingRoom_;
+    ++callDepth_;
+    const bool done = runPureRoutineNow(routine, slots, pendingRoom);
+    --callDepth_;
+    pendingRoom_ = outerRoom;
+    if (!done)
+        return false;
+    top -= count - 1;
+    stack[top] = slots[count];
+    return true;
+}
+
+bool TKSFastExpressions::runPureRoutineNow(const PureRoutine& routine, Slot* slots, int pendingRoom)
+{
+    pendingRoom_ = pendingRoom;
+    for (const PureRoutine::Step& step : routine.steps) {
+        const Compiled& code = table_->compiled[std::size_t(step.code)];
+        Slot result;
+        if (code.maxPending > pendingRoom)
+            return false;
+        if (step.chain.count >= 0) {
+            auto fetch = [slots](int source, Slot& out) {
+                out = slots[source];
+                return true;
+            };
+            if (!runChain(step.chain, fetch, result))
+                return false;
+        } else {
+            SlotReader read{slots, step.reads.data()};
+            if (!evaluateWith(code, read, nullptr, result))
+                return false;
+        }
+        const uint8_t kind = routine.kinds[step.target];
+        if (kind != 0 && result.boolean != (kind == 2))
+            return false;  // storing would convert: the ordinary reading does that
+        slots[step.target] = result;
+    }
+    return true;
+}
+
+bool TKSFastExpressions::runPlanChain(const StatementPlan& plan, const Slot* leading, TKSInterpreterVarList& locals,
+                                      Slot& result)
+{
+    auto fetch = [&](int source, Slot& out) {
+        if (source < 0) {
+            out = *leading;
+            return true;
+        }
+        const StatementPlan::Read& read = plan.reads[std::size_t(source)];
+        const TKSInterpreterVar* var = locals.findCached(read.symbol, read.slot);
+        return var && scalarOf(var->value, out);
+    };
+    return runChain(plan.chain, fetch, result);
+}
+
+void TKSFastExpressions::storeScalar(const StatementPlan& plan, const Slot& result, TKSInterpreterVarList& locals,
+                                     Variant& value, TKSInterpreterVar*& target, bool& stored)
+{
+    target = locals.findCached(plan.symbol, plan.slot);
+    const int type = target ? target->typeCode & ~kstype::VarParam : -1;
+    stored = (type == platform::varInteger || type == platform::varBoolean) &&
+             result.boolean == (type == platform::varBoolean);
+    Variant& into = stored ? target->value : value;
+    if (result.boolean)
+        into.setBoolean(result.v != 0);
+    else
+        into.setInteger(result.v);
+}
+
+bool TKSFastExpressions::runCallTailNow(const StatementPlan& plan, const Slot& leading, TKSInterpreterVarList& locals,
+                                     int pendingRoom, Variant& value, TKSInterpreterVar*& target, bool& stored)
+{
+    pendingRoom_ = pendingRoom;
+    const Compiled& code = table_->compiled[std::size_t(plan.code)];
+    Slot result;
+    if (code.maxPending > pendingRoom)
+        return false;
+    if (plan.chain.count >= 0) {
+        if (!runPlanChain(plan, &leading, locals, result))
+            return false;
+    } else {
+        const Variant leadingValue = leading.boolean ? Variant(leading.v != 0) : Variant(int(leading.v));
+        FrameReader read{locals};
+        if (!evaluateWith(code, read, &leadingValue, result))
+            return false;
+    }
+    storeScalar(plan, result, locals, value, target, stored);
+    return true;
+}
+
+bool TKSFastExpressions::runCallTail(const StatementPlan& plan, const Variant& leading, TKSInterpreterVarList& locals,
+                                     int pendingRoom, Variant& value, TKSInterpreterVar*& target, bool& stored)
+{
+    Slot scalar;
+    return scalarOf(leading, scalar) && runCallTail(plan, scalar, locals, pendingRoom, value, target, stored);
+}
+
+bool TKSFastExpressions::runCallTail(const StatementPlan& plan, const Slot& leading, TKSInterpreterVarList& locals,
+                                     int pendingRoom, Variant& value, TKSInterpreterVar*& target, bool& stored)
+{
+    Attempt attempt(*this);
+    return attempt.settle(runCallTailNow(plan, leading, locals, pendingRoom, value, target, stored));
+}
+
+bool TKSFastExpressions::evaluateScalarArgumentsNow(const CallShape& shape, int nameToken, TKSInterpreterVarList& locals,
+                                                 int pendingRoom, Slot* values)
+{
+    pendingRoom_ = pendingRoom;
+    int start = nameToken + 2;
+    for (const CallShape::Argument& argument : shape.arguments) {
+        if (argument.symbol >= 0) {
+            const TKSInterpreterVar* var = locals.findCached(argument.symbol, argument.slot);
+            if (!var || !scalarOf(var->value, *values))
+                return false;
+        } else {
+            const Compiled* code = compiledAt(start);
+            if (!code || code->endToken != argument.end || code->maxPending > pendingRoom ||
+                !runScalar(*code, locals, nullptr, *values))
+                return false;
+        }
+        ++values;
+        start = argument.end + 1;
+    }
+    return true;
+}
+
+// The ways in: each one an attempt whose calls count their statement hooks once it succeeds.
+bool TKSFastExpressions::evaluate(int start, TKSInterpreterVarList* locals, int pendingRoom, Variant& value, int& endToken)
+{
+    Attempt attempt(*this);
+    return attempt.settle(evaluateNow(start, locals, pendingRoom, value, endToken));
+}
+
+TKSInterpreterVar* TKSFastExpressions::assignment(int nameToken, TKSInterpreterVarList& locals, int pendingRoom, Variant& value, int& endToken, bool& impure, bool& stored)
+{
+    Attempt attempt(*this);
+    return attempt.settle(assignmentNow(nameToken, locals, pendingRoom, value, endToken, impure, stored));
+}
+
+bool TKSFastExpressions::evaluateAfterCall(int start, const Variant& leading, TKSInterpreterVarList* locals, int pendingRoom, Variant& value, int& endToken)
+{
+    Attempt attempt(*this);
+    return attempt.settle(evaluateAfterCallNow(start, leading, locals, pendingRoom, value, endToken));
+}
+
+bool TKSFastExpressions::evaluateArguments(const CallShape& shape, int nameToken, TKSInterpreterVarList& locals, int pendingRoom, Variant* values)
+{
+    Attempt attempt(*this);
+    return attempt.settle(evaluateArgumentsNow(shape, nameToken, locals, pendingRoom, values));
+}
+
+bool TKSFastExpressions::evaluateScalarArguments(const CallShape& shape, int nameToken, TKSInterpreterVarList& locals, int pendingRoom, Slot* values)
+{
+    Attempt attempt(*this);
+    return attempt.settle(evaluateScalarArgumentsNow(shape, nameToken, locals, pendingRoom, values));
+}
+
+bool TKSFastExpressions::runPureRoutine(const PureRoutine& routine, Slot* slots, int pendingRoom)
+{
+    Attempt attempt(*this);
+    return attempt.settle(runPureRoutineNow(routine, slots, pendingRoom));
 }

@@ -41,6 +41,9 @@ public:
     // statements: it may let the user interface run, and it stops the script
     // by raising an error (kserr::UserBreak passes every except handler, so a
     // script cannot hold on to a stop request). An empty watch removes it.
+    // True while statementHook() does nothing but count down to the watch:
+    // then a run of N hooks may count down by N at once.
+    virtual bool statementHookCountsOnly() const { return true; }
     static constexpr int kWatchInterval = 4096;
     void setStatementWatch(std::function<void()> watch, int interval = kWatchInterval);
 
@@ -57,6 +60,10 @@ public:
 
     platform::Object* currentInstance() const { return currentInstance_; }
     const std::string& currentUnit() const { return currentUnit_; }
+
+    // The exception the innermost running except handler handles, as an
+    // object (the same one `on E:` names); nil outside handlers.
+    Variant handledException();
 
     static constexpr int kMaxStates = 200;
 
@@ -94,12 +101,23 @@ protected:
     static std::span<const Variant> argumentValues(const TKSInterpreterArgs* args);
     void switchToUnit(const std::string& unitName);
 
+    // Tokens that may follow a statement.
+    static bool endsStatement(int code)
+    {
+        return code == tok::Semicolon || code == tok::End || code == tok::Else || code == tok::Until ||
+               code == tok::Finally || code == tok::Except;
+    }
     // Tokens that open a block closed by a matching 'end'.
     static bool opensBlock(int code) { return code == tok::Begin || code == tok::Try || code == tok::Case; }
 
     // --- Statements ---
     void statement();
     void assignmentOrCall();
+    // Runs a statement from its plan; false, with nothing done, when the
+    // statement must be read as usual.
+    bool runPlan(const TKSFastExpressions::StatementPlan& plan);
+    // The plans that call script routines (the unit interpreter knows them).
+    virtual bool runCallPlan(const TKSFastExpressions::StatementPlan& /*plan*/) { return false; }
     void assign(AssignTarget& target);
     bool tryEventAssignment(AssignTarget& target);
     // `s := s + piece` on a String variable of the frame, appending in place
@@ -114,13 +132,8 @@ protected:
                appendToVariable(nameToken);
     }
     [[gnu::noinline]] bool appendToVariable(int nameToken);
-    void compound()
-    {
-        if (cc_ != tok::Begin)
-            expected("'begin'");
-        nextToken();
-        runStatementList();
-    }
+    void compound();
+    void runBlock(const TKSFastExpressions::BlockPlan& block);
     void ifStatement();
     void whileStatement();
     void repeatStatement();
@@ -131,7 +144,15 @@ protected:
     void adoptRaisedObject(Variant& object, int start);
     // Statements up to and including the matching 'end'.
     void runStatementList();
+    // After a statement of a list: true when another statement follows
+    // (the reader is on it), false after the list's 'end'.
+    bool statementListGoesOn();
     void exceptPart(std::exception_ptr pending);
+    struct Handled {
+        std::exception_ptr error;
+        Variant object;  // made on first request
+    };
+    std::vector<Handled> handled_;  // the except handlers running, innermost last
 
     // --- Declarations ---
     // Unit-level declarations go to the private registry, others to the frame.

@@ -123,8 +123,10 @@ void TKSInterpreterFunction::exceptPart(std::exception_ptr pending)
     // A bare raise marks the handled exception to go on after the handler.
     // Any other error inside the handler ends it and goes on in place of the
     // handled one: discarding it would let a failing script report success.
-    auto runHandler = [&](auto&& body) {
+    auto runHandler = [&](auto&& body, Variant object = {}) {
         handled = true;
+        handled_.push_back({pending, std::move(object)});
+        platform::ScopeExit leave([this] { handled_.pop_back(); });
         try {
             body();
         } catch (const EKSInterpreterError& e) {
@@ -168,7 +170,7 @@ void TKSInterpreterFunction::exceptPart(std::exception_ptr pending)
                         frame()->vars.push(std::move(var));
                         platform::ScopeExit remove([this] { frame()->vars.removeNewest(); });
                         statement();
-                    });
+                    }, exceptionObject);
                     break;
                 }
                 skipStatement();
@@ -189,6 +191,16 @@ void TKSInterpreterFunction::exceptPart(std::exception_ptr pending)
     gotoToken(tryEnd);
     if (!handled || reraise)
         std::rethrow_exception(pending);
+}
+
+Variant TKSInterpreterFunction::handledException()
+{
+    if (handled_.empty())
+        return makeObjectValue(nullptr);
+    Handled& h = handled_.back();
+    if (h.object.isEmpty())
+        exceptionMatches(h.error, platform::Object::staticClassInfo(), h.object);
+    return h.object;
 }
 
 void TKSInterpreterFunction::raiseStatement()

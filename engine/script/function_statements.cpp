@@ -5,23 +5,19 @@
 #include "platform/gbk.h"
 #include "script/array.h"
 
-namespace {
-
-bool endsStatement(int code)
-{
-    return code == tok::Semicolon || code == tok::End || code == tok::Else || code == tok::Until ||
-           code == tok::Finally || code == tok::Except;
-}
-
-} // namespace
-
 
 void TKSInterpreterFunction::statement()
 {
     checkNativeStack();
     statementHook();
     switch (cc_) {
-    case tok::Identifier: assignmentOrCall(); break;
+    case tok::Identifier:
+        if (locals_ && !namesBeforeLocals_) {
+            if (const TKSFastExpressions::StatementPlan* plan = fast_.statementPlan(cur_); plan && runPlan(*plan))
+                break;
+        }
+        assignmentOrCall();
+        break;
     case tok::Begin: compound(); break;
     case tok::If: ifStatement(); break;
     case tok::While: whileStatement(); break;
@@ -44,6 +40,22 @@ void TKSInterpreterFunction::statement()
         break;
     default: break;  // an empty statement
     }
+}
+
+bool TKSInterpreterFunction::runPlan(const TKSFastExpressions::StatementPlan& plan)
+{
+    if (plan.kind != TKSFastExpressions::StatementPlan::Kind::LocalAssign)
+        return runCallPlan(plan);
+    Variant value;
+    bool stored = false;
+    TKSInterpreterVar* target =
+        fast_.runLocalAssignment(plan, *locals_, kMaxOperands - pendingOperands_, value, stored);
+    if (!target)
+        return false;
+    returnToToken(plan.endToken);  // a clean token that ends the statement (planStatement)
+    if (!stored)
+        storeInto(target, value);
+    return true;
 }
 
 void TKSInterpreterFunction::assignmentOrCall()
@@ -230,25 +242,69 @@ void TKSInterpreterFunction::assign(AssignTarget& target)
 
 void TKSInterpreterFunction::runStatementList()
 {
-    for (;;) {
+    do
         statement();
-        if (flagsSet()) {
-            skipToMatchingEnd();
-            return;
-        }
-        if (cc_ == tok::Semicolon) {
-            statementHook();
-            nextToken();
-            continue;
-        }
-        if (cc_ == tok::End) {
-            nextToken();
-            return;
-        }
-        if (cc_ == tok::Else || cc_ == tok::Do)
-            expected("statement");
-        expected("'end'");
+    while (statementListGoesOn());
+}
+
+bool TKSInterpreterFunction::statementListGoesOn()
+{
+    if (flagsSet()) {
+        skipToMatchingEnd();
+        return false;
     }
+    if (cc_ == tok::Semicolon) {
+        statementHook();
+        nextToken();
+        return true;
+    }
+    if (cc_ == tok::End) {
+        nextToken();
+        return false;
+    }
+    if (cc_ == tok::Else || cc_ == tok::Do)
+        expected("statement");
+    expected("'end'");
+}
+
+void TKSInterpreterFunction::compound()
+{
+    if (cc_ != tok::Begin)
+        expected("'begin'");
+    if (locals_ && !namesBeforeLocals_) {
+        if (const TKSFastExpressions::BlockPlan* block = fast_.blockPlan(cur_)) {
+            runBlock(*block);
+            return;
+        }
+    }
+    nextToken();
+    runStatementList();
+}
+
+// The statement list as runStatementList() reads it, each statement from its
+// plan where the plan applies and read as usual where it does not.
+void TKSInterpreterFunction::runBlock(const TKSFastExpressions::BlockPlan& block)
+{
+    for (const TKSFastExpressions::BlockPlan::Entry& entry : block.entries) {
+        returnToToken(entry.start);  // a clean token (planBlock)
+        checkNativeStack();
+        statementHook();
+        if (entry.plan >= 0 && !runPlan(fast_.plan(entry.plan)))
+            assignmentOrCall();
+        if (flagsSet()) {
+            gotoToken(block.endToken);  // where skipping to the matching 'end' arrives
+            return;
+        }
+        if (cur_ != entry.separator) {
+            // Read otherwise than planned: the list goes on as usual from here.
+            while (statementListGoesOn())
+                statement();
+            return;
+        }
+        if (entry.semicolon)
+            statementHook();
+    }
+    gotoToken(block.endToken);
 }
 
 void TKSInterpreterFunction::ifStatement()
@@ -372,11 +428,25 @@ void TKSInterpreterFunction::forStatement()
     nextToken();
     const int bodyToken = cur_;
     ArgsLease plain(*this);
-    for (long long v = first; down ? v >= last : v <= last; v += down ? -1 : 1) {
-        gotoToken(bodyToken);
+    // A body that assigns a pure expression to a local runs on the variables
+    // found once (a pure assignment adds and removes none); they are found
+    // again when the frame changed or the body was read the ordinary way.
+    const TKSFastExpressions::StatementPlan* plan = nullptr;
+    if (cc_ == tok::Identifier && locals_ && !namesBeforeLocals_) {
+        plan = fast_.statementPlan(bodyToken);
+        if (plan && plan->kind != TKSFastExpressions::StatementPlan::Kind::LocalAssign)
+            plan = nullptr;
+    }
+    TKSFastExpressions::BoundAssignment bound;
+    Variant value;
+    const long long step = down ? -1 : 1;
+    for (long long v = first; down ? v >= last : v <= last; v += step) {
+        returnToToken(bodyToken);  // read clean before
         // An Integer variable takes the value in place, as store() would.
         TKSInterpreterVar* counter = locals_ ? fast_.findLocal(*locals_, forToken + 1, var->symbol) : nullptr;
-        if (counter && counter->typeCode == platform::varInteger && counter->value.type() == platform::varInteger)
+        const bool integerCounter = counter && counter->typeCode == platform::varInteger &&
+                                    counter->value.type() == platform::varInteger;
+        if (integerCounter)
             counter->value.setInteger(int(v));
         else if (!storeInto(counter, Variant(int(v)))) {
             plain->clearCall();
@@ -384,7 +454,41 @@ void TKSInterpreterFunction::forStatement()
                 fail(kserr::Undeclared, var->start, var->text);
         }
         breakFlag_ = continueFlag_ = false;
-        statement();
+        if (plan && integerCounter && fast_.bind(*plan, *locals_, bound)) {
+            // Passes over the variables found: while the frame stays as it
+            // was and the counter an Integer, each pass only runs the plan.
+            const TKSInterpreterVarList* frame = locals_;
+            const std::size_t size = frame->size();
+            bool declined = false;
+            for (;;) {
+                checkNativeStack();
+                statementHook();
+                bool stored = false;
+                TKSInterpreterVar* target = fast_.runBound(bound, kMaxOperands - pendingOperands_, value, stored);
+                if (!target) {
+                    declined = true;
+                    break;
+                }
+                if (!stored) {
+                    returnToToken(plan->endToken);
+                    storeInto(target, value);
+                    returnToToken(bodyToken);
+                }
+                const long long next = v + step;
+                if (!(down ? next >= last : next <= last) || locals_ != frame || frame->size() != size ||
+                    counter->value.type() != platform::varInteger)
+                    break;
+                v = next;
+                counter->value.setInteger(int(v));
+            }
+            if (!declined)
+                continue;
+            // The plan declined this pass after its hook: its body is read as usual.
+            if (!runPlan(*plan))
+                assignmentOrCall();
+        } else {
+            statement();
+        }
         if (breakFlag_ || exitFlag_)
             break;
     }

@@ -22,6 +22,7 @@ public:
     // Fired before every statement and at every ';' of a statement list; a host
     // stops a running script by raising an exception from it.
     StatementHook OnStatement;
+    bool statementHookCountsOnly() const override { return !OnStatement; }
     void statementHook() override
     {
         TKSInterpreterFunction::statementHook();

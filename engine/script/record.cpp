@@ -4,6 +4,7 @@
 
 #include "script/datatype.h"
 #include "script/error.h"
+#include "script/value_cycles.h"
 
 #include <cstring>
 
@@ -87,6 +88,8 @@ void TKSInterpreterRecHolder::setField(std::size_t index, const Variant& value)
         break;
     }
     default:
+        if (holdsContainer(value, this))
+            throw EKSHostError("A record cannot hold itself");
         values_[index] = f.typeCode == 0 ? value : convertToType(value, f.typeCode);
     }
 }

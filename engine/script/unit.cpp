@@ -8,7 +8,7 @@
 
 #include <memory>
 
-TKSInterpreterUnit::TKSInterpreterUnit() = default;
+TKSInterpreterUnit::TKSInterpreterUnit() { fast_.setResolver(this); }
 
 void TKSInterpreterUnit::reset()
 {
@@ -456,32 +456,59 @@ Variant TKSInterpreterUnit::callRoutine(platform::Object* instance, const std::s
     }
 }
 
-bool TKSInterpreterUnit::fastCall(bool /*statementLevel*/, Variant& value)
+const TKSInterpreterFunDesc* TKSInterpreterUnit::fastCallee(const TKSFastExpressions::CallShape*& shape,
+                                                             bool& otherUnit)
 {
     // The same answer as GetValue gives for a plain name that neither the
     // frame, the registries nor a hook can claim: the current unit's routine.
     const int symbol = tok_->symbol;
     if (!locals_ || OnGetValue || symbol < 0 || registriesMayClaim(symbol))
-        return false;
+        return nullptr;
     const int nameToken = cur_;
-    const TKSFastExpressions::CallShape* shape = fast_.callShape(nameToken);
+    shape = fast_.callShape(nameToken);
     if (!shape || fast_.findLocal(*locals_, nameToken, symbol))
-        return false;
+        return nullptr;
     const CurrentUnitRoutine found = currentUnitRoutine(symbol);
     const TKSInterpreterFunDesc* routine = found.routine;
     if (!routine || routine->paramCount != int(shape->arguments.size()))
-        return false;  // the ordinary reading reports a wrong count
+        return nullptr;  // the ordinary reading reports a wrong count
     if (routine->hasVarParams)
-        return false;  // var arguments are written back by name
+        return nullptr;  // var arguments are written back by name
     // Arguments go straight to the routine's parameters: no argument block
     // (nothing of it is read without var parameters).
-    constexpr std::size_t kRoom = 6;
-    const std::size_t count = shape->arguments.size();
-    if (count > kRoom)
+    if (shape->arguments.size() > kFastArguments)
+        return nullptr;
+    otherUnit = found.otherUnit;
+    return routine;
+}
+
+bool TKSInterpreterUnit::tryPureCall(const TKSInterpreterFunDesc& routine, const TKSFastExpressions::CallShape& shape,
+                                     TKSFastExpressions::Scalar& result)
+{
+    const TKSFastExpressions::PureRoutine* pure = pureRoutineOf(routine);
+    TKSFastExpressions::Scalar arguments[kFastArguments];
+    if (!pure || !fast_.evaluateScalarArguments(shape, cur_, *locals_, kMaxOperands - pendingOperands_, arguments))
+        return false;
+    gotoToken(shape.after);
+    return runPureCall(*pure, routine, arguments, result);
+}
+
+bool TKSInterpreterUnit::fastCall(bool /*statementLevel*/, Variant& value)
+{
+    const TKSFastExpressions::CallShape* shape = nullptr;
+    bool otherUnit = false;
+    const TKSInterpreterFunDesc* routine = fastCallee(shape, otherUnit);
+    if (!routine)
         return false;
     checkNativeStack();
+    const int nameToken = cur_;
+    if (TKSFastExpressions::Scalar result; !otherUnit && tryPureCall(*routine, *shape, result)) {
+        value = routine->resultType == 0 ? Variant::null() : result.boolean ? Variant(result.v != 0) : Variant(int(result.v));
+        return true;
+    }
     // Only the values in use are constructed: this runs for every call.
-    alignas(Variant) unsigned char storage[kRoom * sizeof(Variant)];
+    const std::size_t count = shape->arguments.size();
+    alignas(Variant) unsigned char storage[kFastArguments * sizeof(Variant)];
     Variant* values = std::uninitialized_value_construct_n(reinterpret_cast<Variant*>(storage), count) - count;
     struct Destroy {
         Variant* values;
@@ -491,9 +518,188 @@ bool TKSInterpreterUnit::fastCall(bool /*statementLevel*/, Variant& value)
     if (!fast_.evaluateArguments(*shape, nameToken, *locals_, kMaxOperands - pendingOperands_, values))
         return false;
     gotoToken(shape->after);
-    runRoutine(*routine, std::span<const Variant>(values, count), nullptr, found.otherUnit);
+    runRoutine(*routine, std::span<const Variant>(values, count), nullptr, otherUnit);
     value = std::move(result_);  // nothing reads result_ before the caller's body ends and sets it again
     if (isRecordValue(value) && !adapter_->bindRecord(value) && !global_->bindRecord(value))
         fail(kserr::RecordNotDefined, -1, "Unknown RecordType");
     return true;
+}
+
+bool TKSInterpreterUnit::runCallPlan(const TKSFastExpressions::StatementPlan& plan)
+{
+    using Kind = TKSFastExpressions::StatementPlan::Kind;
+    if (plan.kind == Kind::Call) {
+        Variant ignored;
+        return fastCall(true, ignored);  // leaves the reader at the plan's end, which ends the statement
+    }
+    returnToToken(plan.callToken);
+    Variant left;
+    // A pure routine's Integer or Boolean goes to the tail as it is.
+    TKSFastExpressions::Scalar result;
+    bool scalar = false;
+    if (plan.code >= 0) {
+        const TKSFastExpressions::CallShape* shape = nullptr;
+        bool otherUnit = false;
+        const TKSInterpreterFunDesc* routine = fastCallee(shape, otherUnit);
+        if (routine && !otherUnit && routine->resultType != 0) {
+            checkNativeStack();
+            scalar = tryPureCall(*routine, *shape, result);
+            if (!scalar)
+                returnToToken(plan.callToken);
+        }
+    }
+    if (!scalar && !fastCall(false, left)) {
+        returnToToken(plan.nameToken);
+        return false;
+    }
+    // The call has run: the rest is read as impureExpression() and
+    // assignmentOrCall() read it after a call.
+    Variant value;
+    if (plan.code >= 0) {
+        TKSInterpreterVar* target = nullptr;
+        bool stored = false;
+        const bool done = scalar ? fast_.runCallTail(plan, result, *locals_, kMaxOperands - pendingOperands_, value,
+                                                     target, stored)
+                                 : fast_.runCallTail(plan, left, *locals_, kMaxOperands - pendingOperands_, value,
+                                                     target, stored);
+        if (!done && scalar)
+            left = result.boolean ? Variant(result.v != 0) : Variant(int(result.v));
+        if (done) {
+            returnToToken(plan.endToken);  // clean, and it ends the statement (planStatement)
+            if (stored || storeInto(target, value))
+                return true;
+            const TKSToken& name = toks_[plan.nameToken];
+            ArgsLease plain(*this);
+            if (!SetValue(name.symbol, name.text, value, *plain))
+                fail(kserr::Undeclared, name.start, name.text);
+            return true;
+        }
+    }
+    if (isOperandToken(cc_))
+        fail(kserr::MissingOperator, position());
+    int endToken = 0;
+    if (fast_.evaluateAfterCall(plan.callToken, left, locals_, kMaxOperands - pendingOperands_, value, endToken))
+        gotoToken(endToken);
+    else
+        value = infixTail(std::move(left), 0);
+    const TKSToken& name = toks_[plan.nameToken];
+    if (!storeLocalAt(plan.nameToken, name.symbol, value)) {
+        ArgsLease plain(*this);
+        if (!SetValue(name.symbol, name.text, value, *plain))
+            fail(kserr::Undeclared, name.start, name.text);
+    }
+    if (!endsStatement(cc_))
+        expected("';'");
+    return true;
+}
+
+void TKSInterpreterUnit::planPureRoutine(const TKSInterpreterFunDesc& routine)
+{
+    static const int resultSymbol = internSymbol("RESULT");
+    const std::size_t count = std::size_t(routine.paramCount);
+    routine.purePlan = count > routine.paramSymbols.size() || count > routine.paramTypes.size()
+                           ? -1
+                           : fast_.planPureRoutine(routine.startToken, std::span(routine.paramSymbols.data(), count),
+                                                   std::span(routine.paramTypes.data(), count), resultSymbol,
+                                                   routine.resultType);
+    routine.pureTable = fast_.tableSerial();
+}
+
+bool TKSInterpreterUnit::runPureCall(const TKSFastExpressions::PureRoutine& pure, const TKSInterpreterFunDesc& routine,
+                                     const TKSFastExpressions::Scalar* arguments, TKSFastExpressions::Scalar& result)
+{
+    if (states_.size() + std::size_t(sameUnitCalls_) >= std::size_t(kMaxStates))
+        return false;  // the ordinary call reports the depth
+    using Scalar = TKSFastExpressions::Scalar;
+    Scalar slots[TKSFastExpressions::PureRoutine::kMaxSlots];
+    for (int i = 0; i < routine.paramCount; ++i) {
+        // Stored as the parameter's type keeps it; anything else converts.
+        const uint8_t kind = pure.kinds[i];
+        if (kind != 0 && arguments[i].boolean != (kind == 2))
+            return false;
+        slots[i] = arguments[i];
+    }
+    // Result (a procedure's slot is never read).
+    slots[routine.paramCount] = {0, routine.resultType != 0 && pure.kinds[routine.paramCount] == 2};
+    if (!fast_.runPureRoutine(pure, slots, kMaxOperands - pendingOperands_))
+        return false;
+    // Nothing the routine did is visible but its result and the statement
+    // hook, which is called now as often and where reading the body calls it
+    // (a hook that only counts down to the watch is simply counted down).
+    if (statementHookCountsOnly() && watchCountdown_ > pure.hooks) {
+        watchCountdown_ -= pure.hooks;
+    } else {
+        replayStatementHooks(fast_.block(pure.block));
+    }
+    result = slots[routine.paramCount];
+    return true;
+}
+
+void TKSInterpreterUnit::replayStatementHooks(const TKSFastExpressions::BlockPlan& block)
+{
+    const int token = cur_;
+    const bool assignment = assignmentAllowed_;
+    struct Restore {
+        TKSInterpreterUnit& self;
+        int token;
+        bool assignment;
+        ~Restore()
+        {
+            --self.sameUnitCalls_;
+            self.returnToToken(token);
+            self.assignmentAllowed_ = assignment;
+        }
+    } restore{*this, token, assignment};
+    ++sameUnitCalls_;
+    assignmentAllowed_ = true;
+    try {
+        for (const TKSFastExpressions::BlockPlan::Entry& entry : block.entries) {
+            returnToToken(entry.start);
+            statementHook();
+            if (entry.semicolon) {
+                returnToToken(entry.separator);
+                statementHook();
+            }
+        }
+    } catch (EKSInterpreterError& e) {
+        applyPosition(e);
+        throw;
+    } catch (std::exception& e) {
+        recordHostError(e);
+        throw;
+    }
+}
+
+const void* TKSInterpreterUnit::pureCallee(int symbol, int argumentCount, int depth, int pendingHooks, Memo& memo)
+{
+    // As fastCallee() decides, for the frame's own expressions; a pure
+    // routine's own names were ruled out when it was planned.
+    if (!locals_ || namesBeforeLocals_ || OnGetValue || (depth == 0 && locals_->find(symbol)))
+        return nullptr;
+    // Deeper calls are the ordinary reading's, which reports a recursion
+    // that never ends.
+    if (depth >= TKSFastExpressions::kMaxCallDepth ||
+        states_.size() + std::size_t(sameUnitCalls_) + std::size_t(depth) + 1 >= std::size_t(kMaxStates))
+        return nullptr;
+    // The registries' claims, the routine table and the current unit decide
+    // the rest: found again only when one of them changed.
+    const std::uint64_t stamp = adapter_->claimGeneration() + global_->claimGeneration() +
+                                adapter_->sourceRoutineGeneration() + unitSerial_ + globalSerial_;
+    if (memo.stamp != stamp) {
+        memo.stamp = stamp;
+        memo.callee = nullptr;
+        if (!registriesMayClaim(symbol)) {
+            const CurrentUnitRoutine found = currentUnitRoutine(symbol);
+            const TKSInterpreterFunDesc* routine = found.routine;
+            if (routine && !found.otherUnit && routine->paramCount == argumentCount && !routine->hasVarParams &&
+                routine->resultType != 0)
+                memo.callee = pureRoutineOf(*routine);
+        }
+    }
+    const auto* pure = static_cast<const TKSFastExpressions::PureRoutine*>(memo.callee);
+    // Its statement hooks are counted with the expression's value: a hook
+    // that does more, or a watch due within them, needs the ordinary call.
+    if (!pure || !statementHookCountsOnly() || watchCountdown_ <= pendingHooks + pure->hooks)
+        return nullptr;
+    return pure;
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class TKSInterpreterUnit : public TKSInterpreterFunction {
+class TKSInterpreterUnit : public TKSInterpreterFunction, private TKSPureCallResolver {
 public:
     using UnitSourceHook = std::function<bool(TKSInterpreterUnit& sender, const std::string& unitName, std::string& source)>;
 
@@ -32,6 +32,35 @@ public:
     // The routine branch of GetValue taken directly: a class that overrides
     // GetValue must override this too (returning false is always correct).
     bool fastCall(bool statementLevel, Variant& value) override;
+    bool runCallPlan(const TKSFastExpressions::StatementPlan& plan) override;
+    // The pure-routine plan of a routine of the current stream, or null.
+    const TKSFastExpressions::PureRoutine* pureRoutineOf(const TKSInterpreterFunDesc& routine)
+    {
+        if (routine.pureTable != fast_.tableSerial())
+            planPureRoutine(routine);
+        return routine.purePlan >= 0 ? &fast_.pureRoutine(routine.purePlan) : nullptr;
+    }
+    void planPureRoutine(const TKSInterpreterFunDesc& routine);
+    // The fast evaluator's question: fastCall()'s answer for a call inside an
+    // expression, when the routine reached is a pure one.
+    const void* pureCallee(int symbol, int argumentCount, int depth, int pendingHooks, Memo& memo) override;
+    void countStatementHooks(int count) override { watchCountdown_ -= count; }
+    // Calls a pure routine of the current unit on scalars; false, with
+    // nothing done, when the ordinary call must run.
+    bool runPureCall(const TKSFastExpressions::PureRoutine& pure, const TKSInterpreterFunDesc& routine,
+                     const TKSFastExpressions::Scalar* arguments, TKSFastExpressions::Scalar& result);
+    // The routine a call at the current token reaches when fastCall() may
+    // make it (its shape and whether it is in another unit); null otherwise.
+    const TKSInterpreterFunDesc* fastCallee(const TKSFastExpressions::CallShape*& shape, bool& otherUnit);
+    // Calls a pure routine of the current unit, the reader at its name, with
+    // pure scalar arguments: its Result (the reader after the call), or false
+    // with nothing done.
+    bool tryPureCall(const TKSInterpreterFunDesc& routine, const TKSFastExpressions::CallShape& shape,
+                     TKSFastExpressions::Scalar& result);
+    static constexpr std::size_t kFastArguments = 6;
+    // The statement hooks of a routine body that ran without being read, each
+    // where reading the body calls it.
+    void replayStatementHooks(const TKSFastExpressions::BlockPlan& block);
     Variant callExternalRoutine(const TKSInterpreterFunDesc& routine, TKSInterpreterArgs& args) override;
 
     bool compiled() const { return compiled_; }

@@ -23,7 +23,7 @@ void TKSInterpreterVar::storeConverted(const Variant& newValue)
         value = convertToType(newValue, code);
 }
 
-TKSInterpreterVar* TKSInterpreterVarList::find(int symbol)
+TKSInterpreterVar* TKSInterpreterVarList::findListed(int symbol)
 {
     for (std::size_t i = count_; i-- > 0;)
         if (vars_[i].symbol == symbol)
@@ -33,6 +33,8 @@ TKSInterpreterVar* TKSInterpreterVarList::find(int symbol)
 
 TKSInterpreterVar* TKSInterpreterVarList::find(std::string_view unitName, int symbol)
 {
+    if (!(names_ & bitOf(symbol)))
+        return nullptr;
     for (std::size_t i = count_; i-- > 0;)
         if (vars_[i].symbol == symbol && platform::sameName(vars_[i].unitName, unitName))
             return &vars_[i];
@@ -45,6 +47,7 @@ TKSInterpreterVar& TKSInterpreterVarList::addLocal(int symbol, const std::string
         throw EKSInterpreterError(kserr::Redeclared, -1, name);
     TKSInterpreterVar& var = nextSlot();
     var.symbol = symbol;
+    names_ |= bitOf(symbol);
     if (var.name != name)  // a frame slot mostly holds the same name call after call
         var.name = name;
     var.typeCode = typeCode;
@@ -64,6 +67,7 @@ TKSInterpreterVar& TKSInterpreterVarList::push(TKSInterpreterVar var)
         shadowing_ = true;
     TKSInterpreterVar& slot = nextSlot();
     slot = std::move(var);
+    names_ |= bitOf(slot.symbol);
     return slot;
 }
 

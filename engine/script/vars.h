@@ -38,7 +38,14 @@ private:
 
 class TKSInterpreterVarList {
 public:
-    TKSInterpreterVar* find(int symbol);
+    TKSInterpreterVar* find(int symbol)
+    {
+        // Most names a routine's statements look up first in its frame are
+        // not there (routines, host names): the filter answers those at once.
+        if (!(names_ & bitOf(symbol)))
+            return nullptr;
+        return findListed(symbol);
+    }
     TKSInterpreterVar* find(std::string_view unitName, int symbol);
     // find() through a remembered index, kept by the caller per name occurrence:
     // the index is trusted while it still holds the name and no name of this
@@ -78,6 +85,7 @@ public:
                 value = Variant();
         }
         shadowing_ = false;
+        names_ = 0;
     }
     // A routine's parameters and Result stay in the first slots between its
     // calls in the same frame: calling it again only stores the values.
@@ -87,12 +95,14 @@ public:
     {
         layoutId_ = shadowing_ ? 0 : id;
         layoutCount_ = shadowing_ ? 0 : count_;
+        layoutNames_ = names_;
     }
     bool reopenLayout(std::uint64_t id)
     {
         if (id == 0 || id != layoutId_ || count_ != 0)
             return false;
         count_ = layoutCount_;
+        names_ = layoutNames_;
         return true;
     }
     void dropLayout()
@@ -108,6 +118,8 @@ public:
     TKSInterpreterVar& operator[](std::size_t i) { return vars_[i]; }
 
 private:
+    static std::uint64_t bitOf(int symbol) { return std::uint64_t(1) << (unsigned(symbol) & 63u); }
+    TKSInterpreterVar* findListed(int symbol);
     TKSInterpreterVar& nextSlot();
     static void release(TKSInterpreterVar& var);
 
@@ -116,6 +128,10 @@ private:
     std::vector<TKSInterpreterVar> vars_;
     std::size_t count_ = 0;
     bool shadowing_ = false;               // some name was pushed over an older one
+    // A bit per symbol (mod 64) of every name in use, possibly more: a name
+    // whose bit is clear is not in the list.
+    std::uint64_t names_ = 0;
+    std::uint64_t layoutNames_ = 0;        // the bits of the layout's names
     std::uint64_t layoutId_ = 0;
     std::size_t layoutCount_ = 0;          // the first slots named by the layout
 };

@@ -11,6 +11,8 @@
 #include "objectmodel/reflection_strings.h"
 #include "platform/gbk.h"
 #include "script/event.h"
+#include "script/function.h"
+#include "script/symbols.h"
 
 #include <algorithm>
 
@@ -23,6 +25,64 @@ using platform::Strings;
 constexpr const char* kUnit = "Classes";
 
 // --- TList ----------------------------------------------------------------------------
+
+// Merge sort of `items` by `before` (a script routine may answer anything:
+// the merge stays within bounds whatever the answers are).
+template <class Before> void mergeSort(std::vector<Variant>& items, Before before)
+{
+    std::vector<Variant> buffer(items.size());
+    for (std::size_t width = 1; width < items.size(); width *= 2) {
+        for (std::size_t low = 0; low < items.size(); low += 2 * width) {
+            const std::size_t mid = std::min(low + width, items.size());
+            const std::size_t high = std::min(low + 2 * width, items.size());
+            std::size_t i = low, j = mid, k = low;
+            while (i < mid && j < high)
+                buffer[k++] = before(items[j], items[i]) ? items[j++] : items[i++];
+            while (i < mid)
+                buffer[k++] = items[i++];
+            while (j < high)
+                buffer[k++] = items[j++];
+        }
+        items.swap(buffer);
+    }
+}
+
+// Sort(Compare): `Compare(Item1, Item2)` is a script function named by the
+// argument, negative when Item1 goes first. The items are sorted as a copy:
+// a routine that raises leaves the list as it was, and one that frees or
+// resizes the list is reported instead of writing into it.
+void sortList(Variant&, TKSInterpreterArgs& a)
+{
+    List& list = self<List>(a);
+    auto* script = dynamic_cast<TKSInterpreterFunction*>(a.interpreter);
+    if (!script)
+        throw EKSHostError("TList.Sort: only a script can sort by a script routine");
+    if (a.arg(0).type() != platform::varString)
+        throw EKSHostError("TList.Sort: name the compare function (a text such as 'CompareItems')");
+    const std::string routine = a.arg(0).toString();
+    // Known before the first call: a call of an unknown name would first
+    // start the interpreter afresh when no routine runs.
+    if (!script->adapter().findSourceRoutine(script->currentUnit(), internSymbol(routine)))
+        throw EKSInterpreterError(kserr::Undeclared, -1, routine);
+    const std::shared_ptr<const platform::ObjectLife> life = list.life();
+    const int count = list.count();
+    scriptmemory::require(2 * std::int64_t(count) * std::int64_t(sizeof(Variant)));
+    std::vector<Variant> items;
+    items.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        items.push_back(list.item(i));
+    mergeSort(items, [&](const Variant& x, const Variant& y) {
+        const Variant order =
+            script->callRoutine(script->currentInstance(), script->currentUnit(), routine, nullptr, {x, y});
+        if (!life->alive)
+            throw EKSHostError("TList.Sort: the compare routine freed the list");
+        return order.toInteger() < 0;
+    });
+    if (list.count() != count)
+        throw EKSHostError("TList.Sort: the compare routine changed the list's size");
+    for (int i = 0; i < count; ++i)
+        list.setItem(i, std::move(items[std::size_t(i)]));
+}
 
 void registerList(TKSInterpreterAdapter& r)
 {
@@ -63,10 +123,9 @@ void registerList(TKSInterpreterAdapter& r)
         .indexedSet("Items", 1, setItem)
         .defaultGet(1, item)
         .defaultSet(1, setItem)
-        // A script routine cannot be handed to the host as a compare function,
-        // and the raw item array has no address a script could use.
-        .standIn("Sort", 1, {}, false, true)
-        .standIn("List", 0, {}, false, true);
+        .get("Sort", 1, sortList)
+        // The raw item array has no address a script could use.
+        .unavailable("List", 0, why::kRawMemory);
 }
 
 // --- TPersistent and TStrings ------------------------------------------------------------
@@ -382,7 +441,7 @@ void registerStrings(TKSInterpreterAdapter& r)
             self<Strings>(a).setText(v.toString());
         })
         // The adapter serves component-object clients, which this platform has not.
-        .standIn("StringsAdapter", 0, makeObjectValue(nullptr), true);
+        .unavailable("StringsAdapter", 0, why::kCom, true);
 
     using platform::StringList;
     ClassBinder(r, StringList::staticClassInfo())
@@ -649,16 +708,18 @@ void registerComponent(TKSInterpreterAdapter& r)
         .set("Name", [](Variant& v, TKSInterpreterArgs& a) { self<Component>(a).setName(v.toString()); })
         .get("Tag", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<Component>(a).tag()); })
         .set("Tag", [](Variant& v, TKSInterpreterArgs& a) { self<Component>(a).setTag(v.toInteger()); });
-    // Deleting the owned components would leave the script's references to
-    // them dangling; COM objects and designer data do not exist here.
+    // No component here is inheritable by a designer or a sub-component of
+    // another: the style set is empty for all of them.
     ClassBinder(r, cls)
-        .standIn("DestroyComponents", 0, {}, false, true)
-        .noOp("FreeOnRelease", 0)
-        .standIn("SafeCallException", 2, Variant(0))
-        .standIn("ComObject", 0, {}, false, true)
-        .standIn("ComponentStyle", 0, makeSetValue(0))
-        .standIn("DesignInfo", 0, Variant(0), true)
-        .standIn("VCLComObject", 0, makePointerValue(0), true);
+        .get("ComponentStyle", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeSetValue(0); })
+        .unavailable("DestroyComponents", 0,
+                     "owned components are freed with their owner; freeing them early would leave the "
+                     "script's references to them dangling")
+        .unavailable("FreeOnRelease", 0, why::kCom)
+        .unavailable("SafeCallException", 2, why::kCom)
+        .unavailable("ComObject", 0, why::kCom)
+        .unavailable("DesignInfo", 0, "the form designer's positions of components are not kept here", true)
+        .unavailable("VCLComObject", 0, why::kCom, true);
 }
 
 // --- Events and constants -----------------------------------------------------------------

@@ -453,11 +453,12 @@ void registerChanges(ClassBinder& b)
             auto stream = std::make_shared<platform::MemoryStreamObject>(field->asString());
             v = makeObjectValue(stream.get(), stream);
         });
-    b.standIn("ActiveBuffer", 0, makePointerValue(0))
-        .standIn("Designer", 0, makeObjectValue(nullptr))
-        .standIn("GetCurrentRecord", 1, Variant(), false, true)
-        .noOp("CursorPosChanged", 0)
-        .noOp("UpdateCursorPos", 0);
+    b.unavailable("ActiveBuffer", 0, why::kRawMemory)
+        .unavailable("Designer", 0, "the fields designer is not part of this program")
+        .unavailable("GetCurrentRecord", 1, why::kRawMemory);
+    // The dataset's position is its cursor: there is no second one to bring in step.
+    b.get("CursorPosChanged", 0, [](Variant&, TKSInterpreterArgs&) {})
+        .get("UpdateCursorPos", 0, [](Variant&, TKSInterpreterArgs&) {});
 }
 
 void registerDataSet(TKSInterpreterAdapter& r)

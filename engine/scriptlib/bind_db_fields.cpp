@@ -242,11 +242,13 @@ void registerField(TKSInterpreterAdapter& r)
     registerDescription(b);
     // Only binary fields change their type (TBlobField below).
     b.get("SetFieldType", 1, [](Variant&, TKSInterpreterArgs& a) { (void)dbbind::fieldTypeArg(a.arg(0)); });
-    b.standIn("Offset", 0, Variant(0))
-        .standIn("GetData", 1, Variant(), false, true)
-        .noOp("Validate", 1)
-        .noOp("FocusControl", 0)
-        .noOp("RefreshLookupList", 0);
+    b.unavailable("Offset", 0, why::kRawMemory)
+        .unavailable("GetData", 1, why::kRawMemory)
+        .unavailable("Validate", 1, why::kRawMemory);
+    // No data-aware control shows a field here, and no field looks its
+    // values up in another dataset: nothing to focus or refresh.
+    b.get("FocusControl", 0, [](Variant&, TKSInterpreterArgs&) {})
+        .get("RefreshLookupList", 0, [](Variant&, TKSInterpreterArgs&) {});
 }
 
 // ---------------------------------------------------------------- typed classes

@@ -120,5 +120,6 @@ void registerDialogsBindings(TKSInterpreterAdapter& registry)
     registerFunctions(registry);
     registerConstants(registry);
     // The platform's boxes are shown by MessageDlg; no box window is handed out.
-    unavailableFunction(registry, kUnit, "CreateMessageDialog", 3);
+    unavailableFunction(registry, kUnit, "CreateMessageDialog", 3,
+                        "message boxes are shown by MessageDlg; no box window is handed to scripts");
 }

@@ -4,6 +4,7 @@
 
 #include "platform/gbk.h"
 #include "script/array.h"
+#include "script/memory_budget.h"
 #include "script/record.h"
 #include "scriptlib/bind_util.h"
 
@@ -56,12 +57,26 @@ platform::Rect rectOf(const Variant& value)
 
 std::vector<platform::Point> pointsOf(const Variant& value)
 {
+    // The copy is asked of the script memory budget like the array itself.
+    auto reserve = [](std::vector<platform::Point>& points, std::int64_t count) {
+        scriptmemory::require(count * std::int64_t(sizeof(platform::Point)));
+        points.reserve(std::size_t(count));
+    };
+    std::vector<platform::Point> points;
+    if (const TKSScriptArray* array = arrayOf(value)) {
+        if (array->dimensions() != 1)
+            throw EKSHostError("Sorry.For one-dimensional arrays only.");
+        reserve(points, std::int64_t(array->count()));
+        for (std::size_t i = 0; i < array->count(); ++i)
+            points.push_back(pointOf(array->at(i)));
+        return points;
+    }
     if (!value.isArray())
         return {pointOf(value)};
     if (value.dimCount() != 1)
         throw EKSHostError("Sorry.For one-dimensional arrays only.");
-    std::vector<platform::Point> points;
     const platform::ArrayBound b = value.bounds(1);
+    reserve(points, std::max<std::int64_t>(0, std::int64_t(b.high) - b.low + 1));
     for (int i = b.low; i <= b.high; ++i)
         points.push_back(pointOf(value.at(std::span<const int>(&i, 1))));
     return points;

@@ -5,9 +5,12 @@
 #include "scriptlib/bindings.h"
 
 #include "graphics/graphic.h"
+#include "graphics/painter_canvas.h"
 #include "objectmodel/picture.h"
 #include "objectmodel/reflection_font.h"
 #include "objectmodel/reflection_graphics.h"
+#include "objectmodel/reflection_stream.h"
+#include "objectmodel/scanline.h"
 
 namespace {
 
@@ -40,7 +43,7 @@ void registerFont(TKSInterpreterAdapter& r)
     r.RegisterHostClass(kUnit, &b.classInfo());
     constructor<FontObject>(b);
     assignMember<FontObject>(b);
-    b.standIn("Handle", 0, Variant(0), true);
+    b.unavailable("Handle", 0, why::kHandles, true);
     b.get("PixelsPerInch", 0, [](Variant& v, TKSInterpreterArgs& a) {
         v = Variant(self<FontObject>(a).font().pixelsPerInch());
     });
@@ -60,7 +63,7 @@ void registerPenAndBrush(TKSInterpreterAdapter& r)
     r.RegisterHostClass(kUnit, &pen.classInfo());
     constructor<PenObject>(pen);
     assignMember<PenObject>(pen);
-    pen.standIn("Handle", 0, Variant(0), true);
+    pen.unavailable("Handle", 0, why::kHandles, true);
     for (const char* name : {"Color", "Mode", "Style", "Width"})
         pen.published(name);
 
@@ -69,8 +72,8 @@ void registerPenAndBrush(TKSInterpreterAdapter& r)
     constructor<BrushObject>(brush);
     assignMember<BrushObject>(brush);
     // Pattern bitmaps: the platform brush fills with a colour and a hatch only.
-    brush.standIn("Bitmap", 0, makeObjectValue(nullptr), true);
-    brush.standIn("Handle", 0, Variant(0), true);
+    brush.unavailable("Bitmap", 0, "pattern brushes are not supported; fill with a colour or a hatch", true);
+    brush.unavailable("Handle", 0, why::kHandles, true);
     for (const char* name : {"Color", "Style"})
         brush.published(name);
 }
@@ -87,6 +90,15 @@ template <class F> TKSWrapper drawing(F draw)
         draw(v, a, surfaceOf(a));
         canvasOf(a).drawn();
     };
+}
+
+// Arcs, chords, pies and polygons are drawn on painted surfaces: bitmaps.
+platform::PainterCanvas& painterOf(platform::Canvas& c, const char* member)
+{
+    auto* painter = dynamic_cast<platform::PainterCanvas*>(&c);
+    if (!painter)
+        throw platform::GraphicsError(std::string("TCanvas.") + member + " draws on the canvases of bitmaps only");
+    return *painter;
 }
 
 void registerCanvasFigures(ClassBinder& b)
@@ -137,9 +149,17 @@ void registerCanvasFigures(ClassBinder& b)
         for (std::size_t i = 1; i < points.size(); ++i)
             c.lineTo(points[i].x, points[i].y);
     }));
-    for (const char* name : {"Arc", "Chord", "Pie"})
-        b.standIn(name, 8, {}, false, true);
-    b.standIn("Polygon", 1, {}, false, true);
+    const std::pair<const char*, platform::ArcFigure> arcs[] = {
+        {"Arc", platform::ArcFigure::Arc}, {"Chord", platform::ArcFigure::Chord}, {"Pie", platform::ArcFigure::Pie}};
+    for (const auto& [name, figure] : arcs)
+        b.get(name, 8, drawing([figure, name](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
+            painterOf(c, name).arcFigure(figure, integer(a, 0), integer(a, 1), integer(a, 2), integer(a, 3),
+                                         integer(a, 4), integer(a, 5), integer(a, 6), integer(a, 7));
+        }));
+    b.get("Polygon", 1, drawing([](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
+        const std::vector<platform::Point> points = pointsOf(a.arg(0));
+        painterOf(c, "Polygon").polygon(points, false);
+    }));
 }
 
 void registerCanvasText(ClassBinder& b)
@@ -197,7 +217,29 @@ void registerCanvasPictures(ClassBinder& b)
             return;
         c.drawImage(rectOf(a.arg(0)), source->image().copy(from.left, from.top, from.width(), from.height()));
     }));
-    b.standIn("BrushCopy", 4, {}, false, true);
+    // BrushCopy(dest, bitmap, source, colour): the bitmap's part with the
+    // pixels of `colour` in the brush colour (or left out under a clear brush).
+    b.get("BrushCopy", 4, drawing([](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
+        const platform::Rect from = rectOf(a.arg(2));
+        const QImage picture = objectArg<BitmapObject>(a, 1)->image();
+        if (from.isEmpty() || picture.isNull())
+            return;
+        QImage part = picture.copy(from.left, from.top, from.width(), from.height())
+                          .convertToFormat(QImage::Format_ARGB32);
+        const platform::Color key = platform::Color(integer(a, 3));
+        const QRgb wanted = qRgb(key & 0xFF, key >> 8 & 0xFF, key >> 16 & 0xFF) & 0xFFFFFF;
+        const platform::Brush brush = c.brush();
+        const QRgb replacement = brush.style == platform::BrushStyle::Clear
+                                     ? 0
+                                     : platform::toQColor(brush.color).rgba();
+        for (int y = 0; y < part.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(part.scanLine(y));
+            for (int x = 0; x < part.width(); ++x)
+                if ((row[x] & 0xFFFFFF) == wanted)
+                    row[x] = replacement;
+        }
+        c.drawImage(rectOf(a.arg(0)), part);
+    }));
 }
 
 void registerCanvas(TKSInterpreterAdapter& r)
@@ -210,18 +252,23 @@ void registerCanvas(TKSInterpreterAdapter& r)
     registerCanvasPictures(b);
     b.get("MoveTo", 2, [](Variant&, TKSInterpreterArgs& a) { canvasOf(a).moveTo(integer(a, 0), integer(a, 1)); });
     b.get("LineTo", 2, [](Variant&, TKSInterpreterArgs& a) { canvasOf(a).lineTo(integer(a, 0), integer(a, 1)); });
-    // Scripts run on one thread: locking has nothing to guard.
-    b.noOp("Lock", 0);
-    b.noOp("Unlock", 0);
-    b.noOp("TryLock", 0, Variant(true));
-    b.standIn("LockCount", 0, Variant(0));
-    b.noOp("Refresh", 0);
+    // Scripts run on one thread: a lock guards nothing, it is only counted.
+    b.get("Lock", 0, [](Variant&, TKSInterpreterArgs& a) { canvasOf(a).lock(); });
+    b.get("Unlock", 0, [](Variant&, TKSInterpreterArgs& a) { canvasOf(a).unlock(); });
+    b.get("TryLock", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        canvasOf(a).lock();
+        v = Variant(true);
+    });
+    b.get("LockCount", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(canvasOf(a).lockCount()); });
+    // Pen, brush and font are selected afresh for every drawing call: there
+    // is no selection left over to refresh.
+    b.get("Refresh", 0, [](Variant&, TKSInterpreterArgs&) {});
     b.get("ClipRect", 0, [](Variant& v, TKSInterpreterArgs& a) {
         platform::Canvas* surface = canvasOf(a).surface();
         const platform::Size size = surface ? surface->deviceMetrics().physicalSize : platform::Size{};
         v = makeRectRecord({0, 0, size.cx, size.cy});
     });
-    b.standIn("Handle", 0, Variant(0), true);
+    b.unavailable("Handle", 0, why::kHandles, true);
     b.get("PenPos", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makePointRecord(canvasOf(a).penPos()); });
     b.set("PenPos", [](Variant& v, TKSInterpreterArgs& a) { canvasOf(a).setPenPos(pointOf(v)); });
     b.get("CopyMode", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(canvasOf(a).copyMode())); });
@@ -234,6 +281,32 @@ void registerCanvas(TKSInterpreterAdapter& r)
 }
 
 // --- TGraphic, TBitmap, TPicture, TMetafile, TIcon ---------------------------------------
+
+BitmapObject& bitmapOf(TKSInterpreterArgs& a)
+{
+    auto* bitmap = dynamic_cast<BitmapObject*>(&self<GraphicObject>(a));
+    if (!bitmap)
+        invalidCast();
+    return *bitmap;
+}
+
+// The picture as the bytes of a bitmap file, from the stream's position on.
+void streamMembers(ClassBinder& b)
+{
+    b.get("LoadFromStream", 1, [](Variant&, TKSInterpreterArgs& a) {
+        platform::Graphic graphic(platform::GraphicKind::Bitmap);
+        graphic.loadFromStream(objectArg<platform::StreamObject>(a, 0)->stream());
+        if (!graphic.drawable())
+            throw platform::GraphicsError("Bitmap image is not valid");
+        bitmapOf(a).setImage(graphic.image());
+    });
+    b.get("SaveToStream", 1, [](Variant&, TKSInterpreterArgs& a) {
+        const QImage image = bitmapOf(a).image();
+        platform::Graphic graphic(platform::GraphicKind::Bitmap);
+        graphic.assignImage(image.isNull() ? QImage(1, 1, QImage::Format_RGB32) : image);
+        graphic.saveToStream(objectArg<platform::StreamObject>(a, 0)->stream());
+    });
+}
 
 void registerGraphic(TKSInterpreterAdapter& r)
 {
@@ -251,17 +324,16 @@ void registerGraphic(TKSInterpreterAdapter& r)
             invalidCast();
         bitmap->saveToFile(text(a, 0));
     }, {}, kHostCallChangesFiles);
-    b.standIn("LoadFromStream", 1, {}, false, true);
-    b.standIn("SaveToStream", 1, {}, false, true);
-    b.standIn("LoadFromClipboardFormat", 3, {}, false, true);
-    b.standIn("SaveToClipboardFormat", 3, {}, false, true);
+    streamMembers(b);
+    b.unavailable("LoadFromClipboardFormat", 3, why::kClipboard);
+    b.unavailable("SaveToClipboardFormat", 3, why::kClipboard);
     b.get("Empty", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<GraphicObject>(a).empty()); });
     for (const char* name : {"Height", "Width", "Transparent"})
         b.published(name);
     b.get("Modified", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<GraphicObject>(a).modified()); });
     b.set("Modified", [](Variant& v, TKSInterpreterArgs& a) { self<GraphicObject>(a).setModified(v.toBool()); });
-    b.standIn("Palette", 0, Variant(0), true);
-    b.standIn("PaletteModified", 0, Variant(false), true);
+    b.unavailable("Palette", 0, why::kPalettes, true);
+    b.unavailable("PaletteModified", 0, why::kPalettes, true);
 }
 
 void registerBitmap(TKSInterpreterAdapter& r)
@@ -272,25 +344,68 @@ void registerBitmap(TKSInterpreterAdapter& r)
     assignMember<BitmapObject>(b);
     b.get("Canvas", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeObjectValue(self<BitmapObject>(a).canvas()); });
     b.published("Monochrome");
-    for (const char* name : {"Dormant", "FreeImage", "ReleasePalette"})
-        b.noOp(name, 0);
-    b.noOp("ReleaseHandle", 0, Variant(0));
-    b.noOp("ReleaseMaskHandle", 0, Variant(0));
-    b.standIn("LoadFromClipboardFormat", 3, {}, false, true);
-    b.standIn("SaveToClipboardFormat", 3, {}, false, true);
-    b.standIn("LoadFromStream", 1, {}, false, true);
-    b.standIn("SaveToStream", 1, {}, false, true);
-    b.standIn("LoadFromResourceName", 2, {}, false, true);
-    b.standIn("LoadFromResourceID", 2, {}, false, true);
-    b.standIn("Mask", 1, {}, false, true);
-    b.standIn("ScanLine", 1, {}, false, true);
-    b.standIn("Handle", 0, Variant(0), true);
-    b.standIn("HandleType", 0, Variant(0), true);  // bmDIB
-    b.standIn("IgnorePalette", 0, Variant(false), true);
-    b.standIn("MaskHandle", 0, Variant(0));
-    b.standIn("PixelFormat", 0, Variant(6), true);  // pf24bit
-    b.standIn("TransparentColor", 0, Variant(int(platform::clWhite)), true);
-    b.standIn("TransparentMode", 0, Variant(0), true);  // tmAuto
+    // The picture is always held in memory, decoded: there is no file image
+    // or device copy to let go of.
+    for (const char* name : {"Dormant", "FreeImage"})
+        b.get(name, 0, [](Variant&, TKSInterpreterArgs&) {});
+    b.unavailable("ReleasePalette", 0, why::kPalettes);
+    b.unavailable("ReleaseHandle", 0, why::kHandles);
+    b.unavailable("ReleaseMaskHandle", 0, why::kHandles);
+    b.unavailable("LoadFromClipboardFormat", 3, why::kClipboard);
+    b.unavailable("SaveToClipboardFormat", 3, why::kClipboard);
+    streamMembers(b);
+    b.unavailable("LoadFromResourceName", 2, why::kResources);
+    b.unavailable("LoadFromResourceID", 2, why::kResources);
+    // Mask(colour): the picture becomes black and white, white where it had the colour.
+    b.get("Mask", 1, [](Variant&, TKSInterpreterArgs& a) {
+        BitmapObject& bitmap = self<BitmapObject>(a);
+        bitmap.setImage(bitmap.mask(platform::Color(integer(a, 0))));
+    });
+    // ScanLine(y) as listed, and ScanLine[y] as scripts of the dialect write it.
+    auto scanLine = [](Variant& v, TKSInterpreterArgs& a) {
+        v = makeObjectValue(self<BitmapObject>(a).scanLine(integer(a, 0)));
+    };
+    b.get("ScanLine", 1, scanLine);
+    b.indexedGet("ScanLine", 1, scanLine);
+    b.unavailable("Handle", 0, why::kHandles, true);
+    // Pictures here are device-independent; asking for a device bitmap is refused.
+    b.get("HandleType", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(0); });  // bmDIB
+    b.set("HandleType", [](Variant& v, TKSInterpreterArgs&) {
+        if (v.toInteger() != 0)
+            notAvailable("TBitmap.HandleType := bmDDB", why::kHandles);
+    });
+    b.unavailable("IgnorePalette", 0, why::kPalettes, true);
+    b.unavailable("MaskHandle", 0, why::kHandles);
+    b.get("PixelFormat", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(self<BitmapObject>(a).pixelFormat())); });
+    b.set("PixelFormat", [](Variant& v, TKSInterpreterArgs& a) {
+        const int format = v.toInteger();
+        if (format < 0 || format > int(platform::PixelFormat::Bits32))
+            throw EKSHostError("TBitmap.PixelFormat: pfCustom and unknown formats are not supported");
+        self<BitmapObject>(a).setPixelFormat(platform::PixelFormat(format));
+    });
+    b.get("TransparentColor", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        v = Variant(int(self<BitmapObject>(a).transparentColor()));
+    });
+    b.set("TransparentColor", [](Variant& v, TKSInterpreterArgs& a) {
+        self<BitmapObject>(a).setTransparentColor(platform::Color(v.toInteger()));
+    });
+    b.get("TransparentMode", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        v = Variant(self<BitmapObject>(a).fixedTransparentColor() ? 1 : 0);  // tmAuto, tmFixed
+    });
+    b.set("TransparentMode", [](Variant& v, TKSInterpreterArgs& a) {
+        self<BitmapObject>(a).setFixedTransparentColor(v.toInteger() != 0);
+    });
+}
+
+// One row of a bitmap: Row[i] reads and writes its bytes; Size counts them.
+void registerScanLine(TKSInterpreterAdapter& r)
+{
+    using platform::ScanLineObject;
+    ClassBinder b(r, ScanLineObject::staticClassInfo());
+    r.RegisterHostClass(kUnit, &b.classInfo());
+    b.get("Size", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<ScanLineObject>(a).size()); });
+    b.defaultGet(1, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<ScanLineObject>(a).byte(integer(a, 0))); });
+    b.defaultSet(1, [](Variant& v, TKSInterpreterArgs& a) { self<ScanLineObject>(a).setByte(integer(a, 0), v.toInteger()); });
 }
 
 void registerPicture(TKSInterpreterAdapter& r)
@@ -313,12 +428,16 @@ void registerPicture(TKSInterpreterAdapter& r)
         else
             self<Picture>(a).clear();
     });
-    b.standIn("LoadFromClipboardFormat", 3, {}, false, true);
-    b.standIn("SaveToClipboardFormat", 3, {}, false, true);
-    b.standIn("SupportsClipboardFormat", 1, Variant(false));
-    b.standIn("PictureAdapter", 0, makeObjectValue(nullptr), true);
-    b.standIn("Icon", 0, {}, true, true);
-    b.standIn("Metafile", 0, {}, true, true);
+    b.unavailable("LoadFromClipboardFormat", 3, why::kClipboard);
+    b.unavailable("SaveToClipboardFormat", 3, why::kClipboard);
+    // Formats by number: CF_BITMAP (2) and CF_DIB (8) are the ones a bitmap is.
+    b.get("SupportsClipboardFormat", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        const int format = integer(a, 0);
+        v = Variant(format == 2 || format == 8);
+    });
+    b.unavailable("PictureAdapter", 0, why::kCom, true);
+    b.unavailable("Icon", 0, "a picture here holds a bitmap; load icons with TIcon", true);
+    b.unavailable("Metafile", 0, "a picture here holds a bitmap; load metafiles with TMetafile", true);
 }
 
 void registerConstants(TKSInterpreterAdapter& r)
@@ -353,6 +472,7 @@ void registerGraphicsBindings(TKSInterpreterAdapter& registry)
     registerCanvas(registry);
     registerGraphic(registry);
     registerBitmap(registry);
+    registerScanLine(registry);
     registerPicture(registry);
     registerGraphicFileBindings(registry);
     registerConstants(registry);

@@ -5,6 +5,7 @@
 
 #include "graphics/graphic.h"
 #include "objectmodel/reflection_graphics.h"
+#include "objectmodel/reflection_stream.h"
 
 void registerGraphicFileBindings(TKSInterpreterAdapter& registry);
 
@@ -13,6 +14,9 @@ namespace {
 using namespace bind;
 
 constexpr const char* kUnit = "Graphics";
+// Metafiles are kept as their file's bytes and drawn by no one here.
+constexpr const char* kFollowsFile = "the size of a metafile follows its file; metafiles are not recorded here";
+constexpr const char* kHeaderText = "the description texts of metafile headers are not read here";
 
 // A picture held as the bytes of its file.
 class FileGraphicObject : public platform::GraphicObject {
@@ -26,6 +30,8 @@ public:
     bool empty() const override { return graphic_.empty(); }
     void loadFromFile(std::string_view path) { graphic_.loadFromFile(path); }
     void saveToFile(std::string_view path) const { graphic_.saveToFile(path); }
+    void loadFromStream(platform::Stream& stream) { graphic_.loadFromStream(stream); }
+    void saveToStream(platform::Stream& stream) const { graphic_.saveToStream(stream); }
     void clear() { graphic_.clear(); }
     void assign(const platform::Persistent& source) override
     {
@@ -77,10 +83,15 @@ void registerFileMembers(ClassBinder& b)
     b.get("Assign", 1, [](Variant&, TKSInterpreterArgs& a) {
         self<FileGraphicObject>(a).assign(*objectArg<platform::Persistent>(a, 0));
     });
-    b.noOp("ReleaseHandle", 0, Variant(0));
-    b.standIn("Handle", 0, Variant(0), true);
-    b.standIn("LoadFromStream", 1, {}, false, true);
-    b.standIn("SaveToStream", 1, {}, false, true);
+    b.unavailable("ReleaseHandle", 0, why::kHandles);
+    b.unavailable("Handle", 0, why::kHandles, true);
+    // The file's bytes unchanged, from the stream's position to its end.
+    b.get("LoadFromStream", 1, [](Variant&, TKSInterpreterArgs& a) {
+        self<FileGraphicObject>(a).loadFromStream(objectArg<platform::StreamObject>(a, 0)->stream());
+    });
+    b.get("SaveToStream", 1, [](Variant&, TKSInterpreterArgs& a) {
+        self<FileGraphicObject>(a).saveToStream(objectArg<platform::StreamObject>(a, 0)->stream());
+    });
 }
 
 } // namespace
@@ -102,13 +113,15 @@ void registerGraphicFileBindings(TKSInterpreterAdapter& r)
         v = Variant(platform::mulDiv(self<MetafileObject>(a).height(), 2540, 96));
     });
     for (const char* name : {"MMWidth", "MMHeight"})
-        metafile.set(name, [name](Variant&, TKSInterpreterArgs&) { notAvailable(std::string("TMetafile.") + name); });
-    NoteStandIn("TMetafile.MMWidth/MMHeight (write)", "error: not available");
-    metafile.standIn("CreatedBy", 0, Variant(std::string()));
-    metafile.standIn("Description", 0, Variant(std::string()));
-    metafile.standIn("Inch", 0, Variant(96), true);
-    metafile.standIn("LoadFromClipboardFormat", 3, {}, false, true);
-    metafile.standIn("SaveToClipboardFormat", 3, {}, false, true);
+        metafile.set(name, [name](Variant&, TKSInterpreterArgs&) {
+            notAvailable(std::string("TMetafile.") + name, kFollowsFile);
+        });
+    NoteStandIn("TMetafile.MMWidth/MMHeight (write)", kFollowsFile);
+    metafile.unavailable("CreatedBy", 0, kHeaderText);
+    metafile.unavailable("Description", 0, kHeaderText);
+    metafile.unavailable("Inch", 0, kFollowsFile, true);
+    metafile.unavailable("LoadFromClipboardFormat", 3, why::kClipboard);
+    metafile.unavailable("SaveToClipboardFormat", 3, why::kClipboard);
 
     ClassBinder icon(r, IconObject::staticClassInfo());
     r.RegisterHostClass(kUnit, &icon.classInfo());

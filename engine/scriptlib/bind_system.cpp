@@ -82,7 +82,7 @@ void registerObject(TKSInterpreterAdapter& r)
 }
 
 // Reference-counted objects exist only as a class name here: no script
-// object is counted, so RefCount has nothing to report.
+// object is counted (interface references are COM's).
 class InterfacedObject : public platform::Object {
 public:
     TK_CLASS_INFO
@@ -100,7 +100,7 @@ void registerInterfacedObject(TKSInterpreterAdapter& r)
 {
     ClassBinder b(r, InterfacedObject::staticClassInfo());
     r.RegisterHostClass(kUnit, &b.classInfo());
-    b.standIn("RefCount", 0, Variant(0));
+    b.unavailable("RefCount", 0, why::kCom);
 }
 
 // --- Arrays and strings ---------------------------------------------------------
@@ -361,5 +361,5 @@ void registerSystemBindings(TKSInterpreterAdapter& registry)
     registerArithmetic(registry);
     registerVariants(registry);
     // Raw memory copies: scripts hold no memory of their own to copy.
-    unavailableFunction(registry, kUnit, "Move", 3);
+    unavailableFunction(registry, kUnit, "Move", 3, why::kRawMemory);
 }

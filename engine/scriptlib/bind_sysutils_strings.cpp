@@ -5,6 +5,8 @@
 #include "scriptlib/bind_format.h"
 #include "scriptlib/bind_util.h"
 
+#include "script/function.h"
+
 #include <cerrno>
 #include <cstring>
 #include <span>
@@ -107,25 +109,28 @@ void registerSystem(TKSInterpreterAdapter& r)
         NoteStandIn(name, "answers its default argument");
         function(r, kUnit, name, 3, [](Variant& v, TKSInterpreterArgs& a) { v = a.arg(2); });
     }
-    NoteStandIn("GetFormatSettings", "no-op");
+    // Formatting reads the locale's settings each time: there is no copy of
+    // them to load again.
     function(r, kUnit, "GetFormatSettings", 0, [](Variant&, TKSInterpreterArgs&) {});
     NoteStandIn("Beep", "no-op");
     function(r, kUnit, "Beep", 0, [](Variant&, TKSInterpreterArgs&) {});
-    NoteStandIn("ExceptObject", "answers nil");
-    function(r, kUnit, "ExceptObject", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(nullptr); });
-    NoteStandIn("ExceptAddr", "answers nil");
-    function(r, kUnit, "ExceptAddr", 0, [](Variant& v, TKSInterpreterArgs&) { v = makePointerValue(0); });
-    // Raw memory, file handles and packages are not a script's to hold.
-    unavailableFunction(r, kUnit, "AllocMem", 1);
-    unavailableFunction(r, kUnit, "CompareMem", 3);
-    unavailableFunction(r, kUnit, "FormatBuf", 5);
-    unavailableFunction(r, kUnit, "ExceptionErrorMessage", 4);
-    unavailableFunction(r, kUnit, "LoadPackage", 1);
-    unavailableFunction(r, kUnit, "UnloadPackage", 1);
+    // The exception the running except handler handles; nil outside handlers.
+    function(r, kUnit, "ExceptObject", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        auto* script = dynamic_cast<TKSInterpreterFunction*>(a.interpreter);
+        v = script ? script->handledException() : makeObjectValue(nullptr);
+    });
+    unavailableFunction(r, kUnit, "ExceptAddr", 0, why::kRawMemory);
+    // Raw memory and packages are not a script's to hold.
+    unavailableFunction(r, kUnit, "AllocMem", 1, why::kRawMemory);
+    unavailableFunction(r, kUnit, "CompareMem", 3, why::kRawMemory);
+    unavailableFunction(r, kUnit, "FormatBuf", 5, why::kRawMemory);
+    unavailableFunction(r, kUnit, "ExceptionErrorMessage", 4, why::kRawMemory);
+    unavailableFunction(r, kUnit, "LoadPackage", 1, why::kPackages);
+    unavailableFunction(r, kUnit, "UnloadPackage", 1, why::kPackages);
     for (const auto& [name, params] : {std::pair{"FileOpen", 2}, {"FileCreate", 1}, {"FileRead", 3}, {"FileWrite", 3},
                                        {"FileSeek", 3}, {"FileClose", 1}, {"FileGetDate", 1}, {"FileSetDate", 2},
                                        {"FileSetAttr", 2}})
-        unavailableFunction(r, kUnit, name, params);
+        unavailableFunction(r, kUnit, name, params, "file handles are not handed to scripts; use TFileStream");
 }
 
 } // namespace

@@ -72,11 +72,34 @@ inline void writePublishedMember(platform::Object& object, const std::string& na
         p->set(object, value);
 }
 
-// The error of members that have no meaning on this platform.
+// The error of members that have no counterpart on this platform: which
+// member, and why.
+[[noreturn]] inline void notAvailable(const std::string& name, const std::string& reason)
+{
+    throw EKSHostError(name + " is not available on this platform: " + reason);
+}
+// The same without a reason (members of the window vocabulary not yet given one).
 [[noreturn]] inline void notAvailable(const std::string& name)
 {
     throw EKSHostError(name + " is not available on this platform");
 }
+
+// Why members stay without a counterpart (one reason per Windows concept).
+namespace why {
+inline constexpr const char* kHandles = "Windows GDI and window handles exist only on Windows";
+inline constexpr const char* kMessages = "window messages and window procedures exist only on Windows";
+inline constexpr const char* kCom = "COM and OLE objects exist only on Windows";
+inline constexpr const char* kPalettes = "Windows GDI palettes exist only on Windows";
+inline constexpr const char* kHelp = "Windows help files exist only on Windows";
+inline constexpr const char* kIme = "Windows input method editors exist only on Windows";
+inline constexpr const char* kLook = "the Windows 3-D control look exists only on Windows";
+inline constexpr const char* kPackages = "Delphi run-time packages exist only on Windows";
+inline constexpr const char* kTopMost = "the Windows juggling of topmost windows exists only on Windows";
+inline constexpr const char* kClipboard =
+    "clipboard data is exchanged through Windows memory and palette handles, which exist only on Windows";
+inline constexpr const char* kResources = "resource sections of Windows programs exist only on Windows";
+inline constexpr const char* kRawMemory = "scripts have no pointers to read or write raw memory with";
+} // namespace why
 
 // Registration on one class: getters (properties and methods), setters, indexed.
 class ClassBinder {
@@ -124,9 +147,20 @@ public:
             set(name, [name](Variant& v, TKSInterpreterArgs& a) { writePublishedMember(self<platform::Object>(a), name, v); });
         return *this;
     }
-    // Members without meaning here: a getter answering `value` (or, when
-    // `fails`, an error), and a setter that is refused. Each is noted in the
-    // list of stand-ins.
+    // A member without a counterpart here: reading (and, when writable,
+    // writing) it raises the error saying why; noted in the list of stand-ins.
+    ClassBinder& unavailable(const std::string& name, int params, const char* reason, bool writable = false)
+    {
+        const std::string full = cls_->name() + "." + name;
+        NoteStandIn(full, reason);
+        get(name, params, [full, reason](Variant&, TKSInterpreterArgs&) { notAvailable(full, reason); });
+        if (writable)
+            set(name, [full, reason](Variant&, TKSInterpreterArgs&) { notAvailable(full, reason); });
+        return *this;
+    }
+    // Older forms of stand-ins, still used by the window vocabulary: a getter
+    // answering `value` (or, when `fails`, an error) and a refused setter; a
+    // method doing nothing. Each is noted in the list of stand-ins.
     ClassBinder& standIn(const std::string& name, int params, Variant value, bool writable = false, bool fails = false)
     {
         const std::string full = cls_->name() + "." + name;
@@ -141,7 +175,6 @@ public:
             set(name, [full](Variant&, TKSInterpreterArgs&) { notAvailable(full); });
         return *this;
     }
-    // A method that does nothing here (locking, palettes, handles released).
     ClassBinder& noOp(const std::string& name, int params, Variant result = {})
     {
         NoteStandIn(cls_->name() + "." + name, "no-op");
@@ -155,7 +188,17 @@ private:
     const platform::ClassInfo* cls_;
 };
 
-// A function that has no meaning on this platform: raises "not available".
+// A function without a counterpart here: raises the error saying why.
+inline void unavailableFunction(TKSInterpreterAdapter& r, const std::string& unit, const std::string& name, int params,
+                                const char* reason)
+{
+    NoteStandIn(name, reason);
+    r.RegisterFunction(unit, name, params, {}, 0, [name, reason](Variant&, TKSInterpreterArgs&) {
+        notAvailable(name, reason);
+    });
+}
+
+// The older form without a reason, still used by the window vocabulary.
 inline void unavailableFunction(TKSInterpreterAdapter& r, const std::string& unit, const std::string& name, int params)
 {
     NoteStandIn(name, "error: not available");

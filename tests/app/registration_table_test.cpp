@@ -2,11 +2,15 @@
 // vocabulary the script language is meant to offer. Constant lists, records,
 // the external routine and host units must match name for name; the other
 // rows are printed with their differences, which are all counted, not missing:
-// - class names +3: the data classes TCsvDataSet and TSqlQuery, and the
-//   barcode object TKSBarCodeView.
-// - getters and methods +1: TKSBarCodeView.Create, and -8 and +8 besides.
-//   One class serves both names of TCustomEdit/TEdit, TCustomLabel/TLabel,
-//   TCustomMemo/TMemo, TCustomComboBox/TComboBox, TCustomCheckBox/TCheckBox,
+// - class names +4: the data classes TCsvDataSet and TSqlQuery, the barcode
+//   object TKSBarCodeView, and TScanLine, the row of bytes TBitmap.ScanLine
+//   answers (its Size, +1 getter, and its default index read and written, +1
+//   each).
+// - indexed getters +1: TBitmap.ScanLine[y] next to the listed ScanLine(y).
+// - getters and methods +2: TKSBarCodeView.Create and TScanLine.Size, and
+//   otherwise 0 in sum, made of -8 and +8. One class serves both names of
+//   TCustomEdit/TEdit, TCustomLabel/TLabel, TCustomMemo/TMemo,
+//   TCustomComboBox/TComboBox, TCustomCheckBox/TCheckBox,
 //   TCustomListBox/TListBox, TCustomStaticText/TStaticText and
 //   TScrollingWinControl/TScrollBox, so each pair has one Create where the
 //   vocabulary counts two. Counted in addition: the Create of TImage,
@@ -78,7 +82,7 @@ TEST(RegistrationTable, ConstantListsRecordsAndUnitsAreComplete)
         {"host units", 2, c.hostUnits},
     };
     // Each row is what the comment above accounts for.
-    const int accountedFor[] = {158 + 3, 877 + 1, 274, 15, 7, 5, 4, 236, 5, 4, 4, 697 + 41 + 12, 1, 28, 2};
+    const int accountedFor[] = {158 + 4, 877 + 2, 274, 15 + 1, 7, 5 + 1, 4 + 1, 236, 5, 4, 4, 697 + 41 + 12, 1, 28, 2};
     for (std::size_t i = 0; i < std::size(rows); ++i)
         EXPECT_EQ(rows[i].registered, accountedFor[i]) << rows[i].what;
     std::cout << std::left << std::setw(26) << "registration table" << std::right << std::setw(8) << "meant"

@@ -151,7 +151,15 @@ const char* kRoutines =
     "function Same(A: Integer; A: Integer): Integer;\r\nbegin\r\n  Result := A;\r\nend;\r\n"
     "function IntToStr(X: Integer): string;\r\nbegin\r\n  Result := 'mine';\r\nend;\r\n"
     "function NoArgs: Integer;\r\nbegin\r\n  Result := 7;\r\nend;\r\n"
-    "function Concat2(A, B: string): string;\r\nbegin\r\n  Result := A + B;\r\nend;\r\n";
+    "function Concat2(A, B: string): string;\r\nbegin\r\n  Result := A + B;\r\nend;\r\n"
+    // Pure routines: assignments of pure expressions to parameters and Result.
+    "function Inc1(X: Integer): Integer;\r\nbegin\r\n  Result := X + 1;\r\nend;\r\n"
+    "function IsBig(X: Integer): Boolean;\r\nbegin\r\n  Result := X > 100;\r\nend;\r\n"
+    "function Chain3(A, B: Integer): Integer;\r\nbegin\r\n  A := A * 2;\r\n  B := A + Inc1(B);\r\n"
+    "  Result := Add(A, B) - Result;\r\nend;\r\n"
+    "function Wide(X: Integer): Integer;\r\nbegin\r\n  Result := X * 65536 * 65536;\r\nend;\r\n"
+    "function Loose(X, Y: Variant): Integer;\r\nbegin\r\n  X := X + 1;\r\n  Result := X;\r\nend;\r\n"
+    "function Ahead(X: Integer): Integer;\r\nbegin\r\n  Result := Result + X;\r\n  Result := Result * 2;\r\nend;\r\n";
 
 } // namespace
 
@@ -184,6 +192,16 @@ TEST(ScriptFastExpressions, CallsAgreeWithTheGeneralLookup)
         "begin Result := Add(Add(1, 2), Add(3, Add(4, 5))); end;",
         "var X, Y: Integer; begin X := 7; Y := 2; Result := Divide(X, Y) * 10 + Divide(Y, X - 5); end;",
         "var A: array[1..2] of Integer; begin A[1] := 3; Result := Add(A[1], 1); end;",
+        "var S, I: Integer; begin S := 0; for I := 1 to 300 do S := Add(S, Inc1(I)) mod 1000; Result := S; end;",
+        "begin Result := Chain3(3, 4) + Chain3(-1, 1) * Ahead(5); end;",
+        "begin Result := Wide(3); end;",                       // leaves 32 bits inside the routine
+        "var B: Boolean; begin B := IsBig(500); Result := B; end;",
+        "begin Result := Add(True, 1); end;",                  // a Boolean converted by the parameter
+        "begin Result := Loose(True, 2) + Loose(3, 'x'); end;",  // untyped parameters keep their values
+        "var S: Integer; begin S := 5; S := Add(S, S) * Add(S, 1) - Inc1(S); Result := S; end;",
+        "var I, S: Integer; begin S := 0; for I := 1 to 5 do begin I := I + Inc1(I); S := S + I end; "
+        "Result := S; end;",
+        "var S, I: Integer; begin S := 0; for I := 10 downto 1 do S := S * 3 + IsBig(I * 20); Result := S; end;",
     };
     for (const char* body : bodies) {
         const Outcome shortcut = runMain(kRoutines, body, false);
@@ -201,6 +219,34 @@ TEST(ScriptFastExpressions, CallsAgreeWithTheGeneralLookup)
     EXPECT_EQ(runMain(kRoutines, bodies[7], false).error.substr(0, 4), "181 ");
     EXPECT_NE(runMain(kRoutines, bodies[13], false).error, "");
     EXPECT_EQ(runMain(kRoutines, bodies[24], false).value.toInteger(), 31);
+    EXPECT_EQ(runMain(kRoutines, bodies[27], false).value.toInteger(), (6 + 5 + 6) + (-2 + -2 + 2) * 10);
+    EXPECT_EQ(runMain(kRoutines, bodies[30], false).value.toInteger(), 2);
+    EXPECT_EQ(runMain(kRoutines, bodies[33], false).value.toInteger(), 35);
+}
+
+TEST(ScriptFastExpressions, PureCallsCountTheirStatementsForTheWatch)
+{
+    // Routines that run without being read still count their statements
+    // (and the ';' between them) towards the host's watch, as reading them
+    // does; a watch due inside one of them comes where reading would call it.
+    auto watchCalls = [](bool general, int interval) {
+        TKSInterpreterProgram p;
+        if (general)
+            p.OnGetValue = [](TKSInterpreterExpression&, const std::string&, Variant&, TKSInterpreterArgs&) {
+                return false;
+            };
+        int calls = 0;
+        p.setStatementWatch([&] { ++calls; }, interval);
+        p.setSource(std::string("unit W;\r\n") + kRoutines +
+                    "function Main: Variant;\r\nvar S, I: Integer;\r\nbegin\r\n  S := 0;\r\n"
+                    "  for I := 1 to 2000 do S := Add(S, Chain3(I, 1)) mod 977;\r\n  Result := S;\r\nend;\r\nend.");
+        const Variant result = p.Run();
+        return std::pair{result.toInteger(), calls};
+    };
+    for (int interval : {1, 7, 64, 4096}) {
+        EXPECT_EQ(watchCalls(false, interval), watchCalls(true, interval)) << "every " << interval;
+    }
+    EXPECT_GT(watchCalls(false, 64).second, 2000 * 14 / 64 - 2);
 }
 
 TEST(ScriptFastExpressions, TypedVariablesTakeValuesAsStoresDo)

@@ -282,7 +282,7 @@ TEST_F(ScriptBindings, ClassesMembersOfDescendants)
          "try L.Capacity := 1 finally L.Free end end",
          "List capacity out of bounds (1)"},
         {"var L: TList; begin L := TList.Create; try L.Sort(nil) finally L.Free end end",
-         "TList.Sort is not available on this platform"},
+         "TList.Sort: name the compare function"},
     });
 }
 

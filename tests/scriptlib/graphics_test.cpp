@@ -183,9 +183,29 @@ TEST_F(ScriptGraphics, DrawingObjectsRefuseWhatTheyCannotDo)
         {"var B: TBitmap; begin B := TBitmap.Create; try B.Width := 100000; B.Height := 100000 finally B.Free end end",
          "Bitmap too large"},
         {"var P: TPen; begin P := TPen.Create; try P.Style := 42 finally P.Free end end", "Invalid property value"},
-        {"var B: TBitmap; begin B := TBitmap.Create; try B.Width := 4; B.Height := 4; "
-         "B.Canvas.Arc(0, 0, 4, 4, 0, 0, 4, 4) finally B.Free end end",
-         "not available"},
+        {"var B: TBitmap; begin B := TBitmap.Create; try B.Width := -4 finally B.Free end end",
+         "Bitmap size must not be negative"},
+        {"var B: TBitmap; begin B := TBitmap.Create; try B.Width := 4; B.Height := 3; B.ScanLine[3] finally B.Free end end",
+         "Scan line index out of range (3)"},
+        {"var B: TBitmap; begin B := TBitmap.Create; try B.Width := 4; B.Height := 3; B.ScanLine[-1] finally B.Free end end",
+         "Scan line index out of range (-1)"},
+        {"var B: TBitmap; begin B := TBitmap.Create; try B.ScanLine[0] finally B.Free end end",
+         "Scan line index out of range (0)"},
+        // 4 pixels of 24 bits: bytes 0..11.
+        {"var B: TBitmap; R: TObject; begin B := TBitmap.Create; try B.Width := 4; B.Height := 3; B.PixelFormat := pf24bit; "
+         "R := B.ScanLine[1]; R[12] := 0 finally B.Free end end",
+         "Scan line offset 12 out of range (0..11)"},
+        {"var B: TBitmap; R: TObject; begin B := TBitmap.Create; try B.Width := 4; B.Height := 3; B.PixelFormat := pf1bit; "
+         "R := B.ScanLine[1]; Result := R[1] finally B.Free end end",
+         "Scan line offset 1 out of range (0..0)"},
+        // A row kept past a shrinking of its bitmap.
+        {"var B: TBitmap; R: TObject; begin B := TBitmap.Create; try B.Width := 4; B.Height := 3; "
+         "R := B.ScanLine[2]; B.Height := 2; Result := R[0] finally B.Free end end",
+         "Scan line index out of range (2)"},
+        {"var B: TBitmap; begin B := TBitmap.Create; try B.PixelFormat := pfCustom finally B.Free end end",
+         "pfCustom and unknown formats are not supported"},
+        {"var B: TBitmap; begin B := TBitmap.Create; try Result := B.Canvas.Handle finally B.Free end end",
+         "TCanvas.Handle is not available on this platform: Windows GDI and window handles exist only on Windows"},
         {"var B: TBitmap; begin B := TBitmap.Create; try B.Width := 4; B.Height := 4; B.Canvas.FillRect(Point(1, 2)) finally B.Free end end",
          "TRect expected"},
     };
