@@ -7,7 +7,6 @@
 #include "hostui/controls_form.h"
 #include "platform/qtext.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QWidget>
@@ -402,7 +401,8 @@ bool Control::previewKey(QObject* watched, QKeyEvent* event)
     Form* form = parentForm();
     if (!form || form == this || !form->keyPreview())
         return false;
-    QWidget* inner = QApplication::focusWidget();
+    // The window's focus widget: the application's needs an active window.
+    QWidget* inner = widget_ ? widget_->window()->focusWidget() : nullptr;
     while (inner && !inner->property(kControlWidget).isValid())
         inner = inner->parentWidget();
     if (!inner || inner != watched || inner != widget_)

@@ -5,7 +5,6 @@
 #include "hostui/controls_std.h"
 #include "platform/qtext.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -322,8 +321,8 @@ bool Form::widgetEvent(QEvent* event)
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         // With KeyPreview a key from a focused control was previewed already.
-        const QWidget* focus = QApplication::focusWidget();
-        const bool previewed = keyPreview_ && focus && focus != widget() && widget()->isAncestorOf(focus);
+        const QWidget* focus = widget()->focusWidget();
+        const bool previewed = keyPreview_ && focus && focus != widget();
         if (!previewed && fireKeyDown(key))
             return true;
         return handleKey(key);
@@ -345,7 +344,7 @@ bool Form::fireKeyDown(QKeyEvent* event)
     if (!onKeyDown || key == 0)
         return false;
     EventArgs args{Variant(key), Variant(shiftStateOf(event->modifiers()))};
-    fire(onKeyDown, args);
+    onKeyDown(this, args);  // by reference: the handler may clear Key
     return !args.empty() && args[0].toInteger() == 0;
 }
 
