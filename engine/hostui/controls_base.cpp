@@ -235,11 +235,35 @@ void Control::setHint(const std::string& hint)
     applyHint();
 }
 
+namespace {
+bool hintsShown = true;
+} // namespace
+
+bool applicationShowsHints()
+{
+    return hintsShown;
+}
+
+void setApplicationShowsHints(bool show)
+{
+    hintsShown = show;
+    std::vector<Control*> pending;
+    for (Component* c : screen::components())
+        if (auto* control = dynamic_cast<Control*>(c))
+            pending.push_back(control);
+    while (!pending.empty()) {
+        Control* control = pending.back();
+        pending.pop_back();
+        control->applyHint();
+        pending.insert(pending.end(), control->controls_.begin(), control->controls_.end());
+    }
+}
+
 // The tooltip carries the hint only while hints show; Qt shows any non-empty one.
 void Control::applyHint()
 {
     if (widget_)
-        widget_->setToolTip(showHint_ ? toQString(hint_) : QString());
+        widget_->setToolTip(showHint_ && hintsShown ? toQString(hint_) : QString());
 }
 
 void Control::setShowHint(bool show)

@@ -59,6 +59,10 @@ inline constexpr int crHandPoint = -21;
 const Qt::CursorShape* cursorShape(int cursor);
 
 class Control;
+// Application.ShowHint: off, no control shows its hint (each keeps its ShowHint).
+bool applicationShowsHints();
+void setApplicationShowsHints(bool show);
+
 // The control a widget belongs to (its own widget or an inner part of it);
 // null for a widget of no control.
 Control* controlOfWidget(const QWidget* widget);
@@ -155,6 +159,7 @@ private:
     class EventFilter;
     friend class EventFilter;
     void applyFont();
+    friend void setApplicationShowsHints(bool show);
     void applyHint();
     void inheritFromParent();
     void scaleChildren(int multiplier, int divisor);

@@ -9,6 +9,7 @@
 #include "objectmodel/reflection_strings.h"
 #include "platform/gbk.h"
 #include "script/event.h"
+#include "scriptforms/custom_controls.h"
 #include "scriptforms/windows_only.h"
 #include "scriptlib/bind_util.h"
 
@@ -40,7 +41,6 @@ public:
     std::string hint;
     int hintPause = 500;
     int hintHidePause = 2500;
-    bool showHint = true;
     bool terminated = false;
 };
 
@@ -53,7 +53,8 @@ const platform::ClassInfo& ApplicationObject::staticClassInfo()
             .prop("Hint", &A::hint)
             .prop("HintPause", &A::hintPause)
             .prop("HintHidePause", &A::hintHidePause)
-            .prop("ShowHint", &A::showHint)
+            .prop("ShowHint", [](const A&) { return platform::applicationShowsHints(); },
+                  [](A&, bool show) { platform::setApplicationShowsHints(show); })
             .noFactory();
     return info;
 }
@@ -348,8 +349,14 @@ void registerScreen(TKSInterpreterAdapter& r)
         throw EKSHostError(std::string("TScreen.Cursors is not available: ") +
                            "cursors are Windows cursor handles; use the cr* cursor codes");
     });
-    b.standIn("DataModules", 1, makeObjectValue(nullptr));
-    b.standIn("DataModuleCount", 0, Variant(0));
+    b.get("DataModules", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        const auto& modules = TKSDataModule::all();
+        const int i = integer(a, 0);
+        if (i < 0 || i >= int(modules.size()))
+            throw platform::RangeError("List index out of bounds (" + std::to_string(i) + ")");
+        v = makeObjectValue(modules[std::size_t(i)]);
+    });
+    b.get("DataModuleCount", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(int(TKSDataModule::all().size())); });
     b.standIn("IconFont", 0, makeObjectValue(nullptr), true);
     b.get("Fonts", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(&screenFonts()); });
     windowsOnly(b, "Imes", 0, kIme);

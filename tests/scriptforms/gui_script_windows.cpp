@@ -600,6 +600,32 @@ private Q_SLOTS:
         QCOMPARE(answer("GetCaptureControl"), edit2);
         interpreter("begin Screen.ActiveForm.Edit2.MouseCapture := False end")->Run();
         QCOMPARE(answer("GetCaptureControl"), nullptr);
+
+        // Application.ShowHint off: no tooltip, the controls' own ShowHint kept.
+        auto* edit1 = dynamic_cast<platform::Control*>(form->findComponent("Edit1"));
+        interpreter("begin Screen.ActiveForm.Edit1.Hint := 'tip'; Application.ShowHint := False end")->Run();
+        QCOMPARE(edit1->widget()->toolTip(), QString());
+        QVERIFY(edit1->showHint());
+        interpreter("begin Application.ShowHint := True end")->Run();
+        QCOMPARE(edit1->widget()->toolTip(), QString("tip"));
+
+        // Focus moved by the window, and refused for a control of another window.
+        interpreter("begin Screen.ActiveForm.SetFocusedControl(Screen.ActiveForm.Edit1) end")->Run();
+        QCOMPARE(answer("Screen.ActiveControl"), edit1);
+        interpreter("begin Screen.ActiveForm.DefocusControl(Screen.ActiveForm.Edit1, False) end")->Run();
+        QVERIFY(!edit1->widget()->hasFocus());
+        const std::string other = errorOf("var G: TForm; E: TEdit; begin G := TForm.Create(nil); E := TEdit.Create(G); "
+                                          "E.Parent := G; E.Name := 'Other'; try Screen.ActiveForm.SetFocusedControl(E) "
+                                          "finally G.Free end end");
+        QVERIFY2(other.find("Control 'Other' is not on this window") != std::string::npos, other.c_str());
+
+        // Data modules alive are the screen's, until freed.
+        QCOMPARE(interpreter("var D: TDataModule; begin D := TDataModule.Create(nil); D.Name := 'Shared'; "
+                             "Result := IntToStr(Screen.DataModuleCount) + Screen.DataModules(0).Name; D.Free; "
+                             "Result := Result + IntToStr(Screen.DataModuleCount) end")->Run().toString(),
+                 std::string("1Shared0"));
+        QVERIFY(errorOf("begin Result := Screen.DataModules(0) end").find("List index out of bounds (0)") !=
+                std::string::npos);
     }
 
     void windowsAreBounded()
