@@ -8,16 +8,20 @@
 #include "scriptforms/windows_only.h"
 
 #include "hostui/controls.h"
+#include "objectmodel/formtext.h"
 #include "platform/gbk.h"
 #include "script/event.h"
 #include "scriptlib/bind_geometry.h"
 #include "scriptlib/bind_util.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QWidget>
+
+#include <charconv>
 
 namespace {
 
@@ -321,13 +325,41 @@ void registerControlsFunctions(TKSInterpreterAdapter& r)
     function(r, kControls, "GetCaptureControl", 0, [](Variant& v, TKSInterpreterArgs&) {
         v = makeObjectValue(platform::controlOfWidget(QWidget::mouseGrabber()));
     });
-    for (const char* name : {"FindControl", "FindVCLWindow", "SetCaptureControl", "CursorToString", "StringToCursor"})
-        unavailableFunction(r, kControls, name, 1);
-    for (const char* name : {"FindDragTarget", "CursorToIdent", "IdentToCursor"})
+    // SetCaptureControl(Control): that control's window takes the mouse; nil releases it.
+    function(r, kControls, "SetCaptureControl", 1, [](Variant&, TKSInterpreterArgs& a) {
+        if (Control* control = objectArg<Control>(a, 0, true); control && control->widget())
+            control->widget()->grabMouse();
+        else if (QWidget* grabber = QWidget::mouseGrabber())
+            grabber->releaseMouse();
+    });
+    // FindVCLWindow(Pos): the control under a point of the screen.
+    function(r, kControls, "FindVCLWindow", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        const platform::Point p = pointOf(a.arg(0));
+        v = makeObjectValue(platform::controlOfWidget(QApplication::widgetAt(p.x, p.y)));
+    });
+    function(r, kControls, "CursorToString", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        const int cursor = integer(a, 0);
+        v = Variant(platform::integerConstantName("TCursor", cursor).value_or(std::to_string(cursor)));
+    });
+    function(r, kControls, "StringToCursor", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        const std::string name = text(a, 0);
+        if (std::optional<int> cursor = platform::integerConstant("TCursor", name)) {
+            v = Variant(*cursor);
+            return;
+        }
+        int number = 0;
+        const char* end = name.data() + name.size();
+        if (const auto [at, error] = std::from_chars(name.data(), end, number); error != std::errc() || at != end)
+            throw EKSHostError("'" + name + "' is not a cursor name or number");
+        v = Variant(number);
+    });
+    windowsOnlyFunction(r, kControls, "FindControl", 1, kWindowHandles);
+    windowsOnlyFunction(r, kControls, "FindDragTarget", 2, "dragging controls is not provided by this program's controls");
+    for (const char* name : {"CursorToIdent", "IdentToCursor"})
         unavailableFunction(r, kControls, name, 2);
-    unavailableFunction(r, kControls, "InitWndProc", 4);
-    unavailableFunction(r, kControls, "SendAppMessage", 3);
-    unavailableFunction(r, kControls, "MoveWindowOrg", 3);
+    windowsOnlyFunction(r, kControls, "InitWndProc", 4, kMessages);
+    windowsOnlyFunction(r, kControls, "SendAppMessage", 3, kMessages);
+    windowsOnlyFunction(r, kControls, "MoveWindowOrg", 3, "it moves the origin of a device context, a Windows handle");
 }
 
 QLineEdit& lineEditOf(TKSInterpreterArgs& a)

@@ -21,6 +21,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <vector>
@@ -390,9 +391,25 @@ void registerFunctions(TKSInterpreterAdapter& r)
     function(r, kUnit, "ForegroundTask", 0, [](Variant& v, TKSInterpreterArgs&) {
         v = Variant(QGuiApplication::focusWindow() != nullptr);
     });
-    for (const char* name : {"DisableTaskWindows", "EnableTaskWindows", "KeyDataToShiftState"})
-        unavailableFunction(r, kUnit, name, 1);
-    unavailableFunction(r, kUnit, "IsAccel", 2);
+    for (const char* name : {"DisableTaskWindows", "EnableTaskWindows"})
+        windowsOnlyFunction(r, kUnit, name, 1, "they take a Windows list of window handles; ShowModal disables the others");
+    windowsOnlyFunction(r, kUnit, "KeyDataToShiftState", 1, "it reads the key data of a Windows key message");
+    // IsAccel(Key, Caption): the caption marks that key's character with '&'.
+    function(r, kUnit, "IsAccel", 2, [](Variant& v, TKSInterpreterArgs& a) {
+        const int key = integer(a, 0);
+        const std::string caption = text(a, 1);
+        bool found = false;
+        for (std::size_t i = 0; i + 1 < caption.size() && !found; i += platform::charLength(caption, i)) {
+            if (caption[i] != '&')
+                continue;
+            if (caption[i + 1] == '&') {
+                ++i;  // "&&" is a plain ampersand
+                continue;
+            }
+            found = std::toupper(static_cast<unsigned char>(caption[i + 1])) == key;
+        }
+        v = Variant(found);
+    });
 }
 
 void registerConstants(TKSInterpreterAdapter& r)

@@ -504,6 +504,8 @@ private Q_SLOTS:
             {"F.Canvas.TextOut(0, 0, 'x')", "TForm.Canvas is not available: a window is drawn by its own paint"},
             {"F.Button1.BeginDrag(True)", "TControl.BeginDrag is not available: dragging controls"},
             {"F.Edit1.PopupMenu := F.Button1", "no menu classes"},
+            {"Result := FindControl(0)", "FindControl is not available: window handles"},
+            {"Result := StringToCursor('crNothing')", "crNothing"},
         };
         for (const auto& [statement, expected] : cases) {
             const std::string error = errorOf(open + statement + close);
@@ -512,6 +514,14 @@ private Q_SLOTS:
         QCOMPARE(errorOf(open + "F.Edit1.PopupMenu := nil; F.Button1.EndDrag(False); "
                                 "if F.Button1.Dragging or IsDragObject(F) then raise Exception.Create('drag')" + close),
                  std::string("no error"));
+        // Cursor names and accelerator characters, both ways round.
+        QCOMPARE(interpreter("begin Result := CursorToString(-11) + ',' + CursorToString(7) + ',' + "
+                             "IntToStr(StringToCursor('crHandPoint')) + ',' + IntToStr(StringToCursor('-3')) + ',' + "
+                             "IntToStr(Ord(IsAccel(Ord('S'), '&Save'))) + IntToStr(Ord(IsAccel(Ord('A'), 'S&&ave'))) + "
+                             "IntToStr(Ord(IsAccel(Ord('V'), 'S&&a&ve'))) end")
+                     ->Run()
+                     .toString(),
+                 std::string("crHourGlass,7,-21,-3,101"));
         QCOMPARE(ScriptWindowCount(), 0);
     }
 
