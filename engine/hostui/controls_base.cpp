@@ -8,18 +8,42 @@
 #include "platform/qtext.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace platform {
+
+namespace {
+// Marks the widgets that are a control's own (not inner parts of one).
+constexpr const char* kControlWidget = "tkControlWidget";
+} // namespace
+
+Control* controlOfWidget(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant mark = w->property(kControlWidget);
+        if (mark.isValid())
+            return static_cast<Control*>(mark.value<void*>());
+    }
+    return nullptr;
+}
 
 // Routes the widget's events to its control while both exist.
 class Control::EventFilter : public QObject {
 public:
     EventFilter(Control* control, QWidget* widget) : QObject(widget), control_(control) {}
     void detach() { control_ = nullptr; }
-    bool eventFilter(QObject*, QEvent* event) override { return control_ && control_->widgetEvent(event); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!control_)
+            return false;
+        if (event->type() == QEvent::KeyPress && control_->previewKey(watched, static_cast<QKeyEvent*>(event)))
+            return true;
+        return control_->widgetEvent(event);
+    }
 
 private:
     Control* control_;
@@ -101,6 +125,10 @@ const ClassInfo& Control::staticClassInfo()
         .prop("Hint", &Control::hint, &Control::setHint)
         .prop("Color", &Control::color, &Control::setColor).type("TColor").byDefault(clBtnFace)
         .object("Font", FontObject::staticClassInfo(), &Control::font, &Control::setFont)
+        .prop("ParentColor", &Control::parentColor, &Control::setParentColor).byDefault(false)
+        .prop("ParentFont", &Control::parentFont, &Control::setParentFont).byDefault(false)
+        .prop("ShowHint", &Control::showHint, &Control::setShowHint).byDefault(true)
+        .prop("ParentShowHint", &Control::parentShowHint, &Control::setParentShowHint).byDefault(false)
         .prop("Enabled", &Control::enabled, &Control::setEnabled).byDefault(true)
         .prop("Visible", &Control::visible, &Control::setVisible).byDefault(true)
         .noFactory();
@@ -112,8 +140,11 @@ Control::Control(Component* owner, QWidget* widget, Color defaultColor)
 {
     filter_ = new EventFilter(this, widget);
     widget->installEventFilter(filter_);
+    widget->setProperty(kControlWidget, QVariant::fromValue(static_cast<void*>(this)));
     font_.onChange = [this] {
         fontAssigned_ = true;
+        if (!inheriting_)
+            parentFont_ = false;
         applyFont();
     };
 }
@@ -149,6 +180,7 @@ void Control::setParent(Control* parent)
         return;
     widget_->setParent(parent_ ? parent_->clientWidget() : nullptr);
     applyGeometry();
+    inheritFromParent();
     if (parent_)
         widget_->setVisible(visible_);
 }
@@ -194,13 +226,100 @@ void Control::setEnabled(bool enabled)
 
 std::string Control::hint() const
 {
-    return widget_ ? fromQString(widget_->toolTip()) : std::string();
+    return hint_;
 }
 
 void Control::setHint(const std::string& hint)
 {
+    hint_ = hint;
+    applyHint();
+}
+
+namespace {
+bool hintsShown = true;
+} // namespace
+
+bool applicationShowsHints()
+{
+    return hintsShown;
+}
+
+void setApplicationShowsHints(bool show)
+{
+    hintsShown = show;
+    std::vector<Control*> pending;
+    for (Component* c : screen::components())
+        if (auto* control = dynamic_cast<Control*>(c))
+            pending.push_back(control);
+    while (!pending.empty()) {
+        Control* control = pending.back();
+        pending.pop_back();
+        control->applyHint();
+        pending.insert(pending.end(), control->controls_.begin(), control->controls_.end());
+    }
+}
+
+// The tooltip carries the hint only while hints show; Qt shows any non-empty one.
+void Control::applyHint()
+{
     if (widget_)
-        widget_->setToolTip(toQString(hint));
+        widget_->setToolTip(showHint_ && hintsShown ? toQString(hint_) : QString());
+}
+
+void Control::setShowHint(bool show)
+{
+    parentShowHint_ = false;
+    showHint_ = show;
+    applyHint();
+    for (Control* child : controls_)
+        child->inheritFromParent();
+}
+
+void Control::setParentShowHint(bool inherit)
+{
+    parentShowHint_ = inherit;
+    inheritFromParent();
+}
+
+void Control::setParentFont(bool inherit)
+{
+    parentFont_ = inherit;
+    inheritFromParent();
+}
+
+void Control::setParentColor(bool inherit)
+{
+    parentColor_ = inherit;
+    inheritFromParent();
+}
+
+// Takes what the Parent* flags ask for from the parent and hands it on to
+// the children that inherit from this control in turn.
+void Control::inheritFromParent()
+{
+    if (!parent_)
+        return;
+    if (parentShowHint_ && showHint_ != parent_->showHint_) {
+        showHint_ = parent_->showHint_;
+        applyHint();
+    }
+    if (parentColor_ && color_ != parent_->color_) {
+        color_ = parent_->color_;
+        applyColor();
+    }
+    if (parentFont_) {
+        inheriting_ = true;
+        try {
+            font_.setFont(parent_->font_.font());
+        } catch (...) {
+            inheriting_ = false;
+            throw;
+        }
+        inheriting_ = false;
+        return;  // the font's change handler passed it on
+    }
+    for (Control* child : controls_)
+        child->inheritFromParent();
 }
 
 void Control::setCursor(int cursor)
@@ -216,8 +335,11 @@ void Control::setCursor(int cursor)
 
 void Control::setColor(Color color)
 {
+    parentColor_ = false;
     color_ = color;
     applyColor();
+    for (Control* child : controls_)
+        child->inheritFromParent();
 }
 
 void Control::applyColor()
@@ -241,6 +363,45 @@ void Control::applyFont()
         palette.setColor(QPalette::WindowText, toQColor(font_.font().color()));
     widget_->setPalette(palette);
     fontChanged();
+    for (Control* child : controls_)
+        child->inheritFromParent();
+}
+
+void Control::scaleBy(int multiplier, int divisor)
+{
+    if (divisor == 0)
+        throw ComponentError("ScaleBy: the divisor is 0");
+    setBounds(left_, top_, int(std::int64_t(width()) * multiplier / divisor),
+                       int(std::int64_t(height()) * multiplier / divisor));
+    scaleFont(multiplier, divisor);
+    scaleChildren(multiplier, divisor);
+}
+
+void Control::scaleChildren(int multiplier, int divisor)
+{
+    for (Control* child : std::vector<Control*>(controls_)) {
+        auto scaled = [&](int v) { return int(std::int64_t(v) * multiplier / divisor); };
+        child->setBounds(scaled(child->left_), scaled(child->top_), scaled(child->width()), scaled(child->height()));
+        child->scaleFont(multiplier, divisor);
+        child->scaleChildren(multiplier, divisor);
+    }
+}
+
+// An inheriting font follows the parent's, which is scaled already.
+void Control::scaleFont(int multiplier, int divisor)
+{
+    if (parentFont_ && parent_)
+        return;
+    Font font = font_.font();
+    font.setHeight(int(std::int64_t(font.height()) * multiplier / divisor));
+    inheriting_ = true;  // scaling keeps ParentFont as it is
+    font_.setFont(font);
+    inheriting_ = false;
+}
+
+QImage Control::grabImage() const
+{
+    return widget_ ? widget_->grab().toImage() : QImage();
 }
 
 Form* Control::parentForm() const
@@ -255,6 +416,22 @@ Form* Control::parentForm() const
 bool Control::widgetEvent(QEvent*)
 {
     return false;
+}
+
+// Only the innermost control around the focused widget previews, so a key
+// that travels up through the parents reaches the form's handler once.
+bool Control::previewKey(QObject* watched, QKeyEvent* event)
+{
+    Form* form = parentForm();
+    if (!form || form == this || !form->keyPreview())
+        return false;
+    // The window's focus widget: the application's needs an active window.
+    QWidget* inner = widget_ ? widget_->window()->focusWidget() : nullptr;
+    while (inner && !inner->property(kControlWidget).isValid())
+        inner = inner->parentWidget();
+    if (!inner || inner != watched || inner != widget_)
+        return false;
+    return form->previewKeyDown(event);
 }
 
 void Control::fire(const MethodValue& handler, EventArgs args)

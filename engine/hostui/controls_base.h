@@ -58,6 +58,15 @@ inline constexpr int crHandPoint = -21;
 // The Qt shape of a cursor code; null for crDefault and unknown codes.
 const Qt::CursorShape* cursorShape(int cursor);
 
+class Control;
+// Application.ShowHint: off, no control shows its hint (each keeps its ShowHint).
+bool applicationShowsHints();
+void setApplicationShowsHints(bool show);
+
+// The control a widget belongs to (its own widget or an inner part of it);
+// null for a widget of no control.
+Control* controlOfWidget(const QWidget* widget);
+
 // Base of the host controls ("TControl"). The control owns its widget; the
 // widget of a parent control holds the widgets of its children. Positions are
 // pixels at 96 dpi, relative to the parent's top-left corner.
@@ -104,6 +113,24 @@ public:
     FontObject* font() const { return &font_; }
     void setFont(FontObject* font) { font_.assign(*font); }
 
+    // Font and colour taken from the parent and kept in step with it; giving
+    // the control a font or colour of its own clears the flag.
+    bool parentFont() const { return parentFont_; }
+    void setParentFont(bool inherit);
+    bool parentColor() const { return parentColor_; }
+    void setParentColor(bool inherit);
+    // Whether the hint shows as a tooltip; ParentShowHint follows the parent's.
+    bool showHint() const { return showHint_; }
+    void setShowHint(bool show);
+    bool parentShowHint() const { return parentShowHint_; }
+    void setParentShowHint(bool inherit);
+
+    // Multiplies the size (and, for children, the position) and font height
+    // of this control and everything on it by multiplier/divisor.
+    void scaleBy(int multiplier, int divisor);
+    // The control as it shows now, children included (null when it has no window).
+    QImage grabImage() const;
+
     // The form this control is on (itself for a form); null when none.
     class Form* parentForm() const;
 
@@ -132,6 +159,13 @@ private:
     class EventFilter;
     friend class EventFilter;
     void applyFont();
+    friend void setApplicationShowsHints(bool show);
+    void applyHint();
+    void inheritFromParent();
+    void scaleChildren(int multiplier, int divisor);
+    void scaleFont(int multiplier, int divisor);
+    // Form-level key preview: true when the form's handler took the key.
+    bool previewKey(QObject* watched, QKeyEvent* event);
 
     QPointer<QWidget> widget_;
     EventFilter* filter_ = nullptr;
@@ -141,6 +175,12 @@ private:
     int cursor_ = 0;
     Color color_;
     bool fontAssigned_ = false;
+    bool parentFont_ = false;
+    bool parentColor_ = false;
+    bool showHint_ = true;
+    bool parentShowHint_ = false;
+    bool inheriting_ = false;  // the font changes because the parent's did
+    std::string hint_;
     mutable FontObject font_;
 };
 

@@ -77,8 +77,10 @@ const ClassInfo& Form::staticClassInfo()
         .enumeration("Position", kPositionType, &Form::position, &Form::setPosition)
         .byDefault(static_cast<int>(FormPosition::Designed))
         .prop("Visible", &Form::visible, &Form::setVisible).byDefault(false)
+        .prop("KeyPreview", &Form::keyPreview, &Form::setKeyPreview).byDefault(false)
         .event("OnClose", "TCloseEvent", &Form::onClose)
         .event("OnCreate", "TNotifyEvent", &Form::onCreate)
+        .event("OnKeyDown", "TKeyEvent", &Form::onKeyDown)
         .event("OnShow", "TNotifyEvent", &Form::onShow);
     return info;
 }
@@ -316,11 +318,34 @@ bool Form::widgetEvent(QEvent* event)
         return false;
     case QEvent::Close:
         return handleClose(event);
-    case QEvent::KeyPress:
-        return handleKey(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // With KeyPreview a key from a focused control was previewed already.
+        const QWidget* focus = widget()->focusWidget();
+        const bool previewed = keyPreview_ && focus && focus != widget();
+        if (!previewed && fireKeyDown(key))
+            return true;
+        return handleKey(key);
+    }
     default:
         return false;
     }
+}
+
+bool Form::previewKeyDown(QKeyEvent* event)
+{
+    return fireKeyDown(event);
+}
+
+// OnKeyDown with the key's virtual code; true when the handler cleared Key.
+bool Form::fireKeyDown(QKeyEvent* event)
+{
+    const int key = virtualKeyOf(event->key());
+    if (!onKeyDown || key == 0)
+        return false;
+    EventArgs args{Variant(key), Variant(shiftStateOf(event->modifiers()))};
+    onKeyDown(this, args);  // by reference: the handler may clear Key
+    return !args.empty() && args[0].toInteger() == 0;
 }
 
 // Enter and Escape that no control took press the default and cancel buttons.

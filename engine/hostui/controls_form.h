@@ -80,12 +80,19 @@ public:
     // Chains the focus order of all windowed controls by their TabOrder.
     void updateTabOrder();
 
+    // With KeyPreview the form's OnKeyDown sees every key pressed in one of
+    // its controls before the control does; clearing Key there consumes it.
+    bool keyPreview() const { return keyPreview_; }
+    void setKeyPreview(bool preview) { keyPreview_ = preview; }
+    bool previewKeyDown(QKeyEvent* event);
+
     // Fires OnCreate once the stored form has been read.
     void loaded() override;
 
     MethodValue onCreate;
     MethodValue onShow;
     MethodValue onClose;
+    MethodValue onKeyDown;
 
 protected:
     bool widgetEvent(QEvent* event) override;
@@ -96,6 +103,7 @@ private:
     void applyWindowFlags();
     void placeOnScreen();
     bool handleKey(QKeyEvent* event);
+    bool fireKeyDown(QKeyEvent* event);
     bool handleClose(QEvent* event);
 
     int clientWidth_ = 0;
@@ -104,6 +112,7 @@ private:
     BorderStyle borderStyle_ = BorderStyle::Sizeable;
     unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     int modalResult_ = mrNone;
+    bool keyPreview_ = false;
     QEventLoop* loop_ = nullptr;
     bool* destroyedFlag_ = nullptr;  // set while showModal runs
 };

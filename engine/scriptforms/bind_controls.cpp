@@ -5,18 +5,23 @@
 
 #include "scriptforms/controls_extra.h"
 #include "scriptforms/custom_controls.h"
+#include "scriptforms/windows_only.h"
 
 #include "hostui/controls.h"
+#include "objectmodel/formtext.h"
 #include "platform/gbk.h"
 #include "script/event.h"
 #include "scriptlib/bind_geometry.h"
 #include "scriptlib/bind_util.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QWidget>
+
+#include <charconv>
 
 namespace {
 
@@ -97,13 +102,25 @@ void registerControlMethods(ClassBinder& b)
     });
     b.get("GetTextLen", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(controlText(a).size())); });
     b.get("SetTextBuf", 1, [](Variant&, TKSInterpreterArgs& a) { setControlText(a, a.arg(0)); });
-    b.standIn("GetTextBuf", 2, {}, false, true);
-    // Dragging and window messages have no counterpart in the platform's controls.
-    b.noOp("BeginDrag", 1);
-    b.noOp("EndDrag", 1);
-    b.noOp("DragDrop", 3);
-    b.standIn("Dragging", 0, Variant(false));
-    b.standIn("Perform", 3, Variant(0));
+    windowsOnly(b, "GetTextBuf", 2, "it fills a character buffer, which scripts do not have; read Text");
+    // Dragging controls is not provided: no drag ever starts, so ending one and
+    // asking whether one runs have their exact answers.
+    windowsOnly(b, "BeginDrag", 1, "dragging controls is not provided by this program's controls");
+    b.get("EndDrag", 1, [](Variant&, TKSInterpreterArgs&) {});
+    b.get("DragDrop", 3, [](Variant&, TKSInterpreterArgs&) {});  // no control has an OnDragDrop
+    b.get("Dragging", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(false); });
+    windowsOnly(b, "Perform", 3, kMessages);
+}
+
+// The popup menu: this vocabulary has no menu classes, so it holds nil only.
+void registerPopupMenu(ClassBinder& b)
+{
+    NoteStandIn("TControl.PopupMenu", "reads nil; nil accepted, any object refused (no menu classes here)");
+    b.get("PopupMenu", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(nullptr); });
+    b.set("PopupMenu", [](Variant& v, TKSInterpreterArgs&) {
+        if (objectOf(v))
+            throw EKSHostError("TControl.PopupMenu takes a TPopupMenu, and this vocabulary has no menu classes");
+    });
 }
 
 void registerControlProperties(ClassBinder& b)
@@ -143,18 +160,26 @@ void registerControlProperties(ClassBinder& b)
     b.standIn("Align", 0, Variant(0), true);  // alNone
     b.standIn("ControlState", 0, Variant(0), true);
     b.standIn("ControlStyle", 0, Variant(0), true);
-    b.standIn("ShowHint", 0, Variant(false), true);
-    b.standIn("WindowProc", 0, {}, true, true);
+    for (const char* name : {"ShowHint", "ParentShowHint", "ParentColor", "ParentFont"})
+        b.published(name);
+    windowsOnly(b, "WindowProc", 0, kMessages, true);
     b.standIn("DesktopFont", 0, Variant(false), true);
     b.standIn("DragCursor", 0, Variant(-12), true);  // crDrag
     b.standIn("DragMode", 0, Variant(0), true);      // dmManual
     b.standIn("IsControl", 0, Variant(false), true);
-    b.standIn("MouseCapture", 0, Variant(false), true);
-    b.standIn("ParentColor", 0, Variant(false), true);
-    b.standIn("ParentFont", 0, Variant(false), true);
-    b.standIn("ParentShowHint", 0, Variant(false), true);
-    b.standIn("PopupMenu", 0, makeObjectValue(nullptr), true);
-    b.standIn("WindowText", 0, {}, true, true);
+    // MouseCapture: the control's window takes every mouse event until released.
+    b.get("MouseCapture", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        v = Variant(QWidget::mouseGrabber() == &widgetOf(a));
+    });
+    b.set("MouseCapture", [](Variant& v, TKSInterpreterArgs& a) {
+        QWidget& widget = widgetOf(a);
+        if (v.toBool())
+            widget.grabMouse();
+        else if (QWidget::mouseGrabber() == &widget)
+            widget.releaseMouse();
+    });
+    registerPopupMenu(b);
+    windowsOnly(b, "WindowText", 0, "it is a character buffer, which scripts do not have; use Text", true);
 }
 
 void registerWinControl(TKSInterpreterAdapter& r)
@@ -204,24 +229,58 @@ void registerWinControl(TKSInterpreterAdapter& r)
     b.get("TabStop", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<WinControl>(a).tabStop()); });
     b.set("TabStop", [](Variant& v, TKSInterpreterArgs& a) { self<WinControl>(a).setTabStop(v.toBool()); });
     b.get("Showing", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(widgetOf(a).isVisible()); });
-    b.standIn("Handle", 0, Variant(0));
-    b.standIn("WindowHandle", 0, Variant(0), true);
-    b.standIn("ParentWindow", 0, Variant(0), true);
-    b.standIn("ParentWidget", 0, Variant(0), true);
-    b.standIn("DefWndProc", 0, makePointerValue(0), true);
-    b.standIn("Brush", 0, makeObjectValue(nullptr));
-    b.standIn("HelpContext", 0, Variant(0), true);
-    b.standIn("Ctl3D", 0, Variant(true), true);
-    b.standIn("ParentCtl3D", 0, Variant(true), true);
-    b.standIn("ImeMode", 0, Variant(3), true);  // imDontCare
-    b.standIn("ImeName", 0, Variant(std::string()), true);
-    b.standIn("Broadcast", 1, {}, false, true);
-    b.standIn("ControlAtPos", 2, makeObjectValue(nullptr));
-    b.standIn("GetTabOrderList", 1, {}, false, true);
-    b.standIn("PaintTo", 3, {}, false, true);
-    b.standIn("ScaleBy", 2, {}, false, true);
+    windowsOnly(b, "Handle", 0, kWindowHandles);
+    windowsOnly(b, "WindowHandle", 0, kWindowHandles, true);
+    windowsOnly(b, "ParentWindow", 0, kWindowHandles, true);
+    windowsOnly(b, "ParentWidget", 0, kWindowHandles, true);
+    windowsOnly(b, "DefWndProc", 0, kMessages, true);
+    windowsOnly(b, "Brush", 0, "the window's background brush is a Windows object; use Color");
+    windowsOnly(b, "HelpContext", 0, kHelpFiles, true);
+    windowsOnly(b, "Ctl3D", 0, kCtl3D, true);
+    windowsOnly(b, "ParentCtl3D", 0, kCtl3D, true);
+    windowsOnly(b, "ImeMode", 0, kIme, true);
+    windowsOnly(b, "ImeName", 0, kIme, true);
+    windowsOnly(b, "Broadcast", 1, kMessages);
+    windowsOnly(b, "CreateParented", 1, kWindowHandles);
+    b.get("ControlAtPos", 2, [](Variant& v, TKSInterpreterArgs& a) {
+        const platform::Point p = pointOf(a.arg(0));
+        const bool allowDisabled = a.arg(1).toBool();
+        const auto& controls = self<WinControl>(a).controls();
+        v = makeObjectValue(nullptr);
+        // The last child is the topmost one.
+        for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+            const Control& c = **it;
+            if (c.visible() && (allowDisabled || c.enabled()) && p.x >= c.left() && p.y >= c.top() &&
+                p.x < c.left() + c.width() && p.y < c.top() + c.height()) {
+                v = makeObjectValue(*it);
+                return;
+            }
+        }
+    });
+    windowsOnly(b, "GetTabOrderList", 1, "it fills a TList of pointers; walk Controls and TabOrder instead");
+    // PaintTo(Canvas, X, Y): the control as it shows, drawn at (X, Y).
+    b.get("PaintTo", 3, [](Variant&, TKSInterpreterArgs& a) {
+        auto* canvas = dynamic_cast<platform::CanvasObject*>(objectOf(a.arg(0)));
+        if (!canvas)
+            throw EKSHostError("TWinControl.PaintTo draws on a TCanvas (a device context is a Windows handle)");
+        const QImage image = self<WinControl>(a).grabImage();
+        if (image.isNull())
+            throw EKSHostError("Control has no window");
+        const int x = integer(a, 1);
+        const int y = integer(a, 2);
+        canvas->prepared().drawImage({x, y, x + image.width(), y + image.height()}, image);
+        canvas->drawn();
+    });
+    b.get("ScaleBy", 2, [](Variant&, TKSInterpreterArgs& a) {
+        const int m = integer(a, 0);
+        const int d = integer(a, 1);
+        // Beyond 100 times either way sizes stop meaning anything (and may overflow).
+        if (d <= 0 || m <= 0 || m > 100 * d || d > 100 * m)
+            throw EKSHostError("ScaleBy(" + std::to_string(m) + ", " + std::to_string(d) +
+                               "): the factor must be positive and within 1/100 to 100");
+        self<WinControl>(a).scaleBy(m, d);
+    });
     b.get("ScrollBy", 2, [](Variant&, TKSInterpreterArgs& a) { widgetOf(a).scroll(integer(a, 0), integer(a, 1)); });
-    b.standIn("CreateParented", 1, {}, false, true);
 }
 
 void registerControlsConstants(TKSInterpreterAdapter& r)
@@ -258,19 +317,49 @@ void registerControlsFunctions(TKSInterpreterAdapter& r)
         const std::size_t bar = hint.find('|');
         v = Variant(bar == std::string::npos ? hint : hint.substr(bar + 1));
     });
+    // No drag-object class exists and no drag starts (BeginDrag is refused):
+    // False and nothing to cancel are the exact answers.
     function(r, kControls, "IsDragObject", 1, [](Variant& v, TKSInterpreterArgs&) { v = Variant(false); });
-    function(r, kControls, "GetCaptureControl", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(nullptr); });
     function(r, kControls, "CancelDrag", 0, [](Variant&, TKSInterpreterArgs&) {});
-    NoteStandIn("IsDragObject", "answers False");
-    NoteStandIn("GetCaptureControl", "answers nil");
-    NoteStandIn("CancelDrag", "no-op");
-    for (const char* name : {"FindControl", "FindVCLWindow", "SetCaptureControl", "CursorToString", "StringToCursor"})
-        unavailableFunction(r, kControls, name, 1);
-    for (const char* name : {"FindDragTarget", "CursorToIdent", "IdentToCursor"})
+    // The control whose window holds the mouse (a button while pressed).
+    function(r, kControls, "GetCaptureControl", 0, [](Variant& v, TKSInterpreterArgs&) {
+        v = makeObjectValue(platform::controlOfWidget(QWidget::mouseGrabber()));
+    });
+    // SetCaptureControl(Control): that control's window takes the mouse; nil releases it.
+    function(r, kControls, "SetCaptureControl", 1, [](Variant&, TKSInterpreterArgs& a) {
+        if (Control* control = objectArg<Control>(a, 0, true); control && control->widget())
+            control->widget()->grabMouse();
+        else if (QWidget* grabber = QWidget::mouseGrabber())
+            grabber->releaseMouse();
+    });
+    // FindVCLWindow(Pos): the control under a point of the screen.
+    function(r, kControls, "FindVCLWindow", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        const platform::Point p = pointOf(a.arg(0));
+        v = makeObjectValue(platform::controlOfWidget(QApplication::widgetAt(p.x, p.y)));
+    });
+    function(r, kControls, "CursorToString", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        const int cursor = integer(a, 0);
+        v = Variant(platform::integerConstantName("TCursor", cursor).value_or(std::to_string(cursor)));
+    });
+    function(r, kControls, "StringToCursor", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        const std::string name = text(a, 0);
+        if (std::optional<int> cursor = platform::integerConstant("TCursor", name)) {
+            v = Variant(*cursor);
+            return;
+        }
+        int number = 0;
+        const char* end = name.data() + name.size();
+        if (const auto [at, error] = std::from_chars(name.data(), end, number); error != std::errc() || at != end)
+            throw EKSHostError("'" + name + "' is not a cursor name or number");
+        v = Variant(number);
+    });
+    windowsOnlyFunction(r, kControls, "FindControl", 1, kWindowHandles);
+    windowsOnlyFunction(r, kControls, "FindDragTarget", 2, "dragging controls is not provided by this program's controls");
+    for (const char* name : {"CursorToIdent", "IdentToCursor"})
         unavailableFunction(r, kControls, name, 2);
-    unavailableFunction(r, kControls, "InitWndProc", 4);
-    unavailableFunction(r, kControls, "SendAppMessage", 3);
-    unavailableFunction(r, kControls, "MoveWindowOrg", 3);
+    windowsOnlyFunction(r, kControls, "InitWndProc", 4, kMessages);
+    windowsOnlyFunction(r, kControls, "SendAppMessage", 3, kMessages);
+    windowsOnlyFunction(r, kControls, "MoveWindowOrg", 3, "it moves the origin of a device context, a Windows handle");
 }
 
 QLineEdit& lineEditOf(TKSInterpreterArgs& a)
@@ -326,8 +415,8 @@ void registerEditSelection(ClassBinder& edit)
     edit.get("PasteFromClipboard", 0, [](Variant&, TKSInterpreterArgs& a) { lineEditOf(a).paste(); });
     edit.get("Modified", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(lineEditOf(a).isModified()); });
     edit.set("Modified", [](Variant& v, TKSInterpreterArgs& a) { lineEditOf(a).setModified(v.toBool()); });
-    edit.standIn("GetSelTextBuf", 2, {}, false, true);
-    edit.standIn("SetSelTextBuf", 1, {}, false, true);
+    windowsOnly(edit, "GetSelTextBuf", 2, "it fills a character buffer, which scripts do not have; use SelText");
+    windowsOnly(edit, "SetSelTextBuf", 1, "it reads a character buffer, which scripts do not have; use SelText");
 }
 
 void registerComboBox(ClassBinder& combo)
@@ -356,7 +445,7 @@ void registerComboBox(ClassBinder& combo)
         else
             comboOf(a).hidePopup();
     });
-    combo.standIn("Canvas", 0, {}, false, true);
+    windowsOnly(combo, "Canvas", 0, kOwnPaint);
 }
 
 void registerListBox(TKSInterpreterAdapter& r)
@@ -400,7 +489,7 @@ void registerListBox(TKSInterpreterAdapter& r)
     });
     b.get("TopIndex", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<TKSListBox>(a).topIndex()); });
     b.set("TopIndex", [](Variant& v, TKSInterpreterArgs& a) { self<TKSListBox>(a).setTopIndex(v.toInteger()); });
-    b.standIn("Canvas", 0, {}, false, true);
+    windowsOnly(b, "Canvas", 0, kOwnPaint);
 }
 
 // The standard controls' own members (their published properties answer too).
@@ -424,7 +513,7 @@ void registerStdCtrls(TKSInterpreterAdapter& r)
     registerEditSelection(edit);
     ClassBinder label(r, Label::staticClassInfo());
     ownedConstructor<Label>(label);
-    label.standIn("Canvas", 0, {}, false, true);
+    windowsOnly(label, "Canvas", 0, kOwnPaint);
     ClassBinder group(r, GroupBox::staticClassInfo());
     ownedConstructor<GroupBox>(group);
     ClassBinder button(r, Button::staticClassInfo());

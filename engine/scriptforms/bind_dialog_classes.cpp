@@ -9,6 +9,7 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "scriptforms/common_dialog.h"
+#include "scriptforms/windows_only.h"
 #include "scriptlib/bind_util.h"
 #include "widgets/filedialog.h"
 
@@ -154,9 +155,9 @@ void registerFileDialogs(TKSInterpreterAdapter& r)
 {
     ClassBinder common(r, CommonDialogObject::staticClassInfo());
     r.RegisterHostClass(kUnit, &common.classInfo());
-    common.standIn("Handle", 0, Variant(0));
-    common.standIn("Ctl3D", 0, Variant(true), true);
-    common.standIn("HelpContext", 0, Variant(0), true);
+    windowsOnly(common, "Handle", 0, kWindowHandles);
+    windowsOnly(common, "Ctl3D", 0, kCtl3D, true);
+    windowsOnly(common, "HelpContext", 0, kHelpFiles, true);
 
     ClassBinder open(r, OpenDialogObject::staticClassInfo());
     r.RegisterHostClass(kUnit, &open.classInfo());
@@ -175,7 +176,7 @@ void registerFileDialogs(TKSInterpreterAdapter& r)
         self<OpenDialogObject>(a).options = isSetValue(v) ? setMaskOf(v) : unsigned(v.toInteger());
     });
     open.get("Files", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeObjectValue(&self<OpenDialogObject>(a).files); });
-    open.standIn("FileEditStyle", 0, Variant(0), true);
+    windowsOnly(open, "FileEditStyle", 0, "it chooses a control of the Windows file dialog", true);
     open.standIn("HistoryList", 0, makeObjectValue(nullptr), true);
 
     ClassBinder save(r, SaveDialogObject::staticClassInfo());

@@ -5,13 +5,26 @@
 #include "hostui/controls.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "objectmodel/reflection_graphics.h"
+#include "objectmodel/reflection_strings.h"
 #include "platform/gbk.h"
 #include "script/event.h"
+#include "scriptforms/custom_controls.h"
+#include "scriptforms/windows_only.h"
 #include "scriptlib/bind_util.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -29,7 +42,6 @@ public:
     std::string hint;
     int hintPause = 500;
     int hintHidePause = 2500;
-    bool showHint = true;
     bool terminated = false;
 };
 
@@ -42,7 +54,8 @@ const platform::ClassInfo& ApplicationObject::staticClassInfo()
             .prop("Hint", &A::hint)
             .prop("HintPause", &A::hintPause)
             .prop("HintHidePause", &A::hintHidePause)
-            .prop("ShowHint", &A::showHint)
+            .prop("ShowHint", [](const A&) { return platform::applicationShowsHints(); },
+                  [](A&, bool show) { platform::setApplicationShowsHints(show); })
             .noFactory();
     return info;
 }
@@ -87,6 +100,31 @@ QSize screenSize()
     return screen ? screen->size() : QSize(1024, 768);
 }
 
+// Pictures handed out by GetFormImage. Only what a script's constructors make
+// is the script's to free, so the window keeps them and frees them when it
+// goes; a bound keeps a loop of grabs from filling the memory.
+constexpr std::size_t kMaxFormImages = 16;
+
+platform::BitmapObject& formImage(Form& form)
+{
+    static std::map<const Form*, std::vector<std::unique_ptr<platform::BitmapObject>>> images;
+    QWidget* widget = form.widget();
+    if (!widget)
+        throw EKSHostError("Control has no window");
+    auto [it, added] = images.try_emplace(&form);
+    if (added) {
+        const Form* key = &form;
+        QObject::connect(widget, &QObject::destroyed, [key] { images.erase(key); });
+    }
+    if (it->second.size() >= kMaxFormImages)
+        throw EKSHostError("GetFormImage: a window keeps at most " + std::to_string(kMaxFormImages) +
+                           " pictures of itself until it is freed");
+    auto bitmap = std::make_unique<platform::BitmapObject>();
+    bitmap->setImage(form.grabImage());
+    it->second.push_back(std::move(bitmap));
+    return *it->second.back();
+}
+
 void registerForm(TKSInterpreterAdapter& r)
 {
     ClassBinder b(r, Form::staticClassInfo());
@@ -126,20 +164,39 @@ void registerForm(TKSInterpreterAdapter& r)
             w->setFocus();
     });
     // Release frees the window once its events are over: here the owner does.
-    b.noOp("Release", 0);
-    b.noOp("Print", 0);
+    NoteStandIn("TCustomForm.Release", "no-op: the window's owner frees it");
+    b.get("Release", 0, [](Variant&, TKSInterpreterArgs&) {});
+    windowsOnly(b, "Print", 0, "windows are not printed from scripts here; GetFormImage gives the picture to print");
     for (const char* name : {"Cascade", "Next", "Previous", "Tile"})
-        b.noOp(name, 0);
-    b.standIn("DefocusControl", 2, {});
-    b.standIn("SendCancelMode", 1, {});
-    b.standIn("SetFocusedControl", 1, Variant(false));
-    b.standIn("GetFormImage", 0, {}, false, true);
-    b.standIn("ActiveOleControl", 0, makeObjectValue(nullptr), true);
-    b.standIn("Canvas", 0, {}, false, true);
-    b.standIn("DropTarget", 0, Variant(false), true);
-    b.standIn("HelpFile", 0, Variant(std::string()));
-    b.standIn("KeyPreview", 0, Variant(false), true);
-    b.standIn("Menu", 0, makeObjectValue(nullptr));
+        windowsOnly(b, name, 0, "multiple-document windows are not provided here");
+    // DefocusControl(Control, Removing): the focus leaves the control (for the window).
+    b.get("DefocusControl", 2, [](Variant&, TKSInterpreterArgs& a) {
+        auto* control = objectArg<platform::Control>(a, 0, true);
+        if (control && control->widget() && control->widget()->hasFocus())
+            control->widget()->clearFocus();
+    });
+    // SendCancelMode(Sender): a control holding the mouse lets it go.
+    b.get("SendCancelMode", 1, [](Variant&, TKSInterpreterArgs&) {
+        if (QWidget* grabber = QWidget::mouseGrabber())
+            grabber->releaseMouse();
+    });
+    b.get("SetFocusedControl", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        auto* control = objectArg<platform::WinControl>(a, 0);
+        if (control->parentForm() != &self<Form>(a))
+            throw EKSHostError("Control '" + control->name() + "' is not on this window");
+        control->setFocus();
+        v = Variant(true);
+    });
+    b.get("GetFormImage", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeObjectValue(&formImage(self<Form>(a))); });
+    windowsOnly(b, "ActiveOleControl", 0, kOle, true);
+    windowsOnly(b, "DropTarget", 0, kOle, true);
+    windowsOnly(b, "Canvas", 0,
+                "a window is drawn by its own paint events here; draw on a TPaintBox, a TImage or a bitmap");
+    windowsOnly(b, "HelpFile", 0, kHelpFiles);
+    b.published("KeyPreview");
+    // No menu classes exist in this vocabulary: a window has no main menu.
+    NoteStandIn("TCustomForm.Menu", "reads nil (no menu classes here)");
+    b.get("Menu", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(nullptr); });
 }
 
 void registerApplication(TKSInterpreterAdapter& r)
@@ -169,24 +226,85 @@ void registerApplication(TKSInterpreterAdapter& r)
     });
     b.get("Active", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(QGuiApplication::focusWindow() != nullptr); });
     // The program's own event loop and windows are the host's: scripts cannot run or replace them.
-    for (const char* name : {"Initialize", "Run", "HandleMessage", "CancelHint", "HideHint", "Minimize", "Restore",
-                             "NormalizeAllTopMosts", "NormalizeTopMosts", "RestoreTopMosts"})
-        b.noOp(name, 0);
-    b.noOp("ControlDestroyed", 1);
-    b.standIn("CreateForm", 2, {}, false, true);
-    b.standIn("HelpCommand", 2, Variant(false));
-    b.standIn("HelpContext", 1, Variant(false));
-    b.standIn("CurrentHelpFile", 0, Variant(std::string()));
-    b.standIn("HelpFile", 0, Variant(std::string()));
-    b.standIn("DialogHandle", 0, Variant(0), true);
-    b.standIn("Handle", 0, Variant(0), true);
-    b.standIn("HintColor", 0, Variant(int(0xE1FFFF)));
-    b.standIn("HintShortPause", 0, Variant(50));
-    b.standIn("Icon", 0, makeObjectValue(nullptr));
-    b.standIn("UpdateFormatSettings", 0, Variant(true), true);
-    b.standIn("UpdateMetricSettings", 0, Variant(true), true);
-    NoteStandIn("TApplication.ShowMainForm", "write ignored");
+    // The program set itself up and runs its own event loop before any script:
+    // there is nothing left to initialise, and Run/HandleMessage would nest loops.
+    NoteStandIn("TApplication.Initialize", "no-op: the program is initialised before scripts run");
+    b.get("Initialize", 0, [](Variant&, TKSInterpreterArgs&) {});
+    for (const char* name : {"Run", "HandleMessage"})
+        windowsOnly(b, name, 0, "the program's own event loop runs scripts; use ProcessMessages");
+    for (const char* name : {"CancelHint", "HideHint"})
+        b.get(name, 0, [](Variant&, TKSInterpreterArgs&) { QToolTip::hideText(); });
+    b.get("Minimize", 0, [](Variant&, TKSInterpreterArgs&) {
+        for (Form* form : openForms())
+            if (form->widget() && form->widget()->isVisible())
+                form->widget()->showMinimized();
+    });
+    b.get("Restore", 0, [](Variant&, TKSInterpreterArgs&) {
+        for (Form* form : openForms())
+            if (form->widget() && form->widget()->isMinimized())
+                form->widget()->showNormal();
+    });
+    for (const char* name : {"NormalizeAllTopMosts", "NormalizeTopMosts", "RestoreTopMosts"})
+        windowsOnly(b, name, 0, "it works around the Windows z-order of topmost windows");
+    // The windows tell their owners themselves when they go.
+    NoteStandIn("TApplication.ControlDestroyed", "no-op: controls are unlinked when freed");
+    b.get("ControlDestroyed", 1, [](Variant&, TKSInterpreterArgs&) {});
+    windowsOnly(b, "CreateForm", 2, "script windows are made with their class's Create (TForm1.Create(nil))");
+    windowsOnly(b, "HelpCommand", 2, kHelpFiles);
+    windowsOnly(b, "HelpContext", 1, kHelpFiles);
+    windowsOnly(b, "CurrentHelpFile", 0, kHelpFiles);
+    windowsOnly(b, "HelpFile", 0, kHelpFiles);
+    windowsOnly(b, "DialogHandle", 0, kWindowHandles, true);
+    windowsOnly(b, "Handle", 0, kWindowHandles, true);
+    b.get("HintColor", 0, [](Variant& v, TKSInterpreterArgs&) {
+        v = Variant(int(platform::fromQColor(QToolTip::palette().color(QPalette::ToolTipBase))));
+    });
+    b.get("HintShortPause", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(50); });
+    windowsOnly(b, "Icon", 0, "the program's icon is the desktop entry's");
+    windowsOnly(b, "UpdateFormatSettings", 0, "it answers Windows setting-change messages", true);
+    windowsOnly(b, "UpdateMetricSettings", 0, "it answers Windows setting-change messages", true);
+    // The host shows no main window by itself (CreateForm is refused): scripts
+    // show their windows, so there is nothing for the flag to hold back.
+    NoteStandIn("TApplication.ShowMainForm", "accepted: no main window is shown automatically here");
     r.RegisterSetter(&b.classInfo(), "ShowMainForm", 0, {}, [](Variant&, TKSInterpreterArgs&) {});
+}
+
+// Screen.Cursor: the cursor over every window of the program while it is not
+// crDefault (the usual crHourGlass around a long task).
+void registerScreenCursor(ClassBinder& b)
+{
+    static int cursor = platform::crDefault;
+    b.get("Cursor", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(cursor); });
+    b.set("Cursor", [](Variant& v, TKSInterpreterArgs&) {
+        const int wanted = v.toInteger();
+        const Qt::CursorShape* shape = platform::cursorShape(wanted);
+        if (wanted != platform::crDefault && !shape)
+            throw EKSHostError("Invalid cursor " + std::to_string(wanted));
+        if (cursor != platform::crDefault)
+            QApplication::restoreOverrideCursor();
+        if (shape)
+            QApplication::setOverrideCursor(*shape);
+        cursor = wanted;
+    });
+}
+
+// The installed font families, GBK names sorted (families without a GBK
+// name cannot be chosen by scripts and are left out). The list is the screen's.
+platform::StringList& screenFonts()
+{
+    static platform::StringList fonts;
+    fonts.clear();
+    std::vector<std::string> names;
+    for (const QString& family : QFontDatabase::families()) {
+        const std::string utf8 = family.toStdString();
+        if (platform::utf8WithoutGbkAt(utf8) == std::string::npos)
+            names.push_back(platform::utf8ToGbk(utf8));
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (const std::string& name : names)
+        fonts.add(name);
+    return fonts;
 }
 
 void registerScreen(TKSInterpreterAdapter& r)
@@ -223,18 +341,27 @@ void registerScreen(TKSInterpreterAdapter& r)
             if (form->widget() && form->widget()->isActiveWindow())
                 v = makeObjectValue(form);
     });
-    b.standIn("ActiveControl", 0, makeObjectValue(nullptr));
-    b.standIn("Cursor", 0, Variant(0), true);
-    // Cursor handles are the platform's own: none is handed out or taken.
-    NoteStandIn("TScreen.Cursors", "reads 0, write ignored");
-    b.get("Cursors", 1, [](Variant& v, TKSInterpreterArgs&) { v = Variant(0); });
-    r.RegisterSetter(&b.classInfo(), "Cursors", 1, {}, [](Variant&, TKSInterpreterArgs&) {});
-    b.standIn("DataModules", 1, makeObjectValue(nullptr));
-    b.standIn("DataModuleCount", 0, Variant(0));
+    b.get("ActiveControl", 0, [](Variant& v, TKSInterpreterArgs&) {
+        v = makeObjectValue(platform::controlOfWidget(QApplication::focusWidget()));
+    });
+    registerScreenCursor(b);
+    windowsOnly(b, "Cursors", 1, "cursors are Windows cursor handles; use the cr* cursor codes");
+    r.RegisterSetter(&b.classInfo(), "Cursors", 1, {}, [](Variant&, TKSInterpreterArgs&) -> void {
+        throw EKSHostError(std::string("TScreen.Cursors is not available: ") +
+                           "cursors are Windows cursor handles; use the cr* cursor codes");
+    });
+    b.get("DataModules", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        const auto& modules = TKSDataModule::all();
+        const int i = integer(a, 0);
+        if (i < 0 || i >= int(modules.size()))
+            throw platform::RangeError("List index out of bounds (" + std::to_string(i) + ")");
+        v = makeObjectValue(modules[std::size_t(i)]);
+    });
+    b.get("DataModuleCount", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(int(TKSDataModule::all().size())); });
     b.standIn("IconFont", 0, makeObjectValue(nullptr), true);
-    b.standIn("Fonts", 0, makeObjectValue(nullptr));
-    b.standIn("Imes", 0, makeObjectValue(nullptr));
-    b.standIn("DefaultKbLayout", 0, Variant(0));
+    b.get("Fonts", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(&screenFonts()); });
+    windowsOnly(b, "Imes", 0, kIme);
+    windowsOnly(b, "DefaultKbLayout", 0, kIme);
 }
 
 void registerFunctions(TKSInterpreterAdapter& r)
@@ -264,9 +391,25 @@ void registerFunctions(TKSInterpreterAdapter& r)
     function(r, kUnit, "ForegroundTask", 0, [](Variant& v, TKSInterpreterArgs&) {
         v = Variant(QGuiApplication::focusWindow() != nullptr);
     });
-    for (const char* name : {"DisableTaskWindows", "EnableTaskWindows", "KeyDataToShiftState"})
-        unavailableFunction(r, kUnit, name, 1);
-    unavailableFunction(r, kUnit, "IsAccel", 2);
+    for (const char* name : {"DisableTaskWindows", "EnableTaskWindows"})
+        windowsOnlyFunction(r, kUnit, name, 1, "they take a Windows list of window handles; ShowModal disables the others");
+    windowsOnlyFunction(r, kUnit, "KeyDataToShiftState", 1, "it reads the key data of a Windows key message");
+    // IsAccel(Key, Caption): the caption marks that key's character with '&'.
+    function(r, kUnit, "IsAccel", 2, [](Variant& v, TKSInterpreterArgs& a) {
+        const int key = integer(a, 0);
+        const std::string caption = text(a, 1);
+        bool found = false;
+        for (std::size_t i = 0; i + 1 < caption.size() && !found; i += platform::charLength(caption, i)) {
+            if (caption[i] != '&')
+                continue;
+            if (caption[i + 1] == '&') {
+                ++i;  // "&&" is a plain ampersand
+                continue;
+            }
+            found = std::toupper(static_cast<unsigned char>(caption[i + 1])) == key;
+        }
+        v = Variant(found);
+    });
 }
 
 void registerConstants(TKSInterpreterAdapter& r)

@@ -11,6 +11,7 @@
 #include "objectmodel/reflection_graphics.h"
 #include "script/memory_budget.h"
 #include "scriptlib/bind_geometry.h"
+#include "scriptforms/windows_only.h"
 #include "scriptlib/bind_util.h"
 
 #include <QPainter>
@@ -334,15 +335,16 @@ void registerCustomImageList(TKSInterpreterAdapter& r)
     });
     b.noOp("RegisterChanges", 1);
     b.noOp("UnRegisterChanges", 1);
-    b.standIn("Handle", 0, Variant(0), true);
+    windowsOnly(b, "Handle", 0, kWindowHandles, true);
     b.standIn("HandleAllocated", 0, Variant(false));
-    b.standIn("GetImageBitmap", 0, Variant(0));
-    b.standIn("GetMaskBitmap", 0, Variant(0));
-    const std::pair<const char*, int> unavailable[] = {
-        {"AddIcon", 1}, {"GetIcon", 2}, {"InsertIcon", 2}, {"ReplaceIcon", 2}, {"GetResource", 5},
-        {"GetInstRes", 6}, {"ResourceLoad", 3}, {"ResInstLoad", 4}};
-    for (const auto& [name, params] : unavailable)
+    windowsOnly(b, "GetImageBitmap", 0, "it answers a Windows bitmap handle; use GetBitmap");
+    windowsOnly(b, "GetMaskBitmap", 0, "it answers a Windows bitmap handle; use GetBitmap");
+    // TIcon keeps only its file's bytes here, with no picture to hand over yet.
+    for (const auto& [name, params] : {std::pair{"AddIcon", 1}, {"GetIcon", 2}, {"InsertIcon", 2}, {"ReplaceIcon", 2}})
         b.standIn(name, params, {}, false, true);
+    for (const auto& [name, params] :
+         {std::pair{"GetResource", 5}, {"GetInstRes", 6}, {"ResourceLoad", 3}, {"ResInstLoad", 4}})
+        windowsOnly(b, name, params, kResources);
 }
 
 // Members only: the class is reached through the image lists that are one.

@@ -6,6 +6,7 @@
 #include "objectmodel/component.h"
 #include "scriptforms/custom_controls.h"
 #include "scriptforms/scroll_controls.h"
+#include "scriptforms/windows_only.h"
 #include "scriptlib/bind_util.h"
 
 void registerMoreControlsBindings(TKSInterpreterAdapter& registry);
@@ -50,8 +51,8 @@ void registerCustomControls(TKSInterpreterAdapter& r)
     r.RegisterHostClass(kControls, &custom.classInfo(), "THackCustomControl");
     ownedConstructor<TKSCustomControl>(custom);
     custom.get("Paint", 0, [](Variant&, TKSInterpreterArgs& a) { self<TKSCustomControl>(a).paint(); });
-    custom.noOp("PaintWindow", 1);
-    custom.standIn("Canvas", 0, {}, false, true);
+    windowsOnly(custom, "PaintWindow", 1, "it paints on a device context, a Windows handle; call Paint");
+    windowsOnly(custom, "Canvas", 0, kOwnPaint);
 }
 
 void scrollBarMember(ClassBinder& b, const char* name, TKSControlScrollBar* (TKSScriptScrollBox::*bar)() const,

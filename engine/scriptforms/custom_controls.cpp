@@ -42,3 +42,26 @@ void TKSCustomControl::paint()
 }
 
 TK_DEFINE_PLAIN_CLASS_INFO(TKSDataModule, "TDataModule", Component)
+
+namespace {
+std::vector<TKSDataModule*>& dataModules()
+{
+    static std::vector<TKSDataModule*> modules;
+    return modules;
+}
+} // namespace
+
+TKSDataModule::TKSDataModule(platform::Component* owner) : Component(owner)
+{
+    dataModules().push_back(this);
+}
+
+TKSDataModule::~TKSDataModule()
+{
+    std::erase(dataModules(), this);
+}
+
+const std::vector<TKSDataModule*>& TKSDataModule::all()
+{
+    return dataModules();
+}

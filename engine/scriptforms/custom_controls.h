@@ -3,6 +3,8 @@
 // data module.
 #pragma once
 
+#include <vector>
+
 #include "hostui/controls_base.h"
 
 // Instances of the base classes themselves ("TControl", "TWinControl"): an
@@ -34,8 +36,11 @@ public:
 };
 
 // A non-visual container of components ("TDataModule").
+// Every live one is listed, in creation order (Screen.DataModules).
 class TKSDataModule : public platform::Component {
 public:
     TK_CLASS_INFO
-    using Component::Component;
+    explicit TKSDataModule(platform::Component* owner = nullptr);
+    ~TKSDataModule() override;
+    static const std::vector<TKSDataModule*>& all();
 };

@@ -496,6 +496,135 @@ private Q_SLOTS:
         QCOMPARE(value, std::string("kept"));
     }
 
+    // ParentFont, ParentColor and ParentShowHint take the parent's value and
+    // follow its changes, down through nested controls, until the control is
+    // given its own.
+    void parentFontColourAndHintsFollowTheParent()
+    {
+        Form form;
+        auto* group = new GroupBox(&form);
+        group->setParent(&form);
+        auto* edit = new Edit(&form);
+        edit->setParent(group);
+        group->setParentFont(true);
+        group->setParentColor(true);
+        edit->setParentFont(true);
+        edit->setHint("hint");
+
+        form.font()->setFont([] { Font f; f.setHeight(-20); return f; }());
+        form.setColor(0x00FF00);
+        QCOMPARE(group->font()->font().height(), -20);
+        QCOMPARE(edit->font()->font().height(), -20);
+        QCOMPARE(edit->widget()->font().pixelSize(), 20);
+        QCOMPARE(group->color(), Color(0x00FF00));
+        QCOMPARE(group->widget()->palette().color(QPalette::Window), QColor(0, 255, 0));
+        QCOMPARE(edit->color(), Color(clWindow));  // its own colour: ParentColor is off
+
+        // A font of its own ends the inheritance; the parent's next change passes it by.
+        Font own = edit->font()->font();
+        own.setHeight(-9);
+        edit->font()->setFont(own);
+        QVERIFY(!edit->parentFont());
+        form.font()->setFont([] { Font f; f.setHeight(-30); return f; }());
+        QCOMPARE(group->font()->font().height(), -30);
+        QCOMPARE(edit->font()->font().height(), -9);
+        group->setColor(0x0000FF);
+        QVERIFY(!group->parentColor());
+        form.setColor(0xFF0000);
+        QCOMPARE(group->color(), Color(0x0000FF));
+
+        // Hints: the tooltip shows while ShowHint holds, which ParentShowHint takes from above.
+        QCOMPARE(edit->widget()->toolTip(), QString("hint"));
+        edit->setParentShowHint(true);
+        group->setShowHint(false);
+        QVERIFY(!edit->showHint());
+        QCOMPARE(edit->widget()->toolTip(), QString());
+        QCOMPARE(edit->hint(), std::string("hint"));
+        group->setShowHint(true);
+        QCOMPARE(edit->widget()->toolTip(), QString("hint"));
+
+        // Moving to another parent takes that parent's colour.
+        auto* other = new GroupBox(&form);
+        other->setParent(&form);
+        other->setColor(0x123456);
+        group->setParentColor(true);
+        group->setParent(other);
+        QCOMPARE(group->color(), Color(0x123456));
+
+        // Stored windows carry the flags.
+        Form stored;
+        readForm("object F: TForm\n  object E: TEdit\n    ParentFont = True\n    ShowHint = False\n  end\nend\n",
+                 stored, [](std::string_view) { return std::nullopt; });
+        auto* e = find<Edit>(stored, "E");
+        QVERIFY(e->parentFont());
+        QVERIFY(!e->showHint());
+    }
+
+    // With KeyPreview the form's OnKeyDown sees each key once, before the
+    // focused control; clearing Key there keeps it from the control.
+    void keyPreviewGivesTheFormKeysFirst()
+    {
+        std::unique_ptr<Form> form = readMainForm();
+        std::vector<int> formKeys;
+        form->onKeyDown = MethodValue{[&](Object*, EventArgs& args) {
+            formKeys.push_back(args.at(0).toInteger());
+            if (args[0].toInteger() == 'Q')
+                args[0] = Variant(0);
+        }};
+        form->show();
+        auto* edit2 = find<Edit>(*form, "Edit2");
+        edit2->setFocus();
+        QTest::keyClicks(edit2->widget(), "ab");
+        QCOMPARE(formKeys, std::vector<int>{});  // the edit took them: no preview asked for
+
+        form->setKeyPreview(true);
+        QTest::keyClicks(edit2->widget(), "cQd");
+        QTest::keyClick(edit2->widget(), Qt::Key_F5);  // the edit ignores it: it travels up to the form
+        QCOMPARE(formKeys, (std::vector<int>{'C', 'Q', 'D', VK_F1 + 4}));
+        QCOMPARE(keys, (std::vector<int>{'A', 'B', 'C', 'D', VK_F1 + 4}));  // the edit's own handler
+        QCOMPARE(edit2->text(), std::string("abcd"));
+        form->hide();
+    }
+
+    // ScaleBy scales the control's size, its children's places and sizes and
+    // the fonts; inheriting fonts follow the scaled parent.
+    void scaleByScalesChildrenAndFonts()
+    {
+        Form form;
+        auto* group = new GroupBox(&form);
+        group->setParent(&form);
+        group->setBounds(10, 20, 100, 60);
+        auto* edit = new Edit(&form);
+        edit->setParent(group);
+        edit->setBounds(4, 6, 40, 20);
+        group->font()->setFont([] { Font f; f.setHeight(-10); return f; }());
+        edit->setParentFont(true);
+
+        group->scaleBy(3, 2);
+        QCOMPARE(group->widget()->geometry(), QRect(10, 20, 150, 90));
+        QCOMPARE(edit->widget()->geometry(), QRect(6, 9, 60, 30));
+        QCOMPARE(group->font()->font().height(), -15);
+        QCOMPARE(edit->font()->font().height(), -15);
+        QVERIFY(edit->parentFont());
+        QVERIFY_THROWS_EXCEPTION(ComponentError, group->scaleBy(1, 0));
+    }
+
+    // The picture of a window is what it shows: its colour, its controls.
+    void grabImageShowsTheWindow()
+    {
+        Form form;
+        form.setColor(0x0000FF);
+        form.setBounds(0, 0, 200, 120);
+        const QImage image = form.grabImage();
+        QCOMPARE(image.size(), form.widget()->size() * form.widget()->devicePixelRatioF());
+        QCOMPARE(QColor(image.pixel(5, 5)), QColor(255, 0, 0));
+        QCOMPARE(controlOfWidget(form.widget()), &form);
+        auto* edit = new Edit(&form);
+        edit->setParent(&form);
+        QCOMPARE(controlOfWidget(edit->widget()), edit);
+        QCOMPARE(controlOfWidget(nullptr), nullptr);
+    }
+
     void deletingAParentKeepsChildControlsSafe()
     {
         Form form;

@@ -16,6 +16,8 @@
 #include "scriptlib/bindings.h"
 #include "widgets/filedialog.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -482,6 +484,158 @@ private Q_SLOTS:
             const std::string message = errorOf(made + bad.statement + done);
             QVERIFY2(message.find(bad.message) != std::string::npos, (bad.statement + (" -> " + message)).c_str());
         }
+    }
+
+    // Members that only make sense on Windows stop the script with one error
+    // naming the member and the reason; none answers a made-up value.
+    void windowsOnlyMembersNameTheMemberAndWhy()
+    {
+        const std::string open = "program P; uses Unit1; var F: TForm1; begin F := TForm1.Create(nil); try ";
+        const std::string close = " finally F.Free end end.";
+        const std::pair<const char*, const char*> cases[] = {
+            {"Result := F.Handle", "TWinControl.Handle is not available: window handles"},
+            {"F.Edit1.ParentWindow := 0", "TWinControl.ParentWindow is not available: window handles"},
+            {"F.Edit1.Perform(12, 0, 0)", "TControl.Perform is not available: window messages"},
+            {"F.Edit1.ImeName := 'x'", "TWinControl.ImeName is not available: input-method"},
+            {"Result := Application.Handle", "TApplication.Handle is not available: window handles"},
+            {"Application.HelpContext(3)", "TApplication.HelpContext is not available: Windows help files"},
+            {"Result := Screen.Cursors(1)", "TScreen.Cursors is not available: cursors are Windows cursor handles"},
+            {"Result := Screen.Imes", "TScreen.Imes is not available: input-method"},
+            {"F.Canvas.TextOut(0, 0, 'x')", "TForm.Canvas is not available: a window is drawn by its own paint"},
+            {"F.Button1.BeginDrag(True)", "TControl.BeginDrag is not available: dragging controls"},
+            {"F.Edit1.PopupMenu := F.Button1", "no menu classes"},
+            {"Result := FindControl(0)", "FindControl is not available: window handles"},
+            {"Result := StringToCursor('crNothing')", "crNothing"},
+        };
+        for (const auto& [statement, expected] : cases) {
+            const std::string error = errorOf(open + statement + close);
+            QVERIFY2(error.find(expected) != std::string::npos, (std::string(statement) + " -> " + error).c_str());
+        }
+        QCOMPARE(errorOf(open + "F.Edit1.PopupMenu := nil; F.Button1.EndDrag(False); "
+                                "if F.Button1.Dragging or IsDragObject(F) then raise Exception.Create('drag')" + close),
+                 std::string("no error"));
+        // Cursor names and accelerator characters, both ways round.
+        QCOMPARE(interpreter("begin Result := CursorToString(-11) + ',' + CursorToString(7) + ',' + "
+                             "IntToStr(StringToCursor('crHandPoint')) + ',' + IntToStr(StringToCursor('-3')) + ',' + "
+                             "IntToStr(Ord(IsAccel(Ord('S'), '&Save'))) + IntToStr(Ord(IsAccel(Ord('A'), 'S&&ave'))) + "
+                             "IntToStr(Ord(IsAccel(Ord('V'), 'S&&a&ve'))) end")
+                     ->Run()
+                     .toString(),
+                 std::string("crHourGlass,7,-21,-3,101"));
+        QCOMPARE(ScriptWindowCount(), 0);
+    }
+
+    // A window's picture, drawn onto a bitmap, and scaled; bad factors refused.
+    void formImagePaintToAndScaleBy()
+    {
+        auto fm = interpreter(
+            "var F: TForm; E: TEdit; K: TButton; B: TBitmap; begin F := TForm.Create(nil); "
+            "F.Color := 255; F.ClientWidth := 200; F.ClientHeight := 100; "
+            "E := TEdit.Create(F); E.Parent := F; E.SetBounds(8, 8, 120, 21); E.ShowHint := False; "
+            "K := TButton.Create(F); K.Parent := F; K.SetBounds(8, 64, 75, 25); "
+            "B := TBitmap.Create; B.Width := 300; B.Height := 200; F.PaintTo(B.Canvas, 10, 20); "
+            "if F.GetFormImage.Width <> F.ClientWidth then raise Exception.Create('width'); "
+            "if F.ControlAtPos(Point(10, 70), False) <> K then raise Exception.Create('at'); "
+            "if F.ControlAtPos(Point(190, 90), False) <> nil then raise Exception.Create('none'); "
+            "if E.ShowHint then raise Exception.Create('hint'); "
+            "F.ScaleBy(3, 2); "
+            "if (E.Left <> 12) or (E.Width <> 180) or (K.Top <> 96) then raise Exception.Create('scaled'); "
+            "F.Free; Result := B end");
+        Variant drawn;
+        try {
+            drawn = fm->Run();
+        } catch (const std::exception& e) {
+            QFAIL((std::string(e.what()) + " " + fm->lastError().message).c_str());
+        }
+        auto* bitmap = dynamic_cast<platform::BitmapObject*>(objectOf(drawn));
+        QVERIFY(bitmap);
+        const QImage image = bitmap->image();
+        QCOMPARE(QColor(image.pixel(5, 5)), QColor(Qt::white));    // outside the window's picture
+        QCOMPARE(QColor(image.pixel(12, 22)), QColor(255, 0, 0));  // the window's red, at (10, 20)
+        QCOMPARE(QColor(image.pixel(12, 22 + 95)), QColor(255, 0, 0));
+        QVERIFY(QColor(image.pixel(12 + 200, 22)) == QColor(Qt::white));  // the window is 200 wide
+        fm.reset();
+
+        for (const char* call : {"F.ScaleBy(1, 0)", "F.ScaleBy(-1, 2)", "F.ScaleBy(1000, 1)"}) {
+            const std::string error = errorOf(std::string("program P; uses Unit1; var F: TForm1; begin F := TForm1.Create(nil); ") +
+                                              call + "; F.Free end.");
+            QVERIFY2(error.find("the factor must be positive") != std::string::npos, (call + (" -> " + error)).c_str());
+        }
+        // The window keeps the pictures it hands out; a loop of grabs stops at a bound.
+        const std::string error = errorOf("program P; uses Unit1; var F: TForm1; I: Integer; B: TBitmap; begin "
+                                          "F := TForm1.Create(nil); for I := 1 to 100 do B := F.GetFormImage end.");
+        QVERIFY2(error.find("at most 16 pictures") != std::string::npos, error.c_str());
+        QCOMPARE(ScriptWindowCount(), 0);
+    }
+
+    // The screen: its fonts are the installed families with a GBK name, its
+    // cursor shows over the whole program, its active control has the focus.
+    void screenFontsCursorAndActiveControl()
+    {
+        QStringList expected;
+        for (const QString& family : QFontDatabase::families())
+            if (platform::utf8WithoutGbkAt(family.toStdString()) == std::string::npos)
+                expected << family;
+        expected.removeDuplicates();
+        QVERIFY(!expected.isEmpty());
+        auto fm = interpreter("begin Result := Screen.Fonts.Text end");
+        QStringList listed = QString::fromStdString(platform::gbkToUtf8(fm->Run().toString())).split('\n', Qt::SkipEmptyParts);
+        for (QString& line : listed)
+            line = line.trimmed();
+        listed.sort();
+        expected.sort();
+        QCOMPARE(listed, expected);
+
+        QCOMPARE(interpreter("begin Screen.Cursor := -11; Result := Screen.Cursor end")->Run().toInteger(), -11);
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QVERIFY(errorOf("begin Screen.Cursor := 5 end").find("Invalid cursor 5") != std::string::npos);
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);  // a refused value changes nothing
+        interpreter("begin Screen.Cursor := 0 end")->Run();
+        QVERIFY(!QApplication::overrideCursor());
+
+        auto shown = interpreter("program P; uses Unit1; var F: TForm1; begin F := TForm1.Create(nil); F.Show; "
+                                 "F.Edit2.SetFocus; F.Edit2.MouseCapture := True end.");
+        shown->Run();
+        auto* form = windowNamed("Form1");
+        QVERIFY(form);
+        QApplication::setActiveWindow(form->widget());
+        QVERIFY(QTest::qWaitForWindowActive(form->widget()));
+        auto* edit2 = form->findComponent("Edit2");
+        auto answer = [&](const char* expression) {
+            auto probe = interpreter(std::string("begin Result := ") + expression + " end");
+            return objectOf(probe->Run());
+        };
+        QCOMPARE(answer("Screen.ActiveControl"), edit2);
+        QCOMPARE(answer("GetCaptureControl"), edit2);
+        interpreter("begin Screen.ActiveForm.Edit2.MouseCapture := False end")->Run();
+        QCOMPARE(answer("GetCaptureControl"), nullptr);
+
+        // Application.ShowHint off: no tooltip, the controls' own ShowHint kept.
+        auto* edit1 = dynamic_cast<platform::Control*>(form->findComponent("Edit1"));
+        interpreter("begin Screen.ActiveForm.Edit1.Hint := 'tip'; Application.ShowHint := False end")->Run();
+        QCOMPARE(edit1->widget()->toolTip(), QString());
+        QVERIFY(edit1->showHint());
+        interpreter("begin Application.ShowHint := True end")->Run();
+        QCOMPARE(edit1->widget()->toolTip(), QString("tip"));
+
+        // Focus moved by the window, and refused for a control of another window.
+        interpreter("begin Screen.ActiveForm.SetFocusedControl(Screen.ActiveForm.Edit1) end")->Run();
+        QCOMPARE(answer("Screen.ActiveControl"), edit1);
+        interpreter("begin Screen.ActiveForm.DefocusControl(Screen.ActiveForm.Edit1, False) end")->Run();
+        QVERIFY(!edit1->widget()->hasFocus());
+        const std::string other = errorOf("var G: TForm; E: TEdit; begin G := TForm.Create(nil); E := TEdit.Create(G); "
+                                          "E.Parent := G; E.Name := 'Other'; try Screen.ActiveForm.SetFocusedControl(E) "
+                                          "finally G.Free end end");
+        QVERIFY2(other.find("Control 'Other' is not on this window") != std::string::npos, other.c_str());
+
+        // Data modules alive are the screen's, until freed.
+        QCOMPARE(interpreter("var D: TDataModule; begin D := TDataModule.Create(nil); D.Name := 'Shared'; "
+                             "Result := IntToStr(Screen.DataModuleCount) + Screen.DataModules(0).Name; D.Free; "
+                             "Result := Result + IntToStr(Screen.DataModuleCount) end")->Run().toString(),
+                 std::string("1Shared0"));
+        QVERIFY(errorOf("begin Result := Screen.DataModules(0) end").find("List index out of bounds (0)") !=
+                std::string::npos);
     }
 
     void windowsAreBounded()
