@@ -6,6 +6,7 @@
 #include "graphics/image_canvas.h"
 #include "objectmodel/reflection_font.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -156,8 +157,11 @@ public:
 private:
     void changed();
 
+    static constexpr int kBytesPerPixel = 4;  // the surface's 32-bit pixels
+
     int width_ = 0;
     int height_ = 0;
+    std::int64_t heldBytes_ = 0;  // counted in platform::heldDataBytes()
     bool monochrome_ = false;
     std::unique_ptr<ImageCanvas> surface_;
     mutable CanvasObject canvas_;
