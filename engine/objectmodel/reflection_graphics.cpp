@@ -3,6 +3,7 @@
 #include "objectmodel/reflection_graphics.h"
 
 #include "graphics/graphic.h"
+#include "values/heldtext.h"
 
 #include <algorithm>
 
@@ -185,7 +186,7 @@ BitmapObject::BitmapObject()
     canvas_.onDraw = [this] { changed(); };
 }
 
-BitmapObject::~BitmapObject() = default;
+BitmapObject::~BitmapObject() { changeHeldDataBytes(-heldBytes_); }
 
 void BitmapObject::resize(int width, int height)
 {
@@ -196,9 +197,12 @@ void BitmapObject::resize(int width, int height)
         throw GraphicsError("Bitmap too large (" + std::to_string(width) + " x " + std::to_string(height) + ")");
     if (width == width_ && height == height_)
         return;
+    // The pixels count while the bitmap holds them; what they grow by is
+    // asked for before they are allocated (the copy made on the way is not
+    // kept, so it is not counted).
+    const std::int64_t bytes = std::int64_t(width) * height * kBytesPerPixel;
+    requireHeldRoom(bytes - heldBytes_);
     const QImage old = image();
-    width_ = width;
-    height_ = height;
     if (width == 0 || height == 0) {
         surface_.reset();
         canvas_.attach(nullptr);
@@ -209,6 +213,10 @@ void BitmapObject::resize(int width, int height)
         surface_ = std::move(surface);
         canvas_.attach(surface_.get());
     }
+    width_ = width;
+    height_ = height;
+    changeHeldDataBytes(bytes - heldBytes_);
+    heldBytes_ = bytes;
     changed();
 }
 

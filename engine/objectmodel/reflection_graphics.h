@@ -8,6 +8,7 @@
 #include "objectmodel/reflection_font.h"
 #include "objectmodel/scanline.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -186,8 +187,11 @@ public:
 private:
     void changed();
 
+    static constexpr int kBytesPerPixel = 4;  // the surface's 32-bit pixels
+
     int width_ = 0;
     int height_ = 0;
+    std::int64_t heldBytes_ = 0;  // counted in platform::heldDataBytes()
     bool monochrome_ = false;
     PixelFormat pixelFormat_ = PixelFormat::Bits32;
     bool fixedTransparentColor_ = false;

@@ -218,9 +218,12 @@ int TKSFastExpressions::compile(int start, bool leadingCall)
         }
         case tok::Minus:
         case tok::Plus: {
+            // Prefixes nest like brackets: a long run of them is the
+            // ordinary reader's, which reports it before the stack ends.
             const bool minus = t.code == tok::Minus;
-            if (!advance() || !expression(kPrefixPriority))
+            if (++nesting > kMaxNesting || !advance() || !expression(kPrefixPriority))
                 return false;
+            --nesting;
             if (minus)
                 push(OpKind::Negate, 0);
             return true;  // as the ordinary reader: no operand check after a prefix

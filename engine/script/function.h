@@ -176,6 +176,11 @@ protected:
     void skipToMatchingEnd();   // from inside a block to just after its 'end'
     void skipUntil(int code, std::string_view expectedText);
     int findHandlerStart(int tryToken);
+    // The handler of each try statement found so far in `handlerStream_`:
+    // an error unwinding through nested try statements finds each level's
+    // handler past the inner ones in a step, not by scanning them again.
+    std::shared_ptr<const TKSTokenStream> handlerStream_;
+    std::unordered_map<int, int> handlerStarts_;
 
     bool breakFlag_ = false;
     bool continueFlag_ = false;

@@ -43,6 +43,12 @@ bool isStopRequest(const std::exception_ptr& error)
 
 int TKSInterpreterFunction::findHandlerStart(int tryToken)
 {
+    if (handlerStream_ != stream_) {
+        handlerStarts_.clear();
+        handlerStream_ = stream_;
+    }
+    if (const auto known = handlerStarts_.find(tryToken); known != handlerStarts_.end())
+        return known->second;
     int depth = 0;
     for (int i = tryToken + 1; i < tokenCount_; ++i) {
         const TKSToken& t = toks_[i];
@@ -50,13 +56,23 @@ int TKSInterpreterFunction::findHandlerStart(int tryToken)
             gotoToken(i);
             expected("'end'");
         }
+        if (t.code == tok::Try) {
+            // An inner try whose handler is known: on from there, inside it.
+            if (const auto known = handlerStarts_.find(i); known != handlerStarts_.end() && known->second > i) {
+                i = known->second;
+                ++depth;
+                continue;
+            }
+        }
         if (opensBlock(t.code))
             ++depth;
         else if (t.code == tok::End && --depth < 0) {
             gotoToken(i);
             expected("'finally'");
-        } else if (depth == 0 && (t.code == tok::Finally || t.code == tok::Except))
+        } else if (depth == 0 && (t.code == tok::Finally || t.code == tok::Except)) {
+            handlerStarts_.emplace(tryToken, i);
             return i;
+        }
     }
     gotoToken(tokenCount_ - 1);
     expected("'end'");

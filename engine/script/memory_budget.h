@@ -1,6 +1,9 @@
 // One memory budget for what scripts hold: the texts of dynamic values,
-// string lists and memory streams (platform::heldTextBytes), the storage of
-// script arrays and the objects scripts construct and have not freed.
+// string lists and memory streams (platform::heldTextBytes), the elements of
+// variant arrays and the pixels of bitmaps (platform::heldDataBytes), the
+// storage of script arrays and the objects scripts construct and have not
+// freed. Bitmaps ask through platform::requireHeldRoom, which this budget
+// answers.
 // Every place where a script makes a value larger asks first, so a script
 // that builds texts, arrays or objects without end gets a clear error
 // instead of exhausting the machine.
@@ -10,6 +13,10 @@
 
 namespace scriptmemory {
 
+// Generous for real scripts: a few page-sized bitmaps at print resolution
+// (an A4 page at 300 dpi is 35 MB), arrays of millions of elements, texts of
+// tens of megabytes; and the worst a hostile script reaches stays well within
+// a desktop's memory, also with the copies a resize or a change makes.
 inline constexpr std::int64_t kBudget = std::int64_t(256) << 20;
 // What one constructed object counts, whatever its class.
 inline constexpr std::int64_t kObjectBytes = 256;
@@ -25,7 +32,7 @@ void check();
 void charge(std::int64_t delta) noexcept;
 std::int64_t chargedBytes() noexcept;
 
-// What the budget is checked against: held texts and charged bytes.
+// What the budget is checked against: held texts and data and charged bytes.
 std::int64_t heldBytes() noexcept;
 
 } // namespace scriptmemory

@@ -305,6 +305,7 @@ Variant createVariantArray(const Variant& boundsList, int elementType)
         total *= std::size_t(std::max(1LL, size));
         bounds.push_back(dim);
     }
+    scriptmemory::require(std::int64_t(total * sizeof(Variant)));  // the elements count while the array lives
     return Variant::array(std::move(bounds), VarType(elementType & platform::varTypeMask));
 }
 

@@ -1,4 +1,4 @@
-// The process-wide count of held text bytes.
+// The process-wide counts of held text and data bytes and the room guard.
 #include "values/heldtext.h"
 
 #include <atomic>
@@ -7,13 +7,27 @@ namespace platform {
 
 namespace {
 
-// Relaxed: the count is a figure for budget checks, not a synchronisation point.
+// Relaxed: the counts are figures for budget checks, not synchronisation points.
 std::atomic<std::int64_t> heldBytes{0};
+std::atomic<std::int64_t> dataBytes{0};
+std::atomic<HeldRoomGuard> roomGuard{nullptr};
 
 } // namespace
 
 std::int64_t heldTextBytes() noexcept { return heldBytes.load(std::memory_order_relaxed); }
 
 void changeHeldTextBytes(std::int64_t delta) noexcept { heldBytes.fetch_add(delta, std::memory_order_relaxed); }
+
+std::int64_t heldDataBytes() noexcept { return dataBytes.load(std::memory_order_relaxed); }
+
+void changeHeldDataBytes(std::int64_t delta) noexcept { dataBytes.fetch_add(delta, std::memory_order_relaxed); }
+
+void setHeldRoomGuard(HeldRoomGuard guard) noexcept { roomGuard.store(guard); }
+
+void requireHeldRoom(std::int64_t more)
+{
+    if (const HeldRoomGuard guard = roomGuard.load(std::memory_order_relaxed))
+        guard(more);
+}
 
 } // namespace platform

@@ -117,9 +117,25 @@ std::string typeName(VarType code)
 // ---- construction ----------------------------------------------------------
 
 struct Variant::ArrayData {
+    ArrayData() = default;
+    ArrayData(const ArrayData& other) : bounds(other.bounds), elementType(other.elementType), items(other.items)
+    {
+        count();
+    }
+    ArrayData& operator=(const ArrayData&) = delete;
+    ~ArrayData() { changeHeldDataBytes(-counted); }
+    // The items' storage in heldDataBytes(): called whenever `items` is made or resized.
+    void count()
+    {
+        const auto now = static_cast<std::int64_t>(items.capacity() * sizeof(Variant));
+        changeHeldDataBytes(now - counted);
+        counted = now;
+    }
+
     std::vector<ArrayBound> bounds;
     VarType elementType = varVariant;
     std::vector<Variant> items;
+    std::int64_t counted = 0;
 };
 
 namespace {
@@ -275,6 +291,7 @@ Variant Variant::array(std::vector<ArrayBound> bounds, VarType elementType)
     data->bounds = std::move(bounds);
     data->elementType = elementType;
     data->items.assign(count, zeroValueOf(elementType));
+    data->count();
     Variant v;
     v.type_ = varArray | elementType;
     v.ref_ = std::move(data);
@@ -288,6 +305,7 @@ Variant Variant::arrayOf(std::vector<Variant> items)
     auto data = std::make_shared<ArrayData>();
     data->bounds = {ArrayBound{0, int(items.size()) - 1}};
     data->items = std::move(items);
+    data->count();
     Variant v;
     v.type_ = varArray | varVariant;
     v.ref_ = std::move(data);

@@ -520,6 +520,15 @@ TEST_F(ScriptBindings, ScriptValuesShareOneMemoryBudget)
         "var M: TStringStream; s: string; begin M := TStringStream.Create(''); SetLength(s, 1000000); "
         "try while true do M.WriteString(s) finally M.Free end end",
         "begin Result := Format('%*d', [300000000, 1]) end",
+        // pixels and variant array elements are asked for before they are made
+        "var B: TBitmap; i: Integer; begin for i := 1 to 20 do begin B := TBitmap.Create; B.Width := 10000; "
+        "B.Height := 10000 end end",
+        "var B: TBitmap; i: Integer; begin for i := 1 to 20 do begin B := TBitmap.Create; B.Width := 6000; "
+        "B.Height := 6000 end end",
+        "var a: array [1..10] of Variant; i: Integer; begin for i := 1 to 10 do "
+        "a[i] := VarArrayCreate([0, 3999999], varVariant) end",
+        "var a: array [1..10] of Variant; i: Integer; begin for i := 1 to 10 do "
+        "a[i] := VarArrayCreate([0, 1999, 0, 1999], varVariant) end",
     };
     const std::int64_t before = scriptmemory::heldBytes();
     for (const char* script : scripts) {
@@ -536,6 +545,14 @@ TEST_F(ScriptBindings, ScriptValuesShareOneMemoryBudget)
     EXPECT_EQ(runScript("var s: string; i: Integer; begin for i := 1 to 10 do s := s + 'ab'; Result := Length(s) end")
                   .toInteger(),
               20);
+    // Freed bitmaps and replaced arrays give their bytes back: many in a loop
+    // run, and nothing stays counted afterwards.
+    EXPECT_EQ(runScript("var B: TBitmap; A: Variant; i: Integer; begin for i := 1 to 30 do begin "
+                        "B := TBitmap.Create; B.Width := 6000; B.Height := 6000; B.Width := 5000; B.Free; "
+                        "A := VarArrayCreate([0, 2999999], varVariant); A[5] := i end; Result := A[5] end")
+                  .toInteger(),
+              30);
+    EXPECT_LT(scriptmemory::heldBytes() - before, std::int64_t(1) << 20);
 }
 
 namespace {
