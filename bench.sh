@@ -6,7 +6,7 @@ cd "$TK_ROOT"
 scripts/deps.sh
 source scripts/ccache.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build build
+cmake --build build -j2
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 # The printer benchmark measures against the project's test print server.
 if [[ -x scripts/cups.sh ]]; then

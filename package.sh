@@ -9,7 +9,7 @@ source scripts/ccache.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build build
+cmake --build build -j2
 rm -f build/tearvello_*.deb
 (cd build && cpack -G DEB)
 ls build/tearvello_*.deb

@@ -8,5 +8,5 @@ source scripts/ccache.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build build --target tearvello tabellomatics
+cmake --build build --target tearvello tabellomatics -j2
 exec build/bin/tearvello "$@"
