@@ -8,6 +8,7 @@
 #include "preview/drawpanel.h"
 #include "preview/pagesearch.h"
 #include "preview/preview.h"
+#include "preview/progress.h"
 #include "preview/searchform.h"
 #include "preview/textmatch.h"
 #include "streams/units.h"
@@ -15,9 +16,11 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRadioButton>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -33,7 +36,52 @@ std::string quoted(const std::string& text)
     return platform::utf8ToGbk("“") + shown + platform::utf8ToGbk("”");
 }
 
+// The progress window of a search that takes more than a moment: it shows
+// how many pages are searched, and its Cancel ends the search at the next
+// page. It is modal, so that nothing else (closing the preview, another
+// search) can run while the search's pages are loaded.
+class SearchProgress {
+public:
+    bool stopped()
+    {
+        ++pages_;
+        if (!form_ && clock_.elapsed() < quietMilliseconds)
+            return false;
+        if (!form_) {
+            form_ = std::make_unique<TKSProgressForm>();
+            form_->SetCaption(platform::utf8ToGbk("查找"));
+            if (QWidget* window = form_->widget())
+                window->setWindowModality(Qt::ApplicationModal);
+            form_->Show();
+        }
+        form_->SetLine1(platform::utf8ToGbk("已查找 ") + std::to_string(pages_) + platform::utf8ToGbk(" 页"));
+        QCoreApplication::processEvents();
+        return form_->modalResult() == platform::mrCancel;
+    }
+
+    bool cancelled() const { return form_ && form_->modalResult() == platform::mrCancel; }
+    TKSProgressForm* form() const { return form_.get(); }
+
+    static inline qint64 quietMilliseconds = 300;
+
+private:
+    QElapsedTimer clock_ = [] {
+        QElapsedTimer clock;
+        clock.start();
+        return clock;
+    }();
+    std::unique_ptr<TKSProgressForm> form_;
+    int pages_ = 0;
+};
+
+// The progress window of the search running now (tests press its Cancel).
+TKSProgressForm* runningSearchProgress = nullptr;
+
 } // namespace
+
+TKSProgressForm* PreviewSearchProgress() { return runningSearchProgress; }
+
+void SetPreviewSearchProgressDelay(int milliseconds) { SearchProgress::quietMilliseconds = std::max(milliseconds, 0); }
 
 void PreviewFind(TKSPreview& preview)
 {
@@ -71,8 +119,20 @@ void PreviewFindNext(TKSPreview& preview)
     search.Found = false;
     // Searched pages give their objects back; nothing may point into them.
     preview.DrawPanel().Reset();
-    const TKSTextQuery query{search.Text, search.CaseSensitive, search.WholeWords};
+    SearchProgress progress;
+    TKSTextQuery query{search.Text, search.CaseSensitive, search.WholeWords};
+    query.Stopped = [&progress] {
+        const bool stop = progress.stopped();
+        runningSearchProgress = progress.form();
+        return stop;
+    };
+    platform::ScopeExit forget([] { runningSearchProgress = nullptr; });
     const std::optional<TKSTextFind> found = FindInPages(report->EndPages, query, search.Page, search.ResumePoint);
+    if (progress.cancelled()) {
+        // The next search goes on from the page where this one stopped.
+        preview.SetStatusText(TKSPreview::kMessagePanel, platform::utf8ToGbk("查找已取消"));
+        return;
+    }
     if (!found) {
         // Said where the user looks, without a box to close before going on.
         const std::string typed = search.Typed.empty() ? search.Text : search.Typed;

@@ -2,6 +2,7 @@
 // knows the PWG names and their PPD keywords), then by size, else none.
 #include "print/papermatch.h"
 
+#include "platform/runtimelibrary.h"
 #include "print/papertable.h"
 #include "print/printtypes.h"
 
@@ -93,15 +94,41 @@ int codeOfMedia(const pwg_media_t* media)
     return media->pwg ? lookup(kPwgNames, media->pwg) : 0;
 }
 
+// libcups' PWG media functions, opened at their first use: programs that
+// only write files never match printer papers, and need not map libcups and
+// what it pulls in (GnuTLS, Kerberos, Avahi). Null when it cannot be opened;
+// names are then matched by the tables above and sizes alone.
+struct PwgMediaFunctions {
+    pwg_media_t* (*forPwg)(const char*) = nullptr;
+    pwg_media_t* (*forLegacy)(const char*) = nullptr;
+    pwg_media_t* (*forPpd)(const char*) = nullptr;
+};
+
+const PwgMediaFunctions* pwgMediaFunctions()
+{
+    static platform::RuntimeLibrary library{"cups", 2, "the CUPS library"};
+    static const PwgMediaFunctions functions = [] {
+        PwgMediaFunctions f;
+        library.resolve(f.forPwg, "pwgMediaForPWG");
+        library.resolve(f.forLegacy, "pwgMediaForLegacy");
+        library.resolve(f.forPpd, "pwgMediaForPPD");
+        return f;
+    }();
+    return library.error().empty() ? &functions : nullptr;
+}
+
 int codeOfName(const std::string& name)
 {
     if (int code = lookup(kPpdKeywords, name))
         return code;
-    if (int code = codeOfMedia(pwgMediaForPWG(name.c_str())))
+    const PwgMediaFunctions* pwg = pwgMediaFunctions();
+    if (!pwg)
+        return 0;
+    if (int code = codeOfMedia(pwg->forPwg(name.c_str())))
         return code;
-    if (int code = codeOfMedia(pwgMediaForLegacy(name.c_str())))
+    if (int code = codeOfMedia(pwg->forLegacy(name.c_str())))
         return code;
-    return codeOfMedia(pwgMediaForPPD(name.c_str()));
+    return codeOfMedia(pwg->forPpd(name.c_str()));
 }
 
 bool near(int a, int b) { return std::llabs((long long)a - b) <= kPaperMatchTolerance; }

@@ -288,18 +288,15 @@ void registerScreenCursor(ClassBinder& b)
     });
 }
 
-// The installed font families, GBK names sorted (families without a GBK
-// name cannot be chosen by scripts and are left out). The list is the screen's.
+// The installed font families, their names sorted as engine text (every
+// name has a form there). The list is the screen's.
 platform::StringList& screenFonts()
 {
     static platform::StringList fonts;
     fonts.clear();
     std::vector<std::string> names;
-    for (const QString& family : QFontDatabase::families()) {
-        const std::string utf8 = family.toStdString();
-        if (platform::utf8WithoutGbkAt(utf8) == std::string::npos)
-            names.push_back(platform::utf8ToGbk(utf8));
-    }
+    for (const QString& family : QFontDatabase::families())
+        names.push_back(platform::utf8ToGbk(family.toStdString()));
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     for (const std::string& name : names)

@@ -195,8 +195,9 @@ TEST_F(SubReportTest, SubReportChainsAreBoundedInDepth)
             for (int i = 0; i + 1 < depth; ++i)
                 addSubReport(*chain[std::size_t(i)], i + 1, type, 0, 0, 50000, kLine);
             EXPECT_EQ(prepare(), builds) << report->ErrorText;
-            if (!builds)
+            if (!builds) {
                 EXPECT_NE(report->ErrorText.find("nested more than 32 deep"), std::string::npos) << report->ErrorText;
+            }
             delete report;
         }
     }

@@ -5,8 +5,11 @@
 
 #include "objectmodel/component.h"
 #include "platform/gbk.h"
+#include "platform/scopeexit.h"
 #include "platform/uitexts.h"
 #include "preview/pagesearch.h"
+#include "preview/preview_search.h"
+#include "preview/progress.h"
 #include "preview/report_windows_impl.h"
 #include "preview/searchform.h"
 
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <functional>
 
@@ -262,6 +266,38 @@ private Q_SLOTS:
         QVERIFY(!f.preview().Search.Found);
         f.preview().FindNextFromCurrentPage();  // no text: nothing
         QVERIFY(!f.preview().Search.Found);
+    }
+
+    // A long search shows its progress window; Cancel there ends the search
+    // at the next page and says so.
+    void progressCancelEndsTheSearch()
+    {
+        SearchFixture f;
+        SetPreviewSearchProgressDelay(0);
+        platform::ScopeExit restore([] { SetPreviewSearchProgressDelay(300); });
+        int shown = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&shown] {
+            if (TKSProgressForm* progress = PreviewSearchProgress(); progress && progress->widget()->isVisible()) {
+                ++shown;
+                QVERIFY(progress->widget()->isModal());
+                progress->btnCancel->press();
+            }
+        });
+        poll.start(0);
+        answerSearchForm({"nowhere"});
+        f.preview().Find();
+        poll.stop();
+        QCOMPARE(shown, 1);
+        QVERIFY(!f.preview().Search.Found);
+        QVERIFY(f.preview().Search.Page < kPages);
+        QCOMPARE(f.preview().StatusText(TKSPreview::kMessagePanel), platform::utf8ToGbk("查找已取消"));
+        QVERIFY(!PreviewSearchProgress());
+        // Without a Cancel the search runs to the end.
+        answerSearchForm({"nowhere"});
+        f.preview().Find();
+        QCOMPARE(f.preview().Search.Page, kPages);
+        QCOMPARE(f.preview().StatusText(TKSPreview::kMessagePanel), platform::utf8ToGbk("找不到“nowhere”"));
     }
 
     void wholeWordsAndBadTexts_data()

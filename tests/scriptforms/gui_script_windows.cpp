@@ -568,14 +568,13 @@ private Q_SLOTS:
         QCOMPARE(ScriptWindowCount(), 0);
     }
 
-    // The screen: its fonts are the installed families with a GBK name, its
+    // The screen: its fonts are the installed families, its
     // cursor shows over the whole program, its active control has the focus.
     void screenFontsCursorAndActiveControl()
     {
         QStringList expected;
         for (const QString& family : QFontDatabase::families())
-            if (platform::utf8WithoutGbkAt(family.toStdString()) == std::string::npos)
-                expected << family;
+            expected << family;
         expected.removeDuplicates();
         QVERIFY(!expected.isEmpty());
         auto fm = interpreter("begin Result := Screen.Fonts.Text end");

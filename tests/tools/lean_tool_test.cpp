@@ -24,7 +24,10 @@ const QString kTool = QStringLiteral(TK_BINARY_DIR "/bin/tabellomatics");
 testrun::ProcessRun runWith(const QString& program, const QStringList& arguments,
                             std::vector<std::pair<QString, QString>> environment = {})
 {
-    return testrun::runProcess(program, arguments, {std::move(environment), {}, 300000});
+    testrun::ProcessOptions options;
+    options.environment = std::move(environment);
+    options.timeoutMs = 300000;
+    return testrun::runProcess(program, arguments, options);
 }
 
 class LeanToolTest : public ::testing::Test {
