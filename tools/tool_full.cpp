@@ -13,19 +13,7 @@
 
 const bool kFullTool = true;
 
-std::unique_ptr<QCoreApplication> MakeToolApplication()
-{
-    if (QCoreApplication::instance())
-        return nullptr;
-    // Offscreen whatever DISPLAY says: a command without windows neither
-    // needs a display nor draws differently on one. The option wins over
-    // QT_QPA_PLATFORM and leaves the environment as it is for whatever the
-    // command starts. QApplication keeps references to both for its whole life.
-    static int argc = 3;
-    static char name[] = "tabellomatics", option[] = "-platform", platform[] = "offscreen";
-    static char* argv[] = {name, option, platform, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
-}
+std::unique_ptr<QCoreApplication> MakeToolApplication() { return MakeOffscreenApplication<QApplication>(); }
 
 void StartToolEngine()
 {

@@ -13,9 +13,25 @@
 // True in tabellomatics-full, which runs every command and lists them.
 extern const bool kFullTool;
 
-// The Qt application the commands draw with (offscreen when there is no
-// display): a widget application in the full tool; null when one exists.
+// The Qt application the commands draw with, on the offscreen platform: a
+// widget application in the full tool; null when one exists.
 std::unique_ptr<QCoreApplication> MakeToolApplication();
+
+// An application of class App on the offscreen platform whatever DISPLAY
+// says: a command without windows neither needs a display nor draws
+// differently on one. The option wins over QT_QPA_PLATFORM and leaves the
+// environment as it is for whatever the command starts; the application
+// keeps references to the arguments for its whole life.
+template <class App>
+std::unique_ptr<QCoreApplication> MakeOffscreenApplication()
+{
+    if (QCoreApplication::instance())
+        return nullptr;
+    static int argc = 3;
+    static char name[] = "tabellomatics", option[] = "-platform", platform[] = "offscreen";
+    static char* argv[] = {name, option, platform, nullptr};
+    return std::make_unique<App>(argc, argv);
+}
 
 // The engine's start before a command runs: its vocabulary and export
 // filters, and in the full tool its windows.

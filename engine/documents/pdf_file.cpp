@@ -136,7 +136,8 @@ int PdfFile::reserve()
     return int(offsets_.size());
 }
 
-void PdfFile::object(int number, std::string_view body)
+// Notes where object `number` starts and writes its head.
+void PdfFile::beginObject(int number)
 {
     if (number < 1 || std::size_t(number) > offsets_.size())
         throw std::logic_error("PdfFile: object number not reserved");
@@ -145,6 +146,11 @@ void PdfFile::object(int number, std::string_view body)
     pdf::integer(head, number);
     head += " 0 obj\n";
     write(head);
+}
+
+void PdfFile::object(int number, std::string_view body)
+{
+    beginObject(number);
     write(body);
     write("\nendobj\n");
 }
@@ -160,13 +166,7 @@ void PdfFile::stream(int number, std::string_view entries, std::string_view data
     if (!plain)
         dictionary += "/Filter/FlateDecode";
     dictionary += ">>\nstream\n";
-    if (number < 1 || std::size_t(number) > offsets_.size())
-        throw std::logic_error("PdfFile: object number not reserved");
-    offsets_[std::size_t(number) - 1] = size();
-    std::string head;
-    pdf::integer(head, number);
-    head += " 0 obj\n";
-    write(head);
+    beginObject(number);
     write(dictionary);
     write(bytes);
     write("\nendstream\nendobj\n");

@@ -63,6 +63,7 @@ public:
 
 private:
     void write(std::string_view bytes);
+    void beginObject(int number);
     void flush();
 
     QIODevice& device_;

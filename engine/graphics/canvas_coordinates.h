@@ -19,6 +19,19 @@ inline int clampCoordinate(long long v)
     return int(std::clamp<long long>(v, -kMaxCoordinate, kMaxCoordinate));
 }
 
+// A figure's bounding box within the drawable range, corners in order.
+inline void normalizeBox(int& left, int& top, int& right, int& bottom)
+{
+    left = clampCoordinate(left);
+    top = clampCoordinate(top);
+    right = clampCoordinate(right);
+    bottom = clampCoordinate(bottom);
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+}
+
 inline QRect toQRect(const Rect& r)
 {
     if (r.isEmpty())

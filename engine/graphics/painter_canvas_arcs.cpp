@@ -14,6 +14,7 @@
 namespace platform {
 
 using canvas_coordinates::clampCoordinate;
+using canvas_coordinates::normalizeBox;
 
 namespace {
 
@@ -34,14 +35,7 @@ double ellipseAngle(const QRectF& box, double x, double y)
 void PainterCanvas::arcFigure(ArcFigure figure, int left, int top, int right, int bottom, int startX, int startY,
                                   int endX, int endY)
 {
-    left = clampCoordinate(left);
-    top = clampCoordinate(top);
-    right = clampCoordinate(right);
-    bottom = clampCoordinate(bottom);
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
+    normalizeBox(left, top, right, bottom);
     if (!beginMode())
         return;
     const bool outline = penDraws();

@@ -9,24 +9,7 @@
 
 namespace platform {
 
-using canvas_coordinates::clampCoordinate;
-
-namespace {
-
-// A figure's bounding box within the drawable range, corners in order.
-void normalizeBox(int& left, int& top, int& right, int& bottom)
-{
-    left = clampCoordinate(left);
-    top = clampCoordinate(top);
-    right = clampCoordinate(right);
-    bottom = clampCoordinate(bottom);
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
-}
-
-} // namespace
+using canvas_coordinates::normalizeBox;
 
 void PainterCanvas::rectangle(int left, int top, int right, int bottom)
 {

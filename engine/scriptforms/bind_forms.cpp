@@ -342,10 +342,10 @@ void registerScreen(TKSInterpreterAdapter& r)
         v = makeObjectValue(platform::controlOfWidget(QApplication::focusWidget()));
     });
     registerScreenCursor(b);
-    windowsOnly(b, "Cursors", 1, "cursors are Windows cursor handles; use the cr* cursor codes");
+    static constexpr const char* kCursorHandles = "cursors are Windows cursor handles; use the cr* cursor codes";
+    windowsOnly(b, "Cursors", 1, kCursorHandles);
     r.RegisterSetter(&b.classInfo(), "Cursors", 1, {}, [](Variant&, TKSInterpreterArgs&) -> void {
-        throw EKSHostError(std::string("TScreen.Cursors is not available: ") +
-                           "cursors are Windows cursor handles; use the cr* cursor codes");
+        notAvailable("TScreen.Cursors", kCursorHandles);
     });
     b.get("DataModules", 1, [](Variant& v, TKSInterpreterArgs& a) {
         const auto& modules = TKSDataModule::all();

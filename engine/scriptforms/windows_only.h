@@ -9,37 +9,30 @@
 namespace bind {
 
 // Registers `name` (and its setter when `writable`) to raise
-// "<Class>.<name> is not available: <why>" and notes it in the stand-in list.
-inline void windowsOnly(ClassBinder& b, const std::string& name, int params, const std::string& why,
-                        bool writable = false)
+// "<Class>.<name> is not available on this platform: <why>", as the other
+// members without a counterpart do, and notes it in the stand-in list.
+inline void windowsOnly(ClassBinder& b, const std::string& name, int params, const char* why, bool writable = false)
 {
-    const std::string message = b.classInfo().name() + "." + name + " is not available: " + why;
-    NoteStandIn(b.classInfo().name() + "." + name, "error: " + why);
-    b.get(name, params, [message](Variant&, TKSInterpreterArgs&) -> void { throw EKSHostError(message); });
-    if (writable)
-        b.set(name, [message](Variant&, TKSInterpreterArgs&) -> void { throw EKSHostError(message); });
+    b.unavailable(name, params, why, writable);
 }
 
 // The same for a function of a unit.
 inline void windowsOnlyFunction(TKSInterpreterAdapter& r, const std::string& unit, const std::string& name,
-                                int params, const std::string& why)
+                                int params, const char* why)
 {
-    const std::string message = name + " is not available: " + why;
-    NoteStandIn(name, "error: " + why);
-    r.RegisterFunction(unit, name, params, {}, 0, [message](Variant&, TKSInterpreterArgs&) -> void {
-        throw EKSHostError(message);
-    });
+    unavailableFunction(r, unit, name, params, why);
 }
 
-// Reasons shared by many members.
-inline constexpr const char* kWindowHandles = "window handles belong to the Windows platform";
-inline constexpr const char* kMessages = "window messages and message procedures belong to the Windows platform";
-inline constexpr const char* kIme = "input-method editors are the Windows platform's";
-inline constexpr const char* kHelpFiles = "Windows help files are not supported here";
-inline constexpr const char* kCtl3D = "the 3-D control look is a Windows setting";
-inline constexpr const char* kOle = "OLE belongs to the Windows platform";
+// Reasons shared by many members: the Windows concepts are those of the
+// script library's reasons; drawing outside paint events is the windows' own.
+inline constexpr const char* kWindowHandles = why::kHandles;
+inline constexpr const char* kMessages = why::kMessages;
+inline constexpr const char* kIme = why::kIme;
+inline constexpr const char* kHelpFiles = why::kHelp;
+inline constexpr const char* kCtl3D = why::kLook;
+inline constexpr const char* kOle = why::kCom;
+inline constexpr const char* kResources = why::kResources;
 inline constexpr const char* kOwnPaint =
     "a control is drawn by its own paint events here; draw on a TPaintBox, a TImage or a bitmap";
-inline constexpr const char* kResources = "Windows resources are not part of this program";
 
 } // namespace bind

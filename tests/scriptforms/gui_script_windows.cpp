@@ -493,18 +493,18 @@ private Q_SLOTS:
         const std::string open = "program P; uses Unit1; var F: TForm1; begin F := TForm1.Create(nil); try ";
         const std::string close = " finally F.Free end end.";
         const std::pair<const char*, const char*> cases[] = {
-            {"Result := F.Handle", "TWinControl.Handle is not available: window handles"},
-            {"F.Edit1.ParentWindow := 0", "TWinControl.ParentWindow is not available: window handles"},
-            {"F.Edit1.Perform(12, 0, 0)", "TControl.Perform is not available: window messages"},
-            {"F.Edit1.ImeName := 'x'", "TWinControl.ImeName is not available: input-method"},
-            {"Result := Application.Handle", "TApplication.Handle is not available: window handles"},
-            {"Application.HelpContext(3)", "TApplication.HelpContext is not available: Windows help files"},
-            {"Result := Screen.Cursors(1)", "TScreen.Cursors is not available: cursors are Windows cursor handles"},
-            {"Result := Screen.Imes", "TScreen.Imes is not available: input-method"},
-            {"F.Canvas.TextOut(0, 0, 'x')", "TForm.Canvas is not available: a window is drawn by its own paint"},
-            {"F.Button1.BeginDrag(True)", "TControl.BeginDrag is not available: dragging controls"},
+            {"Result := F.Handle", "TWinControl.Handle is not available on this platform: Windows GDI and window handles"},
+            {"F.Edit1.ParentWindow := 0", "TWinControl.ParentWindow is not available on this platform: Windows GDI and window handles"},
+            {"F.Edit1.Perform(12, 0, 0)", "TControl.Perform is not available on this platform: window messages"},
+            {"F.Edit1.ImeName := 'x'", "TWinControl.ImeName is not available on this platform: Windows input method"},
+            {"Result := Application.Handle", "TApplication.Handle is not available on this platform: Windows GDI and window handles"},
+            {"Application.HelpContext(3)", "TApplication.HelpContext is not available on this platform: Windows help files"},
+            {"Result := Screen.Cursors(1)", "TScreen.Cursors is not available on this platform: cursors are Windows cursor handles"},
+            {"Result := Screen.Imes", "TScreen.Imes is not available on this platform: Windows input method"},
+            {"F.Canvas.TextOut(0, 0, 'x')", "TForm.Canvas is not available on this platform: a window is drawn by its own paint"},
+            {"F.Button1.BeginDrag(True)", "TControl.BeginDrag is not available on this platform: dragging controls"},
             {"F.Edit1.PopupMenu := F.Button1", "no menu classes"},
-            {"Result := FindControl(0)", "FindControl is not available: window handles"},
+            {"Result := FindControl(0)", "FindControl is not available on this platform: Windows GDI and window handles"},
             {"Result := StringToCursor('crNothing')", "crNothing"},
         };
         for (const auto& [statement, expected] : cases) {
