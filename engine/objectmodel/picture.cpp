@@ -2,6 +2,7 @@
 #include "objectmodel/picture.h"
 
 #include "graphics/graphic.h"
+#include "values/heldtext.h"
 
 #include <string_view>
 
@@ -39,15 +40,33 @@ Picture::Picture()
     };
 }
 
-void Picture::setData(std::string bytes)
+Picture::~Picture() { changeHeldDataBytes(-heldBytes_); }
+
+void Picture::setData(std::string bytes) { replace(std::move(bytes), false); }
+
+// The bytes and their decoded image count as held data, as a bitmap's pixels
+// do. The decode itself is bounded by the pixel budget of pictures; what a
+// script loads asks the memory budget before it is kept (stored pictures
+// are counted, never refused).
+void Picture::replace(std::string bytes, bool askFirst)
 {
+    const bool jpeg = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xD8';
+    QImage image = jpeg ? decodeJpeg(bytes)
+                        : QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()),
+                                           formatOfSignature(bytes));
+    hold(std::int64_t(bytes.size()) + std::int64_t(image.sizeInBytes()), askFirst);
     data_ = std::move(bytes);
-    bool jpeg = data_.size() >= 2 && data_[0] == '\xFF' && data_[1] == '\xD8';
-    image_ = jpeg ? decodeJpeg(data_)
-                  : QImage::fromData(reinterpret_cast<const uchar*>(data_.data()), static_cast<int>(data_.size()),
-                                     formatOfSignature(data_));
+    image_ = std::move(image);
     if (onChange)
         onChange();
+}
+
+void Picture::hold(std::int64_t bytes, bool askFirst)
+{
+    if (askFirst && bytes > heldBytes_)
+        requireHeldRoom(bytes - heldBytes_);
+    changeHeldDataBytes(bytes - heldBytes_);
+    heldBytes_ = bytes;
 }
 
 void Picture::takeImage(const QImage& image)
@@ -79,7 +98,7 @@ BitmapObject* Picture::bitmap() const
 
 void Picture::loadFromFile(std::string_view path)
 {
-    setData(Graphic::fromFile(path)->bytes());
+    replace(Graphic::fromFile(path)->bytes(), true);
 }
 
 void Picture::saveToFile(std::string_view path) const
@@ -92,6 +111,7 @@ void Picture::saveToFile(std::string_view path) const
 void Picture::assign(const Persistent& source)
 {
     if (const auto* other = dynamic_cast<const Picture*>(&source)) {
+        hold(std::int64_t(other->data_.size()) + std::int64_t(other->image_.sizeInBytes()), false);
         data_ = other->data_;
         image_ = other->image_;
         if (onChange)

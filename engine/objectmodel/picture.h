@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ public:
     TK_CLASS_INFO
 
     Picture();
+    ~Picture() override;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
     const std::string& data() const { return data_; }
     // Bytes that do not decode leave an empty image (nothing is shown).
     void setData(std::string bytes);
@@ -26,6 +30,7 @@ public:
     bool empty() const { return image_.isNull(); }
     // Takes a picture or a bitmap (stored as a BMP picture).
     void assign(const Persistent& source) override;
+    // A script's memory budget is asked before the loaded picture is kept.
     void loadFromFile(std::string_view path);
     void saveToFile(std::string_view path) const;
     void clear() { setData({}); }
@@ -38,11 +43,14 @@ public:
 
 private:
     void takeImage(const QImage& image);
+    void replace(std::string bytes, bool askFirst);
+    void hold(std::int64_t bytes, bool askFirst);
 
     std::string data_;
     QImage image_;
     mutable BitmapObject bitmap_;
     bool syncing_ = false;  // the bitmap is being filled from the picture
+    std::int64_t heldBytes_ = 0;  // data and image, counted as held data
 };
 
 } // namespace platform

@@ -181,8 +181,9 @@ private Q_SLOTS:
         QTimer closeSoon;
         closeSoon.setInterval(1);
         QObject::connect(&closeSoon, &QTimer::timeout, [&] {
-            TKSProgressForm* progress = shownProgress();
-            if (progress && progress->Line1().find("  2") != std::string::npos) {
+            // Whichever page the job is at: with a fast writer it may pass
+            // any one page between two ticks.
+            if (shownProgress()) {
                 closeSoon.stop();
                 form->ExitClick();
                 closed = true;

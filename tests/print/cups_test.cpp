@@ -55,7 +55,16 @@ TEST_F(CupsTest, BothQueuesAreListedAndThePdfQueueIsTheDefault)
     EXPECT_GE(odd, 2);
     EXPECT_EQ(PrinterList().DefaultIndex(), pdf);
     EXPECT_EQ(PrinterList().Info(0), PrinterList().Info(pdf));
-    EXPECT_EQ(platform::gbkToUtf8(PrinterList().Status(pdf).Text), "空闲");
+    // Other tests print to the same queue at the same time: it is idle again
+    // once their jobs are through.
+    std::string status;
+    for (int tries = 0; tries < 300; ++tries) {
+        status = platform::gbkToUtf8(PrinterList().Status(pdf).Text);
+        if (status == "空闲")
+            break;
+        QThread::msleep(100);
+    }
+    EXPECT_EQ(status, "空闲");
     EXPECT_EQ(PrinterList().Status(pdf).Type, "Tabellomatics Test PDF Printer");
 }
 

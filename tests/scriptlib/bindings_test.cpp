@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -552,6 +553,34 @@ TEST_F(ScriptBindings, ScriptValuesShareOneMemoryBudget)
                         "A := VarArrayCreate([0, 2999999], varVariant); A[5] := i end; Result := A[5] end")
                   .toInteger(),
               30);
+    EXPECT_LT(scriptmemory::heldBytes() - before, std::int64_t(1) << 20);
+}
+
+// Pictures a script loads count like its bitmaps: twenty 4000 x 4000 images
+// (61 MiB each, decoded) are refused before they are kept, and freed
+// pictures give their bytes back.
+TEST_F(ScriptBindings, LoadedPicturesCountAgainstTheMemoryBudget)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath("big.jpg");
+    QImage image(4000, 4000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    ASSERT_TRUE(image.save(png));
+    const std::string path = png.toStdString();
+    const std::int64_t before = scriptmemory::heldBytes();
+    {
+        TKSInterpreterProgram p;
+        EXPECT_ANY_THROW(runScript("var P: TPicture; i: Integer; begin for i := 1 to 20 do begin "
+                                   "P := TPicture.Create; P.LoadFromFile('" + path + "') end end",
+                                   &p));
+        EXPECT_NE(p.lastError().message.find("Out of memory"), std::string::npos) << p.lastError().message;
+    }
+    EXPECT_LT(scriptmemory::heldBytes() - before, std::int64_t(1) << 20) << "the failed script's pictures are freed";
+    EXPECT_EQ(runScript("var P: TPicture; i: Integer; begin for i := 1 to 20 do begin P := TPicture.Create; "
+                        "P.LoadFromFile('" + path + "'); Result := P.Width; P.Free end end")
+                  .toInteger(),
+              4000);
     EXPECT_LT(scriptmemory::heldBytes() - before, std::int64_t(1) << 20);
 }
 
