@@ -10,6 +10,9 @@ source scripts/ccache.sh
 # CUPS is left alone. Tests reach it through the standard client environment.
 TK_CUPS_SERVER=""
 if [[ -x scripts/cups.sh ]]; then
+  # Private to this run: stopped (with the driverless printer the tests add)
+  # however the run ends.
+  trap 'scripts/cups.sh --stop >/dev/null 2>&1 || true' EXIT
   scripts/cups.sh
   TK_CUPS_SERVER="localhost:$(cat build/cups/port)"
   export CUPS_SERVER="$TK_CUPS_SERVER"
