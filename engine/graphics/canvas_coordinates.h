@@ -5,6 +5,7 @@
 #include "graphics/canvas.h"
 
 #include <QRect>
+#include <QRectF>
 
 #include <algorithm>
 
@@ -30,6 +31,20 @@ inline void normalizeBox(int& left, int& top, int& right, int& bottom)
         std::swap(left, right);
     if (top > bottom)
         std::swap(top, bottom);
+}
+
+// The rectangle an ellipse's path runs through: the centres of the box's edge
+// pixels, pulled in by half the pen for an inside-frame pen wider than one,
+// and the box's own edges when there is no outline. Negative sizes: nothing
+// to draw.
+inline QRectF ellipsePathBox(int left, int top, int right, int bottom, bool outline, bool insideFrame, int penWidth)
+{
+    QRectF box(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
+    if (outline && insideFrame && penWidth > 1)
+        box.adjust((penWidth - 1) / 2.0, (penWidth - 1) / 2.0, -(penWidth - 1) / 2.0, -(penWidth - 1) / 2.0);
+    if (!outline)
+        box.adjust(-0.5, -0.5, -0.5, -0.5);
+    return box;
 }
 
 inline QRect toQRect(const Rect& r)

@@ -14,6 +14,7 @@
 namespace platform {
 
 using canvas_coordinates::clampCoordinate;
+using canvas_coordinates::ellipsePathBox;
 using canvas_coordinates::normalizeBox;
 
 namespace {
@@ -44,11 +45,7 @@ void PainterCanvas::arcFigure(ArcFigure figure, int left, int top, int right, in
         return;
     }
     const int w = penWidth();
-    QRectF box(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
-    if (outline && pen_.style == PenStyle::InsideFrame && w > 1)
-        box.adjust((w - 1) / 2.0, (w - 1) / 2.0, -(w - 1) / 2.0, -(w - 1) / 2.0);
-    if (!outline)
-        box.adjust(-0.5, -0.5, -0.5, -0.5);
+    const QRectF box = ellipsePathBox(left, top, right, bottom, outline, pen_.style == PenStyle::InsideFrame, w);
     if (box.width() < 0 || box.height() < 0) {
         endMode();
         return;

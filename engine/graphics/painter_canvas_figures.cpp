@@ -9,6 +9,7 @@
 
 namespace platform {
 
+using canvas_coordinates::ellipsePathBox;
 using canvas_coordinates::normalizeBox;
 
 void PainterCanvas::rectangle(int left, int top, int right, int bottom)
@@ -63,12 +64,7 @@ void PainterCanvas::drawCurvedFigure(int left, int top, int right, int bottom, i
         return;
     bool outline = penDraws();
     int w = penWidth();
-    // The path runs through the centres of the box's edge pixels.
-    QRectF box(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
-    if (outline && pen_.style == PenStyle::InsideFrame && w > 1)
-        box.adjust((w - 1) / 2.0, (w - 1) / 2.0, -(w - 1) / 2.0, -(w - 1) / 2.0);
-    if (!outline)
-        box.adjust(-0.5, -0.5, -0.5, -0.5);
+    const QRectF box = ellipsePathBox(left, top, right, bottom, outline, pen_.style == PenStyle::InsideFrame, w);
     if (box.width() < 0 || box.height() < 0) {
         endMode();
         return;
