@@ -13,6 +13,7 @@
 #include "core/report.h"
 #include "platform/gbk.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +64,57 @@ bool parseArguments(int argc, char** argv, RenderOptions& options)
     return !options.input.empty() && !options.output.empty();
 }
 
+// Returned by drawReport when the template must be prepared by the full tool.
+constexpr int kContinueInFullTool = -1;
+
+// Prepares a template, as an attempt when this is the lean program (see
+// HoldToolOutput); false with the error printed, or the attempt failed.
+bool prepareTemplate(TKSReport& report, const RenderOptions& options, bool& continueInFullTool)
+{
+    if (kFullTool)
+        return LoadReportInput(report, options.input, "render", options.trusted, options.data);
+    HoldToolOutput();
+    bool prepared = false;
+    try {
+        prepared = LoadReportInput(report, options.input, "render", options.trusted, options.data);
+    } catch (...) {
+        // The full tool reports it, or prepares what this program cannot.
+    }
+    if (prepared)
+        WriteHeldToolOutput();
+    else
+        DropHeldToolOutput();
+    continueInFullTool = !prepared;
+    return prepared;
+}
+
+int drawReport(const RenderOptions& options)
+{
+    UseVirtualPrinterForFiles();
+    auto app = MakeToolApplication();
+    // The datasets are components of the report's owner, as in a program's window.
+    platform::Component host;
+    TKSReport& report = *new TKSReport(&host);
+    const bool prepared = IsPreparedFile(options.input);
+    if (!endsWith(options.output, ".ksp") && !prepared)
+        HoldPagesPlainForDrawing(report);
+    bool continueInFullTool = false;
+    if (prepared ? !LoadReportInput(report, options.input, "render", options.trusted, options.data)
+                 : !prepareTemplate(report, options, continueInFullTool))
+        return continueInFullTool ? kContinueInFullTool : 1;  // the report and its page store go first
+    if (report.EndPages.Count() == 0) {
+        std::fprintf(stderr, "tabellomatics render: '%s' has no pages to write\n", options.input.c_str());
+        return 1;
+    }
+    if (endsWith(options.output, ".ksp")) {
+        report.SavePreparedReport(platform::utf8ToGbk(options.output));
+        return 0;
+    }
+    if (IsExportFile(options.output))
+        return ExportPreparedPages(report, options.output, options.exportOptions, "render");
+    return RenderPreparedPages(report, options.output, options.dpi);
+}
+
 int render(int argc, char** argv)
 {
     RenderOptions options;
@@ -78,35 +130,24 @@ int render(int argc, char** argv)
         std::fprintf(stderr, "tabellomatics render: cannot read '%s'\n", options.input.c_str());
         return 1;
     }
-    UseVirtualPrinterForFiles();
-    auto app = MakeToolApplication();
-    // The datasets are components of the report's owner, as in a program's window.
-    platform::Component host;
-    TKSReport& report = *new TKSReport(&host);
-    if (!endsWith(options.output, ".ksp") && !IsPreparedFile(options.input))
-        HoldPagesPlainForDrawing(report);
-    if (!LoadReportInput(report, options.input, "render", options.trusted, options.data))
-        return 1;
-    if (report.EndPages.Count() == 0) {
-        std::fprintf(stderr, "tabellomatics render: '%s' has no pages to write\n", options.input.c_str());
-        return 1;
-    }
-    if (endsWith(options.output, ".ksp")) {
-        report.SavePreparedReport(platform::utf8ToGbk(options.output));
-        return 0;
-    }
-    if (IsExportFile(options.output))
-        return ExportPreparedPages(report, options.output, options.exportOptions, "render");
-    return RenderPreparedPages(report, options.output, options.dpi);
+    const int status = drawReport(options);
+    return status == kContinueInFullTool ? HandOverToFullTool() : status;
 }
 
-// Templates run scripts, which may open windows or read SQL: they go to the
-// full tool; prepared reports are drawn here.
+// Prepared reports are drawn here, and templates are tried here: most need
+// neither windows, SQL nor printing. A trusted template's script may change
+// files, so it is not run twice: it goes to the full tool directly, as do
+// SQL data sources.
 bool withoutWindows(int argc, char** argv)
 {
     RenderOptions options;
-    return parseArguments(argc, argv, options) && std::filesystem::exists(options.input)
-           && IsPreparedFile(options.input);
+    if (!parseArguments(argc, argv, options) || !std::filesystem::exists(options.input))
+        return false;
+    if (IsPreparedFile(options.input))
+        return true;
+    const bool sql = std::any_of(options.data.begin(), options.data.end(),
+                                 [](const DataOption& d) { return IsSqlDataSpec(d.spec); });
+    return !options.trusted && !sql;
 }
 
 const ToolCommandRegistration registration(

@@ -1,5 +1,6 @@
 // The watcher thread of a command's time limit.
 #include "command_deadline.h"
+#include "tool_program.h"
 
 #include <chrono>
 #include <cmath>
@@ -31,6 +32,7 @@ void CommandDeadline::watch(double seconds)
         return;
     // The work cannot be asked to stop from here (it runs on the user
     // interface thread and may never look up): end the process.
+    WriteHeldToolOutput();
     std::fflush(stdout);
     std::fprintf(stderr, "tabellomatics %s: stopped: the time limit of %g seconds was exceeded\n", command_.c_str(),
                  seconds);

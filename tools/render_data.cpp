@@ -120,6 +120,11 @@ platform::DataSet* sqlSource(platform::Component& host, const std::string& locat
 
 } // namespace
 
+bool IsSqlDataSpec(const std::string& spec)
+{
+    return isSqlSource(spec.substr(0, spec.find('?')));
+}
+
 bool ParseDataOption(const std::string& text, DataOption& option)
 {
     const std::size_t equals = text.find('=');

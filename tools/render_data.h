@@ -16,6 +16,9 @@ struct DataOption {
 // "NAME=SPEC"; false for text of another form.
 bool ParseDataOption(const std::string& text, DataOption& option);
 
+// Whether the source is a database (read through Qt SQL) rather than a file.
+bool IsSqlDataSpec(const std::string& spec);
+
 // Creates, under `host`, one report dataset per option over a CSV file
 //   FILE.csv[?encoding=auto|utf-8|gbk][&delimiter=;]
 // or an SQL query

@@ -30,6 +30,10 @@ bool RunsHere(const ToolCommand&, int, char**)
 
 void KeepToolArguments(int, char**) {}
 
+void HoldToolOutput() {}
+void WriteHeldToolOutput() {}
+void DropHeldToolOutput() {}
+
 int HandOverToFullTool()
 {
     std::fprintf(stderr, "tabellomatics: this is the full tool already\n");

@@ -3,6 +3,7 @@
 // (none of their libraries is loaded); every other run continues in
 // tabellomatics-full. The engine's seams to those libraries are answered here.
 #include "file_output.h"
+#include "held_output.h"
 #include "print_report.h"
 #include "tool_program.h"
 
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,12 @@ std::vector<char*>& toolArguments()
 {
     static std::vector<char*> arguments;
     return arguments;
+}
+
+std::unique_ptr<HeldOutput>& heldOutput()
+{
+    static std::unique_ptr<HeldOutput> held;
+    return held;
 }
 
 std::string directoryOfThisProgram()
@@ -74,8 +82,27 @@ void KeepToolArguments(int argc, char** argv)
     toolArguments().push_back(nullptr);
 }
 
+void HoldToolOutput()
+{
+    if (!heldOutput())
+        heldOutput() = std::make_unique<HeldOutput>();
+}
+
+void WriteHeldToolOutput()
+{
+    if (heldOutput())
+        heldOutput()->write();
+}
+
+void DropHeldToolOutput()
+{
+    if (heldOutput())
+        heldOutput()->drop();
+}
+
 int HandOverToFullTool()
 {
+    DropHeldToolOutput();  // the full tool prints it again
     const std::string full = fullToolPath();
     if (full.empty()) {
         std::fprintf(stderr, "tabellomatics: this command needs tabellomatics-full, which is not installed beside %s\n",

@@ -48,3 +48,12 @@ int HandOverToFullTool();
 
 // The tool's own arguments, for HandOverToFullTool.
 void KeepToolArguments(int argc, char** argv);
+
+// A template is tried in this program when it runs here: one that needs
+// windows, SQL or printing fails here (their vocabulary is not loaded) and
+// the run then continues in the full tool from the start. What the attempt
+// prints is held back meanwhile, so that nothing is printed twice. The full
+// tool holds nothing.
+void HoldToolOutput();
+void WriteHeldToolOutput();  // the attempt succeeded (or the process ends by its time limit)
+void DropHeldToolOutput();   // the run continues in the full tool

@@ -35,7 +35,7 @@ protected:
     QString file(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
 
     // Rows of Orders with their Items below, and a footer with the sum of the items.
-    QString writeTemplate(bool withDetail)
+    QString writeTemplate(bool withDetail, std::vector<std::string> script = {})
     {
         platform::Component host;
         auto* report = new TKSReport(&host);
@@ -68,6 +68,7 @@ protected:
         band(ksbtFooter, "F", 20000, "").SetDataBandName("M");
         memo(withDetail ? "Items [COUNT(D)]" : "Sum [SUM([Orders.amount])]", 20000);
         report->Pages.Add(std::move(page));
+        report->Script = std::move(script);
         const QString path = file("list.ksf");
         platform::FileStream out(path.toStdString(), platform::FileStream::Mode::Create);
         report->SaveToStream(out);
@@ -116,6 +117,48 @@ TEST_F(ToolDataTest, ListReportFromACsvFileAndFromASqliteQuery)
         EXPECT_EQ(occurrences(dump, "  text \"Wang\"\n"), 1u);
         EXPECT_EQ(occurrences(dump, "  text \"Sum 12.5\"\n"), 1u);
     }
+}
+
+// A template over a CSV file is prepared by the tool itself, without the
+// window, printing and SQL libraries, into the same file as the full tool
+// makes. One whose script opens a form continues in the full tool, and what
+// the first attempt printed is not printed twice.
+TEST_F(ToolDataTest, TemplatesAreTriedWithoutTheWindowLibraries)
+{
+    const QString csv = file("orders.csv");
+    std::ofstream(csv.toStdString()) << "id,customer,amount\n1,Li,2.5\n2,Wang,10\n";
+    testrun::ProcessOptions traced;
+    traced.environment.push_back({"LD_DEBUG", "files"});
+    const QStringList plain{"render", writeTemplate(false), "--data", "Orders=" + csv, "-o", file("lean.pdf")};
+    const ToolRun lean = testrun::runTool(plain, traced);
+    ASSERT_EQ(lean.status, 0) << lean.err;
+    EXPECT_EQ(lean.err.find("libQt6Widgets"), std::string::npos) << "a plain template loaded the window library";
+    QStringList again = plain;
+    again.last() = file("full.pdf");
+    const ToolRun full = testrun::runProcess(QStringLiteral(TK_BINARY_DIR "/bin/tabellomatics-full"), again);
+    ASSERT_EQ(full.status, 0) << full.err;
+    QFile a(file("lean.pdf")), b(file("full.pdf"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(a.readAll() == b.readAll()) << "the two programs wrote different files";
+
+    const std::vector<std::string> withForm{"unit Report;",
+                                            "procedure Main;",
+                                            "var F: TForm;",
+                                            "begin",
+                                            "  ShowMessage('before the form');",
+                                            "  F := TForm.Create(nil);",
+                                            "  F.Caption := 'form made';",
+                                            "  ShowMessage(F.Caption);",
+                                            "  F.Free;",
+                                            "end;",
+                                            "end."};
+    const ToolRun form = testrun::runTool(
+        {"render", writeTemplate(false, withForm), "--data", "Orders=" + csv, "-o", file("form.pdf")}, traced);
+    ASSERT_EQ(form.status, 0) << form.out << form.err;
+    EXPECT_NE(form.err.find("libQt6Widgets"), std::string::npos) << "prepared without the form's library?";
+    EXPECT_EQ(occurrences(form.out + form.err, "form made"), 1u) << form.out;
+    EXPECT_EQ(occurrences(form.out + form.err, "before the form"), 1u) << form.out;
+    EXPECT_TRUE(QFile::exists(file("form.pdf")));
 }
 
 TEST_F(ToolDataTest, DetailQueryTakesItsParameterFromTheMaster)

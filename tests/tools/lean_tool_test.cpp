@@ -95,13 +95,17 @@ TEST_F(LeanToolTest, RunsThatWriteFilesAskNoPrintServer)
         const testrun::ProcessRun run = runWith(kTool, arguments, environment);
         EXPECT_EQ(run.status, 0) << arguments.join(' ').toStdString() << "\n" << run.err;
     }
-    // A template goes on to the full tool and is prepared there; the sheet's
-    // own template ends in its script (no main window to find), the report
-    // made and its printer chosen by then.
+    // A template is tried here and, failing, goes on to the full tool and is
+    // prepared there; the sheet's own template ends in its script (no main
+    // window to find), the report made and its printer chosen by then. The
+    // error is printed once, by the full tool.
     const testrun::ProcessRun fromTemplate =
         runWith(kTool, {"render", file("sheet.ksf"), "-o", file("template.pdf")}, environment);
     EXPECT_EQ(fromTemplate.status, 1);
-    EXPECT_NE((fromTemplate.out + fromTemplate.err).find("Script Error"), std::string::npos) << fromTemplate.err;
+    const std::string printed = fromTemplate.out + fromTemplate.err;
+    const std::size_t error = printed.find("Script Error");
+    EXPECT_NE(error, std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Script Error", error + 1), std::string::npos) << "printed twice: " << printed;
     EXPECT_FALSE(server.knocked()) << "a run asked the print server";
 }
 
