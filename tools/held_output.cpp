@@ -82,6 +82,7 @@ void HeldOutput::drain(Stream& s)
 
 void HeldOutput::restore(bool keep)
 {
+    const std::lock_guard lock(restoring_);
     std::fflush(stdout);
     std::fflush(stderr);
     for (Stream& s : streams_) {

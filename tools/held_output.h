@@ -2,6 +2,7 @@
 // continue in the full tool, then written or dropped.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -34,5 +35,6 @@ private:
     };
     void restore(bool keep);
     static void drain(Stream& s);
+    std::mutex restoring_;  // the time limit's thread may write what is held
     Stream streams_[2] = {Stream(1), Stream(2)};
 };

@@ -9,7 +9,9 @@
 #include "streams/streamio.h"
 #include "streams/units.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -48,6 +50,31 @@ void readObjects(platform::Stream& s, TKSReportPage& page, TKSReportContext* rep
             return;
         }
     }
+}
+
+// Whether a view drawn at (x0, y0) with scales sx, sy can be seen on the
+// canvas: its rectangle in whole device pixels, with kClipSlack around it.
+// Those pixels come from three roundings of each edge; the unrounded
+// rectangle, shrunk by more than the roundings can move an edge, lies inside
+// it, so that when that one is seen (most views of an exported page) the
+// roundings are not needed.
+bool viewVisible(const TKSView& view, const platform::Canvas& canvas, int x0, int y0, double sx, double sy)
+{
+    constexpr double kPixelsPerUnit = double(kInchesPerMillimetre) * kScreenPixelsPerInch / 1000;
+    const double moveX = 2 * (0.51 * std::fabs(sx) + 1), moveY = 2 * (0.51 * std::fabs(sy) + 1);
+    const double left = x0 + view.umLeft * kPixelsPerUnit * sx, top = y0 + view.umTop * kPixelsPerUnit * sy;
+    const double right = left + view.umWidth * kPixelsPerUnit * sx;
+    const double bottom = top + view.umHeight * kPixelsPerUnit * sy;
+    const double inner[] = {std::ceil(left + moveX) - kClipSlack, std::ceil(top + moveY) - kClipSlack,
+                            std::floor(right - moveX) + kClipSlack, std::floor(bottom - moveY) + kClipSlack};
+    constexpr double kLimit = 1e9;
+    if (std::all_of(std::begin(inner), std::end(inner), [](double v) { return std::fabs(v) < kLimit; })
+        && canvas.rectVisible({int(inner[0]), int(inner[1]), int(inner[2]), int(inner[3])}))
+        return true;
+    const int x = x0 + roundHalfEven(view.spLeft() * sx);
+    const int y = y0 + roundHalfEven(view.spTop() * sy);
+    return canvas.rectVisible({x - kClipSlack, y - kClipSlack, x + roundHalfEven(view.spWidth() * sx) + kClipSlack,
+                               y + roundHalfEven(view.spHeight() * sy) + kClipSlack});
 }
 
 } // namespace
@@ -158,14 +185,8 @@ void TKSEndPages::DrawPage(int index, platform::Canvas& canvas, const platform::
         if (printing) {
             if (!view->Flag(ksf::Printable) && !printBackground)
                 continue;
-        } else {
-            const int left = r.left + ox + roundHalfEven(view->spLeft() * sx);
-            const int top = r.top + oy + roundHalfEven(view->spTop() * sy);
-            const platform::Rect area{left - kClipSlack, top - kClipSlack,
-                                      left + roundHalfEven(view->spWidth() * sx) + kClipSlack,
-                                      top + roundHalfEven(view->spHeight() * sy) + kClipSlack};
-            if (!canvas.rectVisible(area))
-                continue;
+        } else if (!viewVisible(*view, canvas, r.left + ox, r.top + oy, sx, sy)) {
+            continue;
         }
         view->ScaleX = sx;
         view->ScaleY = sy;

@@ -397,7 +397,14 @@ std::string TKSParser::Convert(std::string_view expression) const
 
 Variant TKSParser::Evaluate(std::string_view expression)
 {
-    return Calc(Convert(expression));
+    if (auto known = converted_.find(expression); known != converted_.end())
+        return Calc(known->second);
+    std::string converted = Convert(expression);
+    const std::size_t bytes = expression.size() + converted.size();
+    if (bytes > kConvertedBytes - convertedBytes_)
+        return Calc(converted);
+    convertedBytes_ += bytes;
+    return Calc(converted_.emplace(std::string(expression), std::move(converted)).first->second);
 }
 
 Variant TKSParser::CalcArgument(const Variant& argument)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -95,6 +96,18 @@ private:
     bool strictNulls() const { return Owner && Owner->StrictNulls(); }
     // Pushes the value of the token operand at `pos`; returns the position after it.
     std::size_t pushToken(Evaluation& work, std::string_view form, std::size_t pos);
+
+    // The converted forms of expressions evaluated before: a report evaluates
+    // the same few expressions for every row. Entries are never removed while
+    // the parser lives (an evaluation in progress reads its form from here);
+    // past kConvertedBytes nothing more is kept.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    static constexpr std::size_t kConvertedBytes = std::size_t(1) << 20;
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> converted_;
+    std::size_t convertedBytes_ = 0;
 
     int depth_ = 0;
     // One evaluation workspace per nesting level, reused so that evaluating a

@@ -51,7 +51,7 @@ void PainterCanvas::excludeClipRect(const Rect& rect)
 bool PainterCanvas::rectVisible(const Rect& rect) const
 {
     QRect r = toQRect(rect);
-    return !r.isEmpty() && effectiveClip().intersects(r);
+    return !r.isEmpty() && (clip_ ? clip_->intersects(r) : surfaceRect().intersects(r));
 }
 
 void PainterCanvas::fillWithin(const QRegion& region, const QColor& color)

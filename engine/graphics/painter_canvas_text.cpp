@@ -31,13 +31,18 @@ void PainterCanvas::extTextOut(int x, int y, unsigned flags, const Rect* rect, s
         moves[i] = std::clamp(advance, -kMaxCoordinate, kMaxCoordinate);
     }
 
+    // Without a clip of the canvas's own the rectangle's part of the surface
+    // is a rectangle: no region arithmetic for every text.
+    const auto within = [&] {
+        return clip_ ? *clip_ & QRegion(toQRect(*rect)) : QRegion(surfaceRect() & toQRect(*rect));
+    };
     if (rect && (flags & etoOpaque))
-        fillWithin(effectiveClip() & QRegion(toQRect(*rect)), toQColor(backgroundColor_));
+        fillWithin(within(), toQColor(backgroundColor_));
     // The text's own clip and its place and turn are undone afterwards: the
     // canvas draws everything else in device pixels, without a transform.
     const bool clipped = rect && (flags & etoClipped);
     if (clipped)
-        setPainterClip(effectiveClip() & QRegion(toQRect(*rect)));
+        setPainterClip(within());
     QTransform place = QTransform::fromTranslate(clampCoordinate(x), clampCoordinate(y));
     if (logicalFont_.escapement % 3600 != 0)
         place.rotate(-logicalFont_.escapement / 10.0);
