@@ -363,8 +363,8 @@ private Q_SLOTS:
              "01420"},
             {"var D: TPrintDialog; begin D := TPrintDialog.Create(nil); D.Copies := 3; D.Collate := True; "
              "D.PrintRange := prPageNums; Result := IntToStr(D.Copies) + IntToStr(Ord(D.Collate)) + "
-             "IntToStr(D.PrintRange) + IntToStr(Ord(D.Execute)); D.Free end",
-             "3120"},
+             "IntToStr(D.PrintRange); D.Free end",
+             "312"},
             {"var M: TDataModule; B: TButton; begin M := TDataModule.Create(nil); B := TButton.Create(M); "
              "B.Name := 'Inner'; Result := M.ClassName + IntToStr(M.ComponentCount) + M.FindComponent('Inner').Name; "
              "M.Free end",
@@ -506,6 +506,10 @@ private Q_SLOTS:
             {"F.Edit1.PopupMenu := F.Button1", "no menu classes"},
             {"Result := FindControl(0)", "FindControl is not available on this platform: Windows GDI and window handles"},
             {"Result := StringToCursor('crNothing')", "crNothing"},
+            // Without the printing room nothing can show the print dialogs.
+            {"Result := TPrintDialog.Create(F).Execute",
+             "TPrintDialog.Execute is not available in this program: it has no print dialog"},
+            {"Result := TPrinterSetupDialog.Create(F).Execute", "TPrinterSetupDialog.Execute is not available in this program"},
         };
         for (const auto& [statement, expected] : cases) {
             const std::string error = errorOf(open + statement + close);

@@ -1,0 +1,126 @@
+// Scripts' print dialogs on the report print dialog: the printer box always,
+// pages and copies for TPrintDialog; what only a report print uses (scale,
+// offsets, background, colour, odd/even, current page) is hidden, since a
+// script's choice has nowhere to keep it.
+#include "print/dialogs/scriptprintdialogs.h"
+
+#include "hostui/script_print_dialogs.h"
+#include "platform/dialogs.h"
+#include "platform/gbk.h"
+#include "print/dialogs/printdialog.h"
+#include "print/printer.h"
+#include "widgets/spinedit.h"
+
+#include <QRadioButton>
+
+#include <algorithm>
+#include <climits>
+#include <tuple>
+
+namespace {
+
+constexpr int prAllPages = 0, prPageNums = 2;
+
+void hide(std::initializer_list<platform::Control*> controls)
+{
+    for (platform::Control* c : controls)
+        c->setVisible(false);
+}
+
+// The buttons moved up under what is left, the window shortened to them.
+void closeUp(TKSPrintDialogForm& dialog, int top)
+{
+    dialog.btnOK->setTop(top);
+    dialog.btnCancel->setTop(top);
+    dialog.setClientHeight(top + 34);
+}
+
+void keepPrinterOnly(TKSPrintDialogForm& dialog)
+{
+    hide({dialog.chkTaoda, dialog.chkColorPrint, dialog.GroupBox4, dialog.GroupBox5});
+}
+
+// The lowest and highest page of a checked page list ("1,3,5-12"); none: 0, 0.
+std::pair<int, int> pageBounds(const std::string& list)
+{
+    int low = INT_MAX, high = 0, value = 0;
+    bool inNumber = false;
+    auto take = [&] {
+        if (inNumber) {
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+        value = 0;
+        inNumber = false;
+    };
+    for (char c : list) {
+        if (c >= '0' && c <= '9') {
+            value = std::min(value * 10 + (c - '0'), 999999);  // a page list names no page beyond this
+            inNumber = true;
+        } else {
+            take();
+        }
+    }
+    take();
+    return high == 0 ? std::pair{0, 0} : std::pair{low, high};
+}
+
+bool showPrintDialog(platform::ScriptPrintChoice& choice)
+{
+    TKSPrintDialogForm dialog(nullptr, KSPrinter());
+    keepPrinterOnly(dialog);
+    dialog.rbdPrintCurPage->setVisible(false);
+    hide({dialog.Label5, dialog.cmbPrintAll});
+    closeUp(dialog, 276);
+    dialog.spnCopies->SetValue(std::max(1, choice.copies));
+    dialog.chkCollate->setChecked(choice.collate);
+    if (choice.printRange == prPageNums && choice.fromPage > 0) {
+        dialog.rbdPrintPapges->setChecked(true);
+        const int to = std::max(choice.fromPage, choice.toPage);
+        dialog.edtPages->setText(to == choice.fromPage
+                                     ? std::to_string(to)
+                                     : std::to_string(choice.fromPage) + "-" + std::to_string(to));
+    }
+    // Pages outside MinPage .. MaxPage (when MaxPage is set) are refused and
+    // the dialog shown again, as the page-list check does.
+    int from = 0, to = 0;
+    for (;;) {
+        if (!dialog.Execute())
+            return false;
+        std::tie(from, to) = pageBounds(dialog.edtPages->text());
+        if (!dialog.rbdPrintPapges->isChecked() || to == 0 || choice.maxPage <= 0 ||
+            (from >= choice.minPage && to <= choice.maxPage))
+            break;
+        platform::messageBox(platform::utf8ToGbk("页号必须在 " + std::to_string(choice.minPage) + " 到 " +
+                                                 std::to_string(choice.maxPage) + " 之间"),
+                             dialog.caption(), platform::MB_ICONERROR);
+    }
+    choice.copies = std::max(1, dialog.spnCopies->AsInteger());
+    choice.collate = dialog.chkCollate->checked();
+    if (dialog.rbdPrintPapges->isChecked() && to > 0) {
+        choice.printRange = prPageNums;
+        choice.fromPage = from;
+        choice.toPage = to;
+    } else {
+        choice.printRange = prAllPages;
+    }
+    KSPrinter().SetCopies(choice.copies);
+    return true;
+}
+
+bool showPrinterSetupDialog()
+{
+    TKSPrintDialogForm dialog(nullptr, KSPrinter());
+    dialog.setCaption(platform::utf8ToGbk("打印设置"));
+    keepPrinterOnly(dialog);
+    hide({dialog.GroupBox2, dialog.GroupBox3});
+    closeUp(dialog, 138);
+    return dialog.Execute();
+}
+
+} // namespace
+
+void InstallScriptPrintDialogs()
+{
+    platform::setScriptPrintDialogs(showPrintDialog, showPrinterSetupDialog);
+}
