@@ -90,6 +90,7 @@ Form::Form(Component* owner) : WinControl(owner, new QWidget, clBtnFace, false)
     setVisible(false);
     applyWindowFlags();
     setBounds(0, 0, 320, 240);
+    setControlStyle(controlStyle() | csAcceptsControls);
     screen::add(this);
 }
 
@@ -141,18 +142,21 @@ void Form::setBounds(int left, int top, int width, int height)
     clientWidth_ = std::max(width - 2 * frameWidth(), 0);
     clientHeight_ = std::max(height - 2 * frameWidth() - captionHeight(), 0);
     applyGeometry();
+    realign();
 }
 
 void Form::setClientWidth(int width)
 {
     clientWidth_ = std::max(width, 0);
     applyGeometry();
+    realign();
 }
 
 void Form::setClientHeight(int height)
 {
     clientHeight_ = std::max(height, 0);
     applyGeometry();
+    realign();
 }
 
 void Form::applyGeometry()

@@ -40,6 +40,8 @@ template <class T> void ownedConstructor(ClassBinder& b)
     });
 }
 
+unsigned setOf(const Variant& v) { return isSetValue(v) ? setMaskOf(v) : unsigned(v.toInteger()); }
+
 QWidget& widgetOf(TKSInterpreterArgs& a)
 {
     QWidget* widget = self<Control>(a).widget();
@@ -157,13 +159,16 @@ void registerControlProperties(ClassBinder& b)
         const QPoint g = widgetOf(a).mapToGlobal(QPoint(0, 0));
         v = makePointRecord({g.x(), g.y()});
     });
-    b.standIn("Align", 0, Variant(0), true);  // alNone
-    b.standIn("ControlState", 0, Variant(0), true);
-    b.standIn("ControlStyle", 0, Variant(0), true);
+    b.published("Align");
+    b.get("ControlState", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeSetValue(self<Control>(a).controlState()); });
+    b.set("ControlState", [](Variant& v, TKSInterpreterArgs& a) { self<Control>(a).setControlState(setOf(v)); });
+    b.get("ControlStyle", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeSetValue(self<Control>(a).controlStyle()); });
+    b.set("ControlStyle", [](Variant& v, TKSInterpreterArgs& a) { self<Control>(a).setControlStyle(setOf(v)); });
     for (const char* name : {"ShowHint", "ParentShowHint", "ParentColor", "ParentFont"})
         b.published(name);
     windowsOnly(b, "WindowProc", 0, kMessages, true);
-    b.standIn("DesktopFont", 0, Variant(false), true);
+    b.get("DesktopFont", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<Control>(a).desktopFont()); });
+    b.set("DesktopFont", [](Variant& v, TKSInterpreterArgs& a) { self<Control>(a).setDesktopFont(v.toBool()); });
     b.standIn("DragCursor", 0, Variant(-12), true);  // crDrag
     b.standIn("DragMode", 0, Variant(0), true);      // dmManual
     b.standIn("IsControl", 0, Variant(false), true);
@@ -222,8 +227,14 @@ void registerWinControl(TKSInterpreterAdapter& r)
     });
     b.get("HandleAllocated", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<WinControl>(a).widget() != nullptr); });
     b.noOp("HandleNeeded", 0);
-    for (const char* name : {"DisableAlign", "EnableAlign", "Realign", "UpdateControlState"})
-        b.noOp(name, 0);
+    b.get("DisableAlign", 0, [](Variant&, TKSInterpreterArgs& a) { self<WinControl>(a).disableAlign(); });
+    b.get("EnableAlign", 0, [](Variant&, TKSInterpreterArgs& a) { self<WinControl>(a).enableAlign(); });
+    b.get("Realign", 0, [](Variant&, TKSInterpreterArgs& a) { self<WinControl>(a).realign(); });
+    // Showing follows the widgets by itself here; what is left is the layout and a repaint.
+    b.get("UpdateControlState", 0, [](Variant&, TKSInterpreterArgs& a) {
+        self<WinControl>(a).realign();
+        widgetOf(a).update();
+    });
     b.get("TabOrder", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<WinControl>(a).tabOrder()); });
     b.set("TabOrder", [](Variant& v, TKSInterpreterArgs& a) { self<WinControl>(a).setTabOrder(v.toInteger()); });
     b.get("TabStop", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<WinControl>(a).tabStop()); });
@@ -355,8 +366,20 @@ void registerControlsFunctions(TKSInterpreterAdapter& r)
     });
     windowsOnlyFunction(r, kControls, "FindControl", 1, kWindowHandles);
     windowsOnlyFunction(r, kControls, "FindDragTarget", 2, "dragging controls is not provided by this program's controls");
-    for (const char* name : {"CursorToIdent", "IdentToCursor"})
-        unavailableFunction(r, kControls, name, 2);
+    // CursorToIdent(Cursor, var Ident) and IdentToCursor(Ident, var Cursor):
+    // True with the var argument set when the code or name is a cursor constant.
+    function(r, kControls, "CursorToIdent", 2, [](Variant& v, TKSInterpreterArgs& a) {
+        const std::optional<std::string> name = platform::integerConstantName("TCursor", integer(a, 0));
+        if (name)
+            setVar(a, 1, Variant(*name));
+        v = Variant(name.has_value());
+    }, {3, kstype::VarParam | 256});
+    function(r, kControls, "IdentToCursor", 2, [](Variant& v, TKSInterpreterArgs& a) {
+        const std::optional<int> cursor = platform::integerConstant("TCursor", text(a, 0));
+        if (cursor)
+            setVar(a, 1, Variant(*cursor));
+        v = Variant(cursor.has_value());
+    }, {256, kstype::VarParam | 3});
     windowsOnlyFunction(r, kControls, "InitWndProc", 4, kMessages);
     windowsOnlyFunction(r, kControls, "SendAppMessage", 3, kMessages);
     windowsOnlyFunction(r, kControls, "MoveWindowOrg", 3, "it moves the origin of a device context, a Windows handle");

@@ -9,6 +9,8 @@
 #include "objectmodel/reflection_strings.h"
 #include "platform/gbk.h"
 #include "script/event.h"
+#include "script/expression.h"
+#include "script/fm.h"
 #include "scriptforms/custom_controls.h"
 #include "scriptforms/windows_only.h"
 #include "scriptlib/bind_util.h"
@@ -40,8 +42,6 @@ public:
     std::string title() const { return platform::applicationTitle(); }
     void setTitle(const std::string& title) { platform::setApplicationTitle(title); }
     std::string hint;
-    int hintPause = 500;
-    int hintHidePause = 2500;
     bool terminated = false;
 };
 
@@ -52,8 +52,10 @@ const platform::ClassInfo& ApplicationObject::staticClassInfo()
         platform::ClassInfo::define<A>("TApplication", &platform::Component::staticClassInfo())
             .prop("Title", &A::title, &A::setTitle)
             .prop("Hint", &A::hint)
-            .prop("HintPause", &A::hintPause)
-            .prop("HintHidePause", &A::hintHidePause)
+            .prop("HintPause", [](const A&) { return platform::hintPause(); },
+                  [](A&, int ms) { platform::setHintPause(ms); })
+            .prop("HintHidePause", [](const A&) { return platform::hintHidePause(); },
+                  [](A&, int ms) { platform::setHintHidePause(ms); })
             .prop("ShowHint", [](const A&) { return platform::applicationShowsHints(); },
                   [](A&, bool show) { platform::setApplicationShowsHints(show); })
             .noFactory();
@@ -125,6 +127,31 @@ platform::BitmapObject& formImage(Form& form)
     return *it->second.back();
 }
 
+// Release: the window is freed once control is back in the event loop, so
+// that the handler calling it (usually one of the window's own) ends first.
+// Only windows the script made are its to free, as with Free.
+void release(Variant&, TKSInterpreterArgs& a)
+{
+    Form& form = self<Form>(a);
+    QWidget* widget = form.widget();
+    if (!widget)
+        throw EKSHostError("Control has no window");
+    Form* target = &form;
+    TKSScriptWindows* windows = ScriptWindows();
+    if (windows && windows->isWindow(target)) {
+        // Dropped unawares when the window goes first (the call belongs to its widget).
+        QMetaObject::invokeMethod(widget, [target] {
+            if (TKSScriptWindows* now = ScriptWindows(); now && now->isWindow(target))
+                now->release(target);
+        }, Qt::QueuedConnection);
+        return;
+    }
+    if (!a.interpreter || !a.interpreter->forgetCreatedObject(target))
+        throw EKSHostError("TCustomForm.Release: the window '" + form.name() +
+                           "' is not the script's own (only windows a script made are released)");
+    QMetaObject::invokeMethod(widget, [target] { delete target; }, Qt::QueuedConnection);
+}
+
 void registerForm(TKSInterpreterAdapter& r)
 {
     ClassBinder b(r, Form::staticClassInfo());
@@ -163,9 +190,7 @@ void registerForm(TKSInterpreterAdapter& r)
         if (auto* w = dynamic_cast<platform::WinControl*>(objectOf(v)))
             w->setFocus();
     });
-    // Release frees the window once its events are over: here the owner does.
-    NoteStandIn("TCustomForm.Release", "no-op: the window's owner frees it");
-    b.get("Release", 0, [](Variant&, TKSInterpreterArgs&) {});
+    b.get("Release", 0, release);
     windowsOnly(b, "Print", 0, "windows are not printed from scripts here; GetFormImage gives the picture to print");
     for (const char* name : {"Cascade", "Next", "Previous", "Tile"})
         windowsOnly(b, name, 0, "multiple-document windows are not provided here");
@@ -355,7 +380,13 @@ void registerScreen(TKSInterpreterAdapter& r)
         v = makeObjectValue(modules[std::size_t(i)]);
     });
     b.get("DataModuleCount", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(int(TKSDataModule::all().size())); });
-    b.standIn("IconFont", 0, makeObjectValue(nullptr), true);
+    b.get("IconFont", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(&platform::desktopFont()); });
+    b.set("IconFont", [](Variant& v, TKSInterpreterArgs&) {
+        auto* font = dynamic_cast<platform::FontObject*>(objectOf(v));
+        if (!font)
+            invalidCast();
+        platform::desktopFont().assign(*font);
+    });
     b.get("Fonts", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(&screenFonts()); });
     windowsOnly(b, "Imes", 0, kIme);
     windowsOnly(b, "DefaultKbLayout", 0, kIme);

@@ -17,11 +17,13 @@
 #include "widgets/filedialog.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -262,6 +264,118 @@ private Q_SLOTS:
         SetFileDialogHook({});
         QCOMPARE(seenFilter, std::string("Text|*.txt"));
         QVERIFY2(result == "/tmp/chosen.txt|/tmp/chosen.txt\r\n", result.c_str());
+    }
+
+    // The open dialog shows HistoryList's folders in its history.
+    void openDialogShowsItsHistory()
+    {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            shown = dialog->history();
+            dialog->reject();
+        });
+        const std::string result =
+            interpreter("var D: TOpenDialog; L: TStringList; begin D := TOpenDialog.Create(nil); "
+                        "L := TStringList.Create; L.Add('/tmp'); D.HistoryList := L; L.Free; "
+                        "D.HistoryList.Add('/usr'); Result := IntToStr(Ord(D.Execute)) + IntToStr(D.HistoryList.Count); "
+                        "D.Free end")
+                ->Run()
+                .toString();
+        QCOMPARE(result, std::string("02"));
+        QCOMPARE(shown.mid(0, 2), (QStringList{"/tmp", "/usr"}));  // the folder it opens in follows
+        QVERIFY(errorOf("var D: TOpenDialog; begin D := TOpenDialog.Create(nil); try D.HistoryList := D "
+                        "finally D.Free end end")
+                    .find("Invalid class typecast") != std::string::npos);
+    }
+
+    // Members that read a control's or the program's state answer it.
+    void controlStateReadsAndLayout()
+    {
+        const std::pair<const char*, const char*> cases[] = {
+            // Alignment through scripts; the client control takes the rest.
+            {"var F: TForm; T, C: TGroupBox; begin F := TForm.Create(nil); F.ClientWidth := 200; F.ClientHeight := 100; "
+             "T := TGroupBox.Create(F); T.Parent := F; T.Height := 30; T.Align := alTop; "
+             "C := TGroupBox.Create(F); C.Parent := F; C.Align := alClient; "
+             "Result := IntToStr(Ord(T.Align)) + ' ' + IntToStr(C.Top) + ' ' + IntToStr(C.Height) + ' ' + IntToStr(T.Width); "
+             "F.DisableAlign; T.Height := 50; Result := Result + ' ' + IntToStr(C.Top); F.EnableAlign; "
+             "Result := Result + ' ' + IntToStr(C.Top); F.Free end",
+             "1 30 70 200 30 50"},
+            // The cursor constants by name and back; an unknown one answers False and leaves the variable.
+            {"var S: string; C: Integer; begin S := '?'; C := 7; "
+             "Result := IntToStr(Ord(CursorToIdent(-11, S))) + S + IntToStr(Ord(IdentToCursor('crHandPoint', C))) + "
+             "IntToStr(C) + IntToStr(Ord(CursorToIdent(5, S))) + S + IntToStr(Ord(IdentToCursor('crNone2', C))) + IntToStr(C) end",
+             "1crHourGlass1-210crHourGlass0-21"},
+            {"begin Application.HintPause := 120; Application.HintHidePause := 900; "
+             "Result := IntToStr(Application.HintPause) + ' ' + IntToStr(Application.HintHidePause); "
+             "Application.HintPause := 500; Application.HintHidePause := 2500 end",
+             "120 900"},
+            // The desktop font: a real font, followed by forms with DesktopFont.
+            {"var F: TForm; Size: Integer; begin F := TForm.Create(nil); F.DesktopFont := True; Size := Screen.IconFont.Size; "
+             "Screen.IconFont.Size := 17; Result := IntToStr(F.Font.Size) + IntToStr(Ord(F.DesktopFont)); "
+             "F.Font.Size := 9; Screen.IconFont.Size := 18; Result := Result + ' ' + IntToStr(F.Font.Size) + "
+             "IntToStr(Ord(F.DesktopFont)); Screen.IconFont.Size := Size; F.Free end",
+             "171 90"},
+        };
+        for (const auto& [program, expected] : cases) {
+            auto fm = interpreter(program);
+            std::string result;
+            try {
+                result = fm->Run().toString();
+            } catch (const std::exception& e) {
+                result = std::string("error: ") + e.what() + " " + fm->lastError().message;
+            }
+            QVERIFY2(result == expected, (std::string(program) + " -> " + result).c_str());
+        }
+        // The state and style sets: the window takes controls, the button does not.
+        auto setOf = [&](const char* expression) {
+            auto fm = interpreter(std::string("var F: TForm; B: TButton; begin F := TForm.Create(nil); "
+                                              "B := TButton.Create(F); B.Parent := F; Result := ") + expression +
+                                  "; F.Free end");
+            const Variant v = fm->Run();
+            return isSetValue(v) ? setMaskOf(v) : 0xFFFFFFFFu;
+        };
+        QCOMPARE(setOf("F.ControlStyle") & 1u, 1u);  // csAcceptsControls
+        QCOMPARE(setOf("B.ControlStyle") & 0x89u, 0x88u);  // csClickEvents, csDoubleClicks
+        QCOMPARE(setOf("B.ControlState"), 0u);
+        QCOMPARE(interpreter("var B: TButton; begin B := TButton.Create(nil); B.ControlState := [csClicked]; "
+                             "Result := B.ControlState; B.Free end")->Run().payload(), std::intptr_t(2));
+        QVERIFY(errorOf("var F: TForm; begin F := TForm.Create(nil); try F.Align := 9 finally F.Free end end")
+                    .find("Invalid Align value 9") != std::string::npos);
+    }
+
+    // Release frees the window once its handler has returned; windows the
+    // script did not make are refused.
+    void releaseFreesAfterTheHandler()
+    {
+        write("Unit6.pas", "unit Unit6; interface type TForm6 = class(TForm) end; implementation "
+                           "procedure Button1Click(Sender: TObject); begin Release; Caption := 'still here' end; end.");
+        write("Unit6.dfm", "object Form6: TForm6\n  object Button1: TButton\n    OnClick = Button1Click\n  end\nend\n");
+        auto fm = interpreter("program P; uses Unit6; var F: TForm6; begin F := TForm6.Create(nil); F.Show end.");
+        fm->Run();
+        TKSInterpreterForm* form = windowNamed("Form6");
+        QVERIFY(form);
+        auto* button = dynamic_cast<platform::Button*>(form->findComponent("Button1"));
+        QTest::mouseClick(button->widget(), Qt::LeftButton);
+        QCOMPARE(form->caption(), std::string("still here"));  // the handler ran to its end
+        QCOMPARE(ScriptWindowCount(), 1);
+        QTRY_COMPARE(ScriptWindowCount(), 0);
+        QVERIFY(!platform::screen::find("Form6"));
+
+        // A plain window made by the script; the variable then refers to a freed window.
+        auto plain = interpreter("var F: TForm; begin F := TForm.Create(nil); F.Name := 'Plain'; F.Release; "
+                                 "Result := F.Name end");
+        QCOMPARE(plain->Run().toString(), std::string("Plain"));
+        QVERIFY(platform::screen::find("Plain"));
+        QTRY_VERIFY(!platform::screen::find("Plain"));
+
+        platform::Form own;
+        own.setName("HostWindow");
+        const std::string refused = errorOf("begin Screen.Forms[0].Release end");
+        QVERIFY2(refused.find("is not the script's own") != std::string::npos, refused.c_str());
+        QCoreApplication::processEvents();
+        QVERIFY(platform::screen::find("HostWindow"));
     }
 
     void listBoxesAndRadioButtonsInAWindow()
