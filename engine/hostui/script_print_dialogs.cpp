@@ -7,6 +7,7 @@ namespace platform {
 namespace {
 ScriptPrintDialog printDialog = nullptr;
 ScriptPrinterSetupDialog setupDialog = nullptr;
+ScriptImagePrinter imagePrinter = nullptr;
 } // namespace
 
 void setScriptPrintDialogs(ScriptPrintDialog print, ScriptPrinterSetupDialog setup)
@@ -17,5 +18,8 @@ void setScriptPrintDialogs(ScriptPrintDialog print, ScriptPrinterSetupDialog set
 
 ScriptPrintDialog scriptPrintDialog() { return printDialog; }
 ScriptPrinterSetupDialog scriptPrinterSetupDialog() { return setupDialog; }
+
+void setScriptImagePrinter(ScriptImagePrinter printer) { imagePrinter = printer; }
+ScriptImagePrinter scriptImagePrinter() { return imagePrinter; }
 
 } // namespace platform

@@ -2,6 +2,10 @@
 // TPrinterSetupDialog): the printing room shows them, the scripts ask here.
 #pragma once
 
+#include <string>
+
+class QImage;
+
 namespace platform {
 
 // What a script's print dialog starts with and, after OK, what the user chose.
@@ -24,5 +28,11 @@ using ScriptPrinterSetupDialog = bool (*)();
 void setScriptPrintDialogs(ScriptPrintDialog print, ScriptPrinterSetupDialog setup);
 ScriptPrintDialog scriptPrintDialog();
 ScriptPrinterSetupDialog scriptPrinterSetupDialog();
+
+// TForm.Print: prints a window's picture (screen pixels) as one page on the
+// program's printer, under the job name `title` (GBK); raises what went wrong.
+using ScriptImagePrinter = void (*)(const QImage& image, const std::string& title);
+void setScriptImagePrinter(ScriptImagePrinter printer);
+ScriptImagePrinter scriptImagePrinter();
 
 } // namespace platform

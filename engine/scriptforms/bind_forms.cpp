@@ -3,6 +3,7 @@
 #include "scriptforms/scriptforms.h"
 
 #include "hostui/controls.h"
+#include "hostui/script_print_dialogs.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "objectmodel/reflection_graphics.h"
@@ -17,6 +18,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
@@ -43,6 +46,7 @@ public:
     void setTitle(const std::string& title) { platform::setApplicationTitle(title); }
     std::string hint;
     bool terminated = false;
+    bool showMainForm = true;
 };
 
 const platform::ClassInfo& ApplicationObject::staticClassInfo()
@@ -191,7 +195,21 @@ void registerForm(TKSInterpreterAdapter& r)
             w->setFocus();
     });
     b.get("Release", 0, release);
-    windowsOnly(b, "Print", 0, "windows are not printed from scripts here; GetFormImage gives the picture to print");
+    // Print: the window's picture as one page on the program's printer.
+    b.get("Print", 0, [](Variant&, TKSInterpreterArgs& a) {
+        Form& form = self<Form>(a);
+        platform::ScriptImagePrinter print = platform::scriptImagePrinter();
+        if (!print)
+            throw EKSHostError("TCustomForm.Print is not available in this program: it has no printing");
+        const QImage image = form.grabImage();
+        if (image.isNull())
+            throw EKSHostError("Control has no window");
+        try {
+            print(image, form.caption());
+        } catch (const std::runtime_error& e) {
+            throw EKSHostError(e.what());
+        }
+    });
     for (const char* name : {"Cascade", "Next", "Previous", "Tile"})
         windowsOnly(b, name, 0, "multiple-document windows are not provided here");
     // DefocusControl(Control, Removing): the focus leaves the control (for the window).
@@ -215,13 +233,61 @@ void registerForm(TKSInterpreterAdapter& r)
     b.get("GetFormImage", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeObjectValue(&formImage(self<Form>(a))); });
     windowsOnly(b, "ActiveOleControl", 0, kOle, true);
     windowsOnly(b, "DropTarget", 0, kOle, true);
-    windowsOnly(b, "Canvas", 0,
-                "a window is drawn by its own paint events here; draw on a TPaintBox, a TImage or a bitmap");
+    // Draws on the window while its OnPaint runs (see Form::canvas).
+    b.get("Canvas", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeObjectValue(self<Form>(a).canvas()); });
     windowsOnly(b, "HelpFile", 0, kHelpFiles);
     b.published("KeyPreview");
     // No menu classes exist in this vocabulary: a window has no main menu.
     NoteStandIn("TCustomForm.Menu", "reads nil (no menu classes here)");
     b.get("Menu", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(nullptr); });
+}
+
+// CreateForm(Class, var Reference): a window of the class, loaded as its
+// Create would load it (a script's window class from its description), kept
+// in Reference. The script's window goes with the script, as windows it
+// creates otherwise do.
+void createForm(Variant&, TKSInterpreterArgs& a)
+{
+    const Variant& kind = a.arg(0);
+    platform::Object* made = nullptr;
+    TKSScriptWindows* windows = ScriptWindows();
+    auto* fm = dynamic_cast<TKSInterpreterFm*>(a.interpreter);
+    if (platform::Object* window = isObjectValue(kind) ? objectOf(kind) : nullptr;
+        window && windows && fm && windows->isWindow(window)) {
+        made = windows->load(*fm, window);  // the class name alone made it empty
+    } else if (const platform::ClassInfo* cls = classOf(kind); cls && cls->inheritsFrom(Form::staticClassInfo())) {
+        std::unique_ptr<platform::Object> object = cls->canCreate() ? cls->create() : std::make_unique<Form>();
+        if (!dynamic_cast<Form*>(object.get()))
+            throw EKSHostError("TApplication.CreateForm: " + cls->name() + " is not a window class");
+        made = object.release();
+        if (a.interpreter)
+            a.interpreter->noteCreatedObject(made);
+    } else {
+        throw EKSHostError("TApplication.CreateForm takes a window class (TForm or a window class of a unit)");
+    }
+    setVar(a, 1, makeObjectValue(made));
+}
+
+// Run: the main window (the first one open) is shown, unless ShowMainForm was
+// turned off, and events are handled until Terminate, or until that window
+// is closed or freed.
+void run(Variant&, TKSInterpreterArgs& a)
+{
+    ApplicationObject& app = self<ApplicationObject>(a);
+    const std::vector<Form*> forms = openForms();
+    if (forms.empty())
+        throw EKSHostError("TApplication.Run: there is no window to run (make one with CreateForm)");
+    Form* main = forms.front();
+    QPointer<QWidget> alive = main->widget();
+    if (app.showMainForm)
+        main->show();
+    bool shown = alive && alive->isVisible();
+    while (!app.terminated && alive) {
+        if (shown && !alive->isVisible())
+            break;
+        shown = shown || alive->isVisible();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 void registerApplication(TKSInterpreterAdapter& r)
@@ -250,13 +316,15 @@ void registerApplication(TKSInterpreterAdapter& r)
                              platform::applicationTitle(), platform::MB_ICONERROR);
     });
     b.get("Active", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(QGuiApplication::focusWindow() != nullptr); });
-    // The program's own event loop and windows are the host's: scripts cannot run or replace them.
-    // The program set itself up and runs its own event loop before any script:
-    // there is nothing left to initialise, and Run/HandleMessage would nest loops.
+    // The program set itself up before any script: there is nothing left to initialise.
     NoteStandIn("TApplication.Initialize", "no-op: the program is initialised before scripts run");
     b.get("Initialize", 0, [](Variant&, TKSInterpreterArgs&) {});
-    for (const char* name : {"Run", "HandleMessage"})
-        windowsOnly(b, name, 0, "the program's own event loop runs scripts; use ProcessMessages");
+    b.get("Run", 0, run);
+    // HandleMessage: waits for the next event and handles what is pending.
+    b.get("HandleMessage", 0, [](Variant&, TKSInterpreterArgs&) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    });
+    b.get("CreateForm", 2, createForm, {kstype::Untyped, kstype::VarParam});
     for (const char* name : {"CancelHint", "HideHint"})
         b.get(name, 0, [](Variant&, TKSInterpreterArgs&) { QToolTip::hideText(); });
     b.get("Minimize", 0, [](Variant&, TKSInterpreterArgs&) {
@@ -274,7 +342,6 @@ void registerApplication(TKSInterpreterAdapter& r)
     // The windows tell their owners themselves when they go.
     NoteStandIn("TApplication.ControlDestroyed", "no-op: controls are unlinked when freed");
     b.get("ControlDestroyed", 1, [](Variant&, TKSInterpreterArgs&) {});
-    windowsOnly(b, "CreateForm", 2, "script windows are made with their class's Create (TForm1.Create(nil))");
     windowsOnly(b, "HelpCommand", 2, kHelpFiles);
     windowsOnly(b, "HelpContext", 1, kHelpFiles);
     windowsOnly(b, "CurrentHelpFile", 0, kHelpFiles);
@@ -288,10 +355,10 @@ void registerApplication(TKSInterpreterAdapter& r)
     windowsOnly(b, "Icon", 0, "the program's icon is the desktop entry's");
     windowsOnly(b, "UpdateFormatSettings", 0, "it answers Windows setting-change messages", true);
     windowsOnly(b, "UpdateMetricSettings", 0, "it answers Windows setting-change messages", true);
-    // The host shows no main window by itself (CreateForm is refused): scripts
-    // show their windows, so there is nothing for the flag to hold back.
-    NoteStandIn("TApplication.ShowMainForm", "accepted: no main window is shown automatically here");
-    r.RegisterSetter(&b.classInfo(), "ShowMainForm", 0, {}, [](Variant&, TKSInterpreterArgs&) {});
+    // Whether Run shows the main window.
+    r.RegisterSetter(&b.classInfo(), "ShowMainForm", 0, {}, [](Variant& v, TKSInterpreterArgs& a) {
+        self<ApplicationObject>(a).showMainForm = v.toBool();
+    });
 }
 
 // Screen.Cursor: the cursor over every window of the program while it is not

@@ -5,6 +5,7 @@
 #include "startup.h"
 
 #include "platform/gbk.h"
+#include "print/pdf_tools.h"
 #include "print/dialogs/printdialog.h"
 #include "print/printer.h"
 #include "print/printerlist.h"
@@ -16,11 +17,13 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 using platform::FixedPrintSystem;
 
@@ -45,8 +48,9 @@ class Printers {
 public:
     Printers()
     {
-        previous_ = platform::setPrintSystem(
-            std::make_unique<FixedPrintSystem>(std::vector{queue("office"), queue("lab")}, "office"));
+        auto owned = std::make_unique<FixedPrintSystem>(std::vector{queue("office"), queue("lab")}, "office");
+        system = owned.get();
+        previous_ = platform::setPrintSystem(std::move(owned));
         PrinterList().Refresh();
         KSPrinter().SetPrinterIndex(kOffice);
     }
@@ -58,6 +62,7 @@ public:
     Printers(const Printers&) = delete;
     Printers& operator=(const Printers&) = delete;
     static constexpr int kOffice = 2, kLab = 3;
+    FixedPrintSystem* system;
 
 private:
     std::unique_ptr<platform::PrintSystem> previous_;
@@ -200,6 +205,35 @@ private Q_SLOTS:
         QCOMPARE(run(program), std::string("1 2-5"));
         QCOMPARE(startedWith, std::string("2-3 checked"));
         QCOMPARE(refusal, QString("页号必须在 1 到 5 之间"));
+    }
+
+    // TForm.Print: the window's picture as one page on the chosen printer.
+    void formPrintsItsPicture()
+    {
+        Printers printers;
+        KSPrinter().SetPrinterIndex(Printers::kLab);
+        QCOMPARE(run("var F: TForm; begin F := TForm.Create(nil); F.Caption := 'Sheet'; F.Color := 255; "
+                     "F.ClientWidth := 200; F.ClientHeight := 100; F.Print; F.Free; Result := 'printed' end"),
+                 std::string("printed"));
+        const std::vector<FixedPrintSystem::Job> jobs = printers.system->jobs();
+        QCOMPARE(jobs.size(), std::size_t(1));
+        QCOMPARE(jobs[0].queueId, std::string("lab"));
+        QCOMPARE(jobs[0].title, std::string("Sheet"));
+        // One page, the window's colour (grey: the job is not in colour) from
+        // the printable area's corner at its size on screen (200 x 100 pixels
+        // of 1/96 inch: 150 x 75 points).
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("job.pdf").toStdString();
+        {
+            QFile file(QString::fromStdString(path));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromStdString(jobs[0].pdf));
+        }
+        QCOMPARE(printtest::pdfPageSizes(path).size(), std::size_t(1));
+        const QImage page = printtest::pdfPageImage(path, 1, 72);
+        for (const auto& [x, y, inked] : {std::tuple{10, 10, true}, std::tuple{145, 70, true},
+                                          std::tuple{160, 40, false}, std::tuple{40, 85, false}})
+            QVERIFY2((qGray(page.pixel(x, y)) < 128) == inked, qPrintable(QString("%1,%2").arg(x).arg(y)));
     }
 
     void printerSetupChoosesThePrinter()

@@ -378,6 +378,84 @@ private Q_SLOTS:
         QVERIFY(platform::screen::find("HostWindow"));
     }
 
+    // OnPaint draws on the window through its canvas, under its controls.
+    void windowCanvasDrawsInOnPaint()
+    {
+        write("Unit7.pas", "unit Unit7; interface type TForm7 = class(TForm) end; implementation "
+                           "procedure FormPaint(Sender: TObject); begin Canvas.Brush.Color := 255; "
+                           "Canvas.FillRect(Rect(10, 10, 50, 40)); Canvas.Pen.Color := 16711680; "
+                           "Canvas.MoveTo(0, 60); Canvas.LineTo(100, 60) end; end.");
+        write("Unit7.dfm", "object Form7: TForm7\n  ClientWidth = 100\n  ClientHeight = 80\n  Color = clWhite\n"
+                           "  OnPaint = FormPaint\nend\n");
+        auto fm = interpreter("program P; uses Unit7; var F: TForm7; begin F := TForm7.Create(nil); F.Show end.");
+        QCOMPARE(runError(*fm), std::string());
+        TKSInterpreterForm* form = windowNamed("Form7");
+        QVERIFY(form);
+        QImage image;
+        try {
+            image = form->grabImage();
+        } catch (const std::exception& e) {
+            QFAIL((e.what() + std::string(" ") + fm->lastError().message).c_str());
+        }
+        struct Pixel {
+            int x, y;
+            QColor colour;
+        };
+        for (const Pixel& p : {Pixel{10, 10, Qt::red}, Pixel{49, 39, Qt::red}, Pixel{50, 39, Qt::white},
+                               Pixel{5, 5, Qt::white}, Pixel{30, 60, Qt::blue}, Pixel{30, 70, Qt::white}})
+            QVERIFY2(QColor(image.pixel(p.x, p.y)) == p.colour, qPrintable(QString("%1,%2").arg(p.x).arg(p.y)));
+        // Outside the paint event the canvas keeps its settings but does not draw.
+        QVERIFY(errorOf("program P; uses Unit7; var F: TForm7; begin F := TForm7.Create(nil); "
+                        "F.Canvas.Brush.Color := 32768; try F.Canvas.FillRect(Rect(0, 0, 5, 5)) finally F.Free end end.")
+                    .find("Canvas does not allow drawing") != std::string::npos);
+    }
+
+    // CreateForm makes a window of the class; Run handles events until the
+    // main window closes; HandleMessage handles what comes next.
+    void applicationMakesAndRunsWindows()
+    {
+        // A program has no Result: what it found comes back in Application.Hint.
+        auto hintAfter = [&](const std::string& program) {
+            const std::string error = errorOf(program);
+            return error == "no error" ? interpreter("begin Result := Application.Hint end")->Run().toString() : error;
+        };
+        QCOMPARE(hintAfter("program P; uses Unit1; var F: TForm1; begin Application.CreateForm(TForm1, F); "
+                           "Application.Hint := F.Edit1.Text + ' ' + F.Name end."),
+                 std::string("typed Form1"));
+        QCOMPARE(ScriptWindowCount(), 0);  // gone with its interpreter
+        QCOMPARE(interpreter("var F: TForm; begin Application.CreateForm(TForm, F); F.Name := 'Made'; "
+                             "Result := F.ClassName + IntToStr(Ord(F.Visible)) end")
+                     ->Run()
+                     .toString(),
+                 std::string("TForm0"));
+        QVERIFY(!platform::screen::find("Made"));
+        const std::string wrong = errorOf("var F: TForm; begin Application.CreateForm(TButton, F) end");
+        QVERIFY2(wrong.find("CreateForm takes a window class") != std::string::npos, wrong.c_str());
+
+        // Run shows the main window and returns once it is closed.
+        bool shownWhileRunning = false;
+        QTimer::singleShot(50, [&] {
+            auto* form = windowNamed("Form1");
+            shownWhileRunning = form && form->widget()->isVisible();
+            if (form)
+                form->close();
+        });
+        QCOMPARE(hintAfter("program P; uses Unit1; var F: TForm1; begin Application.CreateForm(TForm1, F); "
+                           "Application.Run; Application.Hint := 'after ' + IntToStr(Ord(F.Visible)) end."),
+                 std::string("after 0"));
+        QVERIFY(shownWhileRunning);
+        QVERIFY(errorOf("begin Application.Run end").find("there is no window to run") != std::string::npos);
+
+        // Each HandleMessage waits for events: the loop ends once the timer's came.
+        QTimer::singleShot(20, [&] { interpreter("begin Application.Hint := 'posted' end")->Run(); });
+        QCOMPARE(interpreter("begin Application.Hint := ''; "
+                             "while Application.Hint = '' do Application.HandleMessage; "
+                             "Result := Application.Hint end")
+                     ->Run()
+                     .toString(),
+                 std::string("posted"));
+    }
+
     void listBoxesAndRadioButtonsInAWindow()
     {
         write("Unit5.pas", "unit Unit5; interface type TForm5 = class(TForm) end; implementation end.");
@@ -615,7 +693,8 @@ private Q_SLOTS:
             {"Application.HelpContext(3)", "TApplication.HelpContext is not available on this platform: Windows help files"},
             {"Result := Screen.Cursors(1)", "TScreen.Cursors is not available on this platform: cursors are Windows cursor handles"},
             {"Result := Screen.Imes", "TScreen.Imes is not available on this platform: Windows input method"},
-            {"F.Canvas.TextOut(0, 0, 'x')", "TForm.Canvas is not available on this platform: a window is drawn by its own paint"},
+            // A window's canvas draws while the window paints, in OnPaint.
+            {"F.Canvas.TextOut(0, 0, 'x')", "Canvas does not allow drawing"},
             {"F.Button1.BeginDrag(True)", "TControl.BeginDrag is not available on this platform: dragging controls"},
             {"F.Edit1.PopupMenu := F.Button1", "no menu classes"},
             {"Result := FindControl(0)", "FindControl is not available on this platform: Windows GDI and window handles"},
@@ -624,6 +703,7 @@ private Q_SLOTS:
             {"Result := TPrintDialog.Create(F).Execute",
              "TPrintDialog.Execute is not available in this program: it has no print dialog"},
             {"Result := TPrinterSetupDialog.Create(F).Execute", "TPrinterSetupDialog.Execute is not available in this program"},
+            {"F.Print", "TCustomForm.Print is not available in this program: it has no printing"},
         };
         for (const auto& [statement, expected] : cases) {
             const std::string error = errorOf(open + statement + close);

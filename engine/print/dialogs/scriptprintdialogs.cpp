@@ -13,7 +13,11 @@
 
 #include <QRadioButton>
 
+#include <QImage>
+
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 #include <climits>
 #include <tuple>
 
@@ -118,9 +122,36 @@ bool showPrinterSetupDialog()
     return dialog.Execute();
 }
 
+// The picture at the printer's resolution (a screen pixel is 1/96 inch), from
+// the printable area's top-left corner; what lies beyond the page is cut off.
+void printImage(const QImage& image, const std::string& title)
+{
+    TKSPrinter& printer = KSPrinter();
+    if (printer.Printing())
+        throw std::runtime_error("TForm.Print: the printer is printing another document");
+    printer.SetTitle(title);
+    printer.SetFileName({});
+    if (!printer.BeginDoc())
+        throw std::runtime_error("TForm.Print: " + printer.LastError());
+    try {
+        printer.BeginPage();
+        const int width = int(std::lround(image.width() * printer.PixelsPerInchX() / 96.0));
+        const int height = int(std::lround(image.height() * printer.PixelsPerInchY() / 96.0));
+        printer.Canvas().drawImage({0, 0, width, height}, image);
+        printer.EndPage();
+    } catch (...) {
+        printer.Abort();
+        printer.EndDoc();
+        throw;
+    }
+    if (!printer.EndDoc())
+        throw std::runtime_error("TForm.Print: " + printer.LastError());
+}
+
 } // namespace
 
 void InstallScriptPrintDialogs()
 {
     platform::setScriptPrintDialogs(showPrintDialog, showPrinterSetupDialog);
+    platform::setScriptImagePrinter(printImage);
 }

@@ -1,6 +1,7 @@
-// The print dialog as scripts' TPrintDialog and TPrinterSetupDialog show it:
-// installed into the script windows' slot by programs that have both.
+// The print dialog as scripts' TPrintDialog and TPrinterSetupDialog show it,
+// and TForm.Print: installed into the script windows' slot by programs that
+// have both.
 #pragma once
 
-// Installs both (idempotent).
+// Installs them (idempotent).
 void InstallScriptPrintDialogs();
