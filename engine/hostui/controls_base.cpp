@@ -50,8 +50,13 @@ public:
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 control_->leftButtonDown_ = true;
+                if (control_->dragMode_ == 1 && watched == control_->widget_ && !dragPending()) {
+                    const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+                    control_->beginDrag(false, -1, &at);
+                }
+            }
             break;
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
@@ -138,6 +143,7 @@ int shiftStateOf(Qt::KeyboardModifiers modifiers)
 
 namespace {
 const EnumType kAlignType("TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"});
+const EnumType kDragModeType("TDragMode", {"dmManual", "dmAutomatic"});
 } // namespace
 
 const ClassInfo& Control::staticClassInfo()
@@ -150,6 +156,8 @@ const ClassInfo& Control::staticClassInfo()
         .prop("Width", &Control::width, &Control::setWidth)
         .prop("Height", &Control::height, &Control::setHeight)
         .enumeration("Align", kAlignType, &Control::align, &Control::setAlign).byDefault(0)
+        .enumeration("DragMode", kDragModeType, &Control::dragMode, &Control::setDragMode).byDefault(0)
+        .prop("DragCursor", &Control::dragCursor, &Control::setDragCursor).type("TCursor").byDefault(-12)
         .prop("Cursor", &Control::cursor, &Control::setCursor).type("TCursor").byDefault(0)
         .prop("Hint", &Control::hint, &Control::setHint)
         .prop("Color", &Control::color, &Control::setColor).type("TColor").byDefault(clBtnFace)
@@ -160,6 +168,9 @@ const ClassInfo& Control::staticClassInfo()
         .prop("ParentShowHint", &Control::parentShowHint, &Control::setParentShowHint).byDefault(false)
         .prop("Enabled", &Control::enabled, &Control::setEnabled).byDefault(true)
         .prop("Visible", &Control::visible, &Control::setVisible).byDefault(true)
+        .event("OnDragOver", "TDragOverEvent", &Control::onDragOver)
+        .event("OnDragDrop", "TDragDropEvent", &Control::onDragDrop)
+        .event("OnEndDrag", "TEndDragEvent", &Control::onEndDrag)
         .noFactory();
     return info;
 }

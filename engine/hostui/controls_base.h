@@ -73,6 +73,11 @@ void setHintHidePause(int ms);
 // also when a script changes it. Starts as the application's font.
 FontObject& desktopFont();
 
+// Objects in the arguments of drag events travel as their address; the
+// script side turns them into object values (null: nil).
+Variant eventObject(Object* object);
+Object* eventObjectOf(const Variant& value);
+
 // Alignment in the parent (TAlign).
 enum Align { alNone, alTop, alBottom, alLeft, alRight, alClient };
 // Control state and style bits (TControlState, TControlStyle).
@@ -180,6 +185,30 @@ public:
     bool desktopFont() const { return desktopFont_; }
     void setDesktopFont(bool follow);
 
+    // Dragging one control onto another within the program. BeginDrag starts
+    // it at once, or once the mouse has moved `threshold` pixels (default 5);
+    // a control with DragMode dmAutomatic starts one when pressed. The
+    // control under the mouse is asked through OnDragOver (Source, X, Y,
+    // State, var Accept; Accept starts True, a control without the handler
+    // takes nothing), the cursor shows DragCursor or crNoDrop, letting go
+    // over an accepting control fires its OnDragDrop (Source, X, Y), and the
+    // source's OnEndDrag (Target, X, Y) hears where it ended (nil: nowhere).
+    // Escape cancels. One drag at a time.
+    // `from`: where the mouse was (global), when known better than the cursor.
+    void beginDrag(bool immediate, int threshold = -1, const QPoint* from = nullptr);
+    void endDrag(bool drop);
+    bool dragging() const;
+    static Control* dragTarget();
+    static void cancelDrag();
+    static bool dragPending();
+    int dragMode() const { return dragMode_; }
+    void setDragMode(int mode) { dragMode_ = mode; }
+    int dragCursor() const { return dragCursor_; }
+    void setDragCursor(int cursor) { dragCursor_ = cursor; }
+    MethodValue onDragOver;
+    MethodValue onDragDrop;
+    MethodValue onEndDrag;
+
     // Multiplies the size (and, for children, the position) and font height
     // of this control and everything on it by multiplier/divisor.
     void scaleBy(int multiplier, int divisor);
@@ -247,6 +276,8 @@ private:
     bool aligning_ = false;
     bool leftButtonDown_ = false;
     unsigned storedState_ = 0;
+    int dragMode_ = 0;       // dmManual
+    int dragCursor_ = -12;   // crDrag
     unsigned style_ = 0;
     std::string hint_;
     mutable FontObject font_;

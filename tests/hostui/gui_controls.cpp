@@ -796,6 +796,69 @@ private Q_SLOTS:
         setHintHidePause(savedHide);
     }
 
+    // A control with DragMode dmAutomatic drags onto one that accepts it: the
+    // target is asked while the mouse moves, gets the drop, the source hears
+    // where it ended; Escape cancels, a control without OnDragOver takes nothing.
+    void controlsDragOntoEachOther()
+    {
+        Form form;
+        form.setClientWidth(300);
+        form.setClientHeight(100);
+        auto* source = new Edit(&form);
+        source->setParent(&form);
+        source->setName("Source");
+        source->setBounds(10, 10, 80, 21);
+        source->setDragMode(1);
+        auto* target = new Edit(&form);
+        target->setParent(&form);
+        target->setBounds(150, 10, 80, 21);
+        auto* refuser = new Edit(&form);
+        refuser->setParent(&form);
+        refuser->setBounds(150, 60, 80, 21);
+        std::vector<int> states;
+        std::string dropped;
+        Object* endedOn = &form;
+        target->onDragOver.code = [&](Object*, EventArgs& args) {
+            states.push_back(args[3].toInteger());
+            args[4] = Variant(args[1].toInteger() < 40);  // only its left half takes it
+        };
+        target->onDragDrop.code = [&](Object*, EventArgs& args) {
+            dropped = dynamic_cast<Control*>(eventObjectOf(args[0]))->name() + " at " + std::to_string(args[1].toInteger()) +
+                      "," + std::to_string(args[2].toInteger());
+        };
+        source->onEndDrag.code = [&](Object*, EventArgs& args) { endedOn = eventObjectOf(args[0]); };
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.widget()));
+        auto dragTo = [&](Control* over, QPoint at, bool escape = false) {
+            states.clear();
+            dropped.clear();
+            endedOn = &form;
+            QTest::mousePress(source->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+            QVERIFY(!source->dragging());  // not before the mouse moved
+            const QPoint global = over->widget()->mapToGlobal(at);
+            QTest::mouseMove(source->widget(), source->widget()->mapFromGlobal(global) - QPoint(3, 0));
+            QTest::mouseMove(source->widget(), source->widget()->mapFromGlobal(global));
+            QVERIFY(source->dragging());
+            if (escape)
+                QTest::keyClick(source->widget(), Qt::Key_Escape);
+            QTest::mouseRelease(source->widget(), Qt::LeftButton, {}, source->widget()->mapFromGlobal(global));
+            QVERIFY(!source->dragging());
+        };
+        dragTo(target, {20, 5});
+        QCOMPARE(states, (std::vector<int>{0, 2}));  // dsDragEnter, dsDragMove
+        QCOMPARE(dropped, std::string("Source at 20,5"));
+        QCOMPARE(endedOn, target);
+        dragTo(target, {60, 5});  // refused there
+        QCOMPARE(dropped, std::string());
+        QCOMPARE(endedOn, nullptr);
+        dragTo(refuser, {5, 5});
+        QCOMPARE(endedOn, nullptr);
+        dragTo(target, {20, 5}, true);  // cancelled
+        QCOMPARE(dropped, std::string());
+        QCOMPARE(endedOn, nullptr);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     void deletingAParentKeepsChildControlsSafe()
     {
         Form form;

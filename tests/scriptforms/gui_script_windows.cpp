@@ -456,6 +456,60 @@ private Q_SLOTS:
                  std::string("posted"));
     }
 
+    // Dragging between a window's controls reaches the unit's handlers with
+    // the source and target as objects; BeginDrag starts one from a script.
+    void controlsDragWithScriptHandlers()
+    {
+        write("Unit8.pas", "unit Unit8; interface type TForm8 = class(TForm) end; implementation "
+                           "procedure EditDragOver(Sender, Source: TObject; X, Y: Integer; State: TDragState; "
+                           "var Accept: Boolean); begin Accept := Source = Edit1 end; "
+                           "procedure EditDragDrop(Sender, Source: TObject; X, Y: Integer); "
+                           "begin Edit2.Text := Source.Name + ' ' + IntToStr(X) end; "
+                           "procedure EditEndDrag(Sender, Target: TObject; X, Y: Integer); "
+                           "begin if Target = nil then Caption := 'nowhere' else Caption := 'on ' + Target.Name end; end.");
+        write("Unit8.dfm", "object Form8: TForm8\n  ClientWidth = 300\n  ClientHeight = 100\n"
+                           "  object Edit1: TEdit\n    Left = 10\n    Top = 10\n    DragMode = dmAutomatic\n"
+                           "    OnEndDrag = EditEndDrag\n  end\n"
+                           "  object Edit2: TEdit\n    Left = 150\n    Top = 10\n    OnDragOver = EditDragOver\n"
+                           "    OnDragDrop = EditDragDrop\n  end\nend\n");
+        auto fm = interpreter("program P; uses Unit8; var F: TForm8; begin F := TForm8.Create(nil); F.Show end.");
+        QCOMPARE(runError(*fm), std::string());
+        TKSInterpreterForm* form = windowNamed("Form8");
+        QVERIFY(form && QTest::qWaitForWindowExposed(form->widget()));
+        auto* edit1 = dynamic_cast<platform::Edit*>(form->findComponent("Edit1"));
+        auto* edit2 = dynamic_cast<platform::Edit*>(form->findComponent("Edit2"));
+        const QPoint onEdit2 = edit1->widget()->mapFromGlobal(edit2->widget()->mapToGlobal(QPoint(12, 5)));
+        QTest::mousePress(edit1->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(edit1->widget(), onEdit2 - QPoint(4, 0));
+        QTest::mouseMove(edit1->widget(), onEdit2);
+        QTest::mouseRelease(edit1->widget(), Qt::LeftButton, {}, onEdit2);
+        QCOMPARE(edit2->text(), std::string("Edit1 12"));
+        QCOMPARE(form->caption(), std::string("on Edit2"));
+
+        // Started by the script, ended by it without a target.
+        const QPoint global = edit2->widget()->mapToGlobal(QPoint(3, 3));
+        auto started = interpreter("begin Screen.ActiveForm.Edit1.BeginDrag(True); "
+                                   "Result := IntToStr(Ord(Screen.ActiveForm.Edit1.Dragging)) end");
+        QApplication::setActiveWindow(form->widget());
+        QVERIFY(QTest::qWaitForWindowActive(form->widget()));
+        QCOMPARE(started->Run().toString(), std::string("1"));
+        QCOMPARE(interpreter("begin CancelDrag; Result := IntToStr(Ord(Screen.ActiveForm.Edit1.Dragging)) end")
+                     ->Run()
+                     .toString(),
+                 std::string("0"));
+        QCOMPARE(form->caption(), std::string("nowhere"));
+        // The control under a point of the screen.
+        const std::string at = "Point(" + std::to_string(global.x()) + ", " + std::to_string(global.y()) + ")";
+        QCOMPARE(interpreter("begin Result := FindDragTarget(" + at + ", False).Name end")->Run().toString(),
+                 std::string("Edit2"));
+        edit2->setEnabled(false);
+        QCOMPARE(interpreter("begin Result := FindDragTarget(" + at + ", False).Name + ' ' + "
+                             "FindDragTarget(" + at + ", True).Name end")->Run().toString(),
+                 std::string("Form8 Edit2"));
+        fm.reset();
+        QCOMPARE(ScriptWindowCount(), 0);
+    }
+
     void listBoxesAndRadioButtonsInAWindow()
     {
         write("Unit5.pas", "unit Unit5; interface type TForm5 = class(TForm) end; implementation end.");
@@ -695,7 +749,6 @@ private Q_SLOTS:
             {"Result := Screen.Imes", "TScreen.Imes is not available on this platform: Windows input method"},
             // A window's canvas draws while the window paints, in OnPaint.
             {"F.Canvas.TextOut(0, 0, 'x')", "Canvas does not allow drawing"},
-            {"F.Button1.BeginDrag(True)", "TControl.BeginDrag is not available on this platform: dragging controls"},
             {"F.Edit1.PopupMenu := F.Button1", "no menu classes"},
             {"Result := FindControl(0)", "FindControl is not available on this platform: Windows GDI and window handles"},
             {"Result := StringToCursor('crNothing')", "crNothing"},
