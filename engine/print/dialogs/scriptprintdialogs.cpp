@@ -73,7 +73,11 @@ bool showPrintDialog(platform::ScriptPrintChoice& choice)
 {
     TKSPrintDialogForm dialog(nullptr, KSPrinter());
     keepPrinterOnly(dialog);
+    // The page list moves up into the current page's place.
     dialog.rbdPrintCurPage->setVisible(false);
+    dialog.rbdPrintPapges->move(dialog.rbdPrintPapges->x(), dialog.rbdPrintCurPage->y());
+    dialog.edtPages->setTop(dialog.edtPages->top() - 24);
+    dialog.Label2->setTop(dialog.Label2->top() - 24);
     hide({dialog.Label5, dialog.cmbPrintAll});
     closeUp(dialog, 276);
     dialog.spnCopies->SetValue(std::max(1, choice.copies));
