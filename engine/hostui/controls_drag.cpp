@@ -1,6 +1,5 @@
-// Dragging one control onto another within the program: the drag started by
-// BeginDrag (or by the mouse on a control with DragMode dmAutomatic), the
-// targets asked under the mouse, the drop and the end.
+// Dragging one control onto another within the program: the drag's start,
+// the targets asked under the mouse, the drop and the end.
 #include "hostui/controls_base.h"
 
 #include <QApplication>

@@ -1,7 +1,5 @@
-// Scripts' print dialogs on the report print dialog: the printer box always,
-// pages and copies for TPrintDialog; what only a report print uses (scale,
-// offsets, background, colour, odd/even, current page) is hidden, since a
-// script's choice has nowhere to keep it.
+// Scripts' print dialogs on the report print dialog (what only a report's
+// print uses is hidden: a script's choice has nowhere to keep it); TForm.Print.
 #include "print/dialogs/scriptprintdialogs.h"
 
 #include "hostui/script_print_dialogs.h"

@@ -1,6 +1,5 @@
-// The print dialog as scripts' TPrintDialog and TPrinterSetupDialog show it,
-// and TForm.Print: installed into the script windows' slot by programs that
-// have both.
+// Scripts' TPrintDialog, TPrinterSetupDialog and TForm.Print, installed into
+// the slot of hostui/script_print_dialogs.h by programs that have both rooms.
 #pragma once
 
 // Installs them (idempotent).
