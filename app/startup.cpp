@@ -9,6 +9,7 @@
 #include "mainform.h"
 #include "platform/dialogs.h"
 #include "preview/report_windows_impl.h"
+#include "print/dialogs/scriptprintdialogs.h"
 #include "scriptforms/scriptforms.h"
 
 
@@ -31,6 +32,7 @@ void StartTearvelloEngine()
     RegisterStandardExportFilters();
     InstallScriptWindows();
     InstallReportWindows();
+    InstallScriptPrintDialogs();
     // The title is the owner of message boxes; no display name is given to
     // Qt, which would add it to every window's title with a separator of its
     // own ("打印 — Tearvello" beside "预览 - Tearvello").

@@ -5,6 +5,7 @@
 #include "core/engine_init.h"
 #include "export/standard_exports.h"
 #include "hostui/controls.h"
+#include "print/dialogs/scriptprintdialogs.h"
 #include "scriptforms/scriptforms.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ void StartToolEngine()
     InitTabellomatics();
     RegisterStandardExportFilters();
     InstallScriptWindows();
+    InstallScriptPrintDialogs();  // scripts' TPrintDialog shows the print dialog
 }
 
 bool RunsHere(const ToolCommand&, int, char**)

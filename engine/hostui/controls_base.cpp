@@ -7,8 +7,13 @@
 #include "hostui/controls_form.h"
 #include "platform/qtext.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 
 #include <algorithm>
@@ -41,6 +46,30 @@ public:
         if (!control_)
             return false;
         if (event->type() == QEvent::KeyPress && control_->previewKey(watched, static_cast<QKeyEvent*>(event)))
+            return true;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                control_->leftButtonDown_ = true;
+                if (control_->dragMode_ == 1 && watched == control_->widget_ && !dragPending()) {
+                    const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+                    control_->beginDrag(false, -1, &at);
+                }
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                control_->leftButtonDown_ = false;
+            break;
+        case QEvent::Resize:
+            if (watched == control_->clientWidget())
+                control_->realign();
+            break;
+        default:
+            break;
+        }
+        if (control_->hintEvent(event))
             return true;
         return control_->widgetEvent(event);
     }
@@ -112,6 +141,11 @@ int shiftStateOf(Qt::KeyboardModifiers modifiers)
 
 // --- Control ---------------------------------------------------------------
 
+namespace {
+const EnumType kAlignType("TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"});
+const EnumType kDragModeType("TDragMode", {"dmManual", "dmAutomatic"});
+} // namespace
+
 const ClassInfo& Control::staticClassInfo()
 {
     static const ClassInfo info = ClassInfo::define<Control>("TControl", &Component::staticClassInfo())
@@ -121,6 +155,9 @@ const ClassInfo& Control::staticClassInfo()
         .prop("Top", &Control::top, &Control::setTop)
         .prop("Width", &Control::width, &Control::setWidth)
         .prop("Height", &Control::height, &Control::setHeight)
+        .enumeration("Align", kAlignType, &Control::align, &Control::setAlign).byDefault(0)
+        .enumeration("DragMode", kDragModeType, &Control::dragMode, &Control::setDragMode).byDefault(0)
+        .prop("DragCursor", &Control::dragCursor, &Control::setDragCursor).type("TCursor").byDefault(-12)
         .prop("Cursor", &Control::cursor, &Control::setCursor).type("TCursor").byDefault(0)
         .prop("Hint", &Control::hint, &Control::setHint)
         .prop("Color", &Control::color, &Control::setColor).type("TColor").byDefault(clBtnFace)
@@ -131,6 +168,9 @@ const ClassInfo& Control::staticClassInfo()
         .prop("ParentShowHint", &Control::parentShowHint, &Control::setParentShowHint).byDefault(false)
         .prop("Enabled", &Control::enabled, &Control::setEnabled).byDefault(true)
         .prop("Visible", &Control::visible, &Control::setVisible).byDefault(true)
+        .event("OnDragOver", "TDragOverEvent", &Control::onDragOver)
+        .event("OnDragDrop", "TDragDropEvent", &Control::onDragDrop)
+        .event("OnEndDrag", "TEndDragEvent", &Control::onEndDrag)
         .noFactory();
     return info;
 }
@@ -141,10 +181,13 @@ Control::Control(Component* owner, QWidget* widget, Color defaultColor)
     filter_ = new EventFilter(this, widget);
     widget->installEventFilter(filter_);
     widget->setProperty(kControlWidget, QVariant::fromValue(static_cast<void*>(this)));
+    style_ = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
     font_.onChange = [this] {
         fontAssigned_ = true;
-        if (!inheriting_)
+        if (!inheriting_) {
             parentFont_ = false;
+            desktopFont_ = false;
+        }
         applyFont();
     };
 }
@@ -154,8 +197,11 @@ Control::~Control()
     for (Control* child : controls_)
         child->parent_ = nullptr;
     controls_.clear();
-    if (parent_)
+    if (parent_) {
         std::erase(parent_->controls_, this);
+        if (align_ != alNone && visible_)
+            parent_->realign();
+    }
     if (widget_) {
         filter_->detach();
         widget_->disconnect();
@@ -171,11 +217,14 @@ void Control::setParent(Control* parent)
         if (p == this)
             throw ComponentError("A control cannot be its own parent");
     }
+    Control* previous = parent_;
     if (parent_)
         std::erase(parent_->controls_, this);
     parent_ = parent;
     if (parent_)
         parent_->controls_.push_back(this);
+    if (previous && align_ != alNone)
+        previous->realign();
     if (!widget_)
         return;
     widget_->setParent(parent_ ? parent_->clientWidget() : nullptr);
@@ -183,6 +232,7 @@ void Control::setParent(Control* parent)
     inheritFromParent();
     if (parent_)
         widget_->setVisible(visible_);
+    realignParent();
 }
 
 void Control::setParentComponent(Component* parent)
@@ -198,6 +248,8 @@ void Control::setBounds(int left, int top, int width, int height)
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     applyGeometry();
+    realign();
+    realignParent();
 }
 
 void Control::applyGeometry()
@@ -208,9 +260,12 @@ void Control::applyGeometry()
 
 void Control::setVisible(bool visible)
 {
+    const bool changed = visible_ != visible;
     visible_ = visible;
     if (widget_ && (parent_ || !visible))
         widget_->setVisible(visible);
+    if (changed)
+        realignParent();
 }
 
 bool Control::enabled() const
@@ -237,7 +292,55 @@ void Control::setHint(const std::string& hint)
 
 namespace {
 bool hintsShown = true;
+int pauseMs = 500;
+int hidePauseMs = 2500;
+// The control waiting for its hint to show (one at a time: the mouse is on one).
+QPointer<QWidget> hintWaiting;
+QTimer* hintTimer()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(qApp);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            if (hintWaiting && !hintWaiting->toolTip().isEmpty() && hintWaiting->isVisible())
+                QToolTip::showText(QCursor::pos(), hintWaiting->toolTip(), hintWaiting, QRect(), hidePauseMs);
+        });
+    }
+    return timer;
+}
 } // namespace
+
+int hintPause() { return pauseMs; }
+int hintHidePause() { return hidePauseMs; }
+void setHintPause(int ms) { pauseMs = std::max(ms, 0); }
+void setHintHidePause(int ms) { hidePauseMs = std::max(ms, 0); }
+
+// Qt's own tooltip (after its fixed delay, for its own time) is replaced by
+// one after HintPause, shown for HintHidePause; leaving or pressing ends it.
+bool Control::hintEvent(QEvent* event)
+{
+    if (!widget_ || widget_->toolTip().isEmpty())
+        return false;
+    switch (event->type()) {
+    case QEvent::Enter:
+        hintWaiting = widget_;
+        hintTimer()->start(pauseMs);
+        return false;
+    case QEvent::Leave:
+    case QEvent::MouseButtonPress:
+        if (hintWaiting == widget_) {
+            hintTimer()->stop();
+            hintWaiting = nullptr;
+        }
+        QToolTip::hideText();
+        return false;
+    case QEvent::ToolTip:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool applicationShowsHints()
 {
@@ -437,6 +540,154 @@ bool Control::previewKey(QObject* watched, QKeyEvent* event)
 void Control::fire(const MethodValue& handler, EventArgs args)
 {
     handler(this, args);
+}
+
+// --- Desktop font ------------------------------------------------------------
+
+FontObject& desktopFont()
+{
+    static FontObject* font = [] {
+        auto* f = new FontObject;
+        const QFont app = QGuiApplication::font();
+        Font initial = f->font();
+        initial.setName(fromQString(app.family()));
+        if (app.pointSize() > 0)
+            initial.setSize(app.pointSize());
+        f->setFont(initial);
+        f->onChange = [] {
+            for (Component* c : screen::components()) {
+                std::vector<Control*> pending;
+                if (auto* control = dynamic_cast<Control*>(c))
+                    pending.push_back(control);
+                while (!pending.empty()) {
+                    Control* control = pending.back();
+                    pending.pop_back();
+                    if (control->desktopFont_)
+                        control->takeDesktopFont();
+                    pending.insert(pending.end(), control->controls_.begin(), control->controls_.end());
+                }
+            }
+        };
+        return f;
+    }();
+    return *font;
+}
+
+void Control::setDesktopFont(bool follow)
+{
+    desktopFont_ = follow;
+    if (follow) {
+        parentFont_ = false;
+        takeDesktopFont();
+    }
+}
+
+void Control::takeDesktopFont()
+{
+    inheriting_ = true;
+    try {
+        font_.setFont(platform::desktopFont().font());
+    } catch (...) {
+        inheriting_ = false;
+        throw;
+    }
+    inheriting_ = false;
+}
+
+// --- Alignment ---------------------------------------------------------------
+
+void Control::setAlign(int align)
+{
+    if (align < alNone || align > alClient)
+        throw ComponentError("Invalid Align value " + std::to_string(align));
+    align_ = align;
+    realignParent();
+}
+
+void Control::realignParent()
+{
+    if (parent_ && align_ != alNone)
+        parent_->realign(this);
+}
+
+void Control::enableAlign()
+{
+    if (alignDisabled_ > 0 && --alignDisabled_ == 0 && alignmentNeeded_)
+        realign();
+}
+
+QSize Control::clientSize() const
+{
+    const QWidget* client = clientWidget();
+    return client ? client->size() : QSize(width(), height());
+}
+
+void Control::realign(const Control* changed)
+{
+    if (aligning_)
+        return;  // the children's own moves below
+    if (alignDisabled_ > 0) {
+        alignmentNeeded_ = true;
+        return;
+    }
+    alignmentNeeded_ = false;
+    if (std::none_of(controls_.begin(), controls_.end(), [](const Control* c) { return c->align_ != alNone; }))
+        return;
+    aligning_ = true;
+    const QSize size = clientSize();
+    int left = 0, top = 0, right = size.width(), bottom = size.height();
+    for (int side : {alTop, alBottom, alLeft, alRight, alClient}) {
+        std::vector<Control*> placed;
+        for (Control* c : controls_)
+            if (c->align_ == side && c->visible_)
+                placed.push_back(c);
+        // Nearer the side first: the order the user sees stays as it was.
+        auto edge = [side](const Control* c) {
+            switch (side) {
+            case alTop: return c->top_;
+            case alBottom: return -(c->top_ + c->height());
+            case alLeft: return c->left_;
+            case alRight: return -(c->left_ + c->width());
+            default: return 0;
+            }
+        };
+        std::stable_sort(placed.begin(), placed.end(), [&](const Control* a, const Control* b) {
+            return edge(a) < edge(b) || (edge(a) == edge(b) && a == changed && b != changed);
+        });
+        for (Control* c : placed) {
+            const int w = c->width(), h = c->height();
+            switch (side) {
+            case alTop: c->setBounds(left, top, right - left, h); top += h; break;
+            case alBottom: c->setBounds(left, bottom - h, right - left, h); bottom -= h; break;
+            case alLeft: c->setBounds(left, top, w, bottom - top); left += w; break;
+            case alRight: c->setBounds(right - w, top, w, bottom - top); right -= w; break;
+            default: c->setBounds(left, top, right - left, bottom - top); break;
+            }
+        }
+    }
+    aligning_ = false;
+}
+
+// --- State and style ---------------------------------------------------------
+
+unsigned Control::controlState() const
+{
+    unsigned state = storedState_ & ~(csLButtonDown | csReadingState | csAlignmentNeeded | csCreating);
+    if (leftButtonDown_)
+        state |= csLButtonDown;
+    if (isLoading())
+        state |= csReadingState | csCreating;
+    if (alignmentNeeded_)
+        state |= csAlignmentNeeded;
+    return state;
+}
+
+void Control::setControlStyle(unsigned style)
+{
+    const bool opaqueChanged = (style ^ style_) & csOpaque;
+    style_ = style;
+    if (widget_ && opaqueChanged)
+        widget_->setAutoFillBackground(style & csOpaque);
 }
 
 // --- WinControl ------------------------------------------------------------

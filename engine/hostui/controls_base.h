@@ -62,6 +62,35 @@ class Control;
 // Application.ShowHint: off, no control shows its hint (each keeps its ShowHint).
 bool applicationShowsHints();
 void setApplicationShowsHints(bool show);
+// Application.HintPause / HintHidePause, milliseconds: how long the mouse
+// rests on a control before its hint shows, and how long the hint stays.
+int hintPause();
+int hintHidePause();
+void setHintPause(int ms);
+void setHintHidePause(int ms);
+
+// The desktop's font (Screen.IconFont): controls with DesktopFont follow it,
+// also when a script changes it. Starts as the application's font.
+FontObject& desktopFont();
+
+// Objects in the arguments of drag events travel as their address; the
+// script side turns them into object values (null: nil).
+Variant eventObject(Object* object);
+Object* eventObjectOf(const Variant& value);
+
+// Alignment in the parent (TAlign).
+enum Align { alNone, alTop, alBottom, alLeft, alRight, alClient };
+// Control state and style bits (TControlState, TControlStyle).
+inline constexpr unsigned csLButtonDown = 1u << 0;
+inline constexpr unsigned csReadingState = 1u << 3;
+inline constexpr unsigned csAlignmentNeeded = 1u << 4;
+inline constexpr unsigned csCreating = 1u << 6;
+inline constexpr unsigned csAcceptsControls = 1u << 0;
+inline constexpr unsigned csCaptureMouse = 1u << 1;
+inline constexpr unsigned csClickEvents = 1u << 3;
+inline constexpr unsigned csSetCaption = 1u << 5;
+inline constexpr unsigned csOpaque = 1u << 6;
+inline constexpr unsigned csDoubleClicks = 1u << 7;
 
 // The control a widget belongs to (its own widget or an inner part of it);
 // null for a widget of no control.
@@ -125,6 +154,61 @@ public:
     bool parentShowHint() const { return parentShowHint_; }
     void setParentShowHint(bool inherit);
 
+    // Alignment: an aligned control takes a side (or the rest) of its
+    // parent's client area, in the order top, bottom, left, right, client;
+    // among one side's controls the one nearer that side goes first. The
+    // parent lays its aligned children out again whenever it is resized, one
+    // of them is shown, hidden or resized, or a child joins or leaves.
+    int align() const { return align_; }
+    void setAlign(int align);
+    // DisableAlign/EnableAlign nest; while disabled a layout is only noted
+    // (csAlignmentNeeded) and done by the last EnableAlign.
+    void disableAlign() { ++alignDisabled_; }
+    void enableAlign();
+    // `changed`: the child whose move asked for the layout; it goes first
+    // among its side's controls at the same distance from that side.
+    void realign(const Control* changed = nullptr);
+    // The area children are laid out in: the client widget's size.
+    QSize clientSize() const;
+
+    // ControlState: the live bits (left button held on the control, being
+    // read from form text, a layout pending) over the ones a script stored.
+    unsigned controlState() const;
+    void setControlState(unsigned state) { storedState_ = state; }
+    // ControlStyle: the class's style until a script sets one; csOpaque
+    // fills the background with Color.
+    unsigned controlStyle() const { return style_; }
+    void setControlStyle(unsigned style);
+
+    // DesktopFont: the font is the desktop font and follows it; giving the
+    // control a font of its own clears the flag.
+    bool desktopFont() const { return desktopFont_; }
+    void setDesktopFont(bool follow);
+
+    // Dragging one control onto another within the program. BeginDrag starts
+    // it at once, or once the mouse has moved `threshold` pixels (default 5);
+    // a control with DragMode dmAutomatic starts one when pressed. The
+    // control under the mouse is asked through OnDragOver (Source, X, Y,
+    // State, var Accept; Accept starts True, a control without the handler
+    // takes nothing), the cursor shows DragCursor or crNoDrop, letting go
+    // over an accepting control fires its OnDragDrop (Source, X, Y), and the
+    // source's OnEndDrag (Target, X, Y) hears where it ended (nil: nowhere).
+    // Escape cancels. One drag at a time.
+    // `from`: where the mouse was (global), when known better than the cursor.
+    void beginDrag(bool immediate, int threshold = -1, const QPoint* from = nullptr);
+    void endDrag(bool drop);
+    bool dragging() const;
+    static Control* dragTarget();
+    static void cancelDrag();
+    static bool dragPending();
+    int dragMode() const { return dragMode_; }
+    void setDragMode(int mode) { dragMode_ = mode; }
+    int dragCursor() const { return dragCursor_; }
+    void setDragCursor(int cursor) { dragCursor_ = cursor; }
+    MethodValue onDragOver;
+    MethodValue onDragDrop;
+    MethodValue onEndDrag;
+
     // Multiplies the size (and, for children, the position) and font height
     // of this control and everything on it by multiplier/divisor.
     void scaleBy(int multiplier, int divisor);
@@ -162,6 +246,11 @@ private:
     friend void setApplicationShowsHints(bool show);
     void applyHint();
     void inheritFromParent();
+    void takeDesktopFont();
+    friend FontObject& desktopFont();
+    void realignParent();
+    // The hint after HintPause, shown for HintHidePause.
+    bool hintEvent(QEvent* event);
     void scaleChildren(int multiplier, int divisor);
     void scaleFont(int multiplier, int divisor);
     // Form-level key preview: true when the form's handler took the key.
@@ -179,7 +268,17 @@ private:
     bool parentColor_ = false;
     bool showHint_ = true;
     bool parentShowHint_ = false;
-    bool inheriting_ = false;  // the font changes because the parent's did
+    bool inheriting_ = false;  // the font changes because the parent's (or the desktop's) did
+    bool desktopFont_ = false;
+    int align_ = alNone;
+    int alignDisabled_ = 0;
+    bool alignmentNeeded_ = false;
+    bool aligning_ = false;
+    bool leftButtonDown_ = false;
+    unsigned storedState_ = 0;
+    int dragMode_ = 0;       // dmManual
+    int dragCursor_ = -12;   // crDrag
+    unsigned style_ = 0;
     std::string hint_;
     mutable FontObject font_;
 };

@@ -2,6 +2,7 @@
 // screen, window decorations, default and cancel buttons, and tab order.
 #include "hostui/controls_form.h"
 
+#include "graphics/painter_canvas.h"
 #include "hostui/controls_std.h"
 #include "platform/qtext.h"
 
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <exception>
 
 namespace platform {
 
@@ -81,7 +83,8 @@ const ClassInfo& Form::staticClassInfo()
         .event("OnClose", "TCloseEvent", &Form::onClose)
         .event("OnCreate", "TNotifyEvent", &Form::onCreate)
         .event("OnKeyDown", "TKeyEvent", &Form::onKeyDown)
-        .event("OnShow", "TNotifyEvent", &Form::onShow);
+        .event("OnShow", "TNotifyEvent", &Form::onShow)
+        .event("OnPaint", "TNotifyEvent", &Form::onPaint);
     return info;
 }
 
@@ -90,6 +93,7 @@ Form::Form(Component* owner) : WinControl(owner, new QWidget, clBtnFace, false)
     setVisible(false);
     applyWindowFlags();
     setBounds(0, 0, 320, 240);
+    setControlStyle(controlStyle() | csAcceptsControls);
     screen::add(this);
 }
 
@@ -141,18 +145,21 @@ void Form::setBounds(int left, int top, int width, int height)
     clientWidth_ = std::max(width - 2 * frameWidth(), 0);
     clientHeight_ = std::max(height - 2 * frameWidth() - captionHeight(), 0);
     applyGeometry();
+    realign();
 }
 
 void Form::setClientWidth(int width)
 {
     clientWidth_ = std::max(width, 0);
     applyGeometry();
+    realign();
 }
 
 void Form::setClientHeight(int height)
 {
     clientHeight_ = std::max(height, 0);
     applyGeometry();
+    realign();
 }
 
 void Form::applyGeometry()
@@ -318,6 +325,10 @@ bool Form::widgetEvent(QEvent* event)
         return false;
     case QEvent::Close:
         return handleClose(event);
+    case QEvent::Paint:
+        if (onPaint && !painting_)
+            paint();
+        return false;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         // With KeyPreview a key from a focused control was previewed already.
@@ -329,6 +340,41 @@ bool Form::widgetEvent(QEvent* event)
     }
     default:
         return false;
+    }
+}
+
+CanvasObject* Form::canvas() const
+{
+    if (!canvas_)
+        canvas_ = std::make_unique<CanvasObject>();
+    return canvas_.get();
+}
+
+// OnPaint with the canvas on the window; the window's own background is
+// painted already, its controls paint afterwards.
+void Form::paint()
+{
+    PainterCanvas surface(*widget());
+    CanvasObject* c = canvas();
+    c->attach(&surface);
+    painting_ = true;
+    struct Detach {
+        CanvasObject* canvas;
+        bool& painting;
+        ~Detach()
+        {
+            canvas->attach(nullptr);
+            painting = false;
+        }
+    } detach{c, painting_};
+    try {
+        fire(onPaint);
+    } catch (...) {
+        // An error must not cross the paint system half-way through a paint:
+        // it reaches whoever runs the event loop next, as the errors of other
+        // handlers do, and the handler is dropped (each repaint would raise it again).
+        onPaint = {};
+        QTimer::singleShot(0, widget(), [error = std::current_exception()] { std::rethrow_exception(error); });
     }
 }
 

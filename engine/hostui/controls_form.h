@@ -4,6 +4,8 @@
 
 #include "hostui/controls_base.h"
 
+#include <memory>
+
 class QEventLoop;
 
 namespace platform {
@@ -89,10 +91,18 @@ public:
     // Fires OnCreate once the stored form has been read.
     void loaded() override;
 
+    // The window's canvas: while OnPaint runs it draws on the window (under
+    // the controls); at any other time it only keeps its pen, brush and font,
+    // since a window shows what its paint events draw. Asking for a repaint
+    // (Invalidate, Repaint) runs OnPaint again.
+    CanvasObject* canvas() const;
+    bool painting() const { return painting_; }
+
     MethodValue onCreate;
     MethodValue onShow;
     MethodValue onClose;
     MethodValue onKeyDown;
+    MethodValue onPaint;
 
 protected:
     bool widgetEvent(QEvent* event) override;
@@ -105,6 +115,7 @@ private:
     bool handleKey(QKeyEvent* event);
     bool fireKeyDown(QKeyEvent* event);
     bool handleClose(QEvent* event);
+    void paint();
 
     int clientWidth_ = 0;
     int clientHeight_ = 0;
@@ -115,6 +126,8 @@ private:
     bool keyPreview_ = false;
     QEventLoop* loop_ = nullptr;
     bool* destroyedFlag_ = nullptr;  // set while showModal runs
+    mutable std::unique_ptr<CanvasObject> canvas_;
+    bool painting_ = false;
 };
 
 } // namespace platform

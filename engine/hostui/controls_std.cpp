@@ -225,6 +225,7 @@ const ClassInfo& GroupBox::staticClassInfo()
 GroupBox::GroupBox(Component* owner) : WinControl(owner, new QGroupBox, clBtnFace, false)
 {
     setBounds(0, 0, 185, 105);
+    setControlStyle(controlStyle() | csAcceptsControls);
 }
 
 QGroupBox* GroupBox::box() const { return static_cast<QGroupBox*>(widget()); }

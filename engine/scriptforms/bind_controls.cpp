@@ -40,6 +40,8 @@ template <class T> void ownedConstructor(ClassBinder& b)
     });
 }
 
+unsigned setOf(const Variant& v) { return isSetValue(v) ? setMaskOf(v) : unsigned(v.toInteger()); }
+
 QWidget& widgetOf(TKSInterpreterArgs& a)
 {
     QWidget* widget = self<Control>(a).widget();
@@ -103,12 +105,17 @@ void registerControlMethods(ClassBinder& b)
     b.get("GetTextLen", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(controlText(a).size())); });
     b.get("SetTextBuf", 1, [](Variant&, TKSInterpreterArgs& a) { setControlText(a, a.arg(0)); });
     windowsOnly(b, "GetTextBuf", 2, "it fills a character buffer, which scripts do not have; read Text");
-    // Dragging controls is not provided: no drag ever starts, so ending one and
-    // asking whether one runs have their exact answers.
-    windowsOnly(b, "BeginDrag", 1, "dragging controls is not provided by this program's controls");
-    b.get("EndDrag", 1, [](Variant&, TKSInterpreterArgs&) {});
-    b.get("DragDrop", 3, [](Variant&, TKSInterpreterArgs&) {});  // no control has an OnDragDrop
-    b.get("Dragging", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(false); });
+    // Dragging between the program's controls (Control::beginDrag).
+    b.get("BeginDrag", 1, [](Variant&, TKSInterpreterArgs& a) { self<Control>(a).beginDrag(boolean(a, 0)); });
+    b.get("EndDrag", 1, [](Variant&, TKSInterpreterArgs& a) { self<Control>(a).endDrag(boolean(a, 0)); });
+    // DragDrop(Source, X, Y): the control's OnDragDrop, as a drop there calls it.
+    b.get("DragDrop", 3, [](Variant&, TKSInterpreterArgs& a) {
+        Control& target = self<Control>(a);
+        platform::EventArgs args{platform::eventObject(objectArg<platform::Object>(a, 0, true)), Variant(integer(a, 1)),
+                                 Variant(integer(a, 2))};
+        target.onDragDrop(&target, args);
+    });
+    b.get("Dragging", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<Control>(a).dragging()); });
     windowsOnly(b, "Perform", 3, kMessages);
 }
 
@@ -157,15 +164,18 @@ void registerControlProperties(ClassBinder& b)
         const QPoint g = widgetOf(a).mapToGlobal(QPoint(0, 0));
         v = makePointRecord({g.x(), g.y()});
     });
-    b.standIn("Align", 0, Variant(0), true);  // alNone
-    b.standIn("ControlState", 0, Variant(0), true);
-    b.standIn("ControlStyle", 0, Variant(0), true);
+    b.published("Align");
+    b.get("ControlState", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeSetValue(self<Control>(a).controlState()); });
+    b.set("ControlState", [](Variant& v, TKSInterpreterArgs& a) { self<Control>(a).setControlState(setOf(v)); });
+    b.get("ControlStyle", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeSetValue(self<Control>(a).controlStyle()); });
+    b.set("ControlStyle", [](Variant& v, TKSInterpreterArgs& a) { self<Control>(a).setControlStyle(setOf(v)); });
     for (const char* name : {"ShowHint", "ParentShowHint", "ParentColor", "ParentFont"})
         b.published(name);
     windowsOnly(b, "WindowProc", 0, kMessages, true);
-    b.standIn("DesktopFont", 0, Variant(false), true);
-    b.standIn("DragCursor", 0, Variant(-12), true);  // crDrag
-    b.standIn("DragMode", 0, Variant(0), true);      // dmManual
+    b.get("DesktopFont", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<Control>(a).desktopFont()); });
+    b.set("DesktopFont", [](Variant& v, TKSInterpreterArgs& a) { self<Control>(a).setDesktopFont(v.toBool()); });
+    b.published("DragCursor");
+    b.published("DragMode");
     b.standIn("IsControl", 0, Variant(false), true);
     // MouseCapture: the control's window takes every mouse event until released.
     b.get("MouseCapture", 0, [](Variant& v, TKSInterpreterArgs& a) {
@@ -222,8 +232,14 @@ void registerWinControl(TKSInterpreterAdapter& r)
     });
     b.get("HandleAllocated", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<WinControl>(a).widget() != nullptr); });
     b.noOp("HandleNeeded", 0);
-    for (const char* name : {"DisableAlign", "EnableAlign", "Realign", "UpdateControlState"})
-        b.noOp(name, 0);
+    b.get("DisableAlign", 0, [](Variant&, TKSInterpreterArgs& a) { self<WinControl>(a).disableAlign(); });
+    b.get("EnableAlign", 0, [](Variant&, TKSInterpreterArgs& a) { self<WinControl>(a).enableAlign(); });
+    b.get("Realign", 0, [](Variant&, TKSInterpreterArgs& a) { self<WinControl>(a).realign(); });
+    // Showing follows the widgets by itself here; what is left is the layout and a repaint.
+    b.get("UpdateControlState", 0, [](Variant&, TKSInterpreterArgs& a) {
+        self<WinControl>(a).realign();
+        widgetOf(a).update();
+    });
     b.get("TabOrder", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<WinControl>(a).tabOrder()); });
     b.set("TabOrder", [](Variant& v, TKSInterpreterArgs& a) { self<WinControl>(a).setTabOrder(v.toInteger()); });
     b.get("TabStop", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<WinControl>(a).tabStop()); });
@@ -283,6 +299,18 @@ void registerWinControl(TKSInterpreterAdapter& r)
     b.get("ScrollBy", 2, [](Variant&, TKSInterpreterArgs& a) { widgetOf(a).scroll(integer(a, 0), integer(a, 1)); });
 }
 
+// The drag events' first argument (Source or Target) comes as an address
+// (platform::eventObject) and goes to the routine as an object.
+void dragEventHandler(TKSInterpreterEvent& event, platform::Object* sender, platform::EventArgs& args)
+{
+    platform::EventArgs passed = args;
+    if (!passed.empty())
+        passed[0] = makeObjectValue(platform::eventObjectOf(args[0]));
+    TKSInterpreterEvent::standardHandler(event, sender, passed);
+    for (std::size_t i = 1; i < args.size() && i < passed.size(); ++i)
+        args[i] = passed[i];
+}
+
 void registerControlsConstants(TKSInterpreterAdapter& r)
 {
     ordinals(r, kControls, {"dmDragEnter", "dmDragLeave", "dmDragMove", "dmDragDrop", "dmDragCancel", "dmFindTarget"});
@@ -317,10 +345,18 @@ void registerControlsFunctions(TKSInterpreterAdapter& r)
         const std::size_t bar = hint.find('|');
         v = Variant(bar == std::string::npos ? hint : hint.substr(bar + 1));
     });
-    // No drag-object class exists and no drag starts (BeginDrag is refused):
-    // False and nothing to cancel are the exact answers.
+    // A drag's source is the control itself: no drag-object classes exist.
     function(r, kControls, "IsDragObject", 1, [](Variant& v, TKSInterpreterArgs&) { v = Variant(false); });
-    function(r, kControls, "CancelDrag", 0, [](Variant&, TKSInterpreterArgs&) {});
+    function(r, kControls, "CancelDrag", 0, [](Variant&, TKSInterpreterArgs&) { Control::cancelDrag(); });
+    // FindDragTarget(Pos, AllowDisabled): the control under a point of the
+    // screen, or its nearest enabled parent unless disabled ones are allowed.
+    function(r, kControls, "FindDragTarget", 2, [](Variant& v, TKSInterpreterArgs& a) {
+        const platform::Point p = pointOf(a.arg(0));
+        Control* control = platform::controlOfWidget(QApplication::widgetAt(p.x, p.y));
+        while (control && !boolean(a, 1) && !control->enabled())
+            control = control->parent();
+        v = makeObjectValue(control);
+    });
     // The control whose window holds the mouse (a button while pressed).
     function(r, kControls, "GetCaptureControl", 0, [](Variant& v, TKSInterpreterArgs&) {
         v = makeObjectValue(platform::controlOfWidget(QWidget::mouseGrabber()));
@@ -354,9 +390,20 @@ void registerControlsFunctions(TKSInterpreterAdapter& r)
         v = Variant(number);
     });
     windowsOnlyFunction(r, kControls, "FindControl", 1, kWindowHandles);
-    windowsOnlyFunction(r, kControls, "FindDragTarget", 2, "dragging controls is not provided by this program's controls");
-    for (const char* name : {"CursorToIdent", "IdentToCursor"})
-        unavailableFunction(r, kControls, name, 2);
+    // CursorToIdent(Cursor, var Ident) and IdentToCursor(Ident, var Cursor):
+    // True with the var argument set when the code or name is a cursor constant.
+    function(r, kControls, "CursorToIdent", 2, [](Variant& v, TKSInterpreterArgs& a) {
+        const std::optional<std::string> name = platform::integerConstantName("TCursor", integer(a, 0));
+        if (name)
+            setVar(a, 1, Variant(*name));
+        v = Variant(name.has_value());
+    }, {3, kstype::VarParam | 256});
+    function(r, kControls, "IdentToCursor", 2, [](Variant& v, TKSInterpreterArgs& a) {
+        const std::optional<int> cursor = platform::integerConstant("TCursor", text(a, 0));
+        if (cursor)
+            setVar(a, 1, Variant(*cursor));
+        v = Variant(cursor.has_value());
+    }, {256, kstype::VarParam | 3});
     windowsOnlyFunction(r, kControls, "InitWndProc", 4, kMessages);
     windowsOnlyFunction(r, kControls, "SendAppMessage", 3, kMessages);
     windowsOnlyFunction(r, kControls, "MoveWindowOrg", 3, "it moves the origin of a device context, a Windows handle");
@@ -572,9 +619,10 @@ void registerControlsBindings(TKSInterpreterAdapter& registry)
     registerControlsConstants(registry);
     registerControlsFunctions(registry);
     // Key and mouse events pass their arguments in declaration order.
-    for (const char* type : {"TMouseEvent", "TMouseMoveEvent", "TKeyEvent", "TKeyPressEvent", "TDragOverEvent",
-                             "TDragDropEvent", "TStartDragEvent", "TEndDragEvent"})
+    for (const char* type : {"TMouseEvent", "TMouseMoveEvent", "TKeyEvent", "TKeyPressEvent", "TStartDragEvent"})
         registry.RegisterEventHandler(kControls, type, TKSInterpreterEvent::standardHandler);
+    for (const char* type : {"TDragOverEvent", "TDragDropEvent", "TEndDragEvent"})
+        registry.RegisterEventHandler(kControls, type, dragEventHandler);
 }
 
 void registerStdCtrlsBindings(TKSInterpreterAdapter& registry)

@@ -8,12 +8,16 @@
 #include "objectmodel/reflection_strings.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/qtext.h"
 #include "scriptforms/common_dialog.h"
 #include "scriptforms/windows_only.h"
 #include "scriptlib/bind_util.h"
 #include "widgets/filedialog.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QEvent>
+#include <QFileDialog>
 
 #include <charconv>
 
@@ -35,6 +39,32 @@ constexpr unsigned kOverwritePrompt = 1u << 1;
 constexpr unsigned kAllowMultiSelect = 1u << 6;
 constexpr unsigned kFileMustExist = 1u << 9;
 
+// While a script's file dialog runs, gives the file dialog that shows the
+// folders of HistoryList as its history (the "look in" box lists them).
+class HistoryFeeder : public QObject {
+public:
+    explicit HistoryFeeder(const platform::StringList& history)
+    {
+        for (const std::string& folder : history.lines())
+            history_ << platform::toQString(folder);
+        qApp->installEventFilter(this);
+    }
+    ~HistoryFeeder() override { qApp->removeEventFilter(this); }
+    HistoryFeeder(const HistoryFeeder&) = delete;
+    HistoryFeeder& operator=(const HistoryFeeder&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched))
+                dialog->setHistory(history_);
+        return false;
+    }
+
+private:
+    QStringList history_;
+};
+
 class OpenDialogObject : public CommonDialogObject {
 public:
     TK_CLASS_INFO
@@ -51,7 +81,11 @@ public:
         dialog.MultiSelect = options & kAllowMultiSelect;
         dialog.FileMustExist = options & kFileMustExist;
         dialog.OverwritePrompt = options & kOverwritePrompt;
-        const bool chosen = dialog.Execute();
+        bool chosen = false;
+        {
+            HistoryFeeder feeder(history);
+            chosen = dialog.Execute();
+        }
         if (chosen) {
             dialog.FileName = withDefaultExt(dialog.FileName);
             std::vector<std::string> chosenFiles = dialog.Files.empty() ? std::vector<std::string>{dialog.FileName}
@@ -75,6 +109,7 @@ public:
     std::string defaultExt;
     unsigned options = 0;
     platform::StringList files;
+    platform::StringList history;
 };
 
 class SaveDialogObject : public OpenDialogObject {
@@ -177,7 +212,15 @@ void registerFileDialogs(TKSInterpreterAdapter& r)
     });
     open.get("Files", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeObjectValue(&self<OpenDialogObject>(a).files); });
     windowsOnly(open, "FileEditStyle", 0, "it chooses a control of the Windows file dialog", true);
-    open.standIn("HistoryList", 0, makeObjectValue(nullptr), true);
+    open.get("HistoryList", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        v = makeObjectValue(&self<OpenDialogObject>(a).history);
+    });
+    open.set("HistoryList", [](Variant& v, TKSInterpreterArgs& a) {
+        auto* lines = dynamic_cast<platform::Strings*>(objectOf(v));
+        if (!lines)
+            invalidCast();
+        self<OpenDialogObject>(a).history.assign(*lines);
+    });
 
     ClassBinder save(r, SaveDialogObject::staticClassInfo());
     r.RegisterHostClass(kUnit, &save.classInfo());

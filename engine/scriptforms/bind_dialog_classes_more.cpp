@@ -3,6 +3,7 @@
 #include "scriptforms/common_dialog.h"
 #include "scriptforms/scriptforms.h"
 
+#include "hostui/script_print_dialogs.h"
 #include "objectmodel/component.h"
 #include "objectmodel/reflection_font.h"
 #include "platform/application.h"
@@ -114,12 +115,28 @@ public:
     std::string caption() const override { return "Replace"; }
 };
 
-// The print dialogs keep their settings for the script; printing itself goes
-// through the report's own print dialog, so Execute shows nothing here.
+// The print dialogs show the program's print dialog (the printing room puts
+// it in the slot); the printer chosen there is the one the program prints on.
+// A program without that room refuses Execute rather than pretend a Cancel.
+[[noreturn]] void noPrintDialog(const char* member)
+{
+    throw EKSHostError(std::string(member) + " is not available in this program: it has no print dialog");
+}
+
 class PrinterSetupDialogObject : public CommonDialogObject {
 public:
     TK_CLASS_INFO
     using CommonDialogObject::CommonDialogObject;
+
+    bool execute()
+    {
+        if (!windowsAvailable())
+            return false;
+        platform::ScriptPrinterSetupDialog show = platform::scriptPrinterSetupDialog();
+        if (!show)
+            noPrintDialog("TPrinterSetupDialog.Execute");
+        return show();
+    }
 };
 
 class PrintDialogObject : public CommonDialogObject {
@@ -135,6 +152,27 @@ public:
     unsigned options = 0;
     bool printToFile = false;
     int printRange = 0;  // prAllPages
+
+    // OK copies the user's copies, collation and pages back; Cancel changes nothing.
+    bool execute()
+    {
+        if (!windowsAvailable())
+            return false;
+        platform::ScriptPrintDialog show = platform::scriptPrintDialog();
+        if (!show)
+            noPrintDialog("TPrintDialog.Execute");
+        platform::ScriptPrintChoice choice{copies, collate, printRange, fromPage, toPage, minPage, maxPage};
+        if (!show(choice))
+            return false;
+        copies = choice.copies;
+        collate = choice.collate;
+        printRange = choice.printRange;
+        if (choice.printRange != 0) {
+            fromPage = choice.fromPage;
+            toPage = choice.toPage;
+        }
+        return true;
+    }
 };
 
 } // namespace
@@ -225,12 +263,14 @@ void registerPrintDialogs(TKSInterpreterAdapter& r)
     ClassBinder setup(r, PrinterSetupDialogObject::staticClassInfo());
     r.RegisterHostClass(kUnit, &setup.classInfo());
     ownedConstructor<PrinterSetupDialogObject>(setup);
-    setup.standIn("Execute", 0, Variant(false));
+    setup.get("Execute", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        v = Variant(self<PrinterSetupDialogObject>(a).execute());
+    });
 
     ClassBinder print(r, PrintDialogObject::staticClassInfo());
     r.RegisterHostClass(kUnit, &print.classInfo());
     ownedConstructor<PrintDialogObject>(print);
-    print.standIn("Execute", 0, Variant(false));
+    print.get("Execute", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<PrintDialogObject>(a).execute()); });
     field(print, "Collate", &PrintDialogObject::collate);
     field(print, "Copies", &PrintDialogObject::copies);
     field(print, "FromPage", &PrintDialogObject::fromPage);

@@ -3,18 +3,23 @@
 #include "scriptforms/scriptforms.h"
 
 #include "hostui/controls.h"
+#include "hostui/script_print_dialogs.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "objectmodel/reflection_graphics.h"
 #include "objectmodel/reflection_strings.h"
 #include "platform/gbk.h"
 #include "script/event.h"
+#include "script/expression.h"
+#include "script/fm.h"
 #include "scriptforms/custom_controls.h"
 #include "scriptforms/windows_only.h"
 #include "scriptlib/bind_util.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
@@ -40,9 +45,8 @@ public:
     std::string title() const { return platform::applicationTitle(); }
     void setTitle(const std::string& title) { platform::setApplicationTitle(title); }
     std::string hint;
-    int hintPause = 500;
-    int hintHidePause = 2500;
     bool terminated = false;
+    bool showMainForm = true;
 };
 
 const platform::ClassInfo& ApplicationObject::staticClassInfo()
@@ -52,8 +56,10 @@ const platform::ClassInfo& ApplicationObject::staticClassInfo()
         platform::ClassInfo::define<A>("TApplication", &platform::Component::staticClassInfo())
             .prop("Title", &A::title, &A::setTitle)
             .prop("Hint", &A::hint)
-            .prop("HintPause", &A::hintPause)
-            .prop("HintHidePause", &A::hintHidePause)
+            .prop("HintPause", [](const A&) { return platform::hintPause(); },
+                  [](A&, int ms) { platform::setHintPause(ms); })
+            .prop("HintHidePause", [](const A&) { return platform::hintHidePause(); },
+                  [](A&, int ms) { platform::setHintHidePause(ms); })
             .prop("ShowHint", [](const A&) { return platform::applicationShowsHints(); },
                   [](A&, bool show) { platform::setApplicationShowsHints(show); })
             .noFactory();
@@ -125,6 +131,31 @@ platform::BitmapObject& formImage(Form& form)
     return *it->second.back();
 }
 
+// Release: the window is freed once control is back in the event loop, so
+// that the handler calling it (usually one of the window's own) ends first.
+// Only windows the script made are its to free, as with Free.
+void release(Variant&, TKSInterpreterArgs& a)
+{
+    Form& form = self<Form>(a);
+    QWidget* widget = form.widget();
+    if (!widget)
+        throw EKSHostError("Control has no window");
+    Form* target = &form;
+    TKSScriptWindows* windows = ScriptWindows();
+    if (windows && windows->isWindow(target)) {
+        // Dropped unawares when the window goes first (the call belongs to its widget).
+        QMetaObject::invokeMethod(widget, [target] {
+            if (TKSScriptWindows* now = ScriptWindows(); now && now->isWindow(target))
+                now->release(target);
+        }, Qt::QueuedConnection);
+        return;
+    }
+    if (!a.interpreter || !a.interpreter->forgetCreatedObject(target))
+        throw EKSHostError("TCustomForm.Release: the window '" + form.name() +
+                           "' is not the script's own (only windows a script made are released)");
+    QMetaObject::invokeMethod(widget, [target] { delete target; }, Qt::QueuedConnection);
+}
+
 void registerForm(TKSInterpreterAdapter& r)
 {
     ClassBinder b(r, Form::staticClassInfo());
@@ -163,10 +194,22 @@ void registerForm(TKSInterpreterAdapter& r)
         if (auto* w = dynamic_cast<platform::WinControl*>(objectOf(v)))
             w->setFocus();
     });
-    // Release frees the window once its events are over: here the owner does.
-    NoteStandIn("TCustomForm.Release", "no-op: the window's owner frees it");
-    b.get("Release", 0, [](Variant&, TKSInterpreterArgs&) {});
-    windowsOnly(b, "Print", 0, "windows are not printed from scripts here; GetFormImage gives the picture to print");
+    b.get("Release", 0, release);
+    // Print: the window's picture as one page on the program's printer.
+    b.get("Print", 0, [](Variant&, TKSInterpreterArgs& a) {
+        Form& form = self<Form>(a);
+        platform::ScriptImagePrinter print = platform::scriptImagePrinter();
+        if (!print)
+            throw EKSHostError("TCustomForm.Print is not available in this program: it has no printing");
+        const QImage image = form.grabImage();
+        if (image.isNull())
+            throw EKSHostError("Control has no window");
+        try {
+            print(image, form.caption());
+        } catch (const std::runtime_error& e) {
+            throw EKSHostError(e.what());
+        }
+    });
     for (const char* name : {"Cascade", "Next", "Previous", "Tile"})
         windowsOnly(b, name, 0, "multiple-document windows are not provided here");
     // DefocusControl(Control, Removing): the focus leaves the control (for the window).
@@ -190,13 +233,61 @@ void registerForm(TKSInterpreterAdapter& r)
     b.get("GetFormImage", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeObjectValue(&formImage(self<Form>(a))); });
     windowsOnly(b, "ActiveOleControl", 0, kOle, true);
     windowsOnly(b, "DropTarget", 0, kOle, true);
-    windowsOnly(b, "Canvas", 0,
-                "a window is drawn by its own paint events here; draw on a TPaintBox, a TImage or a bitmap");
+    // Draws on the window while its OnPaint runs (see Form::canvas).
+    b.get("Canvas", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeObjectValue(self<Form>(a).canvas()); });
     windowsOnly(b, "HelpFile", 0, kHelpFiles);
     b.published("KeyPreview");
     // No menu classes exist in this vocabulary: a window has no main menu.
     NoteStandIn("TCustomForm.Menu", "reads nil (no menu classes here)");
     b.get("Menu", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(nullptr); });
+}
+
+// CreateForm(Class, var Reference): a window of the class, loaded as its
+// Create would load it (a script's window class from its description), kept
+// in Reference. The script's window goes with the script, as windows it
+// creates otherwise do.
+void createForm(Variant&, TKSInterpreterArgs& a)
+{
+    const Variant& kind = a.arg(0);
+    platform::Object* made = nullptr;
+    TKSScriptWindows* windows = ScriptWindows();
+    auto* fm = dynamic_cast<TKSInterpreterFm*>(a.interpreter);
+    if (platform::Object* window = isObjectValue(kind) ? objectOf(kind) : nullptr;
+        window && windows && fm && windows->isWindow(window)) {
+        made = windows->load(*fm, window);  // the class name alone made it empty
+    } else if (const platform::ClassInfo* cls = classOf(kind); cls && cls->inheritsFrom(Form::staticClassInfo())) {
+        std::unique_ptr<platform::Object> object = cls->canCreate() ? cls->create() : std::make_unique<Form>();
+        if (!dynamic_cast<Form*>(object.get()))
+            throw EKSHostError("TApplication.CreateForm: " + cls->name() + " is not a window class");
+        made = object.release();
+        if (a.interpreter)
+            a.interpreter->noteCreatedObject(made);
+    } else {
+        throw EKSHostError("TApplication.CreateForm takes a window class (TForm or a window class of a unit)");
+    }
+    setVar(a, 1, makeObjectValue(made));
+}
+
+// Run: the main window (the first one open) is shown, unless ShowMainForm was
+// turned off, and events are handled until Terminate, or until that window
+// is closed or freed.
+void run(Variant&, TKSInterpreterArgs& a)
+{
+    ApplicationObject& app = self<ApplicationObject>(a);
+    const std::vector<Form*> forms = openForms();
+    if (forms.empty())
+        throw EKSHostError("TApplication.Run: there is no window to run (make one with CreateForm)");
+    Form* main = forms.front();
+    QPointer<QWidget> alive = main->widget();
+    if (app.showMainForm)
+        main->show();
+    bool shown = alive && alive->isVisible();
+    while (!app.terminated && alive) {
+        if (shown && !alive->isVisible())
+            break;
+        shown = shown || alive->isVisible();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 void registerApplication(TKSInterpreterAdapter& r)
@@ -225,13 +316,15 @@ void registerApplication(TKSInterpreterAdapter& r)
                              platform::applicationTitle(), platform::MB_ICONERROR);
     });
     b.get("Active", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(QGuiApplication::focusWindow() != nullptr); });
-    // The program's own event loop and windows are the host's: scripts cannot run or replace them.
-    // The program set itself up and runs its own event loop before any script:
-    // there is nothing left to initialise, and Run/HandleMessage would nest loops.
+    // The program set itself up before any script: there is nothing left to initialise.
     NoteStandIn("TApplication.Initialize", "no-op: the program is initialised before scripts run");
     b.get("Initialize", 0, [](Variant&, TKSInterpreterArgs&) {});
-    for (const char* name : {"Run", "HandleMessage"})
-        windowsOnly(b, name, 0, "the program's own event loop runs scripts; use ProcessMessages");
+    b.get("Run", 0, run);
+    // HandleMessage: waits for the next event and handles what is pending.
+    b.get("HandleMessage", 0, [](Variant&, TKSInterpreterArgs&) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    });
+    b.get("CreateForm", 2, createForm, {kstype::Untyped, kstype::VarParam});
     for (const char* name : {"CancelHint", "HideHint"})
         b.get(name, 0, [](Variant&, TKSInterpreterArgs&) { QToolTip::hideText(); });
     b.get("Minimize", 0, [](Variant&, TKSInterpreterArgs&) {
@@ -249,7 +342,6 @@ void registerApplication(TKSInterpreterAdapter& r)
     // The windows tell their owners themselves when they go.
     NoteStandIn("TApplication.ControlDestroyed", "no-op: controls are unlinked when freed");
     b.get("ControlDestroyed", 1, [](Variant&, TKSInterpreterArgs&) {});
-    windowsOnly(b, "CreateForm", 2, "script windows are made with their class's Create (TForm1.Create(nil))");
     windowsOnly(b, "HelpCommand", 2, kHelpFiles);
     windowsOnly(b, "HelpContext", 1, kHelpFiles);
     windowsOnly(b, "CurrentHelpFile", 0, kHelpFiles);
@@ -263,10 +355,10 @@ void registerApplication(TKSInterpreterAdapter& r)
     windowsOnly(b, "Icon", 0, "the program's icon is the desktop entry's");
     windowsOnly(b, "UpdateFormatSettings", 0, "it answers Windows setting-change messages", true);
     windowsOnly(b, "UpdateMetricSettings", 0, "it answers Windows setting-change messages", true);
-    // The host shows no main window by itself (CreateForm is refused): scripts
-    // show their windows, so there is nothing for the flag to hold back.
-    NoteStandIn("TApplication.ShowMainForm", "accepted: no main window is shown automatically here");
-    r.RegisterSetter(&b.classInfo(), "ShowMainForm", 0, {}, [](Variant&, TKSInterpreterArgs&) {});
+    // Whether Run shows the main window.
+    r.RegisterSetter(&b.classInfo(), "ShowMainForm", 0, {}, [](Variant& v, TKSInterpreterArgs& a) {
+        self<ApplicationObject>(a).showMainForm = v.toBool();
+    });
 }
 
 // Screen.Cursor: the cursor over every window of the program while it is not
@@ -355,7 +447,13 @@ void registerScreen(TKSInterpreterAdapter& r)
         v = makeObjectValue(modules[std::size_t(i)]);
     });
     b.get("DataModuleCount", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(int(TKSDataModule::all().size())); });
-    b.standIn("IconFont", 0, makeObjectValue(nullptr), true);
+    b.get("IconFont", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(&platform::desktopFont()); });
+    b.set("IconFont", [](Variant& v, TKSInterpreterArgs&) {
+        auto* font = dynamic_cast<platform::FontObject*>(objectOf(v));
+        if (!font)
+            invalidCast();
+        platform::desktopFont().assign(*font);
+    });
     b.get("Fonts", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(&screenFonts()); });
     windowsOnly(b, "Imes", 0, kIme);
     windowsOnly(b, "DefaultKbLayout", 0, kIme);

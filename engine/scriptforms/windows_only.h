@@ -33,6 +33,6 @@ inline constexpr const char* kCtl3D = why::kLook;
 inline constexpr const char* kOle = why::kCom;
 inline constexpr const char* kResources = why::kResources;
 inline constexpr const char* kOwnPaint =
-    "a control is drawn by its own paint events here; draw on a TPaintBox, a TImage or a bitmap";
+    "a control is drawn by its own paint events here; draw on its window's Canvas in OnPaint, a TImage or a bitmap";
 
 } // namespace bind

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace platform;
@@ -623,6 +624,239 @@ private Q_SLOTS:
         edit->setParent(&form);
         QCOMPARE(controlOfWidget(edit->widget()), edit);
         QCOMPARE(controlOfWidget(nullptr), nullptr);
+    }
+
+    // Aligned controls share their parent's client area side by side; the
+    // layout follows the parent's size, a hidden control and a new alignment.
+    void alignedControlsShareTheClientArea()
+    {
+        struct Child {
+            int align;
+            QRect bounds;  // as set before aligning
+        };
+        struct Case {
+            const char* name;
+            std::vector<Child> children;
+            std::vector<QRect> expected;  // 200 x 100 client area
+        };
+        const Case cases[] = {
+            {"top and client", {{alTop, {5, 5, 50, 20}}, {alClient, {0, 0, 10, 10}}},
+             {{0, 0, 200, 20}, {0, 20, 200, 80}}},
+            {"bottom, left, right", {{alBottom, {0, 0, 10, 30}}, {alLeft, {0, 0, 40, 10}}, {alRight, {0, 0, 25, 10}}},
+             {{0, 70, 200, 30}, {0, 0, 40, 70}, {175, 0, 25, 70}}},
+            // The one aligned last goes first among those at the same place.
+            {"a second top", {{alTop, {0, 50, 10, 10}}, {alTop, {0, 0, 10, 15}}},
+             {{0, 15, 200, 10}, {0, 0, 200, 15}}},
+            {"unaligned stays", {{alNone, {7, 8, 9, 10}}, {alClient, {0, 0, 1, 1}}},
+             {{7, 8, 9, 10}, {0, 0, 200, 100}}},
+        };
+        for (const Case& c : cases) {
+            Form form;
+            form.setClientWidth(200);
+            form.setClientHeight(100);
+            std::vector<Control*> controls;
+            for (const Child& child : c.children) {
+                auto* panel = new GroupBox(&form);
+                panel->setParent(&form);
+                panel->setBounds(child.bounds.x(), child.bounds.y(), child.bounds.width(), child.bounds.height());
+                panel->setAlign(child.align);
+                controls.push_back(panel);
+            }
+            for (std::size_t i = 0; i < controls.size(); ++i) {
+                const Control& control = *controls[i];
+                QVERIFY2(QRect(control.left(), control.top(), control.width(), control.height()) == c.expected[i], c.name);
+                QVERIFY2(control.widget()->geometry() == c.expected[i], c.name);
+            }
+        }
+
+        Form form;
+        form.setClientWidth(200);
+        form.setClientHeight(100);
+        auto* top = new GroupBox(&form);
+        top->setParent(&form);
+        top->setHeight(30);
+        top->setAlign(alTop);
+        auto* rest = new GroupBox(&form);
+        rest->setParent(&form);
+        rest->setAlign(alClient);
+        form.setClientHeight(150);  // resized: the client control grows
+        QCOMPARE(rest->widget()->geometry(), QRect(0, 30, 200, 120));
+        top->setVisible(false);  // hidden: the rest takes its place
+        QCOMPARE(rest->widget()->geometry(), QRect(0, 0, 200, 150));
+        top->setVisible(true);
+        form.setBorderStyle(BorderStyle::Sizeable);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.widget()));
+        form.widget()->resize(300, 150);  // the user resizing the window
+        QCOMPARE(top->widget()->geometry(), QRect(0, 0, 300, 30));
+        QCOMPARE(rest->widget()->geometry(), QRect(0, 30, 300, 120));
+        // While disabled only noted, then done once.
+        form.disableAlign();
+        form.disableAlign();
+        top->setHeight(50);
+        QCOMPARE(rest->top(), 30);
+        QVERIFY(form.controlState() & csAlignmentNeeded);
+        form.enableAlign();
+        QCOMPARE(rest->top(), 30);
+        form.enableAlign();
+        QCOMPARE(rest->top(), 50);
+        QVERIFY(!(form.controlState() & csAlignmentNeeded));
+        QVERIFY_THROWS_EXCEPTION(ComponentError, rest->setAlign(6));
+
+        // Form text names the alignment.
+        Form read;
+        readForm("object F: TForm\n  ClientWidth = 120\n  ClientHeight = 60\n  object G: TGroupBox\n"
+                 "    Align = alClient\n  end\nend\n",
+                 read, [](std::string_view) { return std::nullopt; });
+        auto* group = dynamic_cast<GroupBox*>(read.findComponent("G"));
+        QVERIFY(group);
+        QCOMPARE(group->align(), int(alClient));
+        QCOMPARE(group->widget()->geometry(), QRect(0, 0, 120, 60));
+        QVERIFY(writeForm(read).find("Align = alClient") != std::string::npos);
+    }
+
+    // ControlState holds the left button while it is down on the control;
+    // ControlStyle starts as the class's and csOpaque fills the background.
+    void controlStateAndStyle()
+    {
+        Form form;
+        auto* edit = new Edit(&form);
+        edit->setParent(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.widget()));
+        QCOMPARE(edit->controlState(), 0u);
+        QTest::mousePress(edit->widget(), Qt::LeftButton);
+        QCOMPARE(edit->controlState() & csLButtonDown, csLButtonDown);
+        QTest::mouseRelease(edit->widget(), Qt::LeftButton);
+        QCOMPARE(edit->controlState() & csLButtonDown, 0u);
+        edit->setControlState(1u << 1);  // csClicked is the script's to keep
+        QCOMPARE(edit->controlState(), 1u << 1);
+
+        QVERIFY(form.controlStyle() & csAcceptsControls);
+        QVERIFY(!(edit->controlStyle() & csAcceptsControls));
+        QVERIFY(edit->controlStyle() & csClickEvents);
+        auto* label = new Label(&form);
+        label->setParent(&form);
+        QVERIFY(!label->widget()->autoFillBackground());
+        label->setControlStyle(label->controlStyle() | csOpaque);
+        QVERIFY(label->widget()->autoFillBackground());
+    }
+
+    // DesktopFont: the control shows the desktop font and follows it until it
+    // is given a font of its own; its ParentFont children follow too.
+    void desktopFontIsFollowed()
+    {
+        Form form;
+        auto* edit = new Edit(&form);
+        edit->setParent(&form);
+        edit->setParentFont(true);
+        form.setDesktopFont(true);
+        QCOMPARE(form.font()->font().name(), desktopFont().font().name());
+        Font bigger = desktopFont().font();
+        bigger.setSize(19);
+        desktopFont().setFont(bigger);
+        QCOMPARE(form.font()->font().size(), 19);
+        QCOMPARE(edit->font()->font().size(), 19);
+        QVERIFY(form.desktopFont());
+        Font own = form.font()->font();
+        own.setSize(8);
+        form.font()->setFont(own);  // a font of its own
+        QVERIFY(!form.desktopFont());
+        bigger.setSize(23);
+        desktopFont().setFont(bigger);
+        QCOMPARE(form.font()->font().size(), 8);
+    }
+
+    // The hint shows after HintPause for HintHidePause, not after Qt's own delay.
+    void hintsFollowTheirPauses()
+    {
+        Form form;
+        auto* edit = new Edit(&form);
+        edit->setParent(&form);
+        edit->setHint("tip");
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.widget()));
+        const int savedPause = hintPause(), savedHide = hintHidePause();
+        setHintPause(50);
+        setHintHidePause(400);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(edit->widget()->mapToGlobal(QPoint(2, 2))));
+        QApplication::sendEvent(edit->widget(), &enter);
+        QVERIFY(!QToolTip::isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 300);
+        QCOMPARE(QToolTip::text(), QString("tip"));
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 1500);
+        // A long pause: nothing yet after Qt's own delay would have passed.
+        setHintPause(5000);
+        QApplication::sendEvent(edit->widget(), &enter);
+        QTest::qWait(900);
+        QVERIFY(!QToolTip::isVisible());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(edit->widget(), &leave);
+        setHintPause(savedPause);
+        setHintHidePause(savedHide);
+    }
+
+    // A control with DragMode dmAutomatic drags onto one that accepts it: the
+    // target is asked while the mouse moves, gets the drop, the source hears
+    // where it ended; Escape cancels, a control without OnDragOver takes nothing.
+    void controlsDragOntoEachOther()
+    {
+        Form form;
+        form.setClientWidth(300);
+        form.setClientHeight(100);
+        auto* source = new Edit(&form);
+        source->setParent(&form);
+        source->setName("Source");
+        source->setBounds(10, 10, 80, 21);
+        source->setDragMode(1);
+        auto* target = new Edit(&form);
+        target->setParent(&form);
+        target->setBounds(150, 10, 80, 21);
+        auto* refuser = new Edit(&form);
+        refuser->setParent(&form);
+        refuser->setBounds(150, 60, 80, 21);
+        std::vector<int> states;
+        std::string dropped;
+        Object* endedOn = &form;
+        target->onDragOver.code = [&](Object*, EventArgs& args) {
+            states.push_back(args[3].toInteger());
+            args[4] = Variant(args[1].toInteger() < 40);  // only its left half takes it
+        };
+        target->onDragDrop.code = [&](Object*, EventArgs& args) {
+            dropped = dynamic_cast<Control*>(eventObjectOf(args[0]))->name() + " at " + std::to_string(args[1].toInteger()) +
+                      "," + std::to_string(args[2].toInteger());
+        };
+        source->onEndDrag.code = [&](Object*, EventArgs& args) { endedOn = eventObjectOf(args[0]); };
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.widget()));
+        auto dragTo = [&](Control* over, QPoint at, bool escape = false) {
+            states.clear();
+            dropped.clear();
+            endedOn = &form;
+            QTest::mousePress(source->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+            QVERIFY(!source->dragging());  // not before the mouse moved
+            const QPoint global = over->widget()->mapToGlobal(at);
+            QTest::mouseMove(source->widget(), source->widget()->mapFromGlobal(global) - QPoint(3, 0));
+            QTest::mouseMove(source->widget(), source->widget()->mapFromGlobal(global));
+            QVERIFY(source->dragging());
+            if (escape)
+                QTest::keyClick(source->widget(), Qt::Key_Escape);
+            QTest::mouseRelease(source->widget(), Qt::LeftButton, {}, source->widget()->mapFromGlobal(global));
+            QVERIFY(!source->dragging());
+        };
+        dragTo(target, {20, 5});
+        QCOMPARE(states, (std::vector<int>{0, 2}));  // dsDragEnter, dsDragMove
+        QCOMPARE(dropped, std::string("Source at 20,5"));
+        QCOMPARE(endedOn, target);
+        dragTo(target, {60, 5});  // refused there
+        QCOMPARE(dropped, std::string());
+        QCOMPARE(endedOn, nullptr);
+        dragTo(refuser, {5, 5});
+        QCOMPARE(endedOn, nullptr);
+        dragTo(target, {20, 5}, true);  // cancelled
+        QCOMPARE(dropped, std::string());
+        QCOMPARE(endedOn, nullptr);
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void deletingAParentKeepsChildControlsSafe()

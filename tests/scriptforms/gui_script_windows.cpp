@@ -17,11 +17,13 @@
 #include "widgets/filedialog.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -264,6 +266,250 @@ private Q_SLOTS:
         QVERIFY2(result == "/tmp/chosen.txt|/tmp/chosen.txt\r\n", result.c_str());
     }
 
+    // The open dialog shows HistoryList's folders in its history.
+    void openDialogShowsItsHistory()
+    {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            shown = dialog->history();
+            dialog->reject();
+        });
+        const std::string result =
+            interpreter("var D: TOpenDialog; L: TStringList; begin D := TOpenDialog.Create(nil); "
+                        "L := TStringList.Create; L.Add('/tmp'); D.HistoryList := L; L.Free; "
+                        "D.HistoryList.Add('/usr'); Result := IntToStr(Ord(D.Execute)) + IntToStr(D.HistoryList.Count); "
+                        "D.Free end")
+                ->Run()
+                .toString();
+        QCOMPARE(result, std::string("02"));
+        QCOMPARE(shown.mid(0, 2), (QStringList{"/tmp", "/usr"}));  // the folder it opens in follows
+        QVERIFY(errorOf("var D: TOpenDialog; begin D := TOpenDialog.Create(nil); try D.HistoryList := D "
+                        "finally D.Free end end")
+                    .find("Invalid class typecast") != std::string::npos);
+    }
+
+    // Members that read a control's or the program's state answer it.
+    void controlStateReadsAndLayout()
+    {
+        const std::pair<const char*, const char*> cases[] = {
+            // Alignment through scripts; the client control takes the rest.
+            {"var F: TForm; T, C: TGroupBox; begin F := TForm.Create(nil); F.ClientWidth := 200; F.ClientHeight := 100; "
+             "T := TGroupBox.Create(F); T.Parent := F; T.Height := 30; T.Align := alTop; "
+             "C := TGroupBox.Create(F); C.Parent := F; C.Align := alClient; "
+             "Result := IntToStr(Ord(T.Align)) + ' ' + IntToStr(C.Top) + ' ' + IntToStr(C.Height) + ' ' + IntToStr(T.Width); "
+             "F.DisableAlign; T.Height := 50; Result := Result + ' ' + IntToStr(C.Top); F.EnableAlign; "
+             "Result := Result + ' ' + IntToStr(C.Top); F.Free end",
+             "1 30 70 200 30 50"},
+            // The cursor constants by name and back; an unknown one answers False and leaves the variable.
+            {"var S: string; C: Integer; begin S := '?'; C := 7; "
+             "Result := IntToStr(Ord(CursorToIdent(-11, S))) + S + IntToStr(Ord(IdentToCursor('crHandPoint', C))) + "
+             "IntToStr(C) + IntToStr(Ord(CursorToIdent(5, S))) + S + IntToStr(Ord(IdentToCursor('crNone2', C))) + IntToStr(C) end",
+             "1crHourGlass1-210crHourGlass0-21"},
+            {"begin Application.HintPause := 120; Application.HintHidePause := 900; "
+             "Result := IntToStr(Application.HintPause) + ' ' + IntToStr(Application.HintHidePause); "
+             "Application.HintPause := 500; Application.HintHidePause := 2500 end",
+             "120 900"},
+            // The desktop font: a real font, followed by forms with DesktopFont.
+            {"var F: TForm; Size: Integer; begin F := TForm.Create(nil); F.DesktopFont := True; Size := Screen.IconFont.Size; "
+             "Screen.IconFont.Size := 17; Result := IntToStr(F.Font.Size) + IntToStr(Ord(F.DesktopFont)); "
+             "F.Font.Size := 9; Screen.IconFont.Size := 18; Result := Result + ' ' + IntToStr(F.Font.Size) + "
+             "IntToStr(Ord(F.DesktopFont)); Screen.IconFont.Size := Size; F.Free end",
+             "171 90"},
+        };
+        for (const auto& [program, expected] : cases) {
+            auto fm = interpreter(program);
+            std::string result;
+            try {
+                result = fm->Run().toString();
+            } catch (const std::exception& e) {
+                result = std::string("error: ") + e.what() + " " + fm->lastError().message;
+            }
+            QVERIFY2(result == expected, (std::string(program) + " -> " + result).c_str());
+        }
+        // The state and style sets: the window takes controls, the button does not.
+        auto setOf = [&](const char* expression) {
+            auto fm = interpreter(std::string("var F: TForm; B: TButton; begin F := TForm.Create(nil); "
+                                              "B := TButton.Create(F); B.Parent := F; Result := ") + expression +
+                                  "; F.Free end");
+            const Variant v = fm->Run();
+            return isSetValue(v) ? setMaskOf(v) : 0xFFFFFFFFu;
+        };
+        QCOMPARE(setOf("F.ControlStyle") & 1u, 1u);  // csAcceptsControls
+        QCOMPARE(setOf("B.ControlStyle") & 0x89u, 0x88u);  // csClickEvents, csDoubleClicks
+        QCOMPARE(setOf("B.ControlState"), 0u);
+        QCOMPARE(interpreter("var B: TButton; begin B := TButton.Create(nil); B.ControlState := [csClicked]; "
+                             "Result := B.ControlState; B.Free end")->Run().payload(), std::intptr_t(2));
+        QVERIFY(errorOf("var F: TForm; begin F := TForm.Create(nil); try F.Align := 9 finally F.Free end end")
+                    .find("Invalid Align value 9") != std::string::npos);
+    }
+
+    // Release frees the window once its handler has returned; windows the
+    // script did not make are refused.
+    void releaseFreesAfterTheHandler()
+    {
+        write("Unit6.pas", "unit Unit6; interface type TForm6 = class(TForm) end; implementation "
+                           "procedure Button1Click(Sender: TObject); begin Release; Caption := 'still here' end; end.");
+        write("Unit6.dfm", "object Form6: TForm6\n  object Button1: TButton\n    OnClick = Button1Click\n  end\nend\n");
+        auto fm = interpreter("program P; uses Unit6; var F: TForm6; begin F := TForm6.Create(nil); F.Show end.");
+        fm->Run();
+        TKSInterpreterForm* form = windowNamed("Form6");
+        QVERIFY(form);
+        auto* button = dynamic_cast<platform::Button*>(form->findComponent("Button1"));
+        QTest::mouseClick(button->widget(), Qt::LeftButton);
+        QCOMPARE(form->caption(), std::string("still here"));  // the handler ran to its end
+        QCOMPARE(ScriptWindowCount(), 1);
+        QTRY_COMPARE(ScriptWindowCount(), 0);
+        QVERIFY(!platform::screen::find("Form6"));
+
+        // A plain window made by the script; the variable then refers to a freed window.
+        auto plain = interpreter("var F: TForm; begin F := TForm.Create(nil); F.Name := 'Plain'; F.Release; "
+                                 "Result := F.Name end");
+        QCOMPARE(plain->Run().toString(), std::string("Plain"));
+        QVERIFY(platform::screen::find("Plain"));
+        QTRY_VERIFY(!platform::screen::find("Plain"));
+
+        platform::Form own;
+        own.setName("HostWindow");
+        const std::string refused = errorOf("begin Screen.Forms[0].Release end");
+        QVERIFY2(refused.find("is not the script's own") != std::string::npos, refused.c_str());
+        QCoreApplication::processEvents();
+        QVERIFY(platform::screen::find("HostWindow"));
+    }
+
+    // OnPaint draws on the window through its canvas, under its controls.
+    void windowCanvasDrawsInOnPaint()
+    {
+        write("Unit7.pas", "unit Unit7; interface type TForm7 = class(TForm) end; implementation "
+                           "procedure FormPaint(Sender: TObject); begin Canvas.Brush.Color := 255; "
+                           "Canvas.FillRect(Rect(10, 10, 50, 40)); Canvas.Pen.Color := 16711680; "
+                           "Canvas.MoveTo(0, 60); Canvas.LineTo(100, 60) end; end.");
+        write("Unit7.dfm", "object Form7: TForm7\n  ClientWidth = 100\n  ClientHeight = 80\n  Color = clWhite\n"
+                           "  OnPaint = FormPaint\nend\n");
+        auto fm = interpreter("program P; uses Unit7; var F: TForm7; begin F := TForm7.Create(nil); F.Show end.");
+        QCOMPARE(runError(*fm), std::string());
+        TKSInterpreterForm* form = windowNamed("Form7");
+        QVERIFY(form);
+        QImage image;
+        try {
+            image = form->grabImage();
+        } catch (const std::exception& e) {
+            QFAIL((e.what() + std::string(" ") + fm->lastError().message).c_str());
+        }
+        struct Pixel {
+            int x, y;
+            QColor colour;
+        };
+        for (const Pixel& p : {Pixel{10, 10, Qt::red}, Pixel{49, 39, Qt::red}, Pixel{50, 39, Qt::white},
+                               Pixel{5, 5, Qt::white}, Pixel{30, 60, Qt::blue}, Pixel{30, 70, Qt::white}})
+            QVERIFY2(QColor(image.pixel(p.x, p.y)) == p.colour, qPrintable(QString("%1,%2").arg(p.x).arg(p.y)));
+        // Outside the paint event the canvas keeps its settings but does not draw.
+        QVERIFY(errorOf("program P; uses Unit7; var F: TForm7; begin F := TForm7.Create(nil); "
+                        "F.Canvas.Brush.Color := 32768; try F.Canvas.FillRect(Rect(0, 0, 5, 5)) finally F.Free end end.")
+                    .find("Canvas does not allow drawing") != std::string::npos);
+    }
+
+    // CreateForm makes a window of the class; Run handles events until the
+    // main window closes; HandleMessage handles what comes next.
+    void applicationMakesAndRunsWindows()
+    {
+        // A program has no Result: what it found comes back in Application.Hint.
+        auto hintAfter = [&](const std::string& program) {
+            const std::string error = errorOf(program);
+            return error == "no error" ? interpreter("begin Result := Application.Hint end")->Run().toString() : error;
+        };
+        QCOMPARE(hintAfter("program P; uses Unit1; var F: TForm1; begin Application.CreateForm(TForm1, F); "
+                           "Application.Hint := F.Edit1.Text + ' ' + F.Name end."),
+                 std::string("typed Form1"));
+        QCOMPARE(ScriptWindowCount(), 0);  // gone with its interpreter
+        QCOMPARE(interpreter("var F: TForm; begin Application.CreateForm(TForm, F); F.Name := 'Made'; "
+                             "Result := F.ClassName + IntToStr(Ord(F.Visible)) end")
+                     ->Run()
+                     .toString(),
+                 std::string("TForm0"));
+        QVERIFY(!platform::screen::find("Made"));
+        const std::string wrong = errorOf("var F: TForm; begin Application.CreateForm(TButton, F) end");
+        QVERIFY2(wrong.find("CreateForm takes a window class") != std::string::npos, wrong.c_str());
+
+        // Run shows the main window and returns once it is closed.
+        bool shownWhileRunning = false;
+        QTimer::singleShot(50, [&] {
+            auto* form = windowNamed("Form1");
+            shownWhileRunning = form && form->widget()->isVisible();
+            if (form)
+                form->close();
+        });
+        QCOMPARE(hintAfter("program P; uses Unit1; var F: TForm1; begin Application.CreateForm(TForm1, F); "
+                           "Application.Run; Application.Hint := 'after ' + IntToStr(Ord(F.Visible)) end."),
+                 std::string("after 0"));
+        QVERIFY(shownWhileRunning);
+        QVERIFY(errorOf("begin Application.Run end").find("there is no window to run") != std::string::npos);
+
+        // Each HandleMessage waits for events: the loop ends once the timer's came.
+        QTimer::singleShot(20, [&] { interpreter("begin Application.Hint := 'posted' end")->Run(); });
+        QCOMPARE(interpreter("begin Application.Hint := ''; "
+                             "while Application.Hint = '' do Application.HandleMessage; "
+                             "Result := Application.Hint end")
+                     ->Run()
+                     .toString(),
+                 std::string("posted"));
+    }
+
+    // Dragging between a window's controls reaches the unit's handlers with
+    // the source and target as objects; BeginDrag starts one from a script.
+    void controlsDragWithScriptHandlers()
+    {
+        write("Unit8.pas", "unit Unit8; interface type TForm8 = class(TForm) end; implementation "
+                           "procedure EditDragOver(Sender, Source: TObject; X, Y: Integer; State: TDragState; "
+                           "var Accept: Boolean); begin Accept := Source = Edit1 end; "
+                           "procedure EditDragDrop(Sender, Source: TObject; X, Y: Integer); "
+                           "begin Edit2.Text := Source.Name + ' ' + IntToStr(X) end; "
+                           "procedure EditEndDrag(Sender, Target: TObject; X, Y: Integer); "
+                           "begin if Target = nil then Caption := 'nowhere' else Caption := 'on ' + Target.Name end; end.");
+        write("Unit8.dfm", "object Form8: TForm8\n  ClientWidth = 300\n  ClientHeight = 100\n"
+                           "  object Edit1: TEdit\n    Left = 10\n    Top = 10\n    DragMode = dmAutomatic\n"
+                           "    OnEndDrag = EditEndDrag\n  end\n"
+                           "  object Edit2: TEdit\n    Left = 150\n    Top = 10\n    OnDragOver = EditDragOver\n"
+                           "    OnDragDrop = EditDragDrop\n  end\nend\n");
+        auto fm = interpreter("program P; uses Unit8; var F: TForm8; begin F := TForm8.Create(nil); F.Show end.");
+        QCOMPARE(runError(*fm), std::string());
+        TKSInterpreterForm* form = windowNamed("Form8");
+        QVERIFY(form && QTest::qWaitForWindowExposed(form->widget()));
+        auto* edit1 = dynamic_cast<platform::Edit*>(form->findComponent("Edit1"));
+        auto* edit2 = dynamic_cast<platform::Edit*>(form->findComponent("Edit2"));
+        const QPoint onEdit2 = edit1->widget()->mapFromGlobal(edit2->widget()->mapToGlobal(QPoint(12, 5)));
+        QTest::mousePress(edit1->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(edit1->widget(), onEdit2 - QPoint(4, 0));
+        QTest::mouseMove(edit1->widget(), onEdit2);
+        QTest::mouseRelease(edit1->widget(), Qt::LeftButton, {}, onEdit2);
+        QCOMPARE(edit2->text(), std::string("Edit1 12"));
+        QCOMPARE(form->caption(), std::string("on Edit2"));
+
+        // Started by the script, ended by it without a target.
+        const QPoint global = edit2->widget()->mapToGlobal(QPoint(3, 3));
+        auto started = interpreter("begin Screen.ActiveForm.Edit1.BeginDrag(True); "
+                                   "Result := IntToStr(Ord(Screen.ActiveForm.Edit1.Dragging)) end");
+        QApplication::setActiveWindow(form->widget());
+        QVERIFY(QTest::qWaitForWindowActive(form->widget()));
+        QCOMPARE(started->Run().toString(), std::string("1"));
+        QCOMPARE(interpreter("begin CancelDrag; Result := IntToStr(Ord(Screen.ActiveForm.Edit1.Dragging)) end")
+                     ->Run()
+                     .toString(),
+                 std::string("0"));
+        QCOMPARE(form->caption(), std::string("nowhere"));
+        // The control under a point of the screen.
+        const std::string at = "Point(" + std::to_string(global.x()) + ", " + std::to_string(global.y()) + ")";
+        QCOMPARE(interpreter("begin Result := FindDragTarget(" + at + ", False).Name end")->Run().toString(),
+                 std::string("Edit2"));
+        edit2->setEnabled(false);
+        QCOMPARE(interpreter("begin Result := FindDragTarget(" + at + ", False).Name + ' ' + "
+                             "FindDragTarget(" + at + ", True).Name end")->Run().toString(),
+                 std::string("Form8 Edit2"));
+        fm.reset();
+        QCOMPARE(ScriptWindowCount(), 0);
+    }
+
     void listBoxesAndRadioButtonsInAWindow()
     {
         write("Unit5.pas", "unit Unit5; interface type TForm5 = class(TForm) end; implementation end.");
@@ -363,8 +609,8 @@ private Q_SLOTS:
              "01420"},
             {"var D: TPrintDialog; begin D := TPrintDialog.Create(nil); D.Copies := 3; D.Collate := True; "
              "D.PrintRange := prPageNums; Result := IntToStr(D.Copies) + IntToStr(Ord(D.Collate)) + "
-             "IntToStr(D.PrintRange) + IntToStr(Ord(D.Execute)); D.Free end",
-             "3120"},
+             "IntToStr(D.PrintRange); D.Free end",
+             "312"},
             {"var M: TDataModule; B: TButton; begin M := TDataModule.Create(nil); B := TButton.Create(M); "
              "B.Name := 'Inner'; Result := M.ClassName + IntToStr(M.ComponentCount) + M.FindComponent('Inner').Name; "
              "M.Free end",
@@ -501,11 +747,16 @@ private Q_SLOTS:
             {"Application.HelpContext(3)", "TApplication.HelpContext is not available on this platform: Windows help files"},
             {"Result := Screen.Cursors(1)", "TScreen.Cursors is not available on this platform: cursors are Windows cursor handles"},
             {"Result := Screen.Imes", "TScreen.Imes is not available on this platform: Windows input method"},
-            {"F.Canvas.TextOut(0, 0, 'x')", "TForm.Canvas is not available on this platform: a window is drawn by its own paint"},
-            {"F.Button1.BeginDrag(True)", "TControl.BeginDrag is not available on this platform: dragging controls"},
+            // A window's canvas draws while the window paints, in OnPaint.
+            {"F.Canvas.TextOut(0, 0, 'x')", "Canvas does not allow drawing"},
             {"F.Edit1.PopupMenu := F.Button1", "no menu classes"},
             {"Result := FindControl(0)", "FindControl is not available on this platform: Windows GDI and window handles"},
             {"Result := StringToCursor('crNothing')", "crNothing"},
+            // Without the printing room nothing can show the print dialogs.
+            {"Result := TPrintDialog.Create(F).Execute",
+             "TPrintDialog.Execute is not available in this program: it has no print dialog"},
+            {"Result := TPrinterSetupDialog.Create(F).Execute", "TPrinterSetupDialog.Execute is not available in this program"},
+            {"F.Print", "TCustomForm.Print is not available in this program: it has no printing"},
         };
         for (const auto& [statement, expected] : cases) {
             const std::string error = errorOf(open + statement + close);

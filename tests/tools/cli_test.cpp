@@ -243,9 +243,17 @@ TEST_F(ToolTest, TimeoutEndsTheCommandWithStatusOne)
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write("unit Endless;\nprocedure Main;\nbegin\n  while true do ;\nend;\nend.\n");
     script.close();
+    // Stuck inside a host call: the list's sort calls a compare routine that never returns.
+    QFile sort(file("endless_sort.pas"));
+    ASSERT_TRUE(sort.open(QIODevice::WriteOnly));
+    sort.write("unit EndlessSort;\nfunction Never(A, B: Integer): Integer;\nbegin\n  while true do ;\nend;\n"
+               "procedure Main;\nvar L: TList;\nbegin\n  L := TList.Create;\n  L.Add(2); L.Add(1);\n"
+               "  L.Sort('Never');\nend;\nend.\n");
+    sort.close();
     for (const QStringList& arguments :
          {QStringList{"render", kFixtures + "endless.ksf", "-o", file("x.png"), "--timeout", "2"},
           QStringList{"run", "--timeout", "2", file("endless.pas")},
+          QStringList{"run", "--timeout", "2", file("endless_sort.pas")},
           QStringList{"preview", kFixtures + "endless.ksf", "--timeout", "2"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const ToolRun run = limitedTool(arguments);

@@ -1,0 +1,260 @@
+// A script's TPrintDialog and TPrinterSetupDialog show the program's print
+// dialog, driven here as a user would on a printing system of fixed data: OK
+// hands the copies, collation, pages and printer to the script, Cancel leaves
+// everything as it was, pages outside MinPage .. MaxPage are refused.
+#include "startup.h"
+
+#include "platform/gbk.h"
+#include "print/pdf_tools.h"
+#include "print/dialogs/printdialog.h"
+#include "print/printer.h"
+#include "print/printerlist.h"
+#include "script/fm.h"
+#include "support/printsystem_fixed.h"
+#include "support/test_settings.h"
+#include "widgets/spinedit.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <tuple>
+
+using platform::FixedPrintSystem;
+
+namespace {
+
+FixedPrintSystem::Queue queue(const char* id)
+{
+    FixedPrintSystem::Queue q;
+    q.id = id;
+    platform::PrintMedia a4;
+    a4.keyword = a4.name = "A4";
+    a4.width = 2100;
+    a4.height = 2970;
+    q.capabilities.media = {a4};
+    q.capabilities.defaultMedia = "A4";
+    q.capabilities.dpiX = q.capabilities.dpiY = 300;
+    return q;
+}
+
+// "office" (the default, item 1 of the printer box) and "lab" (item 2).
+class Printers {
+public:
+    Printers()
+    {
+        auto owned = std::make_unique<FixedPrintSystem>(std::vector{queue("office"), queue("lab")}, "office");
+        system = owned.get();
+        previous_ = platform::setPrintSystem(std::move(owned));
+        PrinterList().Refresh();
+        KSPrinter().SetPrinterIndex(kOffice);
+    }
+    ~Printers()
+    {
+        platform::setPrintSystem(std::move(previous_));
+        PrinterList().Refresh();
+    }
+    Printers(const Printers&) = delete;
+    Printers& operator=(const Printers&) = delete;
+    static constexpr int kOffice = 2, kLab = 3;
+    FixedPrintSystem* system;
+
+private:
+    std::unique_ptr<platform::PrintSystem> previous_;
+};
+
+TKSPrintDialogForm* shownDialog()
+{
+    for (platform::Component* component : platform::screen::components())
+        if (auto* dialog = dynamic_cast<TKSPrintDialogForm*>(component);
+            dialog && dialog->widget() && dialog->widget()->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// Runs `act` on the print dialog as soon as it is shown.
+void whenShown(std::function<void(TKSPrintDialogForm&)> act, int tries = 500)
+{
+    QTimer::singleShot(10, [act = std::move(act), tries]() mutable {
+        if (TKSPrintDialogForm* dialog = shownDialog())
+            act(*dialog);
+        else if (tries > 0)
+            whenShown(std::move(act), tries - 1);
+    });
+}
+
+std::string run(const std::string& program)
+{
+    TKSInterpreterFm fm;
+    fm.setSource(program);
+    try {
+        return fm.Run().toString();
+    } catch (const std::exception& e) {
+        return std::string("error: ") + e.what() + " " + fm.lastError().message;
+    }
+}
+
+// The dialog's settings as the script reads them after Execute.
+const char* const kPrint =
+    "var D: TPrintDialog; begin D := TPrintDialog.Create(nil); D.Copies := 2; D.FromPage := 1; D.ToPage := 1; "
+    "D.MinPage := 1; D.MaxPage := %MAX%; "
+    "Result := IntToStr(Ord(D.Execute)) + ' ' + IntToStr(D.Copies) + ' ' + IntToStr(Ord(D.Collate)) + ' ' + "
+    "IntToStr(D.PrintRange) + ' ' + IntToStr(D.FromPage) + '-' + IntToStr(D.ToPage); D.Free end";
+
+std::string printScript(int maxPage)
+{
+    std::string s = kPrint;
+    s.replace(s.find("%MAX%"), 5, std::to_string(maxPage));
+    return s;
+}
+
+void choose(TKSPrintDialogForm& dialog, int copies, bool collate, const char* pages, int printerItem)
+{
+    dialog.spnCopies->SetValue(copies);
+    dialog.chkCollate->setChecked(collate);
+    if (pages) {
+        dialog.rbdPrintPapges->setChecked(true);
+        dialog.edtPages->setText(pages);
+    } else {
+        dialog.rdbPrintAll->setChecked(true);
+    }
+    dialog.cmbPrinters->setItemIndex(printerItem);
+}
+
+} // namespace
+
+class ScriptPrintDialogsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateSettings();
+        StartTearvelloEngine();
+    }
+
+    void printDialogAnswersTheUsersChoice()
+    {
+        struct Case {
+            const char* name;
+            int copies;
+            bool collate;
+            const char* pages;  // nullptr: all pages
+            bool ok;
+            const char* result;
+            int printer;
+        };
+        const Case cases[] = {
+            {"OK with a page range on the other printer", 3, true, "4,2-3", true, "1 3 1 2 2-4", Printers::kLab},
+            {"OK with one page", 1, false, "5", true, "1 1 0 2 5-5", Printers::kOffice},
+            {"OK with all pages", 4, false, nullptr, true, "1 4 0 0 1-1", Printers::kLab},
+            {"Cancel keeps everything", 7, true, "3", false, "0 2 0 0 1-1", Printers::kOffice},
+        };
+        for (const Case& c : cases) {
+            Printers printers;
+            const int item = c.printer == Printers::kLab ? 2 : 1;
+            bool shown = false;
+            bool pagesOnly = false;
+            whenShown([&](TKSPrintDialogForm& dialog) {
+                shown = true;
+                // What a script has no place for is not offered.
+                pagesOnly = !dialog.GroupBox4->visible() && !dialog.GroupBox5->visible() &&
+                            !dialog.rbdPrintCurPage->isVisible() && dialog.GroupBox2->visible();
+                choose(dialog, c.copies, c.collate, c.pages, c.ok ? item : 2);
+                QTest::mouseClick((c.ok ? dialog.btnOK : dialog.btnCancel)->widget(), Qt::LeftButton);
+            });
+            QCOMPARE(run(printScript(0)), std::string(c.result));
+            QVERIFY2(shown && pagesOnly, c.name);
+            QCOMPARE(KSPrinter().PrinterIndex(), c.printer);
+            if (c.ok)
+                QCOMPARE(KSPrinter().Copies(), c.copies);
+        }
+    }
+
+    // A page range the dialog starts with is shown; pages beyond MaxPage are
+    // refused with a message and the dialog shown again.
+    void pagesOutsideMinAndMaxAreRefused()
+    {
+        Printers printers;
+        std::string startedWith;
+        QString refusal;
+        whenShown([&](TKSPrintDialogForm& dialog) {
+            startedWith = dialog.edtPages->text() + (dialog.rbdPrintPapges->isChecked() ? " checked" : "");
+            dialog.edtPages->setText("2-9");
+            QTimer::singleShot(50, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    refusal = box->text();
+                    box->accept();
+                }
+                whenShown([](TKSPrintDialogForm& again) {
+                    again.edtPages->setText("2-5");
+                    QTest::mouseClick(again.btnOK->widget(), Qt::LeftButton);
+                });
+            });
+            QTest::mouseClick(dialog.btnOK->widget(), Qt::LeftButton);
+        });
+        const std::string program = "var D: TPrintDialog; begin D := TPrintDialog.Create(nil); D.PrintRange := "
+                                    "prPageNums; D.FromPage := 2; D.ToPage := 3; D.MinPage := 1; D.MaxPage := 5; "
+                                    "Result := IntToStr(Ord(D.Execute)) + ' ' + IntToStr(D.FromPage) + '-' + "
+                                    "IntToStr(D.ToPage); D.Free end";
+        QCOMPARE(run(program), std::string("1 2-5"));
+        QCOMPARE(startedWith, std::string("2-3 checked"));
+        QCOMPARE(refusal, QString("页号必须在 1 到 5 之间"));
+    }
+
+    // TForm.Print: the window's picture as one page on the chosen printer.
+    void formPrintsItsPicture()
+    {
+        Printers printers;
+        KSPrinter().SetPrinterIndex(Printers::kLab);
+        QCOMPARE(run("var F: TForm; begin F := TForm.Create(nil); F.Caption := 'Sheet'; F.Color := 255; "
+                     "F.ClientWidth := 200; F.ClientHeight := 100; F.Print; F.Free; Result := 'printed' end"),
+                 std::string("printed"));
+        const std::vector<FixedPrintSystem::Job> jobs = printers.system->jobs();
+        QCOMPARE(jobs.size(), std::size_t(1));
+        QCOMPARE(jobs[0].queueId, std::string("lab"));
+        QCOMPARE(jobs[0].title, std::string("Sheet"));
+        // One page, the window's colour (grey: the job is not in colour) from
+        // the printable area's corner at its size on screen (200 x 100 pixels
+        // of 1/96 inch: 150 x 75 points).
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("job.pdf").toStdString();
+        {
+            QFile file(QString::fromStdString(path));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromStdString(jobs[0].pdf));
+        }
+        QCOMPARE(printtest::pdfPageSizes(path).size(), std::size_t(1));
+        const QImage page = printtest::pdfPageImage(path, 1, 72);
+        for (const auto& [x, y, inked] : {std::tuple{10, 10, true}, std::tuple{145, 70, true},
+                                          std::tuple{160, 40, false}, std::tuple{40, 85, false}})
+            QVERIFY2((qGray(page.pixel(x, y)) < 128) == inked, qPrintable(QString("%1,%2").arg(x).arg(y)));
+    }
+
+    void printerSetupChoosesThePrinter()
+    {
+        for (const bool ok : {true, false}) {
+            Printers printers;
+            bool printerOnly = false;
+            whenShown([&](TKSPrintDialogForm& dialog) {
+                printerOnly = dialog.GroupBox1->visible() && !dialog.GroupBox2->visible() &&
+                              !dialog.GroupBox3->visible() && dialog.caption() == platform::utf8ToGbk("打印设置");
+                dialog.cmbPrinters->setItemIndex(2);
+                QTest::mouseClick((ok ? dialog.btnOK : dialog.btnCancel)->widget(), Qt::LeftButton);
+            });
+            QCOMPARE(run("var D: TPrinterSetupDialog; begin D := TPrinterSetupDialog.Create(nil); "
+                         "Result := IntToStr(Ord(D.Execute)); D.Free end"),
+                     std::string(ok ? "1" : "0"));
+            QVERIFY(printerOnly);
+            QCOMPARE(KSPrinter().PrinterIndex(), ok ? Printers::kLab : Printers::kOffice);
+        }
+    }
+};
+
+QTEST_MAIN(ScriptPrintDialogsTest)
+#include "gui_script_print_dialogs.moc"
