@@ -14,6 +14,7 @@
 #include "support/barcode_reader.h"
 #include "support/captured_boxes.h"
 #include "support/preview_windows.h"
+#include "support/shown_print_dialog.h"
 #include "support/test_settings.h"
 #include "widgets/spinedit.h"
 #include "widgets/toolbar.h"
@@ -29,25 +30,12 @@
 
 namespace {
 
-TKSPrintDialogForm* shownDialog()
-{
-    for (platform::Component* component : platform::screen::components())
-        if (auto* dialog = dynamic_cast<TKSPrintDialogForm*>(component);
-            dialog && dialog->widget() && dialog->widget()->isVisible())
-            return dialog;
-    return nullptr;
-}
-
 // Presses OK in the print dialog once it is shown, after `look`.
-void confirmWhenShown(std::function<void(TKSPrintDialogForm&)> look, int tries = 500)
+void confirmWhenShown(std::function<void(TKSPrintDialogForm&)> look)
 {
-    QTimer::singleShot(10, [look = std::move(look), tries]() mutable {
-        if (TKSPrintDialogForm* dialog = shownDialog()) {
-            look(*dialog);
-            dialog->btnOK->press();
-        } else if (tries > 0) {
-            confirmWhenShown(std::move(look), tries - 1);
-        }
+    testdialogs::whenPrintDialogShown([look = std::move(look)](TKSPrintDialogForm& dialog) {
+        look(dialog);
+        dialog.btnOK->press();
     });
 }
 

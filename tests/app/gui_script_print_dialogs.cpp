@@ -11,6 +11,7 @@
 #include "print/printerlist.h"
 #include "script/fm.h"
 #include "support/printsystem_fixed.h"
+#include "support/shown_print_dialog.h"
 #include "support/test_settings.h"
 #include "widgets/spinedit.h"
 
@@ -68,25 +69,8 @@ private:
     std::unique_ptr<platform::PrintSystem> previous_;
 };
 
-TKSPrintDialogForm* shownDialog()
-{
-    for (platform::Component* component : platform::screen::components())
-        if (auto* dialog = dynamic_cast<TKSPrintDialogForm*>(component);
-            dialog && dialog->widget() && dialog->widget()->isVisible())
-            return dialog;
-    return nullptr;
-}
-
-// Runs `act` on the print dialog as soon as it is shown.
-void whenShown(std::function<void(TKSPrintDialogForm&)> act, int tries = 500)
-{
-    QTimer::singleShot(10, [act = std::move(act), tries]() mutable {
-        if (TKSPrintDialogForm* dialog = shownDialog())
-            act(*dialog);
-        else if (tries > 0)
-            whenShown(std::move(act), tries - 1);
-    });
-}
+using testdialogs::shownPrintDialog;
+using testdialogs::whenPrintDialogShown;
 
 std::string run(const std::string& program)
 {
@@ -160,7 +144,7 @@ private Q_SLOTS:
             const int item = c.printer == Printers::kLab ? 2 : 1;
             bool shown = false;
             bool pagesOnly = false;
-            whenShown([&](TKSPrintDialogForm& dialog) {
+            whenPrintDialogShown([&](TKSPrintDialogForm& dialog) {
                 shown = true;
                 // What a script has no place for is not offered.
                 pagesOnly = !dialog.GroupBox4->visible() && !dialog.GroupBox5->visible() &&
@@ -183,7 +167,7 @@ private Q_SLOTS:
         Printers printers;
         std::string startedWith;
         QString refusal;
-        whenShown([&](TKSPrintDialogForm& dialog) {
+        whenPrintDialogShown([&](TKSPrintDialogForm& dialog) {
             startedWith = dialog.edtPages->text() + (dialog.rbdPrintPapges->isChecked() ? " checked" : "");
             dialog.edtPages->setText("2-9");
             QTimer::singleShot(50, [&] {
@@ -191,7 +175,7 @@ private Q_SLOTS:
                     refusal = box->text();
                     box->accept();
                 }
-                whenShown([](TKSPrintDialogForm& again) {
+                whenPrintDialogShown([](TKSPrintDialogForm& again) {
                     again.edtPages->setText("2-5");
                     QTest::mouseClick(again.btnOK->widget(), Qt::LeftButton);
                 });
@@ -241,7 +225,7 @@ private Q_SLOTS:
         for (const bool ok : {true, false}) {
             Printers printers;
             bool printerOnly = false;
-            whenShown([&](TKSPrintDialogForm& dialog) {
+            whenPrintDialogShown([&](TKSPrintDialogForm& dialog) {
                 printerOnly = dialog.GroupBox1->visible() && !dialog.GroupBox2->visible() &&
                               !dialog.GroupBox3->visible() && dialog.caption() == platform::utf8ToGbk("打印设置");
                 dialog.cmbPrinters->setItemIndex(2);

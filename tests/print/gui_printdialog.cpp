@@ -18,6 +18,7 @@
 #include "print/printerlist.h"
 #include "support/captured_boxes.h"
 #include "support/printsystem_fixed.h"
+#include "support/shown_print_dialog.h"
 #include "support/test_settings.h"
 #include "widgets/spinedit.h"
 
@@ -131,25 +132,8 @@ struct FakeTarget : TKSPrintTarget {
     void EndPrinting(bool takeReport) override { calls.push_back(takeReport ? "end+take" : "end"); }
 };
 
-TKSPrintDialogForm* shownDialog()
-{
-    for (platform::Component* component : platform::screen::components())
-        if (auto* dialog = dynamic_cast<TKSPrintDialogForm*>(component);
-            dialog && dialog->widget() && dialog->widget()->isVisible())
-            return dialog;
-    return nullptr;
-}
-
-// Runs `act` on the print dialog as soon as it is shown.
-void whenShown(std::function<void(TKSPrintDialogForm&)> act, int tries = 500)
-{
-    QTimer::singleShot(10, [act = std::move(act), tries]() mutable {
-        if (TKSPrintDialogForm* dialog = shownDialog())
-            act(*dialog);
-        else if (tries > 0)
-            whenShown(std::move(act), tries - 1);
-    });
-}
+using testdialogs::shownPrintDialog;
+using testdialogs::whenPrintDialogShown;
 
 std::vector<std::string> items(const platform::ComboBox& box) { return box.items()->lines(); }
 
@@ -225,7 +209,7 @@ private Q_SLOTS:
         for (bool confirm : {false, true}) {
             KSPrinter().SetPrinterIndex(Printers::kOffice);
             TKSPrintDialogForm dialog(&report, KSPrinter());
-            whenShown([confirm](TKSPrintDialogForm& shown) {
+            whenPrintDialogShown([confirm](TKSPrintDialogForm& shown) {
                 shown.cmbPrinters->setItemIndex(2);
                 (confirm ? shown.btnOK : shown.btnCancel)->press();
             });
@@ -252,7 +236,7 @@ private Q_SLOTS:
             TKSPrintDialogForm dialog(&report, KSPrinter());
             CapturedBoxes boxes;
             bool stayed = false, focused = false;
-            whenShown([&](TKSPrintDialogForm& shown) {
+            whenPrintDialogShown([&](TKSPrintDialogForm& shown) {
                 shown.edtPages->setText(c.text);
                 shown.btnOK->press();
                 QApplication::processEvents();
@@ -281,7 +265,7 @@ private Q_SLOTS:
         Printers printers;
         TKSReport report;
         TKSPrintDialogForm dialog(&report, KSPrinter());
-        whenShown([](TKSPrintDialogForm& shown) {
+        whenPrintDialogShown([](TKSPrintDialogForm& shown) {
             shown.edtPages->setFocus();
             QApplication::processEvents();
             QVERIFY(shown.rbdPrintPapges->isChecked());
@@ -338,7 +322,7 @@ private Q_SLOTS:
         FakeTarget target;
         target.report = &report;
         RunPrintCommand(target);
-        QVERIFY(!shownDialog());
+        QVERIFY(!shownPrintDialog());
         QCOMPARE(printers.jobPages(),
                  (std::vector<std::vector<std::string>>{{"PAGE-1", "PAGE-1", "PAGE-2", "PAGE-2"}}));
         QCOMPARE(target.calls, (std::vector<std::string>{"begin", "end+take"}));
@@ -373,7 +357,7 @@ private Q_SLOTS:
         };
         for (const Case& c : cases) {
             const std::size_t before = printers.system->jobs().size();
-            whenShown([&](TKSPrintDialogForm& shown) {
+            whenPrintDialogShown([&](TKSPrintDialogForm& shown) {
                 c.choose(shown);
                 shown.btnOK->press();
             });
@@ -392,7 +376,7 @@ private Q_SLOTS:
         fill(report, 1);
         FakeTarget target;
         target.report = &report;
-        whenShown([](TKSPrintDialogForm& shown) { shown.btnCancel->press(); });
+        whenPrintDialogShown([](TKSPrintDialogForm& shown) { shown.btnCancel->press(); });
         RunPrintCommand(target);
         QVERIFY(printers.system->jobs().empty());
         QVERIFY(target.calls.empty());
@@ -461,7 +445,7 @@ private Q_SLOTS:
         fill(report, 1);
         FakeTarget target;
         target.report = &report;
-        whenShown([](TKSPrintDialogForm& shown) {
+        whenPrintDialogShown([](TKSPrintDialogForm& shown) {
             shown.spnScale->SetValue(97);
             shown.spnOffsetTop->SetValue(0.2);
             shown.spnOffsetLeft->SetValue(-0.15);
@@ -473,7 +457,7 @@ private Q_SLOTS:
 
         int officeScale = 0, labScale = 0;
         double officeTop = 0, labTop = 1;
-        whenShown([&](TKSPrintDialogForm& shown) {
+        whenPrintDialogShown([&](TKSPrintDialogForm& shown) {
             officeScale = shown.spnScale->AsInteger();
             officeTop = shown.spnOffsetTop->Value();
             shown.cmbPrinters->setItemIndex(2);
@@ -489,7 +473,7 @@ private Q_SLOTS:
 
         report.mmPrintOffsetTop = 3000;
         double shownTop = 0;
-        whenShown([&](TKSPrintDialogForm& shown) {
+        whenPrintDialogShown([&](TKSPrintDialogForm& shown) {
             shownTop = shown.spnOffsetTop->Value();
             shown.spnOffsetTop->SetValue(0.4);
             shown.btnOK->press();
