@@ -1,7 +1,7 @@
 // The rest of group SysUtils: the null-terminated string routines over script
 // strings (a script string is its own buffer, so the destination arguments
 // only shape the result), system error texts, and the routines that need raw
-// memory or handles, which scripts do not have.
+// memory, which scripts do not have.
 #include "scriptlib/bind_format.h"
 #include "scriptlib/bind_util.h"
 
@@ -127,10 +127,7 @@ void registerSystem(TKSInterpreterAdapter& r)
     unavailableFunction(r, kUnit, "ExceptionErrorMessage", 4, why::kRawMemory);
     unavailableFunction(r, kUnit, "LoadPackage", 1, why::kPackages);
     unavailableFunction(r, kUnit, "UnloadPackage", 1, why::kPackages);
-    for (const auto& [name, params] : {std::pair{"FileOpen", 2}, {"FileCreate", 1}, {"FileRead", 3}, {"FileWrite", 3},
-                                       {"FileSeek", 3}, {"FileClose", 1}, {"FileGetDate", 1}, {"FileSetDate", 2},
-                                       {"FileSetAttr", 2}})
-        unavailableFunction(r, kUnit, name, params, "file handles are not handed to scripts; use TFileStream");
+    registerSysUtilsHandleBindings(r);
 }
 
 } // namespace

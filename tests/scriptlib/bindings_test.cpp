@@ -601,7 +601,6 @@ TEST_F(ScriptBindings, SysUtilsBufferRoutinesOverStrings)
     });
     expectFailures({
         {"AllocMem(10)", "not available"},
-        {"FileOpen('x', 0)", "not available"},
     });
 }
 
