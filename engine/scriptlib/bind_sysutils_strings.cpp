@@ -5,6 +5,7 @@
 #include "scriptlib/bind_format.h"
 #include "scriptlib/bind_util.h"
 
+#include "platform/beep.h"
 #include "script/function.h"
 
 #include <cerrno>
@@ -112,8 +113,7 @@ void registerSystem(TKSInterpreterAdapter& r)
     // Formatting reads the locale's settings each time: there is no copy of
     // them to load again.
     function(r, kUnit, "GetFormatSettings", 0, [](Variant&, TKSInterpreterArgs&) {});
-    NoteStandIn("Beep", "no-op");
-    function(r, kUnit, "Beep", 0, [](Variant&, TKSInterpreterArgs&) {});
+    function(r, kUnit, "Beep", 0, [](Variant&, TKSInterpreterArgs&) { platform::beep(); });
     // The exception the running except handler handles; nil outside handlers.
     function(r, kUnit, "ExceptObject", 0, [](Variant& v, TKSInterpreterArgs& a) {
         auto* script = dynamic_cast<TKSInterpreterFunction*>(a.interpreter);

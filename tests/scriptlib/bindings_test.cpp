@@ -3,6 +3,7 @@
 #include "script/support.h"
 
 #include "expr/stdfunctions.h"
+#include "platform/beep.h"
 #include "objectmodel/reflection_strings.h"
 #include "platform/dialogs.h"
 #include "script/fm.h"
@@ -602,6 +603,17 @@ TEST_F(ScriptBindings, SysUtilsBufferRoutinesOverStrings)
     expectFailures({
         {"AllocMem(10)", "not available"},
     });
+}
+
+int bells = 0;
+
+// A script's Beep is the program's bell.
+TEST_F(ScriptBindings, BeepRingsTheProgramsBell)
+{
+    platform::setBeepHook([] { ++bells; });
+    runScript("begin Beep; Beep end");
+    platform::setBeepHook(nullptr);
+    EXPECT_EQ(bells, 2);
 }
 
 } // namespace
