@@ -92,15 +92,6 @@ template <class F> TKSWrapper drawing(F draw)
     };
 }
 
-// Arcs, chords, pies and polygons are drawn on painted surfaces: bitmaps.
-platform::PainterCanvas& painterOf(platform::Canvas& c, const char* member)
-{
-    auto* painter = dynamic_cast<platform::PainterCanvas*>(&c);
-    if (!painter)
-        throw platform::GraphicsError(std::string("TCanvas.") + member + " draws on the canvases of bitmaps only");
-    return *painter;
-}
-
 void registerCanvasFigures(ClassBinder& b)
 {
     b.get("Rectangle", 4, drawing([](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
@@ -152,13 +143,13 @@ void registerCanvasFigures(ClassBinder& b)
     const std::pair<const char*, platform::ArcFigure> arcs[] = {
         {"Arc", platform::ArcFigure::Arc}, {"Chord", platform::ArcFigure::Chord}, {"Pie", platform::ArcFigure::Pie}};
     for (const auto& [name, figure] : arcs)
-        b.get(name, 8, drawing([figure, name](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
-            painterOf(c, name).arcFigure(figure, integer(a, 0), integer(a, 1), integer(a, 2), integer(a, 3),
-                                         integer(a, 4), integer(a, 5), integer(a, 6), integer(a, 7));
+        b.get(name, 8, drawing([figure](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
+            c.arcFigure(figure, integer(a, 0), integer(a, 1), integer(a, 2), integer(a, 3),
+                         integer(a, 4), integer(a, 5), integer(a, 6), integer(a, 7));
         }));
     b.get("Polygon", 1, drawing([](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
         const std::vector<platform::Point> points = pointsOf(a.arg(0));
-        painterOf(c, "Polygon").polygon(points, false);
+        c.polygon(points, false);
     }));
 }
 
