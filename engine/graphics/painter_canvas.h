@@ -63,6 +63,11 @@ public:
     void arcFigure(ArcFigure figure, int left, int top, int right, int bottom, int startX, int startY, int endX,
                    int endY) override;
     void polygon(const std::vector<Point>& points, bool winding) override;
+    // A picture that fills and figures tile from the device origin instead
+    // of the brush's colour and style (whatever the style); a null picture
+    // returns to the brush.
+    void setBrushPattern(const QImage& pattern) { pattern_ = pattern; }
+    const QImage& brushPattern() const { return pattern_; }
 
     std::optional<QRegion> clipRegion() const override { return clip_; }
     void selectClipRegion(const std::optional<QRegion>& region) override;
@@ -132,6 +137,8 @@ private:
     bool beginMode();
     void endMode();
     QBrush hatchBrush() const;
+    // What closed figures are filled with: the pattern, nothing, the colour or a hatch.
+    QBrush figureBrush() const;
     void fillBrushRect(const QRect& rect);
     void strokeBand(const QRect& band, bool horizontal, bool reversed);
     QPen qpen(int width) const;
@@ -184,6 +191,7 @@ private:
 
     Pen pen_;
     Brush brush_;
+    QImage pattern_;
     Point penPos_;
     std::optional<QRegion> clip_;
 };

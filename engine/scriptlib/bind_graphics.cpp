@@ -3,6 +3,8 @@
 #include "scriptlib/bind_geometry.h"
 #include "scriptlib/bind_util.h"
 #include "scriptlib/bindings.h"
+#include "scriptlib/brush_bitmaps.h"
+#include "scriptlib/graphic_files.h"
 
 #include "graphics/graphic.h"
 #include "graphics/painter_canvas.h"
@@ -71,8 +73,7 @@ void registerPenAndBrush(TKSInterpreterAdapter& r)
     r.RegisterHostClass(kUnit, &brush.classInfo());
     constructor<BrushObject>(brush);
     assignMember<BrushObject>(brush);
-    // Pattern bitmaps: the platform brush fills with a colour and a hatch only.
-    brush.unavailable("Bitmap", 0, "pattern brushes are not supported; fill with a colour or a hatch", true);
+    registerBrushBitmap(brush);
     brush.unavailable("Handle", 0, why::kHandles, true);
     for (const char* name : {"Color", "Style"})
         brush.published(name);
@@ -82,7 +83,14 @@ void registerPenAndBrush(TKSInterpreterAdapter& r)
 
 CanvasObject& canvasOf(TKSInterpreterArgs& a) { return self<CanvasObject>(a); }
 
-platform::Canvas& surfaceOf(TKSInterpreterArgs& a) { return canvasOf(a).prepared(); }
+// The surface with the canvas's pen, brush (and the brush's bitmap) and font.
+platform::Canvas& surfaceOf(TKSInterpreterArgs& a)
+{
+    CanvasObject& canvas = canvasOf(a);
+    platform::Canvas& surface = canvas.prepared();
+    applyBrushPattern(*canvas.brush(), surface);
+    return surface;
+}
 
 template <class F> TKSWrapper drawing(F draw)
 {
@@ -427,8 +435,7 @@ void registerPicture(TKSInterpreterAdapter& r)
         v = Variant(format == 2 || format == 8);
     });
     b.unavailable("PictureAdapter", 0, why::kCom, true);
-    b.unavailable("Icon", 0, "a picture here holds a bitmap; load icons with TIcon", true);
-    b.unavailable("Metafile", 0, "a picture here holds a bitmap; load metafiles with TMetafile", true);
+    registerPictureGraphics(b);
 }
 
 void registerConstants(TKSInterpreterAdapter& r)
