@@ -105,11 +105,7 @@ void registerSystem(TKSInterpreterAdapter& r)
             raiseLastError();
         v = Variant(true);
     });
-    // Locale queries answer their default: the engine formats with its own settings.
-    for (const char* name : {"GetLocaleStr", "GetLocaleChar"}) {
-        NoteStandIn(name, "answers its default argument");
-        function(r, kUnit, name, 3, [](Variant& v, TKSInterpreterArgs& a) { v = a.arg(2); });
-    }
+    registerSysUtilsLocaleBindings(r);
     // Formatting reads the locale's settings each time: there is no copy of
     // them to load again.
     function(r, kUnit, "GetFormatSettings", 0, [](Variant&, TKSInterpreterArgs&) {});

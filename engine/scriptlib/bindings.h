@@ -22,6 +22,8 @@ void registerSysUtilsBindings(TKSInterpreterAdapter& registry);
 void registerSysUtilsFileBindings(TKSInterpreterAdapter& registry);
 // FileOpen, FileRead, ... on handles owned by the calling interpreter.
 void registerSysUtilsHandleBindings(TKSInterpreterAdapter& registry);
+// GetLocaleStr and GetLocaleChar from Qt's locale data.
+void registerSysUtilsLocaleBindings(TKSInterpreterAdapter& registry);
 void registerClassesBindings(TKSInterpreterAdapter& registry);
 void registerDialogsBindings(TKSInterpreterAdapter& registry);
 // Group Db: the platform's data sources, read-only.
