@@ -163,7 +163,8 @@ HandleTable::~HandleTable()
     for (int handle = 1; handle <= kMaxHandles; ++handle)
         close(handle);
     std::lock_guard guard(tablesLock());
-    tables().erase(owner_);
+    if (auto found = tables().find(owner_); found != tables().end() && found->second == this)
+        tables().erase(found);
 }
 
 // The calling interpreter's table; made on first use when `make`.
@@ -206,6 +207,7 @@ int openHandle(TKSInterpreterArgs& a, const std::string& name, int mode, bool cr
     if (accessBits == 3 || !shared || (mode & ~0xF3))
         return -1;
     const Access access{accessBits != 1, accessBits != 0};
+    HandleTable& table = *tableOf(a, true);  // first: making it may fail, an open file must not
     const int flags = (accessBits == 0 ? O_RDONLY : accessBits == 1 ? O_WRONLY : O_RDWR) | O_CLOEXEC |
                       (create ? O_CREAT : 0);
     const int fd = ::open(platform::diskPath(name).c_str(), flags, 0666);
@@ -224,7 +226,7 @@ int openHandle(TKSInterpreterArgs& a, const std::string& name, int mode, bool cr
             release(shareId);
         return -1;
     }
-    return tableOf(a, true)->add(OpenFile{fd, shareId});
+    return table.add(OpenFile{fd, shareId});
 }
 
 // --- Reading and writing -------------------------------------------------------------------
@@ -359,7 +361,8 @@ void registerSysUtilsHandleBindings(TKSInterpreterAdapter& r)
             return;
         }
         const std::string bytes = text(a, 1);
-        v = sizeValue(writeBytes(fd, std::string_view(bytes).substr(0, std::size_t(std::min<std::int64_t>(count, std::int64_t(bytes.size()))))));
+        const auto n = std::size_t(std::min<std::int64_t>(count, std::int64_t(bytes.size())));
+        v = sizeValue(writeBytes(fd, std::string_view(bytes).substr(0, n)));
     }, {}, kHostCallChangesFiles);
     function(r, kUnit, "FileSeek", 3, [](Variant& v, TKSInterpreterArgs& a) {
         v = sizeValue(seek(descriptor(a, integer(a, 0)), a.arg(1).toInt64(), integer(a, 2)));
@@ -367,7 +370,8 @@ void registerSysUtilsHandleBindings(TKSInterpreterAdapter& r)
     function(r, kUnit, "FileGetDate", 1, [](Variant& v, TKSInterpreterArgs& a) {
         const int fd = descriptor(a, integer(a, 0));
         struct stat info {};
-        v = Variant(fd < 0 || ::fstat(fd, &info) != 0 ? -1 : fileinfo::toFileDate(fileinfo::localDateTime(info.st_mtime)));
+        const bool known = fd >= 0 && ::fstat(fd, &info) == 0;
+        v = Variant(known ? fileinfo::toFileDate(fileinfo::localDateTime(info.st_mtime)) : -1);
     });
     // 0, or the system's error code (SysErrorMessage gives its text).
     function(r, kUnit, "FileSetDate", 2, [](Variant& v, TKSInterpreterArgs& a) {
