@@ -72,7 +72,14 @@ void registerPenAndBrush(TKSInterpreterAdapter& r)
     ClassBinder brush(r, BrushObject::staticClassInfo());
     r.RegisterHostClass(kUnit, &brush.classInfo());
     constructor<BrushObject>(brush);
-    assignMember<BrushObject>(brush);
+    // A brush's bitmap comes with it.
+    brush.get("Assign", 1, [](Variant&, TKSInterpreterArgs& a) {
+        BrushObject& target = self<BrushObject>(a);
+        const platform::Persistent& source = *objectArg<platform::Persistent>(a, 0);
+        target.assign(source);
+        if (const auto* from = dynamic_cast<const BrushObject*>(&source))
+            setBrushBitmap(target, brushBitmap(*from));
+    });
     registerBrushBitmap(brush);
     brush.unavailable("Handle", 0, why::kHandles, true);
     for (const char* name : {"Color", "Style"})

@@ -114,12 +114,15 @@ TEST_F(ScriptFigures, BrushBitmapsFillWithTheirPixels)
          {{0, 0, kBlack}, {1, 0, kBlack}}},
         {"dropped", "B.Canvas.Brush.Bitmap := nil; B.Canvas.FillRect(Rect(0, 0, 10, 10))", {{0, 0, kRed}, {1, 0, kRed}}},
         {"its bitmap freed", "P.Free; B.Canvas.FillRect(Rect(0, 0, 10, 10))", {{0, 0, kRed}, {1, 0, kRed}}},
+        {"assigned with its brush", "X := TBrush.Create; X.Bitmap := P; B.Canvas.Brush.Bitmap := nil; "
+                                    "B.Canvas.Brush.Assign(X); X.Free; B.Canvas.FillRect(Rect(0, 0, 10, 10))",
+         {{0, 0, kBlue}, {1, 0, kWhite}}},
     };
     for (const FigureCase& c : cases) {
         TKSInterpreterProgram program;
         QImage image;
         try {
-            const Variant result = runScript(std::string("var B, P: TBitmap;\nbegin\n"
+            const Variant result = runScript(std::string("var B, P: TBitmap; X: TBrush;\nbegin\n"
                                                          "  B := TBitmap.Create; B.Width := 100; B.Height := 100;\n"
                                                          "  P := TBitmap.Create; P.Width := 2; P.Height := 1;\n"
                                                          "  P.Canvas.Brush.Color := $FF0000; P.Canvas.FillRect(Rect(0, 0, 1, 1));\n"
