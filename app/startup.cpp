@@ -7,11 +7,13 @@
 #include "export/standard_exports.h"
 #include "hostui/controls.h"
 #include "mainform.h"
+#include "platform/beep.h"
 #include "platform/dialogs.h"
 #include "preview/report_windows_impl.h"
 #include "print/dialogs/scriptprintdialogs.h"
 #include "scriptforms/scriptforms.h"
 
+#include <QApplication>
 
 TearvelloWindows::TearvelloWindows() = default;
 TearvelloWindows::TearvelloWindows(TearvelloWindows&&) noexcept = default;
@@ -33,6 +35,8 @@ void StartTearvelloEngine()
     InstallScriptWindows();
     InstallReportWindows();
     InstallScriptPrintDialogs();
+    // Scripts' Beep sounds the desktop's bell (the tool keeps the terminal's).
+    platform::setBeepHook([] { QApplication::beep(); });
     // The title is the owner of message boxes; no display name is given to
     // Qt, which would add it to every window's title with a separator of its
     // own ("打印 — Tearvello" beside "预览 - Tearvello").

@@ -92,6 +92,10 @@ enum class BackgroundMode : std::uint8_t { Transparent, Opaque };
 // Surface: fill the area of the given colour around the seed. Border: fill up to it.
 enum class FloodFillMode : std::uint8_t { Surface, Border };
 
+// Figures bounded by part of an ellipse: the arc alone (pen only), closed by
+// its chord, or by the two radials (a pie slice).
+enum class ArcFigure : std::uint8_t { Arc, Chord, Pie };
+
 // How drawImage combines a picture with what is under it.
 // SourceAnd: bitwise AND (white lets the destination show through).
 // TransparentWhite: pure white pixels of the picture are not drawn.
@@ -189,6 +193,14 @@ public:
     virtual void moveTo(int x, int y) = 0;
     virtual void lineTo(int x, int y) = 0;  // then the pen position is (x, y)
     virtual Point penPos() const = 0;
+    // The part of the ellipse in the box from the radial through (startX,
+    // startY) counter-clockwise to the radial through (endX, endY); the same
+    // radial twice is the whole ellipse. Closed figures are filled with the brush.
+    virtual void arcFigure(ArcFigure figure, int left, int top, int right, int bottom, int startX, int startY,
+                           int endX, int endY) = 0;
+    // A closed figure through the points, outlined with the pen and filled
+    // with the brush (alternate filling, or winding filling when asked).
+    virtual void polygon(const std::vector<Point>& points, bool winding) = 0;
     // Fills the 4-connected area around the seed with the brush, within the clip; false when
     // the device cannot be read back (printers), the seed is outside the surface or the
     // clip, or the seed pixel does not qualify. A colour that is no RGB value (clNone)

@@ -20,10 +20,6 @@ class QPaintDevice;
 
 namespace platform {
 
-// Figures bounded by part of an ellipse: the arc alone (pen only), closed by
-// its chord, or by the two radials (a pie slice).
-enum class ArcFigure : std::uint8_t { Arc, Chord, Pie };
-
 class PainterCanvas : public Canvas {
 public:
     // Paints on device, which must outlive the canvas. A resolution of 0 takes the
@@ -64,14 +60,14 @@ public:
     void lineTo(int x, int y) override;
     Point penPos() const override { return penPos_; }
     bool floodFill(int x, int y, Color color, FloodFillMode mode) override;
-    // The part of the ellipse in the box from the radial through (startX,
-    // startY) counter-clockwise to the radial through (endX, endY); the same
-    // radial twice is the whole ellipse. Closed figures are filled with the brush.
     void arcFigure(ArcFigure figure, int left, int top, int right, int bottom, int startX, int startY, int endX,
-                   int endY);
-    // A closed figure through the points, outlined with the pen and filled
-    // with the brush (alternate filling, or winding filling when asked).
-    void polygon(const std::vector<Point>& points, bool winding);
+                   int endY) override;
+    void polygon(const std::vector<Point>& points, bool winding) override;
+    // A picture that fills and figures tile from the device origin instead
+    // of the brush's colour and style (whatever the style); a null picture
+    // returns to the brush.
+    void setBrushPattern(const QImage& pattern) { pattern_ = pattern; }
+    const QImage& brushPattern() const { return pattern_; }
 
     std::optional<QRegion> clipRegion() const override { return clip_; }
     void selectClipRegion(const std::optional<QRegion>& region) override;
@@ -141,6 +137,8 @@ private:
     bool beginMode();
     void endMode();
     QBrush hatchBrush() const;
+    // What closed figures are filled with: the pattern, nothing, the colour or a hatch.
+    QBrush figureBrush() const;
     void fillBrushRect(const QRect& rect);
     void strokeBand(const QRect& band, bool horizontal, bool reversed);
     QPen qpen(int width) const;
@@ -193,6 +191,7 @@ private:
 
     Pen pen_;
     Brush brush_;
+    QImage pattern_;
     Point penPos_;
     std::optional<QRegion> clip_;
 };

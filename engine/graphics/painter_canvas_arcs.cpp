@@ -67,12 +67,7 @@ void PainterCanvas::arcFigure(ArcFigure figure, int left, int top, int right, in
         if (figure == ArcFigure::Chord)
             path.closeSubpath();
     }
-    if (figure == ArcFigure::Arc || brush_.style == BrushStyle::Clear)
-        painter_.setBrush(Qt::NoBrush);
-    else if (brush_.style == BrushStyle::Solid)
-        painter_.setBrush(toQColor(brush_.color));
-    else
-        painter_.setBrush(hatchBrush());
+    painter_.setBrush(figure == ArcFigure::Arc ? QBrush(Qt::NoBrush) : figureBrush());
     painter_.setPen(outline ? qpen(w == 1 ? 0 : w) : QPen(Qt::NoPen));
     painter_.drawPath(path);
     painter_.setBrush(Qt::NoBrush);
@@ -87,12 +82,7 @@ void PainterCanvas::polygon(const std::vector<Point>& points, bool winding)
     polygon.reserve(qsizetype(points.size()));
     for (const Point& p : points)
         polygon << QPointF(clampCoordinate(p.x) + 0.5, clampCoordinate(p.y) + 0.5);
-    if (brush_.style == BrushStyle::Clear)
-        painter_.setBrush(Qt::NoBrush);
-    else if (brush_.style == BrushStyle::Solid)
-        painter_.setBrush(toQColor(brush_.color));
-    else
-        painter_.setBrush(hatchBrush());
+    painter_.setBrush(figureBrush());
     const int w = penWidth();
     painter_.setPen(penDraws() ? qpen(w == 1 ? 0 : w) : QPen(Qt::NoPen));
     painter_.drawPolygon(polygon, winding ? Qt::WindingFill : Qt::OddEvenFill);

@@ -70,12 +70,7 @@ void PainterCanvas::drawCurvedFigure(int left, int top, int right, int bottom, i
         return;
     }
 
-    if (brush_.style == BrushStyle::Clear)
-        painter_.setBrush(Qt::NoBrush);
-    else if (brush_.style == BrushStyle::Solid)
-        painter_.setBrush(toQColor(brush_.color));
-    else
-        painter_.setBrush(hatchBrush());
+    painter_.setBrush(figureBrush());
     if (outline)
         painter_.setPen(qpen(w == 1 ? 0 : w));
     else

@@ -1,5 +1,5 @@
-// Fills of PainterCanvas: solid and 8-pixel hatch brushes anchored at the device
-// origin, and the flood fill of a bounded region on image devices.
+// Fills of PainterCanvas: solid, 8-pixel hatch and picture brushes anchored at
+// the device origin, and the flood fill of a bounded region on image devices.
 #include "graphics/painter_canvas.h"
 
 #include "graphics/canvas_coordinates.h"
@@ -42,14 +42,25 @@ QBrush PainterCanvas::hatchBrush() const
     return QBrush(tile);
 }
 
+QBrush PainterCanvas::figureBrush() const
+{
+    if (!pattern_.isNull())
+        return QBrush(pattern_);
+    if (brush_.style == BrushStyle::Clear)
+        return QBrush(Qt::NoBrush);
+    if (brush_.style == BrushStyle::Solid)
+        return QBrush(toQColor(brush_.color));
+    return hatchBrush();
+}
+
 void PainterCanvas::fillBrushRect(const QRect& rect)
 {
-    if (rect.isEmpty() || brush_.style == BrushStyle::Clear)
+    if (rect.isEmpty() || (pattern_.isNull() && brush_.style == BrushStyle::Clear))
         return;
-    if (brush_.style == BrushStyle::Solid)
+    if (pattern_.isNull() && brush_.style == BrushStyle::Solid)
         painter_.fillRect(rect, toQColor(brush_.color));
     else
-        painter_.fillRect(rect, hatchBrush());
+        painter_.fillRect(rect, figureBrush());
 }
 
 void PainterCanvas::fillRect(const Rect& rect)

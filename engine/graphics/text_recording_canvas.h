@@ -55,6 +55,8 @@ public:
     void rectangle(int, int, int, int) override {}
     void roundRect(int, int, int, int, int, int) override {}
     void ellipse(int, int, int, int) override {}
+    void arcFigure(ArcFigure, int, int, int, int, int, int, int, int) override {}
+    void polygon(const std::vector<Point>&, bool) override {}
     void moveTo(int x, int y) override { penPos_ = {x, y}; }
     void lineTo(int x, int y) override { penPos_ = {x, y}; }
     Point penPos() const override { return penPos_; }

@@ -103,6 +103,12 @@ void TKSPrinterCanvas::ellipse(int left, int top, int right, int bottom)
 void TKSPrinterCanvas::moveTo(int x, int y) { surface().moveTo(x, y); }
 void TKSPrinterCanvas::lineTo(int x, int y) { surface().lineTo(x, y); }
 Point TKSPrinterCanvas::penPos() const { return surface().penPos(); }
+void TKSPrinterCanvas::arcFigure(ArcFigure figure, int left, int top, int right, int bottom, int startX, int startY,
+                                 int endX, int endY)
+{
+    surface().arcFigure(figure, left, top, right, bottom, startX, startY, endX, endY);
+}
+void TKSPrinterCanvas::polygon(const std::vector<Point>& points, bool winding) { surface().polygon(points, winding); }
 bool TKSPrinterCanvas::floodFill(int x, int y, Color color, FloodFillMode mode)
 {
     return surface().floodFill(x, y, color, mode);

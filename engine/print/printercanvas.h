@@ -44,6 +44,9 @@ public:
     void moveTo(int x, int y) override;
     void lineTo(int x, int y) override;
     platform::Point penPos() const override;
+    void arcFigure(platform::ArcFigure figure, int left, int top, int right, int bottom, int startX, int startY,
+                   int endX, int endY) override;
+    void polygon(const std::vector<platform::Point>& points, bool winding) override;
     bool floodFill(int x, int y, platform::Color color, platform::FloodFillMode mode) override;
 
     std::optional<QRegion> clipRegion() const override;

@@ -1,8 +1,8 @@
 // Bindings of the image lists (TCustomImageList, TImageList) and the drag
 // members every image list has (TDragImageList, whose name scripts cannot
 // use). The lists keep their images (with transparency from a mask bitmap or
-// a mask colour) and draw them on canvases; icons and Windows resources are
-// not drawable here.
+// a mask colour) and draw them on canvases; icons come in and go out as icon
+// files; Windows resources have no counterpart here.
 #include "scriptforms/scriptforms.h"
 
 #include "graphics/colors.h"
@@ -13,6 +13,7 @@
 #include "scriptlib/bind_geometry.h"
 #include "scriptforms/windows_only.h"
 #include "scriptlib/bind_util.h"
+#include "scriptlib/graphic_files.h"
 
 #include <QPainter>
 
@@ -247,6 +248,16 @@ std::vector<QImage> maskedByColour(const ImageListObject& list, const QImage& pi
     return list.cut(picture, [&](int, int, QRgb pixel) { return !none && (pixel & 0xFFFFFFu) == key; });
 }
 
+// An icon argument's picture at the list's size.
+QImage iconImage(const ImageListObject& list, TKSInterpreterArgs& a, int i)
+{
+    const QImage picture = objectArg<IconObject>(a, i)->image();
+    if (picture.isNull())
+        throw platform::GraphicsError("The icon is empty or not readable");
+    return picture.convertToFormat(QImage::Format_ARGB32)
+        .scaled(list.imageWidth(), list.imageHeight(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 void drawImage(TKSInterpreterArgs& a, const QImage& image, int x, int y)
 {
     auto* canvas = objectArg<platform::CanvasObject>(a, 0);
@@ -339,9 +350,21 @@ void registerCustomImageList(TKSInterpreterAdapter& r)
     b.standIn("HandleAllocated", 0, Variant(false));
     windowsOnly(b, "GetImageBitmap", 0, "it answers a Windows bitmap handle; use GetBitmap");
     windowsOnly(b, "GetMaskBitmap", 0, "it answers a Windows bitmap handle; use GetBitmap");
-    // TIcon keeps only its file's bytes here, with no picture to hand over yet.
-    for (const auto& [name, params] : {std::pair{"AddIcon", 1}, {"GetIcon", 2}, {"InsertIcon", 2}, {"ReplaceIcon", 2}})
-        b.standIn(name, params, {}, false, true);
+    // Icons come in stretched to the list's size, their transparency kept;
+    // GetIcon gives the image as an icon file.
+    b.get("AddIcon", 1, [list](Variant& v, TKSInterpreterArgs& a) {
+        v = Variant(list(a).insert(list(a).count(), {iconImage(list(a), a, 0)}));
+    });
+    b.get("InsertIcon", 2, [list](Variant&, TKSInterpreterArgs& a) {
+        list(a).insert(integer(a, 0), {iconImage(list(a), a, 1)});
+    });
+    b.get("ReplaceIcon", 2, [list](Variant&, TKSInterpreterArgs& a) {
+        list(a).replace(integer(a, 0), {iconImage(list(a), a, 1)});
+    });
+    b.get("GetIcon", 2, [list](Variant&, TKSInterpreterArgs& a) {
+        const QImage& image = list(a).at(integer(a, 0));
+        objectArg<IconObject>(a, 1)->setBytes(IconObject::encode(image));
+    });
     for (const auto& [name, params] :
          {std::pair{"GetResource", 5}, {"GetInstRes", 6}, {"ResourceLoad", 3}, {"ResInstLoad", 4}})
         windowsOnly(b, name, params, kResources);

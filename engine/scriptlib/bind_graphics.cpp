@@ -3,6 +3,8 @@
 #include "scriptlib/bind_geometry.h"
 #include "scriptlib/bind_util.h"
 #include "scriptlib/bindings.h"
+#include "scriptlib/brush_bitmaps.h"
+#include "scriptlib/graphic_files.h"
 
 #include "graphics/graphic.h"
 #include "graphics/painter_canvas.h"
@@ -70,9 +72,15 @@ void registerPenAndBrush(TKSInterpreterAdapter& r)
     ClassBinder brush(r, BrushObject::staticClassInfo());
     r.RegisterHostClass(kUnit, &brush.classInfo());
     constructor<BrushObject>(brush);
-    assignMember<BrushObject>(brush);
-    // Pattern bitmaps: the platform brush fills with a colour and a hatch only.
-    brush.unavailable("Bitmap", 0, "pattern brushes are not supported; fill with a colour or a hatch", true);
+    // A brush's bitmap comes with it.
+    brush.get("Assign", 1, [](Variant&, TKSInterpreterArgs& a) {
+        BrushObject& target = self<BrushObject>(a);
+        const platform::Persistent& source = *objectArg<platform::Persistent>(a, 0);
+        target.assign(source);
+        if (const auto* from = dynamic_cast<const BrushObject*>(&source))
+            setBrushBitmap(target, brushBitmap(*from));
+    });
+    registerBrushBitmap(brush);
     brush.unavailable("Handle", 0, why::kHandles, true);
     for (const char* name : {"Color", "Style"})
         brush.published(name);
@@ -82,7 +90,14 @@ void registerPenAndBrush(TKSInterpreterAdapter& r)
 
 CanvasObject& canvasOf(TKSInterpreterArgs& a) { return self<CanvasObject>(a); }
 
-platform::Canvas& surfaceOf(TKSInterpreterArgs& a) { return canvasOf(a).prepared(); }
+// The surface with the canvas's pen, brush (and the brush's bitmap) and font.
+platform::Canvas& surfaceOf(TKSInterpreterArgs& a)
+{
+    CanvasObject& canvas = canvasOf(a);
+    platform::Canvas& surface = canvas.prepared();
+    applyBrushPattern(*canvas.brush(), surface);
+    return surface;
+}
 
 template <class F> TKSWrapper drawing(F draw)
 {
@@ -90,15 +105,6 @@ template <class F> TKSWrapper drawing(F draw)
         draw(v, a, surfaceOf(a));
         canvasOf(a).drawn();
     };
-}
-
-// Arcs, chords, pies and polygons are drawn on painted surfaces: bitmaps.
-platform::PainterCanvas& painterOf(platform::Canvas& c, const char* member)
-{
-    auto* painter = dynamic_cast<platform::PainterCanvas*>(&c);
-    if (!painter)
-        throw platform::GraphicsError(std::string("TCanvas.") + member + " draws on the canvases of bitmaps only");
-    return *painter;
 }
 
 void registerCanvasFigures(ClassBinder& b)
@@ -152,13 +158,13 @@ void registerCanvasFigures(ClassBinder& b)
     const std::pair<const char*, platform::ArcFigure> arcs[] = {
         {"Arc", platform::ArcFigure::Arc}, {"Chord", platform::ArcFigure::Chord}, {"Pie", platform::ArcFigure::Pie}};
     for (const auto& [name, figure] : arcs)
-        b.get(name, 8, drawing([figure, name](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
-            painterOf(c, name).arcFigure(figure, integer(a, 0), integer(a, 1), integer(a, 2), integer(a, 3),
-                                         integer(a, 4), integer(a, 5), integer(a, 6), integer(a, 7));
+        b.get(name, 8, drawing([figure](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
+            c.arcFigure(figure, integer(a, 0), integer(a, 1), integer(a, 2), integer(a, 3),
+                         integer(a, 4), integer(a, 5), integer(a, 6), integer(a, 7));
         }));
     b.get("Polygon", 1, drawing([](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
         const std::vector<platform::Point> points = pointsOf(a.arg(0));
-        painterOf(c, "Polygon").polygon(points, false);
+        c.polygon(points, false);
     }));
 }
 
@@ -436,8 +442,7 @@ void registerPicture(TKSInterpreterAdapter& r)
         v = Variant(format == 2 || format == 8);
     });
     b.unavailable("PictureAdapter", 0, why::kCom, true);
-    b.unavailable("Icon", 0, "a picture here holds a bitmap; load icons with TIcon", true);
-    b.unavailable("Metafile", 0, "a picture here holds a bitmap; load metafiles with TMetafile", true);
+    registerPictureGraphics(b);
 }
 
 void registerConstants(TKSInterpreterAdapter& r)

@@ -1,7 +1,11 @@
-// Group Graphics, pictures kept as file bytes: TMetafile and TIcon. The
-// platform draws neither from scripts; they load, save and copy their bytes
-// and answer their size.
+// Group Graphics, pictures kept as file bytes: TMetafile and TIcon. They
+// load, save and copy their bytes and answer their size; a metafile's header
+// fields are read and written in its bytes.
 #include "scriptlib/bind_util.h"
+#include "scriptlib/graphic_files.h"
+#include "scriptlib/metafile_header.h"
+
+#include "graphics/font.h"
 
 #include "graphics/graphic.h"
 #include "objectmodel/reflection_graphics.h"
@@ -14,52 +18,10 @@ namespace {
 using namespace bind;
 
 constexpr const char* kUnit = "Graphics";
-// Metafiles are kept as their file's bytes and drawn by no one here.
-constexpr const char* kFollowsFile = "the size of a metafile follows its file; metafiles are not recorded here";
-constexpr const char* kHeaderText = "the description texts of metafile headers are not read here";
-
-// A picture held as the bytes of its file.
-class FileGraphicObject : public platform::GraphicObject {
-public:
-    TK_CLASS_INFO
-    explicit FileGraphicObject(platform::GraphicKind kind) : graphic_(kind) {}
-    int width() const override { return graphic_.width(); }
-    int height() const override { return graphic_.height(); }
-    void setWidth(int) override { throw platform::GraphicsError("The size of " + className() + " follows its file"); }
-    void setHeight(int) override { throw platform::GraphicsError("The size of " + className() + " follows its file"); }
-    bool empty() const override { return graphic_.empty(); }
-    void loadFromFile(std::string_view path) { graphic_.loadFromFile(path); }
-    void saveToFile(std::string_view path) const { graphic_.saveToFile(path); }
-    void loadFromStream(platform::Stream& stream) { graphic_.loadFromStream(stream); }
-    void saveToStream(platform::Stream& stream) const { graphic_.saveToStream(stream); }
-    void clear() { graphic_.clear(); }
-    void assign(const platform::Persistent& source) override
-    {
-        if (const auto* other = dynamic_cast<const FileGraphicObject*>(&source); other && other->className() == className()) {
-            graphic_.loadFromBytes(other->graphic_.bytes());
-            return;
-        }
-        Persistent::assign(source);
-    }
-
-private:
-    platform::Graphic graphic_;
-};
-
-class MetafileObject : public FileGraphicObject {
-public:
-    TK_CLASS_INFO
-    MetafileObject() : FileGraphicObject(platform::GraphicKind::Metafile) {}
-    bool enhanced = true;
-};
-
-class IconObject : public FileGraphicObject {
-public:
-    TK_CLASS_INFO
-    IconObject() : FileGraphicObject(platform::GraphicKind::Icon) {}
-};
 
 } // namespace
+
+namespace bind {
 
 const platform::ClassInfo& FileGraphicObject::staticClassInfo()
 {
@@ -72,6 +34,51 @@ const platform::ClassInfo& FileGraphicObject::staticClassInfo()
 TK_DEFINE_PLAIN_CLASS_INFO(MetafileObject, "TMetafile", FileGraphicObject)
 
 TK_DEFINE_PLAIN_CLASS_INFO(IconObject, "TIcon", FileGraphicObject)
+
+void FileGraphicObject::setBytes(std::string bytes)
+{
+    graphic_.loadFromBytes(std::move(bytes));
+    changed();
+}
+
+void FileGraphicObject::loadFromFile(std::string_view path)
+{
+    graphic_.loadFromFile(path);
+    changed();
+}
+
+void FileGraphicObject::loadFromStream(platform::Stream& stream)
+{
+    graphic_.loadFromStream(stream);
+    changed();
+}
+
+void FileGraphicObject::assign(const platform::Persistent& source)
+{
+    if (const auto* other = dynamic_cast<const FileGraphicObject*>(&source); other && other->className() == className()) {
+        setBytes(other->bytes());
+        return;
+    }
+    Persistent::assign(source);
+}
+
+std::string IconObject::encode(const QImage& image)
+{
+    platform::Graphic graphic(platform::GraphicKind::Icon);
+    graphic.assignImage(image);
+    return graphic.bytes();
+}
+
+bool isIconFile(std::string_view bytes) { return bytes.starts_with(std::string_view("\0\0\1\0", 4)); }
+
+bool isMetafile(std::string_view bytes)
+{
+    return (bytes.size() >= 44 && bytes.starts_with(std::string_view("\1\0\0\0", 4)) && bytes.substr(40, 4) == " EMF") ||
+           bytes.starts_with("\xD7\xCD\xC6\x9A") || bytes.starts_with(std::string_view("\1\0\x09\0", 4)) ||
+           bytes.starts_with(std::string_view("\2\0\x09\0", 4));
+}
+
+} // namespace bind
 
 namespace {
 
@@ -98,30 +105,45 @@ void registerFileMembers(ClassBinder& b)
 
 void registerGraphicFileBindings(TKSInterpreterAdapter& r)
 {
-    ClassBinder metafile(r, MetafileObject::staticClassInfo());
-    r.RegisterHostClass(kUnit, &metafile.classInfo());
-    metafile.get("Create", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(new MetafileObject); });
-    registerFileMembers(metafile);
-    metafile.get("Clear", 0, [](Variant&, TKSInterpreterArgs& a) { self<MetafileObject>(a).clear(); });
-    metafile.get("Enhanced", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<MetafileObject>(a).enhanced); });
-    metafile.set("Enhanced", [](Variant& v, TKSInterpreterArgs& a) { self<MetafileObject>(a).enhanced = v.toBool(); });
-    // Sizes in hundredths of a millimetre at 96 pixels per inch.
-    metafile.get("MMWidth", 0, [](Variant& v, TKSInterpreterArgs& a) {
-        v = Variant(platform::mulDiv(self<MetafileObject>(a).width(), 2540, 96));
-    });
-    metafile.get("MMHeight", 0, [](Variant& v, TKSInterpreterArgs& a) {
-        v = Variant(platform::mulDiv(self<MetafileObject>(a).height(), 2540, 96));
-    });
-    for (const char* name : {"MMWidth", "MMHeight"})
-        metafile.set(name, [name](Variant&, TKSInterpreterArgs&) {
-            notAvailable(std::string("TMetafile.") + name, kFollowsFile);
+    ClassBinder meta(r, MetafileObject::staticClassInfo());
+    r.RegisterHostClass(kUnit, &meta.classInfo());
+    meta.get("Create", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(new MetafileObject); });
+    registerFileMembers(meta);
+    meta.get("Clear", 0, [](Variant&, TKSInterpreterArgs& a) { self<MetafileObject>(a).clear(); });
+    meta.get("Enhanced", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<MetafileObject>(a).enhanced); });
+    meta.set("Enhanced", [](Variant& v, TKSInterpreterArgs& a) { self<MetafileObject>(a).enhanced = v.toBool(); });
+    // Sizes in hundredths of a millimetre: the header's own frame, else the
+    // pixel size at 96 pixels per inch. Writing resizes the header (and so
+    // the size the metafile answers and the file it saves).
+    for (const bool across : {true, false}) {
+        const char* name = across ? "MMWidth" : "MMHeight";
+        meta.get(name, 0, [across](Variant& v, TKSInterpreterArgs& a) {
+            const MetafileObject& m = self<MetafileObject>(a);
+            const std::optional<int> mm = across ? metafile::mmWidth(m.bytes()) : metafile::mmHeight(m.bytes());
+            v = Variant(mm ? *mm : platform::mulDiv(across ? m.width() : m.height(), 2540, 96));
         });
-    NoteStandIn("TMetafile.MMWidth/MMHeight (write)", kFollowsFile);
-    metafile.unavailable("CreatedBy", 0, kHeaderText);
-    metafile.unavailable("Description", 0, kHeaderText);
-    metafile.unavailable("Inch", 0, kFollowsFile, true);
-    metafile.unavailable("LoadFromClipboardFormat", 3, why::kClipboard);
-    metafile.unavailable("SaveToClipboardFormat", 3, why::kClipboard);
+        meta.set(name, [across](Variant& v, TKSInterpreterArgs& a) {
+            MetafileObject& m = self<MetafileObject>(a);
+            const std::optional<int> mm = v.toInteger();
+            m.setBytes(metafile::withMMSize(m.bytes(), across ? mm : std::nullopt, across ? std::nullopt : mm));
+        });
+    }
+    meta.get("CreatedBy", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        v = Variant(metafile::createdBy(self<MetafileObject>(a).bytes()));
+    });
+    meta.get("Description", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        v = Variant(metafile::description(self<MetafileObject>(a).bytes()));
+    });
+    // Units per inch of a placeable metafile: a larger count makes it smaller.
+    meta.get("Inch", 0, [](Variant& v, TKSInterpreterArgs& a) {
+        v = Variant(metafile::inch(self<MetafileObject>(a).bytes()));
+    });
+    meta.set("Inch", [](Variant& v, TKSInterpreterArgs& a) {
+        MetafileObject& m = self<MetafileObject>(a);
+        m.setBytes(metafile::withInch(m.bytes(), v.toInteger()));
+    });
+    meta.unavailable("LoadFromClipboardFormat", 3, why::kClipboard);
+    meta.unavailable("SaveToClipboardFormat", 3, why::kClipboard);
 
     ClassBinder icon(r, IconObject::staticClassInfo());
     r.RegisterHostClass(kUnit, &icon.classInfo());

@@ -1,6 +1,7 @@
 // Bindings of group SysUtils for files: names and paths, file and folder
 // operations, file dates, and the FindFirst / FindNext search over TSearchRec.
 #include "scriptlib/bind_util.h"
+#include "scriptlib/file_info.h"
 #include "scriptlib/bindings.h"
 
 #include "platform/diskpath.h"
@@ -22,10 +23,10 @@ using namespace bind;
 namespace fs = std::filesystem;
 
 constexpr const char* kUnit = "SysUtils";
-constexpr int faReadOnly = 1, faHidden = 2, faDirectory = 0x10, faArchive = 0x20;
 constexpr std::size_t kMaxOpenSearches = 256;
 
 using platform::diskPath;
+using namespace fileinfo;
 
 std::string enginePath(const fs::path& path) { return platform::utf8ToGbk(path.generic_string()); }
 
@@ -79,59 +80,6 @@ std::string extractRelativePath(std::string_view base, std::string_view dest)
     const fs::path to = diskPath(dest);
     const fs::path relative = to.lexically_relative(from);
     return relative.empty() ? std::string(dest) : enginePath(relative);
-}
-
-// DOS date-time: the packed form FileAge and FileGetDate answer.
-int toFileDate(double dateTime)
-{
-    const platform::DateTimeParts p = platform::decodeDateTime(dateTime);
-    if (p.year < 1980 || p.year > 2107)
-        return 0;
-    return int(unsigned(p.year - 1980) << 25 | unsigned(p.month) << 21 | unsigned(p.day) << 16 | unsigned(p.hour) << 11
-               | unsigned(p.minute) << 5 | unsigned(p.second / 2));
-}
-
-double fromFileDate(int fileDate)
-{
-    const unsigned d = unsigned(fileDate);
-    const std::optional<double> date = platform::tryEncodeDate(int(d >> 25) + 1980, int(d >> 21 & 15), int(d >> 16 & 31));
-    const std::optional<double> time = platform::tryEncodeTime(int(d >> 11 & 31), int(d >> 5 & 63), int(d & 31) * 2, 0);
-    if (!date || !time)
-        throw EKSHostError("Invalid argument to date encode");
-    return *date + *time;
-}
-
-// Local date-time day number of a file's modification time; nothing when missing.
-std::optional<double> modificationTime(const fs::path& path)
-{
-    std::error_code error;
-    const fs::file_time_type stamp = fs::last_write_time(path, error);
-    if (error)
-        return std::nullopt;
-    // file_clock and system_clock differ by a fixed offset; measure it now.
-    const auto system = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-        stamp - fs::file_time_type::clock::now() + std::chrono::system_clock::now());
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(system);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    platform::DateTimeParts p{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                              std::min(local.tm_sec, 59), 0};
-    return platform::encodeDateTime(p);
-}
-
-int fileAttributes(const fs::path& path, const fs::directory_entry* entry = nullptr)
-{
-    std::error_code error;
-    const fs::file_status status = entry ? entry->status(error) : fs::status(path, error);
-    if (error || !fs::exists(status))
-        return -1;
-    int attr = fs::is_directory(status) ? faDirectory : faArchive;
-    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none)
-        attr |= faReadOnly;
-    const std::string name = path.filename().string();
-    if (name.size() > 1 && name[0] == '.' && name != "..")
-        attr |= faHidden;
-    return attr;
 }
 
 // "*" and "?" wildcards; "*.*" matches every name, as on the original platform.

@@ -1,10 +1,11 @@
 // The rest of group SysUtils: the null-terminated string routines over script
 // strings (a script string is its own buffer, so the destination arguments
 // only shape the result), system error texts, and the routines that need raw
-// memory or handles, which scripts do not have.
+// memory, which scripts do not have.
 #include "scriptlib/bind_format.h"
 #include "scriptlib/bind_util.h"
 
+#include "platform/beep.h"
 #include "script/function.h"
 
 #include <cerrno>
@@ -104,16 +105,11 @@ void registerSystem(TKSInterpreterAdapter& r)
             raiseLastError();
         v = Variant(true);
     });
-    // Locale queries answer their default: the engine formats with its own settings.
-    for (const char* name : {"GetLocaleStr", "GetLocaleChar"}) {
-        NoteStandIn(name, "answers its default argument");
-        function(r, kUnit, name, 3, [](Variant& v, TKSInterpreterArgs& a) { v = a.arg(2); });
-    }
+    registerSysUtilsLocaleBindings(r);
     // Formatting reads the locale's settings each time: there is no copy of
     // them to load again.
     function(r, kUnit, "GetFormatSettings", 0, [](Variant&, TKSInterpreterArgs&) {});
-    NoteStandIn("Beep", "no-op");
-    function(r, kUnit, "Beep", 0, [](Variant&, TKSInterpreterArgs&) {});
+    function(r, kUnit, "Beep", 0, [](Variant&, TKSInterpreterArgs&) { platform::beep(); });
     // The exception the running except handler handles; nil outside handlers.
     function(r, kUnit, "ExceptObject", 0, [](Variant& v, TKSInterpreterArgs& a) {
         auto* script = dynamic_cast<TKSInterpreterFunction*>(a.interpreter);
@@ -127,10 +123,7 @@ void registerSystem(TKSInterpreterAdapter& r)
     unavailableFunction(r, kUnit, "ExceptionErrorMessage", 4, why::kRawMemory);
     unavailableFunction(r, kUnit, "LoadPackage", 1, why::kPackages);
     unavailableFunction(r, kUnit, "UnloadPackage", 1, why::kPackages);
-    for (const auto& [name, params] : {std::pair{"FileOpen", 2}, {"FileCreate", 1}, {"FileRead", 3}, {"FileWrite", 3},
-                                       {"FileSeek", 3}, {"FileClose", 1}, {"FileGetDate", 1}, {"FileSetDate", 2},
-                                       {"FileSetAttr", 2}})
-        unavailableFunction(r, kUnit, name, params, "file handles are not handed to scripts; use TFileStream");
+    registerSysUtilsHandleBindings(r);
 }
 
 } // namespace

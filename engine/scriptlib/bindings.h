@@ -20,6 +20,10 @@ void registerSystemBindings(TKSInterpreterAdapter& registry);
 void registerSysUtilsBindings(TKSInterpreterAdapter& registry);
 // The file routines and TSearchRec of group SysUtils (run by the above).
 void registerSysUtilsFileBindings(TKSInterpreterAdapter& registry);
+// FileOpen, FileRead, ... on handles owned by the calling interpreter.
+void registerSysUtilsHandleBindings(TKSInterpreterAdapter& registry);
+// GetLocaleStr and GetLocaleChar from Qt's locale data.
+void registerSysUtilsLocaleBindings(TKSInterpreterAdapter& registry);
 void registerClassesBindings(TKSInterpreterAdapter& registry);
 void registerDialogsBindings(TKSInterpreterAdapter& registry);
 // Group Db: the platform's data sources, read-only.

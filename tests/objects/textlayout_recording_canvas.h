@@ -96,6 +96,8 @@ public:
     void rectangle(int, int, int, int) override {}
     void roundRect(int, int, int, int, int, int) override {}
     void ellipse(int, int, int, int) override {}
+    void arcFigure(platform::ArcFigure, int, int, int, int, int, int, int, int) override {}
+    void polygon(const std::vector<platform::Point>&, bool) override {}
     void moveTo(int x, int y) override { pos_ = {x, y}; }
     void lineTo(int x, int y) override
     {

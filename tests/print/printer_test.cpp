@@ -335,6 +335,44 @@ TEST_F(PrinterTest, TextStaysTextWithItsFontEmbedded)
     EXPECT_EQ(std::count(images.out.begin(), images.out.end(), '\n'), 2) << "no pictures:\n" << images.out;
 }
 
+// Arcs, chords, pies and polygons reach the printed page: each figure fills
+// its part of the box (the probes are canvas pixels at 600 dpi) and leaves
+// the rest blank.
+TEST_F(PrinterTest, ArcFiguresAndPolygonsArePrinted)
+{
+    FixedSystem system({office()}, "office");
+    TKSPrinter printer;
+    ASSERT_TRUE(printer.BeginDoc());
+    printer.BeginPage();
+    platform::Canvas& canvas = printer.Canvas();
+    canvas.setBrush({platform::clBlack, platform::BrushStyle::Solid});
+    canvas.setPen({platform::clBlack, 4});
+    using platform::ArcFigure;
+    // Quarter, half, outline and triangle side by side, each in a box of 600.
+    canvas.arcFigure(ArcFigure::Pie, 0, 0, 600, 600, 600, 300, 300, 0);
+    canvas.arcFigure(ArcFigure::Chord, 700, 0, 1300, 600, 1300, 300, 700, 300);
+    canvas.arcFigure(ArcFigure::Arc, 1400, 0, 2000, 600, 2000, 300, 1400, 300);
+    canvas.polygon({{2100, 0}, {2700, 0}, {2400, 600}}, false);
+    ASSERT_TRUE(printer.EndDoc());
+    const QImage page = pdfPageImage(pdfFile(system->jobs().front().pdf), 1, 254);
+    ASSERT_FALSE(page.isNull());
+    // 254 dpi: 0.1 mm a pixel, the printable area 5 mm in.
+    auto inked = [&](int x, int y) { return qGray(page.pixel(50 + x * 254 / 600, 50 + y * 254 / 600)) < 128; };
+    const struct {
+        const char* what;
+        platform::Point ink, blank;
+    } cases[] = {
+        {"pie: its quarter, not the opposite one", {450, 150}, {150, 450}},
+        {"chord: the upper half, not the lower", {1000, 150}, {1000, 450}},
+        {"arc: the top point, not the inside", {1700, 1}, {1700, 150}},
+        {"polygon: the inside, not beside the tip", {2400, 100}, {2150, 500}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(inked(c.ink.x, c.ink.y)) << c.what;
+        EXPECT_FALSE(inked(c.blank.x, c.blank.y)) << c.what;
+    }
+}
+
 // The canvas's origin is the printable area's corner: a square drawn at (0, 0)
 // lands 5 mm in from the paper's edges on a printer with 5 mm margins.
 TEST_F(PrinterTest, CanvasOriginIsThePrintableAreaOfThePaper)

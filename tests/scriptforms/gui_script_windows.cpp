@@ -676,7 +676,7 @@ private Q_SLOTS:
         QCOMPARE(interpreter(colour)->Run().toString(), std::string("0:255"));
         const std::string message = errorOf("var L: TImageList; begin L := TImageList.Create(nil); "
                                             "try L.AddIcon(nil) finally L.Free end end");
-        QVERIFY2(message.find("not available") != std::string::npos, message.c_str());
+        QVERIFY2(message.find("Invalid class typecast") != std::string::npos, message.c_str());  // no icon given
         const std::pair<const char*, const char*> failures[] = {
             {"var C: TComboBox; begin C := TComboBox.Create(nil); C.Style := csDropDownList; "
              "try Result := C.SelText finally C.Free end end",

@@ -3,6 +3,9 @@
 #include "script/support.h"
 
 #include "expr/stdfunctions.h"
+#include "platform/beep.h"
+#include "platform/gbk.h"
+#include "platform/qtext.h"
 #include "objectmodel/reflection_strings.h"
 #include "platform/dialogs.h"
 #include "script/fm.h"
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -601,8 +605,48 @@ TEST_F(ScriptBindings, SysUtilsBufferRoutinesOverStrings)
     });
     expectFailures({
         {"AllocMem(10)", "not available"},
-        {"FileOpen('x', 0)", "not available"},
     });
+}
+
+// Locale queries by Windows locale number and query type, answered from the
+// locale; unknown locales and types answer the default argument.
+TEST_F(ScriptBindings, LocaleQueriesAnswerFromTheLocale)
+{
+    const std::string gbk = platform::utf8ToGbk("一月") + "|" + platform::utf8ToGbk("¥") + "|" +
+                            platform::utf8ToGbk("星期一");
+    expectResults({
+        {"GetLocaleStr(1033, $0E, '?') + GetLocaleStr(1031, $0E, '?') + GetLocaleStr(1031, $0F, '?')", Variant(".,.")},
+        {"GetLocaleStr(1033, $0C, '?') + GetLocaleStr(1031, $0C, '?')", Variant(",;")},
+        {"GetLocaleStr(1033, $1D, '?') + GetLocaleStr(1031, $1D, '?') + GetLocaleStr(1033, $1E, '?')", Variant("/.:")},
+        {"GetLocaleStr(1033, $38, '') + ' ' + GetLocaleStr(1033, $4F, '') + ' ' + GetLocaleStr(1033, $2A, '') + ' ' + "
+         "GetLocaleStr(1033, $37, '')",
+         Variant("January Dec Monday Sun")},
+        {"GetLocaleStr(2052, $38, '') + '|' + GetLocaleStr(2052, $14, '') + '|' + GetLocaleStr(2052, $2A, '')",
+         Variant(gbk)},
+        {"GetLocaleStr(1033, $28, '') + GetLocaleStr(1033, $29, '') + GetLocaleStr(1033, $14, '') + "
+         "GetLocaleStr(1033, $15, '')",
+         Variant("AMPM$USD")},
+        {"GetLocaleStr(1033, $1001, '') + '/' + GetLocaleStr(1033, $1002, '') + '/' + GetLocaleStr(2052, $59, '') + "
+         "GetLocaleStr(2052, $5A, '') + GetLocaleStr(1033, $100C, '')",
+         Variant("English/United States/zhCN6")},
+        // The override flags change nothing; the user's locale is the program's.
+        {"GetLocaleStr(1033, $0E or $40000000, '?')", Variant(".")},
+        {"GetLocaleStr($400, $0E, '?')", Variant(platform::fromQString(QLocale::system().decimalPoint()))},
+        {"GetLocaleStr(1033, $9999, 'unknown type') + GetLocaleStr(12345, $0E, '/unknown locale')",
+         Variant("unknown type/unknown locale")},
+        {"GetLocaleChar(1031, $0E, '?') + GetLocaleChar(1033, $38, '?') + GetLocaleChar(1033, $9999, 'x')", Variant(",Jx")},
+    });
+}
+
+int bells = 0;
+
+// A script's Beep is the program's bell.
+TEST_F(ScriptBindings, BeepRingsTheProgramsBell)
+{
+    platform::setBeepHook([] { ++bells; });
+    runScript("begin Beep; Beep end");
+    platform::setBeepHook(nullptr);
+    EXPECT_EQ(bells, 2);
 }
 
 } // namespace

@@ -97,6 +97,56 @@ TEST_F(ScriptFigures, FiguresFillTheirPartOfTheEllipseOrPolygon)
     }
 }
 
+// A brush with a bitmap fills with the bitmap's pixels tiled from the origin:
+// here P is 2 x 1, blue then white, on B (100 x 100, red brush).
+TEST_F(ScriptFigures, BrushBitmapsFillWithTheirPixels)
+{
+    const FigureCase cases[] = {
+        {"fill", "B.Canvas.FillRect(Rect(0, 0, 10, 10))",
+         {{0, 0, kBlue}, {1, 0, kWhite}, {2, 5, kBlue}, {9, 9, kWhite}, {20, 20, kWhite}}},
+        // Whatever the style, the bitmap is the fill.
+        {"figure, clear style", "B.Canvas.Brush.Style := bsClear; B.Canvas.Ellipse(10, 10, 90, 90)",
+         {{50, 50, kBlue}, {51, 50, kWhite}, {5, 5, kWhite}}},
+        {"flood fill", "B.Canvas.FloodFill(50, 50, $FFFFFF, fsSurface)", {{50, 50, kBlue}, {51, 50, kWhite}}},
+        // Drawing on the bitmap later changes the pattern: it is held, not copied.
+        {"held, not copied", "P.Canvas.Brush.Color := 0; P.Canvas.FillRect(Rect(0, 0, 2, 1)); "
+                             "B.Canvas.FillRect(Rect(0, 0, 10, 10))",
+         {{0, 0, kBlack}, {1, 0, kBlack}}},
+        {"dropped", "B.Canvas.Brush.Bitmap := nil; B.Canvas.FillRect(Rect(0, 0, 10, 10))", {{0, 0, kRed}, {1, 0, kRed}}},
+        {"its bitmap freed", "P.Free; B.Canvas.FillRect(Rect(0, 0, 10, 10))", {{0, 0, kRed}, {1, 0, kRed}}},
+        {"assigned with its brush", "X := TBrush.Create; X.Bitmap := P; B.Canvas.Brush.Bitmap := nil; "
+                                    "B.Canvas.Brush.Assign(X); X.Free; B.Canvas.FillRect(Rect(0, 0, 10, 10))",
+         {{0, 0, kBlue}, {1, 0, kWhite}}},
+    };
+    for (const FigureCase& c : cases) {
+        TKSInterpreterProgram program;
+        QImage image;
+        try {
+            const Variant result = runScript(std::string("var B, P: TBitmap; X: TBrush;\nbegin\n"
+                                                         "  B := TBitmap.Create; B.Width := 100; B.Height := 100;\n"
+                                                         "  P := TBitmap.Create; P.Width := 2; P.Height := 1;\n"
+                                                         "  P.Canvas.Brush.Color := $FF0000; P.Canvas.FillRect(Rect(0, 0, 1, 1));\n"
+                                                         "  B.Canvas.Brush.Color := 255; B.Canvas.Brush.Bitmap := P;\n  ") +
+                                                 c.drawing + ";\n  Result := B\nend",
+                                             &program);
+            if (auto* bitmap = dynamic_cast<platform::BitmapObject*>(objectOf(result)))
+                image = bitmap->image();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.what << " raised " << e.what();
+            continue;
+        }
+        ASSERT_FALSE(image.isNull()) << c.what;
+        for (const Probe& p : c.probes)
+            EXPECT_EQ(image.pixel(p.x, p.y) & 0xFFFFFF, p.rgb) << c.what << " at " << p.x << "," << p.y;
+    }
+    // Read back, the brush's bitmap is the script's own object; nil once freed.
+    EXPECT_EQ(runScript("var B, P: TBitmap; begin B := TBitmap.Create; P := TBitmap.Create; "
+                        "B.Canvas.Brush.Bitmap := P; Result := IntToStr(Ord(B.Canvas.Brush.Bitmap = P)); P.Free; "
+                        "Result := Result + IntToStr(Ord(B.Canvas.Brush.Bitmap = nil)); B.Free end")
+                  .toString(),
+              "11");
+}
+
 TEST_F(ScriptFigures, CanvasLocksAreCounted)
 {
     EXPECT_EQ(runScript("var B: TBitmap; begin B := TBitmap.Create; try B.Canvas.Lock; B.Canvas.TryLock; "
