@@ -103,8 +103,8 @@ public:
         return true;
     }
 
-    virtual std::string caption() const { return "Find"; }
-    virtual std::string prompt() const { return "Find what:"; }
+    virtual std::string caption() const { return platform::utf8ToGbk("查找"); }
+    virtual std::string prompt() const { return platform::utf8ToGbk("查找内容："); }
 };
 
 class ReplaceDialogObject : public FindDialogObject {
@@ -112,7 +112,7 @@ public:
     TK_CLASS_INFO
     using FindDialogObject::FindDialogObject;
     std::string replaceText;
-    std::string caption() const override { return "Replace"; }
+    std::string caption() const override { return platform::utf8ToGbk("替换"); }
 };
 
 // The print dialogs show the program's print dialog (the printing room puts
@@ -161,7 +161,9 @@ public:
         platform::ScriptPrintDialog show = platform::scriptPrintDialog();
         if (!show)
             noPrintDialog("TPrintDialog.Execute");
-        platform::ScriptPrintChoice choice{copies, collate, printRange, fromPage, toPage, minPage, maxPage};
+        constexpr unsigned kPageNums = 1u << 1, kSelection = 1u << 2;  // poPageNums, poSelection
+        platform::ScriptPrintChoice choice{copies,  collate, printRange, fromPage, toPage, minPage, maxPage,
+                                           (options & kPageNums) != 0, (options & kSelection) != 0};
         if (!show(choice))
             return false;
         copies = choice.copies;

@@ -86,14 +86,15 @@ std::string run(const std::string& program)
 // The dialog's settings as the script reads them after Execute.
 const char* const kPrint =
     "var D: TPrintDialog; begin D := TPrintDialog.Create(nil); D.Copies := 2; D.FromPage := 1; D.ToPage := 1; "
-    "D.MinPage := 1; D.MaxPage := %MAX%; "
+    "D.MinPage := 1; D.MaxPage := %MAX%; D.Options := [%OPTIONS%]; "
     "Result := IntToStr(Ord(D.Execute)) + ' ' + IntToStr(D.Copies) + ' ' + IntToStr(Ord(D.Collate)) + ' ' + "
     "IntToStr(D.PrintRange) + ' ' + IntToStr(D.FromPage) + '-' + IntToStr(D.ToPage); D.Free end";
 
-std::string printScript(int maxPage)
+std::string printScript(int maxPage, const std::string& options = "poPageNums")
 {
     std::string s = kPrint;
     s.replace(s.find("%MAX%"), 5, std::to_string(maxPage));
+    s.replace(s.find("%OPTIONS%"), 9, options);
     return s;
 }
 
@@ -120,6 +121,38 @@ private Q_SLOTS:
     {
         isolateSettings();
         StartTearvelloEngine();
+    }
+
+    // The page list can be chosen only with poPageNums, the selection is
+    // offered only with poSelection, as the script's Options say.
+    void printDialogOffersWhatTheOptionsAsk()
+    {
+        struct Case {
+            const char* options;
+            bool pagesEnabled, selectionShown;
+            bool chooseSelection;
+            const char* result;
+        };
+        const Case cases[] = {
+            {"", false, false, false, "1 2 0 0 1-1"},
+            {"poPageNums", true, false, false, "1 2 0 0 1-1"},
+            {"poSelection", false, true, true, "1 2 0 1 1-1"},
+            {"poPageNums, poSelection", true, true, false, "1 2 0 0 1-1"},
+        };
+        for (const Case& c : cases) {
+            Printers printers;
+            bool pagesEnabled = !c.pagesEnabled, selectionShown = !c.selectionShown;
+            whenPrintDialogShown([&](TKSPrintDialogForm& dialog) {
+                pagesEnabled = dialog.rbdPrintPapges->isEnabled() && dialog.edtPages->enabled();
+                selectionShown = dialog.rbdPrintCurPage->isVisible();
+                if (c.chooseSelection)
+                    dialog.rbdPrintCurPage->setChecked(true);
+                QTest::mouseClick(dialog.btnOK->widget(), Qt::LeftButton);
+            });
+            QCOMPARE(run(printScript(0, c.options)), std::string(c.result));
+            QVERIFY2(pagesEnabled == c.pagesEnabled, c.options);
+            QVERIFY2(selectionShown == c.selectionShown, c.options);
+        }
     }
 
     void printDialogAnswersTheUsersChoice()
@@ -183,7 +216,8 @@ private Q_SLOTS:
             QTest::mouseClick(dialog.btnOK->widget(), Qt::LeftButton);
         });
         const std::string program = "var D: TPrintDialog; begin D := TPrintDialog.Create(nil); D.PrintRange := "
-                                    "prPageNums; D.FromPage := 2; D.ToPage := 3; D.MinPage := 1; D.MaxPage := 5; "
+                                    "prPageNums; D.Options := [poPageNums]; D.FromPage := 2; D.ToPage := 3; D.MinPage := 1; "
+                                    "D.MaxPage := 5; "
                                     "Result := IntToStr(Ord(D.Execute)) + ' ' + IntToStr(D.FromPage) + '-' + "
                                     "IntToStr(D.ToPage); D.Free end";
         QCOMPARE(run(program), std::string("1 2-5"));

@@ -9,19 +9,18 @@
 #include "print/printer.h"
 #include "widgets/spinedit.h"
 
+#include <QImage>
 #include <QRadioButton>
 
-#include <QImage>
-
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
-#include <climits>
 #include <tuple>
 
 namespace {
 
-constexpr int prAllPages = 0, prPageNums = 2;
+constexpr int prAllPages = 0, prSelection = 1, prPageNums = 2;
 
 void hide(std::initializer_list<platform::Control*> controls)
 {
@@ -71,16 +70,26 @@ bool showPrintDialog(platform::ScriptPrintChoice& choice)
 {
     TKSPrintDialogForm dialog(nullptr, KSPrinter());
     keepPrinterOnly(dialog);
-    // The page list moves up into the current page's place.
-    dialog.rbdPrintCurPage->setVisible(false);
-    dialog.rbdPrintPapges->move(dialog.rbdPrintPapges->x(), dialog.rbdPrintCurPage->y());
-    dialog.edtPages->setTop(dialog.edtPages->top() - 24);
-    dialog.Label2->setTop(dialog.Label2->top() - 24);
+    if (choice.offerSelection) {
+        // The current page's place offers the script's selection.
+        dialog.rbdPrintCurPage->setText(QStringLiteral("选定范围(&S)"));
+    } else {
+        // The page list moves up into the current page's place.
+        dialog.rbdPrintCurPage->setVisible(false);
+        dialog.rbdPrintPapges->move(dialog.rbdPrintPapges->x(), dialog.rbdPrintCurPage->y());
+        dialog.edtPages->setTop(dialog.edtPages->top() - 24);
+        dialog.Label2->setTop(dialog.Label2->top() - 24);
+    }
+    // Without poPageNums the page list is shown but cannot be chosen.
+    dialog.rbdPrintPapges->setEnabled(choice.offerPages);
+    dialog.edtPages->setEnabled(choice.offerPages);
     hide({dialog.Label5, dialog.cmbPrintAll});
     closeUp(dialog, 276);
     dialog.spnCopies->SetValue(std::max(1, choice.copies));
     dialog.chkCollate->setChecked(choice.collate);
-    if (choice.printRange == prPageNums && choice.fromPage > 0) {
+    if (choice.offerSelection && choice.printRange == prSelection)
+        dialog.rbdPrintCurPage->setChecked(true);
+    if (choice.offerPages && choice.printRange == prPageNums && choice.fromPage > 0) {
         dialog.rbdPrintPapges->setChecked(true);
         const int to = std::max(choice.fromPage, choice.toPage);
         dialog.edtPages->setText(to == choice.fromPage
@@ -107,6 +116,8 @@ bool showPrintDialog(platform::ScriptPrintChoice& choice)
         choice.printRange = prPageNums;
         choice.fromPage = from;
         choice.toPage = to;
+    } else if (choice.offerSelection && dialog.rbdPrintCurPage->isChecked()) {
+        choice.printRange = prSelection;
     } else {
         choice.printRange = prAllPages;
     }
