@@ -1,6 +1,7 @@
 // Drawing objects: property tables, change notification, and the bitmap's
 // surface kept at the bitmap's size.
 #include "objectmodel/reflection_graphics.h"
+#include "objectmodel/brush_assign_hook.h"
 
 #include "graphics/graphic.h"
 #include "values/heldtext.h"
@@ -98,10 +99,23 @@ BrushObject& BrushObject::operator=(const Brush& brush)
     return *this;
 }
 
+namespace {
+
+BrushAssignHook brushAssignHook = nullptr;
+
+} // namespace
+
+void setBrushAssignHook(BrushAssignHook hook)
+{
+    brushAssignHook = hook;
+}
+
 void BrushObject::assign(const Persistent& source)
 {
     if (const auto* other = dynamic_cast<const BrushObject*>(&source)) {
         *this = other->brush();
+        if (brushAssignHook)
+            brushAssignHook(*this, *other);
         return;
     }
     Persistent::assign(source);

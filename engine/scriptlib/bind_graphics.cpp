@@ -72,14 +72,7 @@ void registerPenAndBrush(TKSInterpreterAdapter& r)
     ClassBinder brush(r, BrushObject::staticClassInfo());
     r.RegisterHostClass(kUnit, &brush.classInfo());
     constructor<BrushObject>(brush);
-    // A brush's bitmap comes with it.
-    brush.get("Assign", 1, [](Variant&, TKSInterpreterArgs& a) {
-        BrushObject& target = self<BrushObject>(a);
-        const platform::Persistent& source = *objectArg<platform::Persistent>(a, 0);
-        target.assign(source);
-        if (const auto* from = dynamic_cast<const BrushObject*>(&source))
-            setBrushBitmap(target, brushBitmap(*from));
-    });
+    assignMember<BrushObject>(brush);  // its bitmap comes with it (see registerBrushBitmap)
     registerBrushBitmap(brush);
     brush.unavailable("Handle", 0, why::kHandles, true);
     for (const char* name : {"Color", "Style"})

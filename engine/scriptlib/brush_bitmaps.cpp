@@ -3,6 +3,7 @@
 #include "scriptlib/brush_bitmaps.h"
 
 #include "graphics/painter_canvas.h"
+#include "objectmodel/brush_assign_hook.h"
 #include "objectmodel/reflection_graphics.h"
 
 #include <map>
@@ -78,6 +79,10 @@ void applyBrushPattern(const platform::BrushObject& brush, platform::Canvas& sur
 
 void registerBrushBitmap(ClassBinder& brush)
 {
+    // A brush's bitmap comes with it when the brush is assigned, by Assign or
+    // by writing a property of type TBrush (Canvas.Brush := B).
+    platform::setBrushAssignHook(
+        [](platform::BrushObject& to, const platform::BrushObject& from) { setBrushBitmap(to, brushBitmap(from)); });
     brush.get("Bitmap", 0, [](Variant& v, TKSInterpreterArgs& a) {
         v = makeObjectValue(brushBitmap(self<platform::BrushObject>(a)));
     });

@@ -117,6 +117,9 @@ TEST_F(ScriptFigures, BrushBitmapsFillWithTheirPixels)
         {"assigned with its brush", "X := TBrush.Create; X.Bitmap := P; B.Canvas.Brush.Bitmap := nil; "
                                     "B.Canvas.Brush.Assign(X); X.Free; B.Canvas.FillRect(Rect(0, 0, 10, 10))",
          {{0, 0, kBlue}, {1, 0, kWhite}}},
+        {"the canvas's brush assigned", "X := TBrush.Create; X.Bitmap := P; B.Canvas.Brush.Bitmap := nil; "
+                                        "B.Canvas.Brush := X; X.Free; B.Canvas.FillRect(Rect(0, 0, 10, 10))",
+         {{0, 0, kBlue}, {1, 0, kWhite}}},
     };
     for (const FigureCase& c : cases) {
         TKSInterpreterProgram program;
