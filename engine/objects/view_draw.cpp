@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-
+#include <limits>
 
 using platform::Pen;
 using platform::PenStyle;
@@ -15,6 +15,22 @@ namespace {
 
 double px(int mm) { return fromMMThousandths(mm, ksutScreenPixels); }
 int rnd(double v) { return roundHalfEven(v); }
+
+// The drawing offset in internal units. Every view of a page is drawn at the
+// same offset, so the last conversion of each axis is kept.
+struct OffsetUnits {
+    double offset = std::numeric_limits<double>::quiet_NaN();
+    std::int32_t units = 0;
+    std::int32_t operator()(double value)
+    {
+        if (!(value == offset)) {
+            offset = value;
+            units = toMMThousandths(value, ksutScreenPixels);
+        }
+        return units;
+    }
+};
+thread_local OffsetUnits offsetUnitsX, offsetUnitsY;
 
 // Hatch pattern of each stored brush style (the stored diagonal names are swapped).
 platform::BrushStyle hatchOf(platform::BrushStyle stored)
@@ -43,8 +59,8 @@ void TKSView::BeginDraw()
     drawing_ = true;
     clampGeometry();
 
-    umLeft = toMMThousandths(OffsetX, ksutScreenPixels) + rnd(umLeft * ScaleX);
-    umTop = toMMThousandths(OffsetY, ksutScreenPixels) + rnd(umTop * ScaleY);
+    umLeft = offsetUnitsX(OffsetX) + rnd(umLeft * ScaleX);
+    umTop = offsetUnitsY(OffsetY) + rnd(umTop * ScaleY);
     umWidth = rnd(umWidth * ScaleX);
     umHeight = rnd(umHeight * ScaleY);
     ScaleExtra(ScaleX);

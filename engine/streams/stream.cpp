@@ -118,13 +118,31 @@ MemoryStream& MemoryStream::operator=(MemoryStream&& other) noexcept
     return *this;
 }
 
+namespace {
+
+// Readers and writers move one primitive at a time: a byte, a word, an
+// integer or a double. Copies of those sizes are inlined; a call to the
+// library's memcpy costs more than they do.
+inline void copySmall(void* to, const void* from, std::size_t n)
+{
+    switch (n) {
+    case 0: return;
+    case 1: std::memcpy(to, from, 1); return;
+    case 2: std::memcpy(to, from, 2); return;
+    case 4: std::memcpy(to, from, 4); return;
+    case 8: std::memcpy(to, from, 8); return;
+    default: std::memcpy(to, from, n); return;
+    }
+}
+
+} // namespace
+
 std::size_t MemoryStream::read(void* buffer, std::size_t n)
 {
     if (memPos_ >= memSize_)
         return 0;
     n = std::min(n, memSize_ - memPos_);
-    if (n)
-        std::memcpy(buffer, memData_ + memPos_, n);
+    copySmall(buffer, memData_ + memPos_, n);
     memPos_ += n;
     return n;
 }
@@ -139,7 +157,7 @@ void MemoryStream::write(const void* buffer, std::size_t n)
     const std::size_t end = memPos_ + n;
     if (end > buffer_.size())
         growBuffer(end);
-    std::memcpy(buffer_.data() + memPos_, buffer, n);
+    copySmall(buffer_.data() + memPos_, buffer, n);
     memPos_ = end;
     memSize_ = std::max(memSize_, end);
 }
