@@ -14,8 +14,9 @@ TK_PACKAGES=(
   # server (scripts/postgres.sh)
   libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql postgresql
   zlib1g-dev libjpeg62-turbo-dev libfreetype-dev libgtest-dev libbenchmark-dev
-  # PDF documents: the font files of the faces they embed, found through fontconfig
-  libfontconfig-dev
+  # PDF documents: the font files of the faces they embed, found through fontconfig;
+  # their content streams deflated by libdeflate
+  libfontconfig-dev libdeflate-dev
   libxlsxwriter-dev
   # barcodes and QR codes are encoded by libzint; the tests read them back with real
   # decoders: zbarimg, and ZXingReader for the symbologies zbar does not read

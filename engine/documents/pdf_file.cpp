@@ -4,7 +4,7 @@
 
 #include <QIODevice>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <charconv>
@@ -82,33 +82,33 @@ void textString(std::string& out, std::u16string_view text)
 
 } // namespace pdf
 
+// libdeflate rather than zlib: a content stream is one whole buffer, and its
+// whole-buffer compressor is about twice as fast at the same level.
 struct PdfDeflater::State {
-    z_stream z{};
+    libdeflate_compressor* compressor = nullptr;
 };
 
 PdfDeflater::PdfDeflater(int level) : state_(std::make_unique<State>())
 {
-    if (deflateInit(&state_->z, level) != Z_OK)
+    state_->compressor = libdeflate_alloc_compressor(level);
+    if (!state_->compressor)
         throw std::runtime_error("PDF compression could not start");
 }
 
 PdfDeflater::~PdfDeflater()
 {
-    deflateEnd(&state_->z);
+    libdeflate_free_compressor(state_->compressor);
 }
 
 std::string PdfDeflater::deflate(std::string_view bytes)
 {
-    z_stream& z = state_->z;
-    deflateReset(&z);
-    std::string out(deflateBound(&z, uLong(bytes.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = uInt(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    if (::deflate(&z, Z_FINISH) != Z_STREAM_END)
+    // The zlib format: what FlateDecode reads.
+    std::string out(libdeflate_zlib_compress_bound(state_->compressor, bytes.size()), '\0');
+    const std::size_t size =
+        libdeflate_zlib_compress(state_->compressor, bytes.data(), bytes.size(), out.data(), out.size());
+    if (size == 0)
         throw std::runtime_error("PDF compression failed");
-    out.resize(z.total_out);
+    out.resize(size);
     return out;
 }
 
@@ -116,7 +116,7 @@ namespace {
 
 constexpr std::size_t kFlushBytes = 256 * 1024;
 // Fastest deflate: content streams repeat their operators, so the first
-// level already takes most of the bytes away, at a third of level 6's time.
+// level already takes most of the bytes away, at a fraction of level 6's time.
 constexpr int kDeflateLevel = 1;
 
 } // namespace

@@ -24,8 +24,8 @@ void literal(std::string& out, std::string_view bytes);
 void textString(std::string& out, std::u16string_view text);
 } // namespace pdf
 
-// zlib streams of PDF content; one deflater reused for every stream of a
-// document (setting zlib up costs more than compressing a page).
+// zlib-format streams of PDF content; one deflater reused for every stream of a
+// document (setting a compressor up costs more than compressing a page).
 class PdfDeflater {
 public:
     explicit PdfDeflater(int level);
