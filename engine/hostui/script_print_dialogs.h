@@ -11,7 +11,8 @@ namespace platform {
 // What a script's print dialog starts with and, after OK, what the user chose.
 // printRange: 0 all pages, 1 selection, 2 the pages FromPage .. ToPage.
 // The page list and the selection are offered only when the script's Options
-// ask for them (poPageNums, poSelection).
+// ask for them (poPageNums, poSelection); with poWarning a machine without a
+// printer says so instead of showing the dialog.
 struct ScriptPrintChoice {
     int copies = 1;
     bool collate = false;
@@ -19,6 +20,7 @@ struct ScriptPrintChoice {
     int fromPage = 0, toPage = 0;
     int minPage = 0, maxPage = 0;
     bool offerPages = false, offerSelection = false;
+    bool warnWithoutPrinter = false;
 };
 
 // Each shows its dialog modally and answers True for OK; the printer chosen

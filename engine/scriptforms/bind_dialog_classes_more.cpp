@@ -161,9 +161,10 @@ public:
         platform::ScriptPrintDialog show = platform::scriptPrintDialog();
         if (!show)
             noPrintDialog("TPrintDialog.Execute");
-        constexpr unsigned kPageNums = 1u << 1, kSelection = 1u << 2;  // poPageNums, poSelection
+        constexpr unsigned kPageNums = 1u << 1, kSelection = 1u << 2, kWarning = 1u << 3;  // poPageNums ...
         platform::ScriptPrintChoice choice{copies,  collate, printRange, fromPage, toPage, minPage, maxPage,
-                                           (options & kPageNums) != 0, (options & kSelection) != 0};
+                                           (options & kPageNums) != 0, (options & kSelection) != 0,
+                                           (options & kWarning) != 0};
         if (!show(choice))
             return false;
         copies = choice.copies;

@@ -155,6 +155,43 @@ private Q_SLOTS:
         }
     }
 
+    // With poWarning a machine without a printer queue says so and Execute
+    // answers False; without it the dialog is shown all the same.
+    void printDialogWarnsWithoutAPrinterWhenAsked()
+    {
+        auto none = std::make_unique<FixedPrintSystem>(std::vector<FixedPrintSystem::Queue>{}, "");
+        std::unique_ptr<platform::PrintSystem> previous = platform::setPrintSystem(std::move(none));
+        PrinterList().Refresh();
+        const char* const script = "var D: TPrintDialog; begin D := TPrintDialog.Create(nil); D.Options := [%s]; "
+                                   "Result := IntToStr(Ord(D.Execute)); D.Free end";
+        for (const bool warning : {true, false}) {
+            std::string program = script;
+            program.replace(program.find("%s"), 2, warning ? "poWarning" : "");
+            // Whichever window comes is closed; the watchers may outlive this
+            // round, so what they note is shared, not on the stack.
+            auto shown = std::make_shared<bool>(false);
+            auto warned = std::make_shared<QString>();
+            QTimer::singleShot(50, [warned] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    *warned = box->text();
+                    box->accept();
+                }
+            });
+            whenPrintDialogShown(
+                [shown](TKSPrintDialogForm& dialog) {
+                    *shown = true;
+                    QTest::mouseClick(dialog.btnCancel->widget(), Qt::LeftButton);
+                },
+                warning ? 30 : 500);
+            QCOMPARE(run(program), std::string("0"));
+            QTest::qWait(warning ? 400 : 100);  // the watchers have finished
+            QCOMPARE(*shown, !warning);
+            QCOMPARE(*warned, QString(warning ? "没有安装打印机。" : ""));
+        }
+        platform::setPrintSystem(std::move(previous));
+        PrinterList().Refresh();
+    }
+
     void printDialogAnswersTheUsersChoice()
     {
         struct Case {

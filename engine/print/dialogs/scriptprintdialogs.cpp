@@ -7,6 +7,7 @@
 #include "platform/gbk.h"
 #include "print/dialogs/printdialog.h"
 #include "print/printer.h"
+#include "print/printerlist.h"
 #include "widgets/spinedit.h"
 
 #include <QImage>
@@ -68,6 +69,12 @@ std::pair<int, int> pageBounds(const std::string& list)
 
 bool showPrintDialog(platform::ScriptPrintChoice& choice)
 {
+    // The list's first entries are the virtual printer; queues follow.
+    if (choice.warnWithoutPrinter && PrinterList().Count() <= 2) {
+        platform::messageBox(platform::utf8ToGbk("没有安装打印机。"), platform::utf8ToGbk("打印"),
+                             platform::MB_ICONWARNING);
+        return false;
+    }
     TKSPrintDialogForm dialog(nullptr, KSPrinter());
     keepPrinterOnly(dialog);
     if (choice.offerSelection) {
