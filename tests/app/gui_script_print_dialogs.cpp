@@ -46,27 +46,12 @@ FixedPrintSystem::Queue queue(const char* id)
 
 // "office" (the default, item 1 of the printer box) and "lab" (item 2).
 class Printers {
-public:
-    Printers()
-    {
-        auto owned = std::make_unique<FixedPrintSystem>(std::vector{queue("office"), queue("lab")}, "office");
-        system = owned.get();
-        previous_ = platform::setPrintSystem(std::move(owned));
-        PrinterList().Refresh();
-        KSPrinter().SetPrinterIndex(kOffice);
-    }
-    ~Printers()
-    {
-        platform::setPrintSystem(std::move(previous_));
-        PrinterList().Refresh();
-    }
-    Printers(const Printers&) = delete;
-    Printers& operator=(const Printers&) = delete;
-    static constexpr int kOffice = 2, kLab = 3;
-    FixedPrintSystem* system;
+    platform::ScopedFixedPrintSystem installed_{{queue("office"), queue("lab")}, "office"};
 
-private:
-    std::unique_ptr<platform::PrintSystem> previous_;
+public:
+    Printers() { KSPrinter().SetPrinterIndex(kOffice); }
+    static constexpr int kOffice = 2, kLab = 3;
+    FixedPrintSystem* system = installed_.system;
 };
 
 using testdialogs::shownPrintDialog;
@@ -159,9 +144,7 @@ private Q_SLOTS:
     // answers False; without it the dialog is shown all the same.
     void printDialogWarnsWithoutAPrinterWhenAsked()
     {
-        auto none = std::make_unique<FixedPrintSystem>(std::vector<FixedPrintSystem::Queue>{}, "");
-        std::unique_ptr<platform::PrintSystem> previous = platform::setPrintSystem(std::move(none));
-        PrinterList().Refresh();
+        const platform::ScopedFixedPrintSystem none({}, "");
         const char* const script = "var D: TPrintDialog; begin D := TPrintDialog.Create(nil); D.Options := [%s]; "
                                    "Result := IntToStr(Ord(D.Execute)); D.Free end";
         for (const bool warning : {true, false}) {
@@ -188,8 +171,6 @@ private Q_SLOTS:
             QCOMPARE(*shown, !warning);
             QCOMPARE(*warned, QString(warning ? "没有安装打印机。" : ""));
         }
-        platform::setPrintSystem(std::move(previous));
-        PrinterList().Refresh();
     }
 
     void printDialogAnswersTheUsersChoice()

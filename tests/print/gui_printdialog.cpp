@@ -66,19 +66,11 @@ public:
         lab.status.state = platform::QueueState::Stopped;
         lab.status.comment = "2nd floor";
         lab.status.device = "usb://lab";
-        auto owned = std::make_unique<FixedPrintSystem>(std::vector<FixedPrintSystem::Queue>{office, lab}, "office");
-        system = owned.get();
-        previous_ = platform::setPrintSystem(std::move(owned));
-        PrinterList().Refresh();
+        installed_ = std::make_unique<platform::ScopedFixedPrintSystem>(
+            std::vector<FixedPrintSystem::Queue>{office, lab}, "office");
+        system = installed_->system;
         KSPrinter().SetPrinterIndex(kOffice);
     }
-    ~Printers()
-    {
-        platform::setPrintSystem(std::move(previous_));
-        PrinterList().Refresh();
-    }
-    Printers(const Printers&) = delete;
-    Printers& operator=(const Printers&) = delete;
 
     static constexpr int kOffice = 2, kLab = 3;
     FixedPrintSystem* system;
@@ -100,7 +92,7 @@ public:
     }
 
 private:
-    std::unique_ptr<platform::PrintSystem> previous_;
+    std::unique_ptr<platform::ScopedFixedPrintSystem> installed_;
 };
 
 // count A4 pages, page n showing "PAGE-n".

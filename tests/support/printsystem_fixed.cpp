@@ -2,6 +2,8 @@
 // records jobs instead of printing them.
 #include "support/printsystem_fixed.h"
 
+#include "print/printerlist.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -129,6 +131,20 @@ bool FixedPrintSystem::cancel(std::string_view queueId, int jobId)
     if (Queue* q = queue(queueId); q && q->status.waitingJobs > 0)
         --q->status.waitingJobs;
     return true;
+}
+
+ScopedFixedPrintSystem::ScopedFixedPrintSystem(std::vector<FixedPrintSystem::Queue> queues, std::string defaultId)
+{
+    auto owned = std::make_unique<FixedPrintSystem>(std::move(queues), std::move(defaultId));
+    system = owned.get();
+    previous_ = setPrintSystem(std::move(owned));
+    PrinterList().Refresh();
+}
+
+ScopedFixedPrintSystem::~ScopedFixedPrintSystem()
+{
+    setPrintSystem(std::move(previous_));
+    PrinterList().Refresh();
 }
 
 } // namespace platform

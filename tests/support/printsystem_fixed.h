@@ -5,6 +5,7 @@
 #include "print/printsystem.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace platform {
@@ -54,6 +55,21 @@ private:
     std::string defaultId_;
     std::vector<Job> jobs_;
     std::map<std::string, int, std::less<>> reads_;
+};
+
+// A FixedPrintSystem with these queues as the program's print system while
+// the object lives (the printer list read again), the one before back after.
+class ScopedFixedPrintSystem {
+public:
+    ScopedFixedPrintSystem(std::vector<FixedPrintSystem::Queue> queues, std::string defaultId);
+    ~ScopedFixedPrintSystem();
+    ScopedFixedPrintSystem(const ScopedFixedPrintSystem&) = delete;
+    ScopedFixedPrintSystem& operator=(const ScopedFixedPrintSystem&) = delete;
+
+    FixedPrintSystem* system = nullptr;
+
+private:
+    std::unique_ptr<PrintSystem> previous_;
 };
 
 } // namespace platform
