@@ -48,6 +48,12 @@ struct FigureCase {
     std::vector<Probe> probes;
 };
 
+void expectProbes(const QImage& image, const FigureCase& c)
+{
+    for (const Probe& p : c.probes)
+        EXPECT_EQ(image.pixel(p.x, p.y) & 0xFFFFFF, p.rgb) << c.what << " at " << p.x << "," << p.y;
+}
+
 TEST_F(ScriptFigures, FiguresFillTheirPartOfTheEllipseOrPolygon)
 {
     const FigureCase cases[] = {
@@ -92,8 +98,7 @@ TEST_F(ScriptFigures, FiguresFillTheirPartOfTheEllipseOrPolygon)
             continue;
         }
         ASSERT_FALSE(image.isNull()) << c.what;
-        for (const Probe& p : c.probes)
-            EXPECT_EQ(image.pixel(p.x, p.y) & 0xFFFFFF, p.rgb) << c.what << " at " << p.x << "," << p.y;
+        expectProbes(image, c);
     }
 }
 
@@ -139,8 +144,7 @@ TEST_F(ScriptFigures, BrushBitmapsFillWithTheirPixels)
             continue;
         }
         ASSERT_FALSE(image.isNull()) << c.what;
-        for (const Probe& p : c.probes)
-            EXPECT_EQ(image.pixel(p.x, p.y) & 0xFFFFFF, p.rgb) << c.what << " at " << p.x << "," << p.y;
+        expectProbes(image, c);
     }
     // Read back, the brush's bitmap is the script's own object; nil once freed.
     EXPECT_EQ(runScript("var B, P: TBitmap; begin B := TBitmap.Create; P := TBitmap.Create; "
