@@ -10,7 +10,7 @@
 
 #include <QKeyEvent>
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 const ClassInfo& TForm2::staticClassInfo()
 {
@@ -18,19 +18,19 @@ const ClassInfo& TForm2::staticClassInfo()
     return info;
 }
 
-TForm2::TForm2(platform::Component* owner) : Form(owner)
+TForm2::TForm2(objectmodel::Component* owner) : Form(owner)
 {
-    platform::registerHostControls();
-    platform::readForm(EmbeddedFormText("form2.dfm"), *this);
-    Image1 = RequireComponent<platform::Image>(*this, "Image1");
-    GroupBox1 = RequireComponent<platform::GroupBox>(*this, "GroupBox1");
-    Label1 = RequireComponent<platform::Label>(*this, "Label1");
-    Label2 = RequireComponent<platform::Label>(*this, "Label2");
-    Label3 = RequireComponent<platform::Label>(*this, "Label3");
-    Label4 = RequireComponent<platform::Label>(*this, "Label4");
+    hostui::registerHostControls();
+    objectmodel::readForm(EmbeddedFormText("form2.dfm"), *this);
+    Image1 = RequireComponent<hostui::Image>(*this, "Image1");
+    GroupBox1 = RequireComponent<hostui::GroupBox>(*this, "GroupBox1");
+    Label1 = RequireComponent<hostui::Label>(*this, "Label1");
+    Label2 = RequireComponent<hostui::Label>(*this, "Label2");
+    Label3 = RequireComponent<hostui::Label>(*this, "Label3");
+    Label4 = RequireComponent<hostui::Label>(*this, "Label4");
     Label4->setCaption(platform::utf8ToGbk("版本 ") + platform::kVersion);
 
-    platform::Picture emblem;
+    objectmodel::Picture emblem;
     emblem.setData(EmblemJpeg());
     Image1->setPicture(&emblem);
 }

@@ -4,18 +4,18 @@
 
 #include "hostui/controls.h"
 
-class TForm2 : public platform::Form {
+class TForm2 : public hostui::Form {
 public:
     TK_CLASS_INFO
     // Reads the window from its stored form data.
-    explicit TForm2(platform::Component* owner = nullptr);
+    explicit TForm2(objectmodel::Component* owner = nullptr);
 
-    platform::Image* Image1 = nullptr;
-    platform::GroupBox* GroupBox1 = nullptr;
-    platform::Label* Label1 = nullptr;
-    platform::Label* Label2 = nullptr;
-    platform::Label* Label3 = nullptr;
-    platform::Label* Label4 = nullptr;  // the version
+    hostui::Image* Image1 = nullptr;
+    hostui::GroupBox* GroupBox1 = nullptr;
+    hostui::Label* Label1 = nullptr;
+    hostui::Label* Label2 = nullptr;
+    hostui::Label* Label3 = nullptr;
+    hostui::Label* Label4 = nullptr;  // the version
 
 protected:
     bool widgetEvent(QEvent* event) override;

@@ -82,5 +82,5 @@ std::string EmblemJpeg()
         painter.fillRect(x - 6, 84, 3, 26, QColor(30, 60, 160));
     }
     painter.end();
-    return platform::encodeJpeg(image, 90);
+    return graphics::encodeJpeg(image, 90);
 }

@@ -37,7 +37,7 @@ public:
 
 } // namespace
 
-void SelectTextOnEntry(platform::Edit& edit)
+void SelectTextOnEntry(hostui::Edit& edit)
 {
     if (auto* line = qobject_cast<QLineEdit*>(edit.widget()))
         line->installEventFilter(new SelectOnEntry(line));

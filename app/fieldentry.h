@@ -3,8 +3,8 @@
 // adding to it.
 #pragma once
 
-namespace platform {
+namespace hostui {
 class Edit;
 }
 
-void SelectTextOnEntry(platform::Edit& edit);
+void SelectTextOnEntry(hostui::Edit& edit);

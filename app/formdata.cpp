@@ -30,7 +30,7 @@ std::string FormObjectText(std::string_view formText, std::string_view objectNam
         }
         start = next + 1;
     }
-    throw platform::FormTextError(0, "The stored form has no complete object " + std::string(objectName));
+    throw objectmodel::FormTextError(0, "The stored form has no complete object " + std::string(objectName));
 }
 
 std::string EmbeddedFormText(std::string_view name)

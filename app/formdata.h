@@ -16,10 +16,10 @@ std::string FormObjectText(std::string_view formText, std::string_view objectNam
 // A component of `root` of that name and class; FormTextError when the stored
 // form does not provide it.
 template <class T>
-T* RequireComponent(platform::Component& root, std::string_view name)
+T* RequireComponent(objectmodel::Component& root, std::string_view name)
 {
     auto* component = dynamic_cast<T*>(root.findComponent(name));
     if (!component)
-        throw platform::FormTextError(0, "Stored form of " + root.name() + " lacks " + std::string(name));
+        throw objectmodel::FormTextError(0, "Stored form of " + root.name() + " lacks " + std::string(name));
     return component;
 }

@@ -16,10 +16,10 @@
 #include <QLineEdit>
 #include <QTimer>
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 using platform::utf8ToGbk;
-using platform::EventArgs;
-using platform::MethodValue;
+using objectmodel::EventArgs;
+using objectmodel::MethodValue;
 
 namespace {
 
@@ -41,9 +41,9 @@ const ClassInfo& TForm1::staticClassInfo()
     return info;
 }
 
-TForm1::TForm1(platform::Component* owner) : Form(owner)
+TForm1::TForm1(objectmodel::Component* owner) : Form(owner)
 {
-    platform::registerHostControls();
+    hostui::registerHostControls();
     TKSReport::staticClassInfo();
     TSheetPicture::staticClassInfo();
     // The handlers the stored form names, by name.
@@ -62,32 +62,32 @@ TForm1::TForm1(platform::Component* owner) : Form(owner)
         };
         for (const auto& [handlerName, handler] : handlers)
             if (name == handlerName)
-                return MethodValue{[handler](platform::Object*, EventArgs& args) { handler(args); }, this,
+                return MethodValue{[handler](objectmodel::Object*, EventArgs& args) { handler(args); }, this,
                                    handlerName};
         return std::nullopt;
     };
     const std::string form = EmbeddedFormText("form1.dfm");
-    platform::readForm(form, *this, resolve);
+    objectmodel::readForm(form, *this, resolve);
 
-    Label1 = RequireComponent<platform::Label>(*this, "Label1");
-    Label2 = RequireComponent<platform::Label>(*this, "Label2");
-    Label3 = RequireComponent<platform::Label>(*this, "Label3");
-    Label4 = RequireComponent<platform::Label>(*this, "Label4");
-    Label5 = RequireComponent<platform::Label>(*this, "Label5");
-    Label6 = RequireComponent<platform::Label>(*this, "Label6");
-    GroupBox1 = RequireComponent<platform::GroupBox>(*this, "GroupBox1");
-    Edit1 = RequireComponent<platform::Edit>(*this, "Edit1");
-    Edit2 = RequireComponent<platform::Edit>(*this, "Edit2");
-    Edit3 = RequireComponent<platform::Edit>(*this, "Edit3");
-    Edit4 = RequireComponent<platform::Edit>(*this, "Edit4");
-    Edit5 = RequireComponent<platform::Edit>(*this, "Edit5");
-    Edit6 = RequireComponent<platform::Edit>(*this, "Edit6");
-    BitBtn1 = RequireComponent<platform::BitBtn>(*this, "BitBtn1");
-    BitBtn2 = RequireComponent<platform::BitBtn>(*this, "BitBtn2");
+    Label1 = RequireComponent<hostui::Label>(*this, "Label1");
+    Label2 = RequireComponent<hostui::Label>(*this, "Label2");
+    Label3 = RequireComponent<hostui::Label>(*this, "Label3");
+    Label4 = RequireComponent<hostui::Label>(*this, "Label4");
+    Label5 = RequireComponent<hostui::Label>(*this, "Label5");
+    Label6 = RequireComponent<hostui::Label>(*this, "Label6");
+    GroupBox1 = RequireComponent<hostui::GroupBox>(*this, "GroupBox1");
+    Edit1 = RequireComponent<hostui::Edit>(*this, "Edit1");
+    Edit2 = RequireComponent<hostui::Edit>(*this, "Edit2");
+    Edit3 = RequireComponent<hostui::Edit>(*this, "Edit3");
+    Edit4 = RequireComponent<hostui::Edit>(*this, "Edit4");
+    Edit5 = RequireComponent<hostui::Edit>(*this, "Edit5");
+    Edit6 = RequireComponent<hostui::Edit>(*this, "Edit6");
+    BitBtn1 = RequireComponent<hostui::BitBtn>(*this, "BitBtn1");
+    BitBtn2 = RequireComponent<hostui::BitBtn>(*this, "BitBtn2");
     SheetPicture = RequireComponent<TSheetPicture>(*this, "SheetPicture");
     KSReport1 = RequireComponent<TKSReport>(*this, "KSReport1");
 
-    platform::Picture glyph;
+    objectmodel::Picture glyph;
     glyph.setData(PrintGlyphPng());
     BitBtn1->setGlyph(&glyph);
     glyph.setData(ExitGlyphPng());
@@ -102,17 +102,17 @@ TForm1::TForm1(platform::Component* owner) : Form(owner)
     // The live picture has a report of its own, read from the same stored
     // data: preparing it never touches the pages a preview of KSReport1 shows.
     liveReport_ = std::make_unique<TKSReport>();
-    platform::readForm(FormObjectText(form, "KSReport1"), *liveReport_);
+    objectmodel::readForm(FormObjectText(form, "KSReport1"), *liveReport_);
     liveReport_->ShowProgress = false;
     liveTimer_ = new QTimer(widget());
     liveTimer_->setSingleShot(true);
     liveTimer_->setInterval(kLiveSheetDelayMs);
     QObject::connect(liveTimer_, &QTimer::timeout, widget(), [this] { UpdateLiveSheet(); });
-    for (platform::Edit* edit : {Edit1, Edit2, Edit3, Edit6}) {
-        edit->onChange = MethodValue{[this](platform::Object*, EventArgs&) { scheduleLiveSheet(); }, this, "EditChange"};
+    for (hostui::Edit* edit : {Edit1, Edit2, Edit3, Edit6}) {
+        edit->onChange = MethodValue{[this](objectmodel::Object*, EventArgs&) { scheduleLiveSheet(); }, this, "EditChange"};
         SelectTextOnEntry(*edit);
     }
-    onClose = MethodValue{[this](platform::Object*, EventArgs&) { formClose(); }, this, "FormClose"};
+    onClose = MethodValue{[this](objectmodel::Object*, EventArgs&) { formClose(); }, this, "FormClose"};
 }
 
 TForm1::~TForm1() = default;
@@ -147,32 +147,32 @@ StickerTexts TForm1::TypedTexts() const
 // the optional code's field, reached by Tab or a click, goes on to the button.
 void TForm1::Edit1KeyDown(int key)
 {
-    if (key == platform::VK_RETURN)
+    if (key == hostui::VK_RETURN)
         Edit2->setFocus();
 }
 
 void TForm1::Edit2KeyDown(int key)
 {
-    if (key == platform::VK_RETURN)
+    if (key == hostui::VK_RETURN)
         Edit3->setFocus();
 }
 
 void TForm1::Edit3KeyDown(int key)
 {
-    if (key == platform::VK_RETURN)
+    if (key == hostui::VK_RETURN)
         BitBtn1->setFocus();
 }
 
 void TForm1::Edit6KeyDown(int key)
 {
-    if (key == platform::VK_RETURN)
+    if (key == hostui::VK_RETURN)
         BitBtn1->setFocus();
 }
 
 void TForm1::refuse(const StickerFit& fit)
 {
     platform::messageBox(fit.RefusalText(), utf8ToGbk("无法打印"), platform::MB_ICONWARNING);
-    platform::Edit* const fields[] = {Edit1, Edit2, Edit3, Edit6};
+    hostui::Edit* const fields[] = {Edit1, Edit2, Edit3, Edit6};
     fields[static_cast<int>(fit.refused.front())]->setFocus();
 }
 
@@ -216,6 +216,6 @@ void TForm1::BitBtn2Click()
 
 void TForm1::Label4Click()
 {
-    if (auto* about = dynamic_cast<platform::Form*>(platform::screen::find("Form2")))
+    if (auto* about = dynamic_cast<hostui::Form*>(objectmodel::screen::find("Form2")))
         about->showModal();
 }

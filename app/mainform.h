@@ -15,28 +15,28 @@
 class QTimer;
 class TSheetPicture;
 
-class TForm1 : public platform::Form {
+class TForm1 : public hostui::Form {
 public:
     TK_CLASS_INFO
     // Reads the window from its stored form data.
-    explicit TForm1(platform::Component* owner = nullptr);
+    explicit TForm1(objectmodel::Component* owner = nullptr);
     ~TForm1() override;
 
-    platform::Label* Label1 = nullptr;
-    platform::Label* Label2 = nullptr;
-    platform::Label* Label3 = nullptr;
-    platform::Label* Label4 = nullptr;
-    platform::Label* Label5 = nullptr;  // notes on the typed texts
-    platform::Label* Label6 = nullptr;
-    platform::GroupBox* GroupBox1 = nullptr;
-    platform::Edit* Edit1 = nullptr;
-    platform::Edit* Edit2 = nullptr;
-    platform::Edit* Edit3 = nullptr;
-    platform::Edit* Edit4 = nullptr;
-    platform::Edit* Edit5 = nullptr;
-    platform::Edit* Edit6 = nullptr;  // the QR code's text; empty: no code
-    platform::BitBtn* BitBtn1 = nullptr;
-    platform::BitBtn* BitBtn2 = nullptr;
+    hostui::Label* Label1 = nullptr;
+    hostui::Label* Label2 = nullptr;
+    hostui::Label* Label3 = nullptr;
+    hostui::Label* Label4 = nullptr;
+    hostui::Label* Label5 = nullptr;  // notes on the typed texts
+    hostui::Label* Label6 = nullptr;
+    hostui::GroupBox* GroupBox1 = nullptr;
+    hostui::Edit* Edit1 = nullptr;
+    hostui::Edit* Edit2 = nullptr;
+    hostui::Edit* Edit3 = nullptr;
+    hostui::Edit* Edit4 = nullptr;
+    hostui::Edit* Edit5 = nullptr;
+    hostui::Edit* Edit6 = nullptr;  // the QR code's text; empty: no code
+    hostui::BitBtn* BitBtn1 = nullptr;
+    hostui::BitBtn* BitBtn2 = nullptr;
     TSheetPicture* SheetPicture = nullptr;  // the sheet as it would print now
     TKSReport* KSReport1 = nullptr;
 

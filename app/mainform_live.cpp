@@ -23,7 +23,7 @@ QImage drawFirstPage(TKSEndPages& pages, QSize box)
     if (!page || page->PageWidth <= 0 || page->PageHeight <= 0 || box.isEmpty())
         return {};
     const QSize size = QSize(page->PageWidth, page->PageHeight).scaled(box, Qt::KeepAspectRatio);
-    platform::ImageCanvas canvas(size.width(), size.height());
+    graphics::ImageCanvas canvas(size.width(), size.height());
     pages.DrawPage(0, canvas, {0, 0, size.width(), size.height()});
     pages.FreePage(0);
     return canvas.image();
@@ -74,7 +74,7 @@ void TForm1::UpdateLiveSheet()
 // print at all. Both are said under the fields while typing.
 void TForm1::showNotes(const StickerFit& fit)
 {
-    const std::pair<platform::Edit*, const char*> fields[] = {
+    const std::pair<hostui::Edit*, const char*> fields[] = {
         {Edit1, "请写广告内容"}, {Edit2, "请写地址"}, {Edit3, "请写电话"}};
     std::vector<std::string> untouched;
     for (std::size_t i = 0; i < std::size(fields); ++i)

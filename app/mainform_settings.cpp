@@ -15,7 +15,7 @@ const char* const kTextNames[] = {"Ad", "Address", "Phone", "QR"};
 void TForm1::ReadSettings()
 {
     const platform::Settings store = platform::Settings::userStore();
-    platform::Edit* const fields[] = {Edit1, Edit2, Edit3, Edit6};
+    hostui::Edit* const fields[] = {Edit1, Edit2, Edit3, Edit6};
     for (std::size_t i = 0; i < std::size(fields); ++i)
         if (store.valueExists(kKey, kTextNames[i]))
             fields[i]->setText(store.readString(kKey, kTextNames[i]));

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QWidget>
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 class TSheetPicture::Surface : public QWidget {
 public:
@@ -41,7 +41,7 @@ const ClassInfo& TSheetPicture::staticClassInfo()
     return info;
 }
 
-TSheetPicture::TSheetPicture(platform::Component* owner) : Control(owner, new Surface(this), platform::clBtnFace)
+TSheetPicture::TSheetPicture(objectmodel::Component* owner) : Control(owner, new Surface(this), graphics::clBtnFace)
 {
     setBounds(0, 0, 300, 212);
 }

@@ -8,10 +8,10 @@
 
 #include <functional>
 
-class TSheetPicture : public platform::Control {
+class TSheetPicture : public hostui::Control {
 public:
     TK_CLASS_INFO
-    explicit TSheetPicture(platform::Component* owner = nullptr);
+    explicit TSheetPicture(objectmodel::Component* owner = nullptr);
 
     const QImage& image() const { return image_; }
     // Shows the image at the next repaint.

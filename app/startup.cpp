@@ -29,7 +29,7 @@ void StartTearvelloEngine()
 {
     // The program has windows: the widget side of boxes and dialogs first, so
     // that the engine's start-up makes its hidden dialog form.
-    platform::registerHostControls();
+    hostui::registerHostControls();
     InitTabellomatics();
     RegisterStandardExportFilters();
     InstallScriptWindows();

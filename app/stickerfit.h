@@ -71,7 +71,7 @@ public:
 private:
     struct Saved {
         std::string object;
-        platform::Font font;
+        graphics::Font font;
         std::uint32_t flags = 0;
     };
     TKSReport& report_;

@@ -7,7 +7,7 @@
 #include "objectmodel/formtext.h"
 #include "platform/gbk.h"
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 std::string AddressFieldText(const std::string& address)
 {
@@ -43,9 +43,9 @@ TStickerSheet::TStickerSheet()
         (*fields[i])->setName("Edit" + std::to_string(i + 1));
     }
     KSReport1 = new TKSReport(this);
-    platform::readForm(FormObjectText(EmbeddedFormText("form1.dfm"), "KSReport1"), *KSReport1);
+    objectmodel::readForm(FormObjectText(EmbeddedFormText("form1.dfm"), "KSReport1"), *KSReport1);
     // The script finds the main window by name among the open windows.
-    platform::screen::add(this);
+    objectmodel::screen::add(this);
 }
 
 TStickerSheet::~TStickerSheet() = default;

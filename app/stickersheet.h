@@ -15,7 +15,7 @@ std::string AddressFieldText(const std::string& address);
 std::string PhoneFieldText(const std::string& phone);
 
 // A field of the main form as the sheet's script reads it: its text only.
-class TStickerField : public platform::Component {
+class TStickerField : public objectmodel::Component {
 public:
     TK_CLASS_INFO
     using Component::Component;
@@ -28,7 +28,7 @@ public:
 // preparing fills the hidden fields as the print button does. Building the
 // window's controls would load the widget toolkit's styles, fonts and image
 // plugins for nothing.
-class TStickerSheet : public platform::Component {
+class TStickerSheet : public objectmodel::Component {
 public:
     TK_CLASS_INFO
     TStickerSheet();

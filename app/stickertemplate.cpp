@@ -39,13 +39,13 @@ T& place(TKSCustomPage& page, std::unique_ptr<T> view, const char* name, Box box
     return v;
 }
 
-platform::Font textFont(const char* face, int pixelHeight)
+graphics::Font textFont(const char* face, int pixelHeight)
 {
-    platform::Font font;
+    graphics::Font font;
     font.setName(face);
     font.setHeight(-pixelHeight);
-    font.setStyle(platform::fsBold);
-    font.setColor(platform::clBlack);
+    font.setStyle(graphics::fsBold);
+    font.setColor(graphics::clBlack);
     font.setCharset(134);
     return font;
 }
@@ -85,8 +85,8 @@ void addStrips(TKSReportPage& page)
         for (int side = 0; side < 4; ++side) {
             TKSFrameLine& frame = memo.Frame(side);
             frame.Visible = true;
-            frame.Style = platform::PenStyle::Solid;
-            frame.Color = platform::clBlack;
+            frame.Style = graphics::PenStyle::Solid;
+            frame.Color = graphics::clBlack;
             frame.umWidth = TKSFrameLine::kDefaultWidth;
         }
         memo.Font = textFont(kHeiTi, 29);
@@ -140,8 +140,8 @@ void addFrameLines(TKSReportPage& page)
         auto& shape = place(page, std::make_unique<TKSShapeView>(), line.name, line.box,
                             ksf::PrintFrame | ksf::Printable);
         shape.Shape = line.shape;
-        shape.Pen = platform::Pen{};  // black, solid, 1 pixel, copy
-        shape.Brush = platform::Brush{platform::clWhite, platform::BrushStyle::Horizontal};
+        shape.Pen = graphics::Pen{};  // black, solid, 1 pixel, copy
+        shape.Brush = graphics::Brush{graphics::clWhite, graphics::BrushStyle::Horizontal};
     }
 }
 
@@ -188,7 +188,7 @@ std::string StickerTemplateStream()
 {
     TKSReport report;
     BuildStickerTemplate(report);
-    platform::MemoryStream s;
+    streams::MemoryStream s;
     report.SaveToStream(s);
     return s.toString();
 }

@@ -63,10 +63,10 @@ void listToPdf(benchmark::State& state, bool withBarcode)
 {
     const int records = static_cast<int>(state.range(0));
     const std::string csv = csvFile(records);
-    platform::Component host;
+    objectmodel::Component host;
     TKSReport& report = bench::startReport(host);
     RegisterStandardExportFilters();
-    auto* source = new platform::CsvDataSet;
+    auto* source = new data::CsvDataSet;
     source->FileName = csv;
     auto* orders = new TKSDBDataset(&host);
     orders->setName("Orders");

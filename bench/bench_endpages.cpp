@@ -32,7 +32,7 @@ void BM_Build1000Pages(benchmark::State& state)
         report.CompressThread = thread;
         report.EndPages.Compressed = level != kszcNone;
         for (int p = 0; p < 1000; ++p) {
-            platform::MemoryStream& stream = report.EndPages.Add(paper, 1).Stream();
+            streams::MemoryStream& stream = report.EndPages.Add(paper, 1).Stream();
             for (int i = 0; i < 60; ++i) {
                 memo.SetspLeft(10 + (i % 5) * 130);
                 memo.SetspTop(10 + (i / 5) * 20);

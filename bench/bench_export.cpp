@@ -123,13 +123,13 @@ BENCHMARK_CAPTURE(BM_BatchSheets, ksp, "ksp")
 // The list report's template and data, made once per row count.
 QString listFixture(const QTemporaryDir& dir, int rows)
 {
-    static platform::Component host;
+    static objectmodel::Component host;
     static TKSReport& report = [] () -> TKSReport& {
         TKSReport& made = bench::startReport(host);
         bench::listReport(made);
         return made;
     }();
-    platform::MemoryStream stored;
+    streams::MemoryStream stored;
     report.SaveToStream(stored);
     QFile file(dir.filePath("list.ksf"));
     if (!file.open(QIODevice::WriteOnly))

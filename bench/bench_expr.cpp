@@ -36,9 +36,9 @@ constexpr const char* kNumericExpression = "(Price * Qty + 5) * (1 + Rate / 100)
 void BM_EvaluateConvertedNumericExpression(benchmark::State& state)
 {
     TKSEvalContext context;
-    context.Variables.SetValue("Price", platform::Variant(12.5));
-    context.Variables.SetValue("Qty", platform::Variant(4));
-    context.Variables.SetValue("Rate", platform::Variant(13.0));
+    context.Variables.SetValue("Price", values::Variant(12.5));
+    context.Variables.SetValue("Qty", values::Variant(4));
+    context.Variables.SetValue("Rate", values::Variant(13.0));
     TKSParser& parser = context.Parser();
     const std::string converted = parser.Convert(kNumericExpression);
     benchmark::DoNotOptimize(parser.Calc(converted));  // warm the workspace
@@ -71,11 +71,11 @@ void BM_CurrToBigNumThroughTheLibrary(benchmark::State& state)
     TKSParser& parser = context.Parser();
     parser.ArgumentsAreValues = true;
     TKSArguments arguments;
-    arguments.fill(platform::Variant(std::string()));
-    platform::Variant result;
+    arguments.fill(values::Variant(std::string()));
+    values::Variant result;
     double amount = 1234567.89;
     for (auto _ : state) {
-        arguments[0] = platform::Variant(amount);
+        arguments[0] = values::Variant(amount);
         CallFunctionLibraries(parser, "CURRTOBIGNUM", arguments, result);
         benchmark::DoNotOptimize(result);
         amount += 1.01;
@@ -89,7 +89,7 @@ void BM_CurrToBigNumInAnExpression(benchmark::State& state)
 {
     RegisterStdFunctionLibrary();
     TKSEvalContext context;
-    context.Variables.SetValue("Amount", platform::Variant(1234567.89));
+    context.Variables.SetValue("Amount", values::Variant(1234567.89));
     const std::string converted = context.Parser().Convert("CURRTOBIGNUM(Amount)");
     for (auto _ : state)
         benchmark::DoNotOptimize(context.Parser().Calc(converted));

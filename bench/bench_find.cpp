@@ -28,7 +28,7 @@ void buildPages(TKSReport& report)
     memo.umWidth = 90000;
     memo.umHeight = 6000;
     for (int p = 0; p < kPages; ++p) {
-        platform::MemoryStream& stream = report.EndPages.Add(paper, 1).Stream();
+        streams::MemoryStream& stream = report.EndPages.Add(paper, 1).Stream();
         for (int i = 0; i < kObjectsPerPage; ++i) {
             memo.umLeft = (i % 2) * 95000;
             memo.umTop = (i / 2) * 7000;
@@ -86,7 +86,7 @@ void BM_FindEveryMatchIn10000ObjectPages(benchmark::State& state)
     memo.umWidth = 19000;
     memo.umHeight = 2800;
     for (int p = 0; p < state.range(0); ++p) {
-        platform::MemoryStream& stream = report.EndPages.Add(paper, 1).Stream();
+        streams::MemoryStream& stream = report.EndPages.Add(paper, 1).Stream();
         for (int i = 0; i < 10000; ++i) {
             memo.umLeft = (i % 10) * 20000;
             memo.umTop = (i / 10) * 290;

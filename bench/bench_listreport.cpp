@@ -70,9 +70,9 @@ void prepareList(benchmark::State& state, MakeSource makeSource)
 {
     const int records = static_cast<int>(state.range(0));
     // The data file is made first, before timing and before the engine starts.
-    platform::DataSet* source = makeSource(records);
+    data::DataSet* source = makeSource(records);
     const long peakOfData = bench::peakResidentKiB();
-    platform::Component host;
+    objectmodel::Component host;
     TKSReport& report = bench::startReport(host);
     auto* orders = new TKSDBDataset(&host);
     orders->setName("Orders");
@@ -90,7 +90,7 @@ void prepareList(benchmark::State& state, MakeSource makeSource)
 void BM_ListReportCsv(benchmark::State& state)
 {
     prepareList(state, [](int rows) {
-        auto* csv = new platform::CsvDataSet;
+        auto* csv = new data::CsvDataSet;
         csv->FileName = csvFile(rows);
         return csv;
     });
@@ -99,7 +99,7 @@ void BM_ListReportCsv(benchmark::State& state)
 void BM_ListReportSqlite(benchmark::State& state)
 {
     prepareList(state, [](int rows) {
-        auto* sql = new platform::SqlQuery;
+        auto* sql = new data::SqlQuery;
         sql->Database = "sqlite:" + sqliteFile(rows);
         sql->SQL = "SELECT id, name, city, amount, date FROM orders ORDER BY id";
         return sql;

@@ -41,12 +41,12 @@ void BM_LongLineMeasurePlaceDraw(benchmark::State& state)
     memo.SetspWidth(300);
     memo.SetspHeight(400);
     memo.SetFlag(ksf::WordWrap, state.range(2) != 0);
-    platform::ImageCanvas canvas(800, 600);
+    graphics::ImageCanvas canvas(800, 600);
     for (auto _ : state) {
         memo.Memo.assign(1, line);
         memo.DrawMode = ksdmAll;
         benchmark::DoNotOptimize(memo.CalcHeight());
-        platform::MemoryStream stream;
+        streams::MemoryStream stream;
         memo.PlaceOnEndPage(stream);
         memo.Memo1 = memo.Memo;
         memo.DrawMode = ksdmAll;

@@ -34,7 +34,7 @@ void BM_LayoutAndPlace10000Memos(benchmark::State& state)
     memo.SetFlag(ksf::WordWrap, true);
     memo.SetFlag(ksf::TextOnly, true);
     for (auto _ : state) {
-        platform::MemoryStream stream;
+        streams::MemoryStream stream;
         for (const std::string& text : texts) {
             memo.Memo.assign(1, text);
             memo.DrawMode = ksdmAll;

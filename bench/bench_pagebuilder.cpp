@@ -3,7 +3,7 @@
 // 10 000 and 100 000 records. Reports rows per second, pages and peak memory.
 #include "bench_report.h"
 
-#include "core/dataset.h"
+#include "core/reportdataset.h"
 
 namespace {
 
@@ -12,16 +12,16 @@ using namespace bench;
 void BM_PrepareListReport(benchmark::State& state)
 {
     const int records = static_cast<int>(state.range(0));
-    platform::Component host;
+    objectmodel::Component host;
     TKSReport* report = &startReport(host);
     report->CompressLevel = kszcFastest;  // finished pages are kept compressed
     auto* data = new TKSUserDataset(&host);
     data->setName("Data1");
     data->RangeEnd = ksreCount;
     data->RangeEndCount = records;
-    report->OnGetValue.code = [data](platform::Object*, platform::EventArgs& args) {
+    report->OnGetValue.code = [data](objectmodel::Object*, objectmodel::EventArgs& args) {
         if (args[0].toString() == "NAME")
-            args[1] = platform::Variant("Item " + std::to_string(data->RecordNo));
+            args[1] = values::Variant("Item " + std::to_string(data->RecordNo));
     };
     TKSReportPage& p = addPage(*report);
     addBand(p, ksbtPageHeader, 0, 8000);

@@ -58,7 +58,7 @@ public:
         if (seen || event->type() != QEvent::Paint || !panel)
             return false;
         TKSPreviewForm* form = nullptr;
-        for (platform::Component* c : platform::screen::components())
+        for (objectmodel::Component* c : objectmodel::screen::components())
             if (auto* f = dynamic_cast<TKSPreviewForm*>(c); f && &f->Preview->DrawPanel() == panel)
                 form = f;
         if (!form || !form->Preview->Ready())
@@ -125,7 +125,7 @@ void BM_Scroll2000Pages(benchmark::State& state)
     memo.SetspWidth(300);
     memo.SetspHeight(18);
     for (int p = 0; p < 2000; ++p) {
-        platform::MemoryStream& stream = report.EndPages.Add(paper, 1).Stream();
+        streams::MemoryStream& stream = report.EndPages.Add(paper, 1).Stream();
         for (int i = 0; i < 40; ++i) {
             memo.SetspLeft(20 + (i % 2) * 330);
             memo.SetspTop(20 + (i / 2) * 24);

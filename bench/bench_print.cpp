@@ -38,7 +38,7 @@ bool haveTestServer(benchmark::State& state)
 
 TKSPreviewForm* shownPreview()
 {
-    for (platform::Component* c : platform::screen::components())
+    for (objectmodel::Component* c : objectmodel::screen::components())
         if (auto* form = dynamic_cast<TKSPreviewForm*>(c); form && form->widget()->isVisible())
             return form;
     return nullptr;

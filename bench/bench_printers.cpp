@@ -24,9 +24,9 @@ std::string numbered(std::string_view prefix, int n)
     return text;
 }
 
-platform::FixedPrintSystem::Queue fixedQueue(int n)
+print::FixedPrintSystem::Queue fixedQueue(int n)
 {
-    platform::FixedPrintSystem::Queue q;
+    print::FixedPrintSystem::Queue q;
     q.id = numbered("queue-", n);
     static const int sizes[][2] = {{2100, 2970}, {2970, 4200}, {1480, 2100}, {2159, 2794}, {2159, 3556},
                                    {1100, 2200}, {1016, 1524}, {2500, 3530}, {1820, 2570}, {1000, 1480}};
@@ -41,16 +41,16 @@ platform::FixedPrintSystem::Queue fixedQueue(int n)
 struct FixedFifty {
     FixedFifty()
     {
-        std::vector<platform::FixedPrintSystem::Queue> queues;
+        std::vector<print::FixedPrintSystem::Queue> queues;
         for (int n = 0; n < kQueues; ++n)
             queues.push_back(fixedQueue(n));
-        auto owned = std::make_unique<platform::FixedPrintSystem>(std::move(queues), "queue-7");
+        auto owned = std::make_unique<print::FixedPrintSystem>(std::move(queues), "queue-7");
         system = owned.get();
-        previous = platform::setPrintSystem(std::move(owned));
+        previous = print::setPrintSystem(std::move(owned));
     }
-    ~FixedFifty() { platform::setPrintSystem(std::move(previous)); }
-    platform::FixedPrintSystem* system;
-    std::unique_ptr<platform::PrintSystem> previous;
+    ~FixedFifty() { print::setPrintSystem(std::move(previous)); }
+    print::FixedPrintSystem* system;
+    std::unique_ptr<print::PrintSystem> previous;
 };
 
 void BM_ListOf50Queues_FixedData(benchmark::State& state)

@@ -20,7 +20,7 @@ namespace bench {
 
 // Starts the engine; the report (without progress window) belongs to `host`,
 // as do the datasets a benchmark adds next to it.
-inline TKSReport& startReport(platform::Component& host)
+inline TKSReport& startReport(objectmodel::Component& host)
 {
     ensureGuiApp();
     InitTabellomatics();

@@ -16,10 +16,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string dir = argv[1];
-    platform::Component host;
+    objectmodel::Component host;
     TKSReport& report = bench::startReport(host);
     bench::listReport(report);
-    platform::MemoryStream stored;
+    streams::MemoryStream stored;
     report.SaveToStream(stored);
     std::ofstream(dir + "/list.ksf", std::ios::binary) << stored.toString();
     bench::writeListCsv(dir + "/orders.csv", std::atoi(argv[2]));

@@ -19,7 +19,7 @@ int dumpFile(int argc, char** argv)
         std::fprintf(stderr, "usage: tabellomatics dump FILE\n");
         return 2;
     }
-    platform::FileStream file(platform::utf8ToGbk(argv[1]), platform::FileStream::Mode::Read);
+    streams::FileStream file(platform::utf8ToGbk(argv[1]), streams::FileStream::Mode::Read);
     // Errors end the command in main, after what was listed so far.
     platform::ScopeExit flush([] { std::cout.flush(); });
     return TKSReport::IsPreparedStream(file) ? dumpPrepared(file, std::cout) : dumpTemplate(file, std::cout);

@@ -44,15 +44,15 @@ bool parseOptions(int argc, char** argv, EvalOptions& options)
 }
 
 // A number when the text reads as one (with "." as the decimal point), else text.
-platform::Variant variableValue(const std::string& gbk)
+values::Variant variableValue(const std::string& gbk)
 {
-    static const platform::FormatSettings kPointSettings;
-    if (std::optional<double> number = platform::parseFloat(gbk, kPointSettings))
-        return platform::Variant(*number);
-    return platform::Variant(gbk);
+    static const values::FormatSettings kPointSettings;
+    if (std::optional<double> number = values::parseFloat(gbk, kPointSettings))
+        return values::Variant(*number);
+    return values::Variant(gbk);
 }
 
-std::string textOf(const platform::Variant& value)
+std::string textOf(const values::Variant& value)
 {
     if (value.isNull() || value.isEmpty())
         return {};

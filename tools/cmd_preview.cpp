@@ -47,7 +47,7 @@ bool parseArguments(int argc, char** argv, PreviewOptions& options)
 
 TKSPreviewForm* openPreviewForm()
 {
-    for (platform::Component* component : platform::screen::components())
+    for (objectmodel::Component* component : objectmodel::screen::components())
         if (auto* form = dynamic_cast<TKSPreviewForm*>(component); form && form->widget() && form->widget()->isVisible())
             return form;
     return nullptr;

@@ -62,7 +62,7 @@ int printCommand(int argc, char** argv)
     }
     auto app = MakeToolApplication();
     // The datasets are components of the report's owner, as in a program's window.
-    platform::Component host;
+    objectmodel::Component host;
     TKSReport& report = *new TKSReport(&host);
     report.ShowProgress = false;
     if (!LoadReportInput(report, input, "print", trusted, data))

@@ -93,7 +93,7 @@ int drawReport(const RenderOptions& options)
     UseVirtualPrinterForFiles();
     auto app = MakeToolApplication();
     // The datasets are components of the report's owner, as in a program's window.
-    platform::Component host;
+    objectmodel::Component host;
     TKSReport& report = *new TKSReport(&host);
     const bool prepared = IsPreparedFile(options.input);
     if (!endsWith(options.output, ".ksp") && !prepared)

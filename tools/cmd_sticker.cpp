@@ -215,7 +215,7 @@ int printBatch(TStickerSheet& sheet, const Options& o)
     if (const int status = RunStickerBatch(sheet, o.csv, file.string()); status != 0)
         return status;
     TKSReport& report = *sheet.KSReport1;
-    platform::FileStream in(platform::utf8ToGbk(file.string()), platform::FileStream::Mode::Read);
+    streams::FileStream in(platform::utf8ToGbk(file.string()), streams::FileStream::Mode::Read);
     if (!report.LoadPreparedFromStream(in)) {
         std::fprintf(stderr, "sticker: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
         return 1;
@@ -268,7 +268,7 @@ int run(int argc, char** argv)
     TStickerSheet sheet;
     if (o.print || !endsWith(o.out, ".ksf"))
         return prepareAndWrite(sheet, o);
-    platform::MemoryStream template_;
+    streams::MemoryStream template_;
     sheet.KSReport1->SaveToStream(template_);
     if (!writeFile(o.out, template_.toString())) {
         std::fprintf(stderr, "sticker: cannot write %s\n", o.out.c_str());

@@ -33,6 +33,6 @@ std::string quoteDumpValue(std::string_view utf8, bool alwaysQuote = false);
 
 // The template half of dump, for streams that are no prepared report;
 // returns the exit status.
-int dumpTemplate(platform::Stream& s, std::ostream& out);
+int dumpTemplate(streams::Stream& s, std::ostream& out);
 // The prepared-report half: prints the file's lines; the exit status.
-int dumpPrepared(platform::Stream& s, std::ostream& out);
+int dumpPrepared(streams::Stream& s, std::ostream& out);

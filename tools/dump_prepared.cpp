@@ -18,7 +18,7 @@ struct StoredHeader {
     bool compressed = false;
 };
 
-StoredHeader storedHeader(platform::Stream& s)
+StoredHeader storedHeader(streams::Stream& s)
 {
     StoredHeader header;
     readString(s);
@@ -51,7 +51,7 @@ void dumpObjects(TKSReportPage& page, int pageIndex, std::ostream& out)
 
 } // namespace
 
-int dumpPrepared(platform::Stream& s, std::ostream& out)
+int dumpPrepared(streams::Stream& s, std::ostream& out)
 {
     const StoredHeader header = storedHeader(s);
     TKSReport report;

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::uint16_t storedVersion(platform::Stream& s)
+std::uint16_t storedVersion(streams::Stream& s)
 {
     const std::int64_t start = s.position();
     readString(s);
@@ -59,7 +59,7 @@ void dumpObject(const TKSView& view, int pageIndex, std::ostream& out)
 
 } // namespace
 
-int dumpTemplate(platform::Stream& s, std::ostream& out)
+int dumpTemplate(streams::Stream& s, std::ostream& out)
 {
     if (!TKSReport::IsTemplateStream(s)) {
         std::fprintf(stderr, "tabellomatics dump: neither a report template nor a prepared report\n");

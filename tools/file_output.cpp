@@ -3,18 +3,18 @@
 
 namespace {
 
-class FileOutputPrintSystem : public platform::PrintSystem {
+class FileOutputPrintSystem : public print::PrintSystem {
 public:
-    platform::QueueList queues() override { return {}; }
-    platform::CapabilitiesResult capabilities(std::string_view) override
+    print::QueueList queues() override { return {}; }
+    print::CapabilitiesResult capabilities(std::string_view) override
     {
-        platform::CapabilitiesResult none;
+        print::CapabilitiesResult none;
         none.error = "files are prepared on the virtual printer";
         return none;
     }
-    std::optional<platform::QueueStatus> status(std::string_view) override { return std::nullopt; }
-    platform::JobResult submit(std::string_view, const std::string&, std::string_view,
-                               const platform::JobOptions&) override
+    std::optional<print::QueueStatus> status(std::string_view) override { return std::nullopt; }
+    print::JobResult submit(std::string_view, const std::string&, std::string_view,
+                               const print::JobOptions&) override
     {
         return {0, "files are prepared on the virtual printer; nothing is printed"};
     }
@@ -22,12 +22,12 @@ public:
 
 } // namespace
 
-std::unique_ptr<platform::PrintSystem> MakeFileOutputPrintSystem()
+std::unique_ptr<print::PrintSystem> MakeFileOutputPrintSystem()
 {
     return std::make_unique<FileOutputPrintSystem>();
 }
 
 void UseVirtualPrinterForFiles()
 {
-    platform::setPrintSystem(MakeFileOutputPrintSystem());
+    print::setPrintSystem(MakeFileOutputPrintSystem());
 }

@@ -9,7 +9,7 @@
 
 // A printing system without queues: the printer list holds the engine's two
 // entries, and the default printer is the virtual printer.
-std::unique_ptr<platform::PrintSystem> MakeFileOutputPrintSystem();
+std::unique_ptr<print::PrintSystem> MakeFileOutputPrintSystem();
 
 // Puts it in place for this run; before the first report exists (reports
 // take their paper from the printer as they are made).

@@ -72,11 +72,11 @@ void takeOnly(const std::map<std::string, std::string>& options, std::initialize
     }
 }
 
-platform::DataSet* csvSource(const std::string& location, const std::map<std::string, std::string>& options,
+data::DataSet* csvSource(const std::string& location, const std::map<std::string, std::string>& options,
                              const std::string& dataName)
 {
     takeOnly(options, {"encoding", "delimiter"}, dataName);
-    auto* csv = new platform::CsvDataSet;
+    auto* csv = new data::CsvDataSet;
     csv->FileName = platform::utf8ToGbk(location);
     if (auto it = options.find("encoding"); it != options.end())
         csv->Encoding = it->second;
@@ -85,7 +85,7 @@ platform::DataSet* csvSource(const std::string& location, const std::map<std::st
     return csv;
 }
 
-platform::DataSet* sqlSource(platform::Component& host, const std::string& location,
+data::DataSet* sqlSource(objectmodel::Component& host, const std::string& location,
                              const std::map<std::string, std::string>& options, const std::string& dataName)
 {
     takeOnly(options, {"query", "table", "master"}, dataName);
@@ -93,18 +93,18 @@ platform::DataSet* sqlSource(platform::Component& host, const std::string& locat
     auto table = options.find("table");
     if (query == options.end() && table == options.end())
         fail("--data " + dataName + ": an SQL source needs ?query=SELECT ... or ?table=NAME");
-    auto* sql = new platform::SqlQuery;
+    auto* sql = new data::SqlQuery;
     sql->Database = platform::utf8ToGbk(location);
     if (query != options.end()) {
         sql->SQL = platform::utf8ToGbk(query->second);
     } else {
         std::string driver;
         try {
-            driver = platform::parseConnectionText(sql->Database).driver;
-        } catch (const platform::SqlError&) {
+            driver = data::parseConnectionText(sql->Database).driver;
+        } catch (const data::SqlError&) {
             // the connection reports it when it opens
         }
-        sql->SQL = platform::selectAllFrom(driver, platform::utf8ToGbk(table->second));
+        sql->SQL = data::selectAllFrom(driver, platform::utf8ToGbk(table->second));
     }
     if (auto master = options.find("master"); master != options.end()) {
         auto* dataset = dynamic_cast<TKSDBDataset*>(host.findComponent(platform::utf8ToGbk(master->second)));
@@ -134,7 +134,7 @@ bool ParseDataOption(const std::string& text, DataOption& option)
     return true;
 }
 
-void BindDataSources(platform::Component& host, const std::vector<DataOption>& options)
+void BindDataSources(objectmodel::Component& host, const std::vector<DataOption>& options)
 {
     for (const DataOption& option : options) {
         const std::size_t question = option.spec.find('?');
@@ -144,7 +144,7 @@ void BindDataSources(platform::Component& host, const std::vector<DataOption>& o
         const std::string name = platform::utf8ToGbk(option.name);
         if (host.findComponent(name))
             fail("--data " + option.name + " is given twice");
-        platform::DataSet* source = isSqlSource(location) ? sqlSource(host, location, settings, option.name)
+        data::DataSet* source = isSqlSource(location) ? sqlSource(host, location, settings, option.name)
                                     : endsWith(location, ".csv") || endsWith(location, ".txt")
                                         ? csvSource(location, settings, option.name)
                                         : nullptr;
@@ -160,7 +160,7 @@ void BindDataSources(platform::Component& host, const std::vector<DataOption>& o
     }
 }
 
-std::vector<std::string> MissingDataSources(TKSReport& report, platform::Component& host)
+std::vector<std::string> MissingDataSources(TKSReport& report, objectmodel::Component& host)
 {
     std::vector<std::string> missing;
     for (int i = 0; i < report.Pages.Count(); ++i)

@@ -26,8 +26,8 @@ bool IsSqlDataSpec(const std::string& spec);
 //   ...?master=NAME&query=SELECT ... WHERE id = :id   (parameters from NAME's current row)
 //   ...?table=T                                        (SELECT * FROM T)
 // std::runtime_error naming the option for a text of no known form.
-void BindDataSources(platform::Component& host, const std::vector<DataOption>& options);
+void BindDataSources(objectmodel::Component& host, const std::vector<DataOption>& options);
 
 // The datasets the template's bands read that no component of `host`
 // supplies, each with the band that names it ("Orders (band MasterData1)").
-std::vector<std::string> MissingDataSources(TKSReport& report, platform::Component& host);
+std::vector<std::string> MissingDataSources(TKSReport& report, objectmodel::Component& host);

@@ -60,13 +60,13 @@ int RenderPreparedPages(TKSReport& report, const std::string& output, int dpi)
                          platform::gbkToUtf8(error.what()).c_str());
             return 1;
         }
-        platform::ImageCanvas canvas(static_cast<int>(width), static_cast<int>(height));
+        graphics::ImageCanvas canvas(static_cast<int>(width), static_cast<int>(height));
         pages.DrawBackground(i, canvas, {0, 0}, factor);
         pages.DrawPage(i, canvas, {0, 0, static_cast<int>(width), static_cast<int>(height)});
         pages.FreePage(i);
         const std::string file = pageFileName(output, i + 1, pages.Count());
         auto out = std::make_unique<platform::OutputFile>(platform::utf8ToGbk(file));
-        if (!out->open() || !platform::writePng(canvas, *out)) {
+        if (!out->open() || !graphics::writePng(canvas, *out)) {
             const std::string reason = out->reason().empty() ? "the picture could not be made" : out->reason();
             std::fprintf(stderr, "tabellomatics: cannot write '%s': %s\n", file.c_str(),
                          platform::gbkToUtf8(reason).c_str());

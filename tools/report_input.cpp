@@ -56,14 +56,14 @@ bool prepareQuietly(TKSReport& report)
 
 bool IsPreparedFile(const std::string& path)
 {
-    platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
+    streams::FileStream file(platform::utf8ToGbk(path), streams::FileStream::Mode::Read);
     return TKSReport::IsPreparedStream(file);
 }
 
 bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char* command, bool trusted,
                          const std::vector<DataOption>& data, bool progressWindow)
 {
-    platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
+    streams::FileStream file(platform::utf8ToGbk(path), streams::FileStream::Mode::Read);
     report.LoadFromStream(file);
     report.TemplateTrusted = trusted;  // loading cleared it
     report.ShowProgress = progressWindow;
@@ -86,7 +86,7 @@ bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char*
 bool LoadReportInput(TKSReport& report, const std::string& path, const char* command, bool trusted,
                      const std::vector<DataOption>& data, bool progressWindow)
 {
-    platform::FileStream file(platform::utf8ToGbk(path), platform::FileStream::Mode::Read);
+    streams::FileStream file(platform::utf8ToGbk(path), streams::FileStream::Mode::Read);
     if (TKSReport::IsPreparedStream(file)) {
         if (!data.empty()) {
             std::fprintf(stderr, "tabellomatics %s: --data is for templates; a prepared report has its data\n", command);

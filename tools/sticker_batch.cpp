@@ -81,7 +81,7 @@ public:
     }
 
 private:
-    platform::SaveFileStream file_;
+    streams::SaveFileStream file_;
     std::unique_ptr<TKSPreparedFileWriter> writer_;
 };
 
@@ -91,7 +91,7 @@ constexpr std::size_t kRequiredColumns = 3;  // the qr column may be left out
 using Columns = std::array<std::optional<std::size_t>, std::size(kColumnNames)>;
 
 // Positions of the named columns in the header row.
-Columns columnsOf(const std::vector<platform::CsvReader::Field>& header, int line)
+Columns columnsOf(const std::vector<data::CsvReader::Field>& header, int line)
 {
     Columns columns;
     for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -111,11 +111,11 @@ Columns columnsOf(const std::vector<platform::CsvReader::Field>& header, int lin
     return columns;
 }
 
-void runBatch(TStickerSheet& sheet, platform::CsvReader& csv, SheetOutput& output)
+void runBatch(TStickerSheet& sheet, data::CsvReader& csv, SheetOutput& output)
 {
     TKSReport& report = *sheet.KSReport1;
     platform::ScopedValue quiet(report.ShowProgress, false);
-    std::vector<platform::CsvReader::Field> fields;
+    std::vector<data::CsvReader::Field> fields;
     if (!csv.readRecord(fields))
         throw BatchError("the file is empty; its first line must name the columns ad, address and phone");
     const std::size_t width = fields.size();
@@ -162,7 +162,7 @@ bool IsBatchOutput(const std::string& output)
 int RunStickerBatch(TStickerSheet& sheet, const std::string& csvPath, const std::string& output)
 {
     try {
-        platform::CsvReader csv(platform::utf8ToGbk(csvPath), platform::TextEncoding::Auto, ',', true);
+        data::CsvReader csv(platform::utf8ToGbk(csvPath), data::TextEncoding::Auto, ',', true);
         std::unique_ptr<SheetOutput> sheets;
         if (endsWith(output, ".pdf")) {
             HoldPagesPlainForDrawing(*sheet.KSReport1);
@@ -171,7 +171,7 @@ int RunStickerBatch(TStickerSheet& sheet, const std::string& csvPath, const std:
         else
             sheets = std::make_unique<PreparedOutput>(platform::utf8ToGbk(output));
         runBatch(sheet, csv, *sheets);
-    } catch (const platform::CsvError& error) {
+    } catch (const data::CsvError& error) {
         return fail(csvPath + ": " + platform::gbkToUtf8(error.what()));
     } catch (const RefusedRow& error) {
         return fail(csvPath + ": " + platform::gbkToUtf8(error.what()), 2);

@@ -18,7 +18,7 @@ std::unique_ptr<QCoreApplication> MakeToolApplication() { return MakeOffscreenAp
 
 void StartToolEngine()
 {
-    platform::registerHostControls();  // the tool has windows (preview, script forms)
+    hostui::registerHostControls();  // the tool has windows (preview, script forms)
     InitTabellomatics();
     RegisterStandardExportFilters();
     InstallScriptWindows();

@@ -123,14 +123,14 @@ int HandOverToFullTool()
 // --- The engine's seams to the libraries this program does without.
 
 // Its runs write files: they prepare on the virtual printer.
-std::unique_ptr<platform::PrintSystem> platform::makeSystemPrintSystem()
+std::unique_ptr<print::PrintSystem> print::makeSystemPrintSystem()
 {
     return MakeFileOutputPrintSystem();
 }
 
 // A run that reaches SQL or printing after all continues in the full tool
 // from the start (nothing has been written yet: files are written last).
-std::unique_ptr<platform::SqlCursor> platform::openSqlCursor(std::string_view, std::string_view)
+std::unique_ptr<data::SqlCursor> data::openSqlCursor(std::string_view, std::string_view)
 {
     std::exit(HandOverToFullTool());
 }

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-using platform::Variant;
+using values::Variant;
 
 namespace aggregates {
 
@@ -19,7 +19,7 @@ constexpr double kMinStart = 1e300;
 
 Variant startValue(int kind) { return kind == ksakMin ? Variant(kMinStart) : Variant(0); }
 
-bool isLess(const Variant& a, const Variant& b) { return platform::compare(platform::VarCompare::Less, a, b); }
+bool isLess(const Variant& a, const Variant& b) { return values::compare(values::VarCompare::Less, a, b); }
 
 // The value of a call's expression for the current row; Null counts 0.
 Variant rowValue(TKSAggregate& a, TKSReport& report)
@@ -134,7 +134,7 @@ void Accumulate(TKSBand& data, int column, TKSReport& report)
             continue;
         try {
             add(a, v);
-        } catch (const platform::VariantError& e) {
+        } catch (const values::VariantError& e) {
             throw EKSReportError(std::string(kindName(a.Kind)) + "(" + a.Expression + ") in " + a.BandName + ": "
                                  + e.what());
         }

@@ -93,7 +93,7 @@ void TKSReportPage::printCrossColumns(TKSBand& band)
     TKSBand* header = FirstBand(ksbtCrossHeader);
     TKSBand* data = FirstBand(ksbtCrossData);
     TKSBand* footer = FirstBand(ksbtCrossFooter);
-    platform::EventArgs bandArg{makeObjectValue(&band)};
+    objectmodel::EventArgs bandArg{makeObjectValue(&band)};
     report.FireEvent(report.OnBeginColumn, bandArg);
     const int startPage = report.PreparedPageNo;
     // A band printed in band columns keeps its cross columns inside its own
@@ -111,8 +111,8 @@ void TKSReportPage::printCrossColumns(TKSBand& band)
     int page = startPage;
     auto column = [&](bool blank) {
         int width = data->umWidth;
-        platform::EventArgs args{platform::Variant(CrossColumnCounter),
-                                 platform::Variant(toScreenPixels(width, ksutMMThousandths))};
+        objectmodel::EventArgs args{values::Variant(CrossColumnCounter),
+                                 values::Variant(toScreenPixels(width, ksutMMThousandths))};
         if (report.FireEvent(report.OnPrintColumn, args))
             width = toMMThousandths(args.at(1).toDouble(), ksutScreenPixels);
         if ((blank || inBandColumn) && x + width > printable)

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool sameGroupValue(const platform::Variant& a, const platform::Variant& b)
+bool sameGroupValue(const values::Variant& a, const values::Variant& b)
 {
     if (a.isNull() || b.isNull() || a.isEmpty() || b.isEmpty())
         return (a.isNull() || a.isEmpty()) == (b.isNull() || b.isEmpty()) && a.isNull() == b.isNull();
@@ -26,7 +26,7 @@ bool hasDetailsOf(const std::vector<TKSBand*>& details, const TKSBand& master)
 
 bool TKSReportPage::conditionHolds(const std::string& expression, bool nullResult)
 {
-    platform::Variant value = Report()->EvaluateConverted(expression);
+    values::Variant value = Report()->EvaluateConverted(expression);
     if (value.isNull())
         return nullResult;
     return TKSParser::IsTrue(value);
@@ -88,7 +88,7 @@ void TKSReportPage::recordLoop(TKSBand& band, int level)
         ++group->LineThrough;
         group->CurrentColumn = 1;
         queueBand(group);
-        group->GroupValue = group->PrintCondition().empty() ? platform::Variant()
+        group->GroupValue = group->PrintCondition().empty() ? values::Variant()
                                                              : report.EvaluateConverted(group->PrintCondition());
     }
     if (band.Header) {

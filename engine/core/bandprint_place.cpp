@@ -53,13 +53,13 @@ void TKSReportPage::printBandNow(TKSBand& band)
         report.CurLine = band.LineNo;
         report.CurLineThrough = band.LineThrough;
     }
-    platform::EventArgs bandArg{makeObjectValue(&band)};
+    objectmodel::EventArgs bandArg{makeObjectValue(&band)};
     report.FireEvent(report.OnBeginBand, bandArg);
     if (!Reprinting && LastBand && LastBand != &band && LastBand->IsMultiColumn() && LastBand->CurrentColumn > 1)
         CurX = LastBand->ColumnX;
     const bool repeat = band.Reprint;
     if (!repeat) {
-        platform::EventArgs none;
+        objectmodel::EventArgs none;
         band.OnBeforePrint(&band, none);
     }
     if (report.Terminated)
@@ -115,7 +115,7 @@ void TKSReportPage::printBandNow(TKSBand& band)
     if (!repeat)
         resetTotals(band);
     if (!repeat) {
-        platform::EventArgs none;
+        objectmodel::EventArgs none;
         band.OnAfterPrint(&band, none);
     }
     report.FireEvent(report.OnEndBand, bandArg);
@@ -382,7 +382,7 @@ void TKSReportPage::writeBandOutline(TKSBand& band)
     if (band.OutlineText().empty())
         return;
     TKSReport& report = *Report();
-    platform::Variant value = report.EvaluateConverted(band.OutlineText());
+    values::Variant value = report.EvaluateConverted(band.OutlineText());
     const std::string text = value.isNull() ? "[None]" : value.toString();
     const int level = OutlineLevel + (band.BandType == ksbtGroupHeader ? band.GroupLevel : 0);
     OutputPages().Outline.push_back(text + '\x01' + std::to_string(report.PreparedPageNo) + '\x01' +
@@ -405,7 +405,7 @@ void TKSReportPage::writeObject(TKSBand& band, TKSView& view)
     TKSReport& report = *Report();
     report.SetCurrentView(&view);
     if (!(report.FinalPass() || band.Splitting || report.WriteInFirstPass)) {
-        platform::EventArgs none;
+        objectmodel::EventArgs none;
         object->OnBeforePrint(&view, none);
         if (auto* calc = dynamic_cast<TKSCalcMemoView*>(&view))
             calc->CountPrint();
@@ -417,7 +417,7 @@ void TKSReportPage::writeObject(TKSBand& band, TKSView& view)
         view.umTop = band.umTop + YOffset + view.umTop;
         object->PlaceOnEndPage(pageStream());
     }
-    platform::EventArgs args{makeObjectValue(&view)};
+    objectmodel::EventArgs args{makeObjectValue(&view)};
     report.FireEvent(report.OnAfterPrint, args);
     if (!band.Splitting && dynamic_cast<TKSCustomMemoView*>(&view))
         for (TKSView* watcher : report.PassObjects)

@@ -32,7 +32,7 @@ using namespace bind;
 
 void registerClasses(TKSInterpreterAdapter& r)
 {
-    for (const platform::ClassInfo* c :
+    for (const objectmodel::ClassInfo* c :
          {&TKSView::staticClassInfo(), &TKSMemoView::staticClassInfo(), &TKSCalcMemoView::staticClassInfo(),
           &TKSReportView::staticClassInfo(),
           &TKSStretcheableView::staticClassInfo(), &TKSPictureView::staticClassInfo(),
@@ -51,10 +51,10 @@ void registerClasses(TKSInterpreterAdapter& r)
           &TKSDialogPage::staticClassInfo(), &TKSReport::staticClassInfo()})
         r.RegisterHostClass("KS_Class", c);
     // Dialog pages hold the platform's own components and controls.
-    r.RegisterHostClass("KS_Class", &platform::Component::staticClassInfo(), "TKSDialogComponent");
+    r.RegisterHostClass("KS_Class", &objectmodel::Component::staticClassInfo(), "TKSDialogComponent");
     // Controls exist only in programs with windows, which register them before
     // the engine starts; looked up by name so that the core never links them.
-    if (const platform::ClassInfo* control = platform::findClass("TControl"))
+    if (const objectmodel::ClassInfo* control = objectmodel::findClass("TControl"))
         r.RegisterHostClass("KS_Class", control, "TKSDialogControl");
     r.RegisterHostClass("KS_DataSet", &TKSDataset::staticClassInfo());
     r.RegisterHostClass("KS_DataSet", &TKSDBDataset::staticClassInfo());
@@ -99,8 +99,8 @@ void registerData(TKSInterpreterAdapter& r)
         // Only a data source has binary fields; event-driven datasets deliver values.
         .get("IsBlobField", 1, [](Variant& v, TKSInterpreterArgs& a) {
             auto* db = dynamic_cast<TKSDBDataset*>(&self<TKSDataset>(a));
-            platform::DataSet* source = db ? db->DataSet() : nullptr;
-            const platform::Field* field = source && source->active() ? source->findField(text(a, 0)) : nullptr;
+            data::DataSet* source = db ? db->DataSet() : nullptr;
+            const data::Field* field = source && source->active() ? source->findField(text(a, 0)) : nullptr;
             v = Variant(field && field->isBlob());
         })
         // A field the dataset leaves unassigned has no value either.
@@ -121,7 +121,7 @@ void registerPages(TKSInterpreterAdapter& r)
             page.BackPicture.reset();
             if (path.empty() || !std::filesystem::is_regular_file(platform::diskPath(path), error))
                 return;
-            std::shared_ptr<platform::Graphic> picture = platform::Graphic::fromFile(path);
+            std::shared_ptr<graphics::Graphic> picture = graphics::Graphic::fromFile(path);
             page.BackPictureWidth = static_cast<int>(std::lround(picture->width() * 96.0 / picture->dotsPerInchX()));
             page.BackPictureHeight =
                 static_cast<int>(std::lround(picture->height() * 96.0 / picture->dotsPerInchY()));
@@ -167,7 +167,7 @@ void registerMembers(TKSInterpreterAdapter& r)
             const std::string path = text(a, 0);
             std::error_code error;
             if (!path.empty() && std::filesystem::is_regular_file(platform::diskPath(path), error))
-                picture.Picture = platform::Graphic::fromFile(path);
+                picture.Picture = graphics::Graphic::fromFile(path);
             else
                 picture.Picture.reset();
         })
@@ -180,7 +180,7 @@ void registerMembers(TKSInterpreterAdapter& r)
                 target.Picture.reset();
                 return;
             }
-            auto copy = std::make_unique<platform::Graphic>(source->Picture->kind());
+            auto copy = std::make_unique<graphics::Graphic>(source->Picture->kind());
             copy->loadFromBytes(source->Picture->bytes());
             target.Picture = std::move(copy);
         });
@@ -192,14 +192,14 @@ void registerMembers(TKSInterpreterAdapter& r)
 }
 
 // Page events carry only the page number; preview clicks carry a shift set.
-void pageNumberEvent(TKSInterpreterEvent& event, platform::Object*, platform::EventArgs& args)
+void pageNumberEvent(TKSInterpreterEvent& event, objectmodel::Object*, objectmodel::EventArgs& args)
 {
     event.args.clearCall();
     event.args.push(Variant(args.empty() ? 0 : args[0].toInteger()));
     event.call();
 }
 
-void previewClickEvent(TKSInterpreterEvent& event, platform::Object* sender, platform::EventArgs& args)
+void previewClickEvent(TKSInterpreterEvent& event, objectmodel::Object* sender, objectmodel::EventArgs& args)
 {
     args.resize(std::max<std::size_t>(args.size(), 3));
     event.args.clearCall();

@@ -3,23 +3,23 @@
 
 #include "platform/gbk.h"
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 const ClassInfo& TKSFieldFieldNames::staticClassInfo()
 {
     using F = TKSFieldFieldNames;
-    static const ClassInfo info = ClassInfo::define<F>("TKSFieldFieldNames", &platform::Persistent::staticClassInfo())
+    static const ClassInfo info = ClassInfo::define<F>("TKSFieldFieldNames", &objectmodel::Persistent::staticClassInfo())
                                       .prop("TableName", &F::TableName)
                                       .prop("FieldName", &F::FieldName)
                                       .prop("FieldAlias", &F::FieldAlias);
     return info;
 }
 
-void TKSFieldFieldNames::assign(const platform::Persistent& source)
+void TKSFieldFieldNames::assign(const objectmodel::Persistent& source)
 {
     auto* other = dynamic_cast<const TKSFieldFieldNames*>(&source);
     if (!other) {
-        platform::Persistent::assign(source);
+        objectmodel::Persistent::assign(source);
         return;
     }
     TableName = other->TableName;
@@ -33,20 +33,20 @@ const ClassInfo& TKSDataDictionary::staticClassInfo()
     static const ClassInfo info =
         ClassInfo::define<D>("TKSDataDictionary", &TKSComponent::staticClassInfo())
             .object("FieldFieldNames", TKSFieldFieldNames::staticClassInfo(),
-                    [](const D& d) -> platform::Object* { return const_cast<TKSFieldFieldNames*>(&d.FieldFieldNames); },
-                    [](D& d, platform::Object* names) {
+                    [](const D& d) -> objectmodel::Object* { return const_cast<TKSFieldFieldNames*>(&d.FieldFieldNames); },
+                    [](D& d, objectmodel::Object* names) {
                         if (auto* n = dynamic_cast<TKSFieldFieldNames*>(names))
                             d.FieldFieldNames.assign(*n);
                     })
-            .object("DataSet", platform::DataSet::staticClassInfo(), &D::DataSet, &D::SetDataSet);
+            .object("DataSet", data::DataSet::staticClassInfo(), &D::DataSet, &D::SetDataSet);
     return info;
 }
 
-TKSDataDictionary::TKSDataDictionary(platform::Component* owner) : TKSComponent(owner) {}
+TKSDataDictionary::TKSDataDictionary(objectmodel::Component* owner) : TKSComponent(owner) {}
 
 TKSDataDictionary::~TKSDataDictionary() { SetDataSet(nullptr); }
 
-void TKSDataDictionary::notification(platform::Component* component, Operation operation)
+void TKSDataDictionary::notification(objectmodel::Component* component, Operation operation)
 {
     TKSComponent::notification(component, operation);
     source_.forget(component, operation);
@@ -56,7 +56,7 @@ std::string TKSDataDictionary::FieldAlias(std::string_view dataset, std::string_
 {
     if (!source_)
         return {};
-    platform::DataSet& table = *source_;
+    data::DataSet& table = *source_;
     if (!table.active())
         table.open();
     const int tableColumn = table.fieldIndex(FieldFieldNames.TableName);

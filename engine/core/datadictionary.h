@@ -10,25 +10,25 @@
 #include <string_view>
 
 // The column names of the alias table.
-class TKSFieldFieldNames : public platform::Persistent {
+class TKSFieldFieldNames : public objectmodel::Persistent {
 public:
     TK_CLASS_INFO
     std::string TableName = "TableName";
     std::string FieldName = "FieldName";
     std::string FieldAlias = "FieldAlias";
 
-    void assign(const platform::Persistent& source) override;
+    void assign(const objectmodel::Persistent& source) override;
 };
 
 class TKSDataDictionary : public TKSComponent {
 public:
     TK_CLASS_INFO
-    explicit TKSDataDictionary(platform::Component* owner = nullptr);
+    explicit TKSDataDictionary(objectmodel::Component* owner = nullptr);
     ~TKSDataDictionary() override;
 
     TKSFieldFieldNames FieldFieldNames;
-    platform::DataSet* DataSet() const { return source_; }
-    void SetDataSet(platform::DataSet* source) { source_.set(source); }
+    data::DataSet* DataSet() const { return source_; }
+    void SetDataSet(data::DataSet* source) { source_.set(source); }
 
     // The FieldAlias text of the row whose TableName and FieldName (joined as
     // "%s;%s", compared without regard to case) are the dataset's and the
@@ -36,8 +36,8 @@ public:
     std::string FieldAlias(std::string_view dataset, std::string_view field);
 
 protected:
-    void notification(platform::Component* component, Operation operation) override;
+    void notification(objectmodel::Component* component, Operation operation) override;
 
 private:
-    platform::ComponentRef<platform::DataSet> source_{*this};
+    objectmodel::ComponentRef<data::DataSet> source_{*this};
 };

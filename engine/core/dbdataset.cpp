@@ -2,15 +2,15 @@
 // source's navigation; TKSDBFieldLink: a bound field's null test and text.
 #include "core/dbdataset.h"
 
-using platform::ClassInfo;
-using platform::Variant;
+using objectmodel::ClassInfo;
+using values::Variant;
 
 const ClassInfo& TKSDBDataset::staticClassInfo()
 {
     using D = TKSDBDataset;
     static const ClassInfo info =
         ClassInfo::define<D>("TKSDBDataset", &TKSDataset::staticClassInfo())
-            .object("DataSet", platform::DataSet::staticClassInfo(), &D::DataSet, &D::SetDataSet)
+            .object("DataSet", data::DataSet::staticClassInfo(), &D::DataSet, &D::SetDataSet)
             .event("OnInit", "TNotifyEvent", &D::OnInit)
             .event("OnFirst", "TNotifyEvent", &D::OnFirst)
             .event("OnNext", "TNotifyEvent", &D::OnNext)
@@ -19,20 +19,20 @@ const ClassInfo& TKSDBDataset::staticClassInfo()
     return info;
 }
 
-TKSDBDataset::TKSDBDataset(platform::Component* owner) : TKSDataset(owner) {}
+TKSDBDataset::TKSDBDataset(objectmodel::Component* owner) : TKSDataset(owner) {}
 
 TKSDBDataset::~TKSDBDataset() { SetDataSet(nullptr); }
 
-void TKSDBDataset::notification(platform::Component* component, Operation operation)
+void TKSDBDataset::notification(objectmodel::Component* component, Operation operation)
 {
     TKSDataset::notification(component, operation);
     source_.forget(component, operation);
 }
 
-platform::DataSet& TKSDBDataset::source()
+data::DataSet& TKSDBDataset::source()
 {
     if (!source_)
-        throw platform::DataSetError("Dataset " + name() + " has no data source (its DataSet is not set)");
+        throw data::DataSetError("Dataset " + name() + " has no data source (its DataSet is not set)");
     if (!source_->active())
         source_->open();
     return *source_;
@@ -78,7 +78,7 @@ bool TKSDBDataset::Eof()
 
 Variant TKSDBDataset::GetFieldValue(std::string_view field)
 {
-    platform::DataSet& data = source();
+    data::DataSet& data = source();
     return data.value(data.fieldByName(field).fieldNo() - 1);
 }
 

@@ -2,7 +2,7 @@
 // an SQL query), and the field link that binds a report object to one of its fields.
 #pragma once
 
-#include "core/dataset.h"
+#include "core/reportdataset.h"
 #include "data/dataset.h"
 #include "objectmodel/componentref.h"
 #include "objects/reportcontext.h"
@@ -10,14 +10,14 @@
 class TKSDBDataset : public TKSDataset {
 public:
     TK_CLASS_INFO
-    explicit TKSDBDataset(platform::Component* owner = nullptr);
+    explicit TKSDBDataset(objectmodel::Component* owner = nullptr);
     ~TKSDBDataset() override;
 
     // Published "DataSet": the data source (not owned).
-    platform::DataSet* DataSet() const { return source_; }
-    void SetDataSet(platform::DataSet* source) { source_.set(source); }
+    data::DataSet* DataSet() const { return source_; }
+    void SetDataSet(data::DataSet* source) { source_.set(source); }
 
-    // Opens the source; platform::DataSetError when it does not open.
+    // Opens the source; data::DataSetError when it does not open.
     void Init() override;
     void Open() override;
     void First() override;
@@ -27,27 +27,27 @@ public:
     bool Eof() override;
     bool Active() override { return source_ && source_->active(); }
     // DataSetError naming the dataset and its source for a field it does not have.
-    platform::Variant GetFieldValue(std::string_view field) override;
+    values::Variant GetFieldValue(std::string_view field) override;
     std::vector<std::string> GetFieldList() override;
 
 protected:
-    void notification(platform::Component* component, Operation operation) override;
+    void notification(objectmodel::Component* component, Operation operation) override;
 
 private:
-    platform::DataSet& source();
-    platform::ComponentRef<platform::DataSet> source_{*this};
+    data::DataSet& source();
+    objectmodel::ComponentRef<data::DataSet> source_{*this};
 };
 
 // One field of a platform data source as a report object's whole text.
 class TKSDBFieldLink : public TKSDataFieldLink {
 public:
-    TKSDBFieldLink(platform::DataSet& source, int field) : source_(&source), field_(field) {}
+    TKSDBFieldLink(data::DataSet& source, int field) : source_(&source), field_(field) {}
     bool IsBinary() const override;
     bool IsNull() const override;
     std::string Bytes() const override;
     std::string Text() const override;
 
 private:
-    platform::DataSet* source_;
+    data::DataSet* source_;
     int field_;
 };

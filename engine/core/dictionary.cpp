@@ -23,12 +23,12 @@ constexpr std::uint16_t kFirstTypedVersion = 61;
 
 // Each entry takes at least two bytes, so a count beyond half of what is
 // left cannot be genuine and is refused before anything is reserved.
-std::vector<TKSDictionary::Entry> readList(platform::Stream& s, std::uint16_t version)
+std::vector<TKSDictionary::Entry> readList(streams::Stream& s, std::uint16_t version)
 {
     const std::int32_t count = readInteger(s);
     const std::int64_t left = s.size() - s.position();
     if (count < 0 || count > left / 2)
-        throw platform::StreamError("Damaged dictionary: entry count out of range");
+        throw streams::StreamError("Damaged dictionary: entry count out of range");
     std::vector<TKSDictionary::Entry> list;
     for (std::int32_t i = 0; i < count; ++i) {
         TKSDictionary::Entry e;
@@ -41,7 +41,7 @@ std::vector<TKSDictionary::Entry> readList(platform::Stream& s, std::uint16_t ve
     return list;
 }
 
-void writeList(platform::Stream& s, const std::vector<TKSDictionary::Entry>& list)
+void writeList(streams::Stream& s, const std::vector<TKSDictionary::Entry>& list)
 {
     writeInteger(s, static_cast<std::int32_t>(list.size()));
     for (const TKSDictionary::Entry& e : list) {
@@ -69,7 +69,7 @@ void TKSDictionary::ResetPass()
     expressions_.clear();
 }
 
-bool TKSDictionary::LoadFromStream(platform::Stream& s)
+bool TKSDictionary::LoadFromStream(streams::Stream& s)
 {
     Clear();
     const std::uint16_t version = readWord(s);
@@ -82,7 +82,7 @@ bool TKSDictionary::LoadFromStream(platform::Stream& s)
     return true;
 }
 
-void TKSDictionary::SaveToStream(platform::Stream& s) const
+void TKSDictionary::SaveToStream(streams::Stream& s) const
 {
     writeWord(s, kVersion);
     writeString(s, dictionaryMagic());
@@ -100,13 +100,13 @@ constexpr std::uint16_t kSingle = 4, kDouble = 5, kCurrency = 6, kDate = 7;
 bool isNumberType(std::uint16_t type) { return type >= kSingle && type <= kDate; }
 
 // The value of a typed entry: numbers from their text (0 when it is not one).
-platform::Variant typedValue(const TKSDictionary::Entry& entry)
+values::Variant typedValue(const TKSDictionary::Entry& entry)
 {
     if (entry.ValueType == kCurrency) {
-        const double value = platform::parseFloat(entry.Value).value_or(0.0);
-        return platform::Variant(platform::Currency::fromDouble(value));
+        const double value = values::parseFloat(entry.Value).value_or(0.0);
+        return values::Variant(values::Currency::fromDouble(value));
     }
-    return platform::Variant(platform::parseFloat(entry.Value).value_or(0.0));
+    return values::Variant(values::parseFloat(entry.Value).value_or(0.0));
 }
 
 std::string key(std::string_view name) { return platform::upperCase(name); }
@@ -135,7 +135,7 @@ bool TKSDictionary::isExpression(const Entry& entry) const
     return !isNumberType(entry.ValueType) && !assigned_.count(key(entry.Name));
 }
 
-bool TKSDictionary::GetVariable(std::string_view name, platform::Variant& value)
+bool TKSDictionary::GetVariable(std::string_view name, values::Variant& value)
 {
     const Entry* entry = findVariable(name);
     if (!entry)
@@ -158,14 +158,14 @@ bool TKSDictionary::GetVariable(std::string_view name, platform::Variant& value)
     return true;
 }
 
-platform::Variant TKSDictionary::evaluateExpression(const Entry& entry)
+values::Variant TKSDictionary::evaluateExpression(const Entry& entry)
 {
     const std::string& text = entry.Value;
     std::string inner;
     if (quotedText(text, inner))
-        return platform::Variant(inner);
+        return values::Variant(inner);
     if (!report_)
-        return platform::Variant(text);
+        return values::Variant(text);
     platform::ScopedValue namesAsText(report_->NamesAsText, true);
     TKSParser& parser = report_->Parser();
     try {
@@ -176,11 +176,11 @@ platform::Variant TKSDictionary::evaluateExpression(const Entry& entry)
             AddExpressionAlias(text, converted);
         return parser.Calc(converted);
     } catch (const platform::Error&) {
-        return platform::Variant(text);  // not an expression after all: the text itself
+        return values::Variant(text);  // not an expression after all: the text itself
     }
 }
 
-bool TKSDictionary::SetVariable(std::string_view name, const platform::Variant& value, bool create)
+bool TKSDictionary::SetVariable(std::string_view name, const values::Variant& value, bool create)
 {
     Entry* entry = const_cast<Entry*>(findVariable(name));
     if (!entry) {
@@ -193,7 +193,7 @@ bool TKSDictionary::SetVariable(std::string_view name, const platform::Variant& 
     // The stored form follows, so that saving keeps what the script set.
     if (value.isDate()) {
         entry->ValueType = kDate;
-        entry->Value = platform::formatFloat(value.toDouble());
+        entry->Value = values::formatFloat(value.toDouble());
     } else if (value.isNumeric()) {
         entry->ValueType = value.isInteger() ? 3 : value.isFloat() ? kDouble : kCurrency;
         entry->Value = value.toString();
@@ -221,6 +221,6 @@ TKSVariables TKSDictionary::ExpressionVariables() const
     TKSVariables list;
     for (const Entry& e : Variables)
         if (isExpression(e))
-            list.SetValue(e.Name, platform::Variant(e.Value));
+            list.SetValue(e.Name, values::Variant(e.Value));
     return list;
 }

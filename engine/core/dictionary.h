@@ -16,8 +16,10 @@
 
 class TKSReport;
 class TKSDataset;
-namespace platform {
+namespace objectmodel {
 class Component;
+}
+namespace data {
 class DataSet;
 }
 
@@ -25,16 +27,16 @@ class DataSet;
 // position; fields of an event-driven dataset by name through its event.
 struct TKSFieldRef {
     TKSDataset* Dataset = nullptr;        // null when the name is a data source's own
-    platform::DataSet* Source = nullptr;  // the data source, when there is one
+    data::DataSet* Source = nullptr;  // the data source, when there is one
     int Index = -1;                       // position of the field in Source
     std::string Field;                    // the field's name
 
     // The current record's value (the source is opened first when closed).
-    platform::Variant Value() const;
+    values::Variant Value() const;
     bool IsNull() const;
     // What the field reads while blank rows are appended: an empty text for
     // text fields, false for Booleans, 0 for the others.
-    platform::Variant BlankValue() const;
+    values::Variant BlankValue() const;
 };
 
 class TKSDictionary {
@@ -63,8 +65,8 @@ public:
 
     // The block behind the byte 254. Returns false (dictionary left empty)
     // when the magic is wrong; StreamError for a truncated block.
-    bool LoadFromStream(platform::Stream& s);
-    void SaveToStream(platform::Stream& s) const;
+    bool LoadFromStream(streams::Stream& s);
+    void SaveToStream(streams::Stream& s) const;
 
     static constexpr std::uint16_t kVersion = 62;
 
@@ -78,12 +80,12 @@ public:
     const TKSFieldRef* FindField(std::string_view name);
     // The value of a field or variable (expression variables evaluated);
     // false when the name is neither.
-    bool GetValue(std::string_view name, platform::Variant& value);
+    bool GetValue(std::string_view name, values::Variant& value);
     // A variable's value; false when there is no such variable.
-    bool GetVariable(std::string_view name, platform::Variant& value);
+    bool GetVariable(std::string_view name, values::Variant& value);
     // Gives an existing variable a value (it stops being an expression);
     // with `create`, a missing one is added. False when missing.
-    bool SetVariable(std::string_view name, const platform::Variant& value, bool create = false);
+    bool SetVariable(std::string_view name, const values::Variant& value, bool create = false);
     // The null test of the field the name resolves to (false for others).
     bool IsNull(std::string_view name);
     // Expression aliases: a name's converted expression form.
@@ -97,7 +99,7 @@ public:
 private:
     const Entry* findVariable(std::string_view name) const;
     bool isExpression(const Entry& entry) const;
-    platform::Variant evaluateExpression(const Entry& entry);
+    values::Variant evaluateExpression(const Entry& entry);
     bool resolveReference(std::string_view reference, TKSFieldRef& ref);
     bool lookupField(std::string_view dataset, std::string_view field, TKSFieldRef& ref) const;
     const TKSFieldRef* bandField(std::string_view name);
@@ -111,6 +113,6 @@ private:
     std::map<std::string, TKSFieldRef> bandFields_;
     std::map<std::string, std::string> expressions_;
     // Variables a script assigned: their values, no longer expressions.
-    std::map<std::string, platform::Variant> assigned_;
+    std::map<std::string, values::Variant> assigned_;
     std::vector<std::string> evaluating_;  // expression variables being evaluated
 };

@@ -45,33 +45,33 @@ bool listsField(const std::vector<std::string>& names, std::string_view field)
 
 // ---------------------------------------------------------------- TKSFieldRef
 
-platform::Variant TKSFieldRef::Value() const
+values::Variant TKSFieldRef::Value() const
 {
     if (Source) {
         if (!Source->active())
             Source->open();
         return Source->value(Index);
     }
-    return Dataset ? Dataset->GetFieldValue(Field) : platform::Variant::null();
+    return Dataset ? Dataset->GetFieldValue(Field) : values::Variant::null();
 }
 
 bool TKSFieldRef::IsNull() const
 {
-    const platform::Variant v = Value();
+    const values::Variant v = Value();
     return v.isNull() || v.isEmpty();
 }
 
-platform::Variant TKSFieldRef::BlankValue() const
+values::Variant TKSFieldRef::BlankValue() const
 {
-    using platform::FieldType;
+    using data::FieldType;
     const FieldType type = Source ? Source->columnField(Index).dataType() : FieldType::String;
     switch (type) {
     case FieldType::String: case FieldType::Memo: case FieldType::Unknown:
-        return platform::Variant(std::string());
+        return values::Variant(std::string());
     case FieldType::Boolean:
-        return platform::Variant(false);
+        return values::Variant(false);
     default:
-        return platform::Variant(0);
+        return values::Variant(0);
     }
 }
 
@@ -91,14 +91,14 @@ bool TKSDictionary::lookupField(std::string_view dataset, std::string_view field
 {
     if (!report_)
         return false;
-    platform::Component* component = report_->FindComponentPath(dataset);
-    platform::DataSet* source = nullptr;
+    objectmodel::Component* component = report_->FindComponentPath(dataset);
+    data::DataSet* source = nullptr;
     TKSDataset* reportDataset = dynamic_cast<TKSDataset*>(component);
     if (auto* db = dynamic_cast<TKSDBDataset*>(component)) {
         db->Open();
         source = db->DataSet();
     } else {
-        source = dynamic_cast<platform::DataSet*>(component);
+        source = dynamic_cast<data::DataSet*>(component);
     }
     if (source) {
         if (!source->active())
@@ -159,7 +159,7 @@ const TKSFieldRef* TKSDictionary::bandField(std::string_view name)
     TKSFieldRef ref;
     if (auto* db = dynamic_cast<TKSDBDataset*>(dataset)) {
         db->Open();
-        platform::DataSet* source = db->DataSet();
+        data::DataSet* source = db->DataSet();
         const int index = source->fieldIndex(name);
         if (index < 0)
             return nullptr;
@@ -203,7 +203,7 @@ bool TKSDictionary::IsNameKnown(std::string_view name)
     return FindField(name) != nullptr || findVariable(name) != nullptr;
 }
 
-bool TKSDictionary::GetValue(std::string_view name, platform::Variant& value)
+bool TKSDictionary::GetValue(std::string_view name, values::Variant& value)
 {
     if (const TKSFieldRef* ref = FindField(name)) {
         value = report_ && report_->AppendBlanking() ? ref->BlankValue() : ref->Value();

@@ -22,7 +22,7 @@ constexpr int kClipSlack = 10;  // device pixels around an object that still cou
 // that cannot be read: a damaged stream shows the objects before the damage.
 // More than kMaxObjectsPerPage objects are refused (EKSReportError): a small
 // stream of empty records would otherwise build millions of views.
-void readObjects(platform::Stream& s, TKSReportPage& page, TKSReportContext* report)
+void readObjects(streams::Stream& s, TKSReportPage& page, TKSReportContext* report)
 {
     while (s.remaining() > 0) {
         if (page.Objects().size() >= std::size_t(kMaxObjectsPerPage))
@@ -58,7 +58,7 @@ void readObjects(platform::Stream& s, TKSReportPage& page, TKSReportContext* rep
 // rectangle, shrunk by more than the roundings can move an edge, lies inside
 // it, so that when that one is seen (most views of an exported page) the
 // roundings are not needed.
-bool viewVisible(const TKSView& view, const platform::Canvas& canvas, int x0, int y0, double sx, double sy)
+bool viewVisible(const TKSView& view, const graphics::Canvas& canvas, int x0, int y0, double sx, double sy)
 {
     constexpr double kPixelsPerUnit = double(kInchesPerMillimetre) * kScreenPixelsPerInch / 1000;
     const double moveX = 2 * (0.51 * std::fabs(sx) + 1), moveY = 2 * (0.51 * std::fabs(sy) + 1);
@@ -102,12 +102,12 @@ TKSReportPage* TKSEndPages::LoadPage(int index, bool bindEvents)
     loaded->PaperHeightPixels = loaded->PaperHeightInPixels();
     loaded->ParentReport = report_;
 
-    const platform::MemoryStream& stream = page->held();
+    const streams::MemoryStream& stream = page->held();
     if (page->compressed_) {
-        platform::MemoryStream plain(DecompressPageStream(stream.bytes()));
+        streams::MemoryStream plain(DecompressPageStream(stream.bytes()));
         readObjects(plain, *loaded, report_);
     } else {
-        platform::MemoryStream view = platform::MemoryStream::wrap(stream.data(), stream.bytes().size());
+        streams::MemoryStream view = streams::MemoryStream::wrap(stream.data(), stream.bytes().size());
         readObjects(view, *loaded, report_);
     }
     if (bindEvents && report_)
@@ -122,7 +122,7 @@ void TKSEndPages::WriteBack(int index)
     if (!page || !page->loaded_)
         return;
     page->WaitForCompression();
-    platform::MemoryStream out;
+    streams::MemoryStream out;
     for (TKSView* view : page->loaded_->Objects()) {
         auto* reportView = dynamic_cast<TKSReportView*>(view);
         if (!reportView)
@@ -149,7 +149,7 @@ void TKSEndPages::FreePage(int index)
     page->loaded_.reset();
 }
 
-void TKSEndPages::DrawPage(int index, platform::Canvas& canvas, const platform::Rect& r, bool printing)
+void TKSEndPages::DrawPage(int index, graphics::Canvas& canvas, const graphics::Rect& r, bool printing)
 {
     TKSEndPage* page = Page(index);
     if (!page)
@@ -197,7 +197,7 @@ void TKSEndPages::DrawPage(int index, platform::Canvas& canvas, const platform::
     }
 }
 
-void TKSEndPages::DrawBackground(int index, platform::Canvas& canvas, const platform::Point& paperCorner,
+void TKSEndPages::DrawBackground(int index, graphics::Canvas& canvas, const graphics::Point& paperCorner,
                                  double factor)
 {
     const TKSEndPage* page = Page(index);

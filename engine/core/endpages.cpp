@@ -12,9 +12,9 @@
 
 namespace {
 
-platform::MemoryStream streamOf(std::string bytes)
+streams::MemoryStream streamOf(std::string bytes)
 {
-    return platform::MemoryStream(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    return streams::MemoryStream(std::vector<unsigned char>(bytes.begin(), bytes.end()));
 }
 
 int compressionLevelOf(const TKSReport* report)
@@ -42,7 +42,7 @@ void TKSEndPage::WaitForCompression()
     thread_.reset();
 }
 
-platform::MemoryStream& TKSEndPage::held()
+streams::MemoryStream& TKSEndPage::held()
 {
     WaitForCompression();
     if (!resident_) {
@@ -54,14 +54,14 @@ platform::MemoryStream& TKSEndPage::held()
     return stream_;
 }
 
-platform::MemoryStream& TKSEndPage::Stream()
+streams::MemoryStream& TKSEndPage::Stream()
 {
-    platform::MemoryStream& stream = held();
+    streams::MemoryStream& stream = held();
     dirty_ = true;  // the caller may write
     return stream;
 }
 
-void TKSEndPage::SetStream(platform::MemoryStream stream, bool compressed)
+void TKSEndPage::SetStream(streams::MemoryStream stream, bool compressed)
 {
     WaitForCompression();
     stream_ = std::move(stream);
@@ -73,7 +73,7 @@ void TKSEndPage::SetStream(platform::MemoryStream stream, bool compressed)
 
 std::string TKSEndPage::DecompressedBytes()
 {
-    const platform::MemoryStream& stream = held();
+    const streams::MemoryStream& stream = held();
     return compressed_ ? DecompressPageStream(stream.bytes()) : stream.toString();
 }
 
@@ -159,7 +159,7 @@ void TKSEndPages::store(TKSEndPage& page)
             store_ = std::make_unique<TKSPageStore>();
         page.stored_ = store_->Write(page.stream_.bytes());
     }
-    page.stream_ = platform::MemoryStream();
+    page.stream_ = streams::MemoryStream();
     page.resident_ = false;
     page.dirty_ = false;
     residentBytes_ -= page.counted_;
@@ -289,7 +289,7 @@ void TKSEndPages::SetPageCompressed(int index, bool compressed)
     page->WaitForCompression();
     if (page->compressed_ == compressed)
         return;
-    const platform::MemoryStream& stream = page->held();
+    const streams::MemoryStream& stream = page->held();
     page->stream_ = streamOf(compressed ? CompressPageStream(stream.bytes(), compressionLevelOf(report_))
                                         : DecompressPageStream(stream.bytes()));
     page->compressed_ = compressed;

@@ -22,7 +22,7 @@ class TKSCompressThread;
 // A page background: position and size in screen pixels (-1: natural size).
 struct TKSBkPicture {
     int Left = 0, Top = 0, Width = -1, Height = -1;
-    std::shared_ptr<platform::Graphic> Picture;
+    std::shared_ptr<graphics::Graphic> Picture;
 };
 
 // Largest object stream one prepared page may inflate to; damaged or hostile
@@ -63,7 +63,7 @@ public:
 
     // The object stream as held (compressed when IsCompressed()), to read or
     // to write; waits for a pending compression and fetches a stored page back.
-    platform::MemoryStream& Stream();
+    streams::MemoryStream& Stream();
     // The same bytes, only to read them.
     std::string_view Bytes() { return held().bytes(); }
     bool IsCompressed() const { return compressed_; }
@@ -72,7 +72,7 @@ public:
     // this page has finished and its result is in place.
     void WaitForCompression();
     // Replaces the object stream as held, saying whether it is compressed.
-    void SetStream(platform::MemoryStream stream, bool compressed);
+    void SetStream(streams::MemoryStream stream, bool compressed);
     // The object stream's bytes uncompressed (a copy).
     std::string DecompressedBytes();
     // Null unless the page's objects are loaded.
@@ -81,10 +81,10 @@ public:
 private:
     friend class TKSEndPages;
     // The stream, read back from the page store when it was put there.
-    platform::MemoryStream& held();
+    streams::MemoryStream& held();
 
     TKSEndPages* owner_ = nullptr;
-    platform::MemoryStream stream_;
+    streams::MemoryStream stream_;
     bool resident_ = true;  // stream_ holds the bytes; otherwise the store does
     bool dirty_ = true;     // stream_ differs from what the store holds for the page
     std::optional<TKSPageStore::Slot> stored_;
@@ -143,11 +143,11 @@ public:
     // Draws the page's objects into r (the caller draws the background). With
     // printing, objects that are not Printable are left out unless the report
     // prints backgrounds; otherwise objects outside the clip are skipped.
-    void DrawPage(int index, platform::Canvas& canvas, const platform::Rect& r, bool printing = false);
+    void DrawPage(int index, graphics::Canvas& canvas, const graphics::Rect& r, bool printing = false);
     // Draws the page's background picture as the preview places it, its
     // screen-pixel position and size multiplied by factor from the paper's
     // corner; nothing when the page has none.
-    void DrawBackground(int index, platform::Canvas& canvas, const platform::Point& paperCorner, double factor);
+    void DrawBackground(int index, graphics::Canvas& canvas, const graphics::Point& paperCorner, double factor);
 
     // Page bytes a prepared-report file may put in memory at load (pages
     // held plain or inflated to match the report's setting).

@@ -14,7 +14,7 @@
 #include "scriptlib/bindings.h"
 
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 namespace {
 
@@ -26,9 +26,9 @@ TKSApplication*& applicationSlot()
     return application;
 }
 
-platform::Form*& dialogFormSlot()
+hostui::Form*& dialogFormSlot()
 {
-    static platform::Form* form = nullptr;
+    static hostui::Form* form = nullptr;
     return form;
 }
 
@@ -96,7 +96,7 @@ TKSApplication& KSApplication()
     return *slot;
 }
 
-platform::Form* KSDialogForm()
+hostui::Form* KSDialogForm()
 {
     createDialogForm();
     return dialogFormSlot();

@@ -7,12 +7,12 @@
 
 #include <string>
 
-namespace platform {
+namespace hostui {
 class Form;
 }
 
 // The engine's global settings ("KSApplication").
-class TKSApplication : public platform::Component {
+class TKSApplication : public objectmodel::Component {
 public:
     TK_CLASS_INFO
     TKSApplication();
@@ -40,6 +40,6 @@ void InitTabellomatics();
 TKSApplication& KSApplication();
 // The hidden 1 x 1 window at -1000, -1000 that parents dialog-page controls;
 // null until a widget application exists.
-platform::Form* KSDialogForm();
+hostui::Form* KSDialogForm();
 // The program's folder followed by "\" (the engine's path form).
 std::string ApplicationPath();

@@ -23,7 +23,7 @@ std::string outlineEntry(const std::string& text, int page, int y, int level)
 
 } // namespace
 
-platform::Stream& TKSReportPage::pageStream()
+streams::Stream& TKSReportPage::pageStream()
 {
     TKSReport& report = *Report();
     TKSEndPage* page = OutputPages().Page(report.PreparedPageNo);
@@ -32,7 +32,7 @@ platform::Stream& TKSReportPage::pageStream()
     // Cross columns go back to a page that was finished when the next one started.
     if (page->IsCompressed())
         OutputPages().SetPageCompressed(report.PreparedPageNo, false);
-    platform::Stream& s = page->Stream();
+    streams::Stream& s = page->Stream();
     s.seek(s.size());
     return s;
 }
@@ -50,7 +50,7 @@ void TKSReportPage::writePageOutline()
     if (OutlineText().empty())
         return;
     TKSReport& report = *Report();
-    platform::Variant value = report.EvaluateText(OutlineText());
+    values::Variant value = report.EvaluateText(OutlineText());
     std::string text = value.isNull() ? "[None]" : value.toString();
     OutputPages().Outline.push_back(outlineEntry(text, report.PreparedPageNo, CurY, OutlineLevel));
 }
@@ -69,7 +69,7 @@ void TKSReportPage::BuildPage()
     buildFixedSubReports();
     FirstPageIndex = PageNoBase = report.PreparedPageNo;
     CurColumn = 0;
-    platform::EventArgs none;
+    objectmodel::EventArgs none;
     OnActivate(this, none);
     const bool child = isChildSubReport();
     if (child) {
@@ -93,7 +93,7 @@ void TKSReportPage::BuildPage()
     }
     const bool manual = static_cast<bool>(report.OnManualBuild);
     if (manual) {
-        platform::EventArgs args{makeObjectValue(this)};
+        objectmodel::EventArgs args{makeObjectValue(this)};
         report.FireEvent(report.OnManualBuild, args);
     } else {
         PrintBand(FirstBand(ksbtReportTitle));
@@ -125,7 +125,7 @@ void TKSReportPage::BuildPage()
     finishSubReportPages();
     if (!crossBandOf_.empty())
         finishReopenedPages();
-    platform::EventArgs pageNo{platform::Variant(report.PreparedPageNo)};
+    objectmodel::EventArgs pageNo{values::Variant(report.PreparedPageNo)};
     report.FireEvent(report.OnEndPage, pageNo);
     OnEndPage(this, pageNo);
     if (!child)
@@ -161,7 +161,7 @@ void TKSReportPage::printPageFooter(bool final)
     const bool first = report.PreparedPageNo == FirstPageIndex;
     if (footer && !(first && !footer->Flag(ksbf::PrintOnFirstPage)) &&
         !(final && !footer->Flag(ksbf::PrintOnLastPage)) && !(final && continuesOnNextPage())) {
-        platform::EventArgs pageNo{platform::Variant(report.PreparedPageNo)};
+        objectmodel::EventArgs pageNo{values::Variant(report.PreparedPageNo)};
         report.FireEvent(report.OnEndPage, pageNo);
         OnEndPage(this, pageNo);
         PrintBand(footer);
@@ -305,7 +305,7 @@ void TKSReportPage::PrintBand(TKSBand* band)
     if (report.Terminated)
         return;
     if (report.OnBeforePrintBand) {
-        platform::EventArgs args{makeObjectValue(band), platform::Variant(true)};
+        objectmodel::EventArgs args{makeObjectValue(band), values::Variant(true)};
         report.FireEvent(report.OnBeforePrintBand, args);
         if (!args.at(1).toBool()) {
             band->Reprint = false;

@@ -36,7 +36,7 @@ void TKSReportPage::cutKeepBlock()
     // A block moved once already (or opened on another page) breaks where it must.
     if (keep_.depth == 0 || keep_.pending || keep_.pageIndex != report.PreparedPageNo || keep_.pageIndex < 0)
         return;
-    platform::Stream& s = pageStream();
+    streams::Stream& s = pageStream();
     const std::int64_t end = s.size();
     if (end <= keep_.streamPos)
         return;
@@ -54,9 +54,9 @@ void TKSReportPage::reemitKeepBlock()
     keep_.pending = false;
     const int cutFrom = keep_.pageIndex;
     keep_.pageIndex = -1;
-    platform::MemoryStream in(keep_.cut);
+    streams::MemoryStream in(keep_.cut);
     keep_.cut.clear();
-    platform::Stream& out = pageStream();
+    streams::Stream& out = pageStream();
     const int dy = CurY - keep_.y, dx = CurX - keep_.x;
     int lowest = CurY;
     while (in.position() < in.size()) {

@@ -84,8 +84,8 @@ void TKSReportPage::mergeSubReportPages(int index)
             source = count - 1;
         if (source < 0)
             continue;
-        platform::MemoryStream in(build.pages->Page(source)->DecompressedBytes());
-        platform::Stream& out = pageStream();
+        streams::MemoryStream in(build.pages->Page(source)->DecompressedBytes());
+        streams::Stream& out = pageStream();
         while (in.position() < in.size()) {
             const std::uint8_t type = readByte(in);
             if (type > ksgtAddIn)

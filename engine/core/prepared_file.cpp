@@ -35,11 +35,11 @@ const std::string& preparedMagic()
     return magic;
 }
 
-std::int32_t readCount(platform::Stream& s, std::int64_t minBytesEach, const char* what)
+std::int32_t readCount(streams::Stream& s, std::int64_t minBytesEach, const char* what)
 {
     const std::int32_t count = readInteger(s);
     if (count < 0 || count * minBytesEach > s.remaining())
-        throw platform::StreamError(std::string("Damaged prepared report: bad ") + what + " count "
+        throw streams::StreamError(std::string("Damaged prepared report: bad ") + what + " count "
                                     + std::to_string(count));
     return count;
 }
@@ -52,13 +52,13 @@ bool fileMissing(const std::string& fileName)
 
 } // namespace
 
-bool TKSReport::IsPreparedStream(platform::Stream& s)
+bool TKSReport::IsPreparedStream(streams::Stream& s)
 {
     const std::int64_t at = s.position();
     platform::ScopeExit back([&] { s.seek(at); });
     try {
         return readString(s) == preparedMagic();
-    } catch (const platform::StreamError&) {
+    } catch (const streams::StreamError&) {
         return false;
     }
 }
@@ -66,12 +66,12 @@ bool TKSReport::IsPreparedStream(platform::Stream& s)
 void TKSReport::SavePreparedReport(const std::string& fileName)
 {
     // A failed save leaves an older file of that name as it was.
-    platform::SaveFileStream file(fileName);
+    streams::SaveFileStream file(fileName);
     SavePreparedToStream(file);
     file.commit();
 }
 
-void TKSReport::SavePreparedToStream(platform::Stream& s)
+void TKSReport::SavePreparedToStream(streams::Stream& s)
 {
     platform::ScopedValue threadOff(CompressThread, false);
     TKSPreparedFileWriter writer(*this, s);
@@ -80,7 +80,7 @@ void TKSReport::SavePreparedToStream(platform::Stream& s)
     writer.Finish();
 }
 
-TKSPreparedFileWriter::TKSPreparedFileWriter(TKSReport& report, platform::Stream& out)
+TKSPreparedFileWriter::TKSPreparedFileWriter(TKSReport& report, streams::Stream& out)
     : report_(report), out_(out), compressed_(report.EndPages.Compressed)
 {
     const TKSEndPages& pages = report.EndPages;
@@ -148,18 +148,18 @@ bool TKSReport::LoadPreparedReport(const std::string& fileName)
 {
     if (fileMissing(fileName))
         return false;
-    platform::FileStream file(fileName, platform::FileStream::Mode::Read);
+    streams::FileStream file(fileName, streams::FileStream::Mode::Read);
     return LoadPreparedFromStream(file);
 }
 
-bool TKSReport::LoadPreparedFromStream(platform::Stream& s, bool append)
+bool TKSReport::LoadPreparedFromStream(streams::Stream& s, bool append)
 {
     if (!append)
         EndPages.Clear();
     std::string magic;
     try {
         magic = readString(s);
-    } catch (const platform::StreamError&) {
+    } catch (const streams::StreamError&) {
         magic.clear();
     }
     if (magic != preparedMagic()) {
@@ -169,7 +169,7 @@ bool TKSReport::LoadPreparedFromStream(platform::Stream& s, bool append)
     try {
         const std::uint8_t version = readByte(s);
         if (version > kPreparedVersion)
-            throw platform::StreamError("Unsupported prepared report version " + std::to_string(version));
+            throw streams::StreamError("Unsupported prepared report version " + std::to_string(version));
         bool fileCompressed = false;
         if (version >= 54) {
             fileCompressed = readBoolean(s);
@@ -219,7 +219,7 @@ bool TKSReport::LoadPreparedFromStream(platform::Stream& s, bool append)
     return true;
 }
 
-void TKSReport::readPreparedPage(platform::Stream& s, int version, bool fileCompressed, bool wantCompressed,
+void TKSReport::readPreparedPage(streams::Stream& s, int version, bool fileCompressed, bool wantCompressed,
                                  std::int64_t& heldBytes)
 {
     const std::int32_t end = readInteger(s);
@@ -239,13 +239,13 @@ void TKSReport::readPreparedPage(platform::Stream& s, int version, bool fileComp
     if (version > 61)
         page->BackgroundIndex = readInteger(s);
     if (end < s.position() || end > s.size())
-        throw platform::StreamError("Damaged prepared report: page end position " + std::to_string(end)
+        throw streams::StreamError("Damaged prepared report: page end position " + std::to_string(end)
                                     + " outside the file");
     const std::string label = "Prepared page " + std::to_string(EndPages.Count() + 1);
     CheckPaperSize(page->PageWidth, page->PageHeight, label);
     std::vector<unsigned char> bytes(static_cast<std::size_t>(end - s.position()));
     s.readExact(bytes.data(), bytes.size());
-    page->SetStream(platform::MemoryStream(std::move(bytes)), fileCompressed);
+    page->SetStream(streams::MemoryStream(std::move(bytes)), fileCompressed);
 
     // The printer gives the metrics of the page's paper.
     TKSReportPage paper;
@@ -265,7 +265,7 @@ void TKSReport::readPreparedPage(platform::Stream& s, int version, bool fileComp
         } catch (const EKSReportError& error) {
             throw EKSReportError(label + ": " + error.what());
         }
-        added.SetStream(platform::MemoryStream(std::string_view(plain)), false);
+        added.SetStream(streams::MemoryStream(std::string_view(plain)), false);
     } else {
         EndPages.SetPageCompressed(EndPages.Count() - 1, wantCompressed);
     }

@@ -14,7 +14,7 @@ class TKSPreparedFileWriter {
 public:
     // Writes the header: compression as the report's prepared pages have it,
     // their backgrounds and outline, the printer, the descriptions and the script.
-    TKSPreparedFileWriter(TKSReport& report, platform::Stream& out);
+    TKSPreparedFileWriter(TKSReport& report, streams::Stream& out);
 
     // Writes the page in the compression the header states (its objects are
     // loaded and written back first unless the report is building).
@@ -25,7 +25,7 @@ public:
 
 private:
     TKSReport& report_;
-    platform::Stream& out_;
+    streams::Stream& out_;
     bool compressed_;
     std::int64_t countAt_ = 0;
     int pages_ = 0;

@@ -26,7 +26,7 @@ std::string textWith(int id, const std::string& argument)
     return text.replace(at, 2, argument);
 }
 
-platform::Rect moved(platform::Rect r, int dx, int dy)
+graphics::Rect moved(graphics::Rect r, int dx, int dy)
 {
     return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
@@ -56,7 +56,7 @@ bool TKSPrintJob::Run(const std::vector<int>& pageNumbers, int copies, bool coll
     copies = std::max(1, copies);
 
     printer_.SetTitle(DocumentTitle(report_));
-    platform::EventArgs none;
+    objectmodel::EventArgs none;
     report_.FireEvent(report_.OnPrintReportEvent, none);
     checkQueue();
 
@@ -128,7 +128,7 @@ std::size_t TKSPrintJob::endPrintedPage(std::size_t position)
     endDocument();
     beginDocument();
     const int index = sequence_[position];
-    platform::EventArgs args{platform::Variant(index)};
+    objectmodel::EventArgs args{values::Variant(index)};
     report_.FireEvent(report_.OnEndPrintPage, args);
     const int next = args.empty() ? index : args[0].toInteger();
     if (next == index)
@@ -146,12 +146,12 @@ void TKSPrintJob::checkQueue()
     std::shared_ptr<TKSPrinterInfo> info = printer_.PrinterInfo();
     if (!info || !info->HasQueue())
         return;  // BeginDoc tells why a printer without a queue cannot print
-    const std::optional<platform::QueueStatus> status = platform::printSystem().status(info->QueueId());
+    const std::optional<print::QueueStatus> status = print::printSystem().status(info->QueueId());
     if (!status)
         throw EKSPrintJobError(textWith(uitext::PrinterMissing, info->DeviceName()));
     if (!status->acceptingJobs)
         throw EKSPrintJobError(textWith(uitext::PrinterRejectsJobs, info->DeviceName()));
-    if (status->state == platform::QueueState::Stopped)
+    if (status->state == print::QueueState::Stopped)
         warning_ = textWith(uitext::PrinterStopped, info->DeviceName());
 }
 
@@ -234,7 +234,7 @@ void TKSPrintJob::printPage(int index)
     const TKSPrintMetrics own = page.PrintMetrics;
     pages.FreePage(index);  // a page the preview still holds reloads with the printer's metrics
     printer_.FillPrintMetrics(page.PrintMetrics);
-    const platform::Rect r = pageRect(page.PrintMetrics);
+    const graphics::Rect r = pageRect(page.PrintMetrics);
     // A page whose objects cannot be read fails the job (nothing reaches the
     // queue) instead of printing as a blank sheet.
     try {
@@ -257,10 +257,10 @@ void TKSPrintJob::printPage(int index)
 // printer's canvas puts it (its origin is the printable area's corner), moved
 // by the print offsets. With a paper override the metrics are the override
 // paper's, so the page is stretched to it.
-platform::Rect TKSPrintJob::pageRect(const TKSPrintMetrics& m) const
+graphics::Rect TKSPrintJob::pageRect(const TKSPrintMetrics& m) const
 {
     const int scale = report_.PrintScale;
-    platform::Rect r{0, 0, roundHalfEven(scale * double(m.PaperWidth) / 100),
+    graphics::Rect r{0, 0, roundHalfEven(scale * double(m.PaperWidth) / 100),
                      roundHalfEven(scale * double(m.PaperHeight) / 100)};
     r = moved(r, -m.OffsetLeft, -m.OffsetTop);
     const double left = fromMMThousandths(report_.mmPrintOffsetLeft, ksutScreenPixels) * printer_.FactorX();
@@ -270,7 +270,7 @@ platform::Rect TKSPrintJob::pageRect(const TKSPrintMetrics& m) const
 
 // The background picture in the page's rectangle, stretched as the page is;
 // pre-printed forms (PrintBackground off) leave it out.
-void TKSPrintJob::drawBackground(const TKSEndPage& page, const platform::Rect& r)
+void TKSPrintJob::drawBackground(const TKSEndPage& page, const graphics::Rect& r)
 {
     const TKSEndPages& pages = report_.EndPages;
     if (!report_.PrintBackground() || page.BackgroundIndex < 0 || page.BackgroundIndex >= pages.BackgroundCount())

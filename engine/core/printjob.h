@@ -66,8 +66,8 @@ private:
     void beginDocument();
     void endDocument();
     void finish(bool completed);
-    platform::Rect pageRect(const TKSPrintMetrics& metrics) const;
-    void drawBackground(const TKSEndPage& page, const platform::Rect& pageRect);
+    graphics::Rect pageRect(const TKSPrintMetrics& metrics) const;
+    void drawBackground(const TKSEndPage& page, const graphics::Rect& pageRect);
 
     TKSReport& report_;
     TKSPrinter& printer_;

@@ -15,10 +15,10 @@
 
 #include <cstring>
 
-using platform::ClassInfo;
-using platform::Component;
-using platform::EnumType;
-using platform::Variant;
+using objectmodel::ClassInfo;
+using objectmodel::Component;
+using objectmodel::EnumType;
+using values::Variant;
 
 TKSReport* CurReport = nullptr;
 
@@ -163,9 +163,9 @@ std::string TKSReport::ReportDataBytes() const
 {
     if (!StoreInDFM)
         return {};
-    platform::MemoryStream body;
+    streams::MemoryStream body;
     SaveToStream(body);
-    platform::MemoryStream data;
+    streams::MemoryStream data;
     writeInteger(data, static_cast<std::int32_t>(body.size()));
     data.write(body.data(), static_cast<std::size_t>(body.size()));
     return data.toString();
@@ -177,18 +177,18 @@ void TKSReport::SetReportDataBytes(std::string bytes)
 {
     if (!StoreInDFM)
         return;
-    platform::MemoryStream data(bytes);
+    streams::MemoryStream data(bytes);
     const std::int32_t count = bytes.empty() ? 0 : readInteger(data);
     if (count < 0 || count > data.size() - data.position())
-        throw platform::StreamError("ReportData: the byte count exceeds the stored data");
-    storedData_ = std::make_unique<platform::MemoryStream>(
+        throw streams::StreamError("ReportData: the byte count exceeds the stored data");
+    storedData_ = std::make_unique<streams::MemoryStream>(
         std::string_view(bytes).substr(static_cast<std::size_t>(data.position()), static_cast<std::size_t>(count)));
 }
 
 void TKSReport::loaded()
 {
     TKSCustomReport::loaded();
-    std::unique_ptr<platform::MemoryStream> data = std::move(storedData_);
+    std::unique_ptr<streams::MemoryStream> data = std::move(storedData_);
     // An empty template (count 0) leaves the report empty.
     if (data && StoreInDFM && data->size() > 0) {
         data->seek(0);
@@ -205,17 +205,17 @@ void TKSReport::FireBeforePrint(std::vector<std::string>& memo1, TKSView& view)
     std::string text;
     for (const std::string& line : memo1)
         text += line + "\r\n";
-    platform::EventArgs args{Variant(text), makeObjectValue(&view)};
+    objectmodel::EventArgs args{Variant(text), makeObjectValue(&view)};
     OnBeforePrint(this, args);
 }
 
-bool TKSReport::fire(const platform::MethodValue& handler)
+bool TKSReport::fire(const objectmodel::MethodValue& handler)
 {
-    platform::EventArgs none;
+    objectmodel::EventArgs none;
     return fire(handler, none);
 }
 
-bool TKSReport::fire(const platform::MethodValue& handler, platform::EventArgs& args)
+bool TKSReport::fire(const objectmodel::MethodValue& handler, objectmodel::EventArgs& args)
 {
     if (!handler)
         return false;

@@ -31,12 +31,12 @@ class TKSPrinter;
 
 // Base of engine components reached by the script bridge ("get/set a named
 // value"); the base handles nothing.
-class TKSComponent : public platform::Component {
+class TKSComponent : public objectmodel::Component {
 public:
     TK_CLASS_INFO
-    explicit TKSComponent(platform::Component* owner = nullptr) : Component(owner) {}
-    virtual bool GetNamedValue(std::string_view name, const TKSPropArgs& args, platform::Variant& value);
-    virtual bool SetNamedValue(std::string_view name, const platform::Variant& value);
+    explicit TKSComponent(objectmodel::Component* owner = nullptr) : Component(owner) {}
+    virtual bool GetNamedValue(std::string_view name, const TKSPropArgs& args, values::Variant& value);
+    virtual bool SetNamedValue(std::string_view name, const values::Variant& value);
 };
 
 class TKSCustomReport : public TKSComponent {
@@ -61,11 +61,11 @@ struct TKSReportInfo {
 class TKSReport : public TKSCustomReport, public TKSReportContext, public TKSParserOwner {
 public:
     TK_CLASS_INFO
-    explicit TKSReport(platform::Component* owner = nullptr);
+    explicit TKSReport(objectmodel::Component* owner = nullptr);
     ~TKSReport() override;
 
     // --- Published properties
-    platform::Component* DataDictionary = nullptr;
+    objectmodel::Component* DataDictionary = nullptr;
     bool ModifyPrepared = false;
     TKSPreviewZoom InitialZoom = pzDefault;
     unsigned PreviewButtons = ksPreviewButtonsDefault;
@@ -78,39 +78,39 @@ public:
     bool ShowPrintDialog = true;
     TKSSaveReportOptions* SaveReportOptions() const { return &saveOptions_; }
     void SetSaveReportOptions(TKSSaveReportOptions* options) { saveOptions_.assign(*options); }
-    platform::Component* Preview = nullptr;
+    objectmodel::Component* Preview = nullptr;
     TKSPreviewOptions* PreviewOptions() const { return &previewOptions_; }
     void SetPreviewOptions(TKSPreviewOptions* options) { previewOptions_.assign(*options); }
-    platform::Component* Dataset = nullptr;
+    objectmodel::Component* Dataset = nullptr;
     bool StoreInDFM = false;
     TKSReportType ReportType = ksrtSimple;
     TKSCompressionLevel CompressLevel = kszcFastest;
     bool CompressThread = false;
 
-    void SetDataDictionary(platform::Component* c) { setReference(DataDictionary, c); }
-    void SetPreview(platform::Component* c) { setReference(Preview, c); }
-    void SetDataset(platform::Component* c) { setReference(Dataset, c); }
+    void SetDataDictionary(objectmodel::Component* c) { setReference(DataDictionary, c); }
+    void SetPreview(objectmodel::Component* c) { setReference(Preview, c); }
+    void SetDataset(objectmodel::Component* c) { setReference(Dataset, c); }
 
     // --- Published events (arguments after the sender, as listed per event)
-    platform::MethodValue OnBeginDoc, OnEndDoc;                 // -
-    platform::MethodValue OnBeginPage, OnEndPage;               // page number
-    platform::MethodValue OnBeginBand, OnEndBand;               // band
-    platform::MethodValue OnBeforePrintBand;                    // band, var print
-    platform::MethodValue OnBeginColumn;                        // band
-    platform::MethodValue OnPrintColumn;                        // column, var width
-    platform::MethodValue OnManualBuild;                        // page
-    platform::MethodValue OnBeforePrint;                        // lines, object
-    platform::MethodValue OnAfterPrint;                         // object
-    platform::MethodValue OnProgress;                           // n
-    platform::MethodValue OnUserFunction;                       // name, args, var result, var found
-    platform::MethodValue OnGetValue;                           // name, var value
-    platform::MethodValue OnLoadReportSetting, OnSaveReportSetting;  // -
-    platform::MethodValue OnPrintReportEvent;                   // -
-    platform::MethodValue OnEndPrintPage;                       // var page number
-    platform::MethodValue OnScriptBeginReport, OnScriptEndReport;  // -
-    platform::MethodValue OnScriptGetValue;                     // identifier, var value, args, var done
-    platform::MethodValue OnScriptSetValue;                     // identifier, value, args, var done
-    platform::MethodValue OnObjectClick;                        // object, button, shift, var modified
+    objectmodel::MethodValue OnBeginDoc, OnEndDoc;                 // -
+    objectmodel::MethodValue OnBeginPage, OnEndPage;               // page number
+    objectmodel::MethodValue OnBeginBand, OnEndBand;               // band
+    objectmodel::MethodValue OnBeforePrintBand;                    // band, var print
+    objectmodel::MethodValue OnBeginColumn;                        // band
+    objectmodel::MethodValue OnPrintColumn;                        // column, var width
+    objectmodel::MethodValue OnManualBuild;                        // page
+    objectmodel::MethodValue OnBeforePrint;                        // lines, object
+    objectmodel::MethodValue OnAfterPrint;                         // object
+    objectmodel::MethodValue OnProgress;                           // n
+    objectmodel::MethodValue OnUserFunction;                       // name, args, var result, var found
+    objectmodel::MethodValue OnGetValue;                           // name, var value
+    objectmodel::MethodValue OnLoadReportSetting, OnSaveReportSetting;  // -
+    objectmodel::MethodValue OnPrintReportEvent;                   // -
+    objectmodel::MethodValue OnEndPrintPage;                       // var page number
+    objectmodel::MethodValue OnScriptBeginReport, OnScriptEndReport;  // -
+    objectmodel::MethodValue OnScriptGetValue;                     // identifier, var value, args, var done
+    objectmodel::MethodValue OnScriptSetValue;                     // identifier, value, args, var done
+    objectmodel::MethodValue OnObjectClick;                        // object, button, shift, var modified
 
     // --- Stored template settings
     TKSReportInfo ReportInfo;
@@ -170,7 +170,7 @@ public:
     // page builder.
     int CurLine = 0, CurLineThrough = 0, CurColumn = 0, CurPosition = 0;
     // The value being formatted for an object ("Value").
-    platform::Variant CurrentValue;
+    values::Variant CurrentValue;
     bool IsBuilding() const { return building_; }
     bool IsPreparing() const { return preparing_; }
     TKSParser& Parser() { return parser_; }
@@ -199,16 +199,16 @@ public:
     TKSView* CurrentView() const { return currentView_; }
     void SetAppendBlanking(bool on) { appendBlanking_ = on; }
     // Fires a report event; false when it has no handler.
-    bool FireEvent(const platform::MethodValue& handler, platform::EventArgs& args) { return fire(handler, args); }
+    bool FireEvent(const objectmodel::MethodValue& handler, objectmodel::EventArgs& args) { return fire(handler, args); }
     // A band expression (condition, outline text) in the report's context.
-    platform::Variant EvaluateText(std::string_view expression);
+    values::Variant EvaluateText(std::string_view expression);
     // The page builder's script functions ("NEWPAGE", "NEWCOLUMN", "SHOWBAND",
     // "CurY", "FreeSpace", "PAGEHEIGHT", "PAGEWIDTH"); false for other names.
-    bool BuilderFunction(std::string_view name, const std::vector<platform::Variant>& args, platform::Variant& value);
+    bool BuilderFunction(std::string_view name, const std::vector<values::Variant>& args, values::Variant& value);
     // Assigning "CurY" (screen pixels) while a page builds; false otherwise.
-    bool SetBuilderY(const platform::Variant& value);
+    bool SetBuilderY(const values::Variant& value);
     // A band condition or outline text kept in the parser's converted form.
-    platform::Variant EvaluateConverted(std::string_view converted);
+    values::Variant EvaluateConverted(std::string_view converted);
     // "_KS_Page": PreparedPageNo + 1, counted from the page's start on a ResetPageNo page.
     int PageNumber() const;
 
@@ -226,8 +226,8 @@ public:
     bool PrintPreparedReport(std::string_view pageNumbers, int copies, bool collate, TKSPrintParity parity);
     bool DesignReport() { return false; }
     bool EditPreparedReport(int /*pageIndex*/) { return false; }
-    void LoadFromStream(platform::Stream& s);
-    void SaveToStream(platform::Stream& s) const;
+    void LoadFromStream(streams::Stream& s);
+    void SaveToStream(streams::Stream& s) const;
     // Runs the filter over the prepared pages into fileName (GBK). True when
     // the file was written; false when the filter's hook or setup declined,
     // there are no prepared pages, or Terminated stopped the export (nothing
@@ -236,8 +236,8 @@ public:
     bool ExportTo(TKSExportFilter& filter, const std::string& fileName);
     // Whether the stream starts with the magic of a template or of a
     // prepared-report file; the position stays where it was.
-    static bool IsTemplateStream(platform::Stream& s);
-    static bool IsPreparedStream(platform::Stream& s);
+    static bool IsTemplateStream(streams::Stream& s);
+    static bool IsPreparedStream(streams::Stream& s);
     // Selects the printer a template or prepared-report file names ("Default
     // Printer", "Virtual Printer" or a printer-list name; index 0 when unknown).
     void SelectPrinter(std::string_view name);
@@ -253,8 +253,8 @@ public:
     void SavePreparedReport(const std::string& fileName);
     bool LoadPreparedReport(const std::string& fileName);
     // The same on streams; append keeps the pages already there.
-    void SavePreparedToStream(platform::Stream& s);
-    bool LoadPreparedFromStream(platform::Stream& s, bool append = false);
+    void SavePreparedToStream(streams::Stream& s);
+    bool LoadPreparedFromStream(streams::Stream& s, bool append = false);
     // Load progress of a prepared-report file: page number, page count.
     std::function<void(int page, int count)> OnLoadProgress;
     // The report's and the template page's OnBeginPage with PreparedPageNo.
@@ -262,7 +262,7 @@ public:
     // Binds the script events of a loaded prepared page's objects.
     // A handler calling the compiled script's routine of that name; empty
     // when the script has no such routine.
-    platform::MethodValue ScriptHandler(const std::string& routine);
+    objectmodel::MethodValue ScriptHandler(const std::string& routine);
     void BindPreparedPageEvents(TKSCustomPage& page);
     // Per-report print settings in the settings store.
     void LoadReportSetting();
@@ -274,29 +274,29 @@ public:
 
     // --- Name lookups
     // The parser's value callback.
-    void GetValue(std::string_view name, platform::Variant& value);
+    void GetValue(std::string_view name, values::Variant& value);
     // The parser's function callback.
-    void CallFunction(std::string_view name, TKSArguments& arguments, bool& handled, platform::Variant& value);
+    void CallFunction(std::string_view name, TKSArguments& arguments, bool& handled, values::Variant& value);
     // A built-in variable; nothing when the name is not one.
-    std::optional<platform::Variant> BuiltInVariable(std::string_view name) const;
+    std::optional<values::Variant> BuiltInVariable(std::string_view name) const;
     // A dotted object path ("Memo1.Memo"); nothing when a part is missing.
-    std::optional<platform::Variant> ObjectPathValue(std::string_view path);
+    std::optional<values::Variant> ObjectPathValue(std::string_view path);
     // The first part of a dotted path or a plain script name as an object.
-    platform::Object* FindNamedObject(std::string_view name);
+    objectmodel::Object* FindNamedObject(std::string_view name);
     // A component of the report's owner by plain name, or through an open
     // window or data module by dotted name ("Form1.Table1"); null when none.
-    platform::Component* FindComponentPath(std::string_view name) const;
+    objectmodel::Component* FindComponentPath(std::string_view name) const;
     // The report's script functions; false when the name is not one.
-    bool ReportFunction(std::string_view name, const std::vector<platform::Variant>& args, platform::Variant& value);
+    bool ReportFunction(std::string_view name, const std::vector<values::Variant>& args, values::Variant& value);
     // The interpreter's value and assignment hooks.
-    bool ScriptGetValue(const std::string& identifier, platform::Variant& value, TKSInterpreterArgs& args);
-    bool ScriptSetValue(const std::string& identifier, const platform::Variant& value, TKSInterpreterArgs& args);
+    bool ScriptGetValue(const std::string& identifier, values::Variant& value, TKSInterpreterArgs& args);
+    bool ScriptSetValue(const std::string& identifier, const values::Variant& value, TKSInterpreterArgs& args);
     // The source of a script unit the script names: KSExtendFormPath + unit
     // + ".pas"; always found, empty when the file does not exist.
     static bool UnitSource(const std::string& unit, std::string& source);
     // Named values of the report object ("SPPRINTOFFSETLEFT"...).
-    bool GetNamedValue(std::string_view name, const TKSPropArgs& args, platform::Variant& value) override;
-    bool SetNamedValue(std::string_view name, const platform::Variant& value) override;
+    bool GetNamedValue(std::string_view name, const TKSPropArgs& args, values::Variant& value) override;
+    bool SetNamedValue(std::string_view name, const values::Variant& value) override;
 
     // --- Form data ("ReportData")
     std::string ReportDataBytes() const;
@@ -308,7 +308,7 @@ public:
     bool PrintBackground() const override { return printBackground_; }
     bool AppendBlanking() const override { return appendBlanking_; }
     bool FinalPass() const override { return finalPass_; }
-    platform::Variant EvaluateExpression(TKSReportView& view, std::string_view expression) override;
+    values::Variant EvaluateExpression(TKSReportView& view, std::string_view expression) override;
     void SetExpandingText(bool on) override { KeepUnknownNames = on; }
     TKSCustomBandView* CurrentBand() const override { return CurBand; }
     void SetCurrentView(TKSView* view) override { currentView_ = view; }
@@ -319,18 +319,18 @@ public:
     std::string ConvertExpression(std::string_view expression) override { return parser_.Convert(expression); }
     TKSBandDataset* FindDataset(std::string_view name) const override;
     std::string TranslateAlias(std::string_view name) const override;
-    platform::Variant EvaluateConverted(TKSReportView& view, std::string_view converted) override;
-    void SetCurrentValue(const platform::Variant& value) override { CurrentValue = value; }
+    values::Variant EvaluateConverted(TKSReportView& view, std::string_view converted) override;
+    void SetCurrentValue(const values::Variant& value) override { CurrentValue = value; }
     // --- TKSParserOwner
     bool FieldIsNull(std::string_view fieldReference) override;
     // Registers the call with the data band being registered, or reads the
     // total of the band that holds the current object (report_aggregates.cpp).
-    bool CalcAggregate(TKSParser& parser, int kind, TKSArguments& arguments, platform::Variant& result) override;
+    bool CalcAggregate(TKSParser& parser, int kind, TKSArguments& arguments, values::Variant& result) override;
     TKSBandDataset* ReportDataset() const override;
     std::unique_ptr<TKSBandDataset> CreateCountDataset() override;
     void ReportError(const std::string& text) override;
     bool HasError() const override { return ErrorFlag; }
-    platform::Component* ComponentOwner() const override { return owner(); }
+    objectmodel::Component* ComponentOwner() const override { return owner(); }
 
 protected:
     // The page loop of one pass: builds the visible template pages into EndPages.
@@ -340,25 +340,25 @@ protected:
     virtual void OpenPreview(const std::string& caption);
     // The print job over the page numbers, on the report's printer (TKSPrintJob).
     virtual bool RunPrintJob(const std::vector<int>& pages, int copies, bool collate, TKSPrintParity parity);
-    void notification(platform::Component* component, Operation operation) override;
+    void notification(objectmodel::Component* component, Operation operation) override;
 
 private:
     // The dictionary's answers (fields, aliases, variables); none until the
     // report has a dictionary.
-    bool dictionaryValue(std::string_view name, platform::Variant& value);
-    bool dictionaryVariable(std::string_view name, platform::Variant& value);
-    bool setDictionaryVariable(std::string_view name, const platform::Variant& value);
-    bool dictionaryFunction(std::string_view name, const std::vector<platform::Variant>& args, platform::Variant& value);
-    bool reportName(std::string_view name, const platform::Variant& value);
-    bool userFunction(std::string_view name, const TKSArguments& arguments, platform::Variant& value);
-    void setReference(platform::Component*& field, platform::Component* value);
+    bool dictionaryValue(std::string_view name, values::Variant& value);
+    bool dictionaryVariable(std::string_view name, values::Variant& value);
+    bool setDictionaryVariable(std::string_view name, const values::Variant& value);
+    bool dictionaryFunction(std::string_view name, const std::vector<values::Variant>& args, values::Variant& value);
+    bool reportName(std::string_view name, const values::Variant& value);
+    bool userFunction(std::string_view name, const TKSArguments& arguments, values::Variant& value);
+    void setReference(objectmodel::Component*& field, objectmodel::Component* value);
     void runPass(bool firstRun, bool finalPass);
     // Template loading steps; readTemplateBody is false when object classes were missing.
     void clearTemplate();
     void addPage(std::unique_ptr<TKSCustomPage> page);
-    bool readTemplateBody(platform::Stream& s);
-    void readPageRecord(platform::Stream& s, std::uint16_t version);
-    void readObjectRecord(platform::Stream& s, std::uint8_t type, std::string& missing);
+    bool readTemplateBody(streams::Stream& s);
+    void readPageRecord(streams::Stream& s, std::uint16_t version);
+    void readObjectRecord(streams::Stream& s, std::uint8_t type, std::string& missing);
     void afterTemplateLoad();
     void runScript();
     // The interpreter's statement watch: see report_prepare.cpp.
@@ -374,13 +374,13 @@ private:
     void freeProgress();
     void reorderPages();
     // heldBytes: page bytes the file has put in memory so far.
-    void readPreparedPage(platform::Stream& s, int version, bool fileCompressed, bool wantCompressed,
+    void readPreparedPage(streams::Stream& s, int version, bool fileCompressed, bool wantCompressed,
                           std::int64_t& heldBytes);
     void compilePreparedScript();
     std::string progressCaption() const;
-    bool fire(const platform::MethodValue& handler);
+    bool fire(const objectmodel::MethodValue& handler);
     // Var arguments come back in `args`.
-    bool fire(const platform::MethodValue& handler, platform::EventArgs& args);
+    bool fire(const objectmodel::MethodValue& handler, objectmodel::EventArgs& args);
     std::string settingsSection() const;
     struct SettingsPlace {
         platform::Settings store;
@@ -393,7 +393,7 @@ private:
     TKSParser parser_;
     std::unique_ptr<TKSInterpreterFm> interpreter_;
     std::unique_ptr<TKSProgressWindow> progress_;
-    std::unique_ptr<platform::MemoryStream> storedData_;  // read from the form, loaded once
+    std::unique_ptr<streams::MemoryStream> storedData_;  // read from the form, loaded once
     TKSView* currentView_ = nullptr;
     std::string resolving_;  // recursion guard of GetValue
     std::string progressPrefix_;

@@ -9,7 +9,7 @@
 #include "objects/view.h"
 #include "values/textutil.h"
 
-using platform::Variant;
+using values::Variant;
 
 namespace {
 

@@ -8,10 +8,10 @@ namespace {
 
 // "Form1.Table1.Sub": the window named before the first dot, then each further
 // part among the previous one's components.
-platform::Component* findDotted(std::string_view name)
+objectmodel::Component* findDotted(std::string_view name)
 {
     std::size_t dot = name.find('.');
-    platform::Component* found = platform::screen::find(name.substr(0, dot));
+    objectmodel::Component* found = objectmodel::screen::find(name.substr(0, dot));
     while (found && dot != std::string_view::npos) {
         const std::size_t next = name.find('.', dot + 1);
         found = found->findComponent(name.substr(dot + 1, next == std::string_view::npos ? next : next - dot - 1));
@@ -22,7 +22,7 @@ platform::Component* findDotted(std::string_view name)
 
 } // namespace
 
-platform::Component* TKSReport::FindComponentPath(std::string_view name) const
+objectmodel::Component* TKSReport::FindComponentPath(std::string_view name) const
 {
     if (name.empty())
         return nullptr;

@@ -17,7 +17,7 @@
 #include <cmath>
 #include <utility>
 
-using platform::Variant;
+using values::Variant;
 using platform::sameName;
 
 namespace {
@@ -41,7 +41,7 @@ TKSPropArgs argumentsOf(const TKSInterpreterArgs& args)
 
 } // namespace
 
-platform::Variant TKSReport::EvaluateExpression(TKSReportView& view, std::string_view expression)
+values::Variant TKSReport::EvaluateExpression(TKSReportView& view, std::string_view expression)
 {
     currentView_ = &view;
     return parser_.Evaluate(expression);
@@ -89,7 +89,7 @@ void TKSReport::GetValue(std::string_view name, Variant& value)
     if (name.empty())
         return;
     value = Variant();
-    platform::EventArgs args{Variant(name), Variant()};
+    objectmodel::EventArgs args{Variant(name), Variant()};
     if (fire(OnGetValue, args) && !args[1].isEmpty()) {
         value = args[1];
         return;
@@ -152,7 +152,7 @@ bool TKSReport::userFunction(std::string_view name, const TKSArguments& argument
 {
     if (!OnUserFunction)
         return false;
-    platform::EventArgs args{Variant(name), Variant::arrayOf(std::vector<Variant>(arguments.begin(), arguments.end())), value,
+    objectmodel::EventArgs args{Variant(name), Variant::arrayOf(std::vector<Variant>(arguments.begin(), arguments.end())), value,
                              Variant(false)};
     OnUserFunction(this, args);
     if (!args[3].toBool())
@@ -201,7 +201,7 @@ std::optional<Variant> TKSReport::BuiltInVariable(std::string_view name) const
     return std::nullopt;
 }
 
-platform::Object* TKSReport::FindNamedObject(std::string_view name)
+objectmodel::Object* TKSReport::FindNamedObject(std::string_view name)
 {
     if (TKSView* view = FindObject(name))
         return view;
@@ -209,7 +209,7 @@ platform::Object* TKSReport::FindNamedObject(std::string_view name)
         return page;
     if (namesReport(name))
         return this;
-    if (platform::Component* window = platform::screen::find(name))
+    if (objectmodel::Component* window = objectmodel::screen::find(name))
         return window;
     if (owner())
         return owner()->findComponent(name);
@@ -219,12 +219,12 @@ platform::Object* TKSReport::FindNamedObject(std::string_view name)
 std::optional<Variant> TKSReport::ObjectPathValue(std::string_view path)
 {
     std::size_t dot = path.find('.');
-    platform::Object* object = FindNamedObject(path.substr(0, dot));
+    objectmodel::Object* object = FindNamedObject(path.substr(0, dot));
     while (object && dot != std::string_view::npos) {
         const std::size_t next = path.find('.', dot + 1);
         if (next == std::string_view::npos)
             break;
-        auto* component = dynamic_cast<platform::Component*>(object);
+        auto* component = dynamic_cast<objectmodel::Component*>(object);
         object = component ? component->findComponent(path.substr(dot + 1, next - dot - 1)) : nullptr;
         dot = next;
     }
@@ -236,7 +236,7 @@ std::optional<Variant> TKSReport::ObjectPathValue(std::string_view path)
         return persistent->GetPropValue(last, {}, value) ? std::optional(value) : std::nullopt;
     if (auto* engine = dynamic_cast<TKSComponent*>(object))
         return engine->GetNamedValue(last, {}, value) ? std::optional(value) : std::nullopt;
-    return platform::getProperty(*object, path.substr(dot + 1));
+    return objectmodel::getProperty(*object, path.substr(dot + 1));
 }
 
 bool TKSReport::ReportFunction(std::string_view name, const std::vector<Variant>& args, Variant& value)
@@ -303,14 +303,14 @@ bool TKSReport::SetNamedValue(std::string_view name, const Variant& value)
 bool TKSReport::ScriptGetValue(const std::string& identifier, Variant& value, TKSInterpreterArgs& args)
 {
     value = Variant();
-    platform::EventArgs event{Variant(identifier), Variant()};
+    objectmodel::EventArgs event{Variant(identifier), Variant()};
     if (fire(OnGetValue, event) && !event[1].isEmpty()) {
         value = event[1];
         return true;
     }
     const TKSPropArgs propArgs = argumentsOf(args);
     if (args.hasObject()) {
-        platform::Object* object = objectOf(args.object);
+        objectmodel::Object* object = objectOf(args.object);
         if (auto* persistent = dynamic_cast<TKSPersistent*>(object)) {
             if (persistent->GetPropValue(upper(identifier), propArgs, value))
                 return true;
@@ -320,8 +320,8 @@ bool TKSReport::ScriptGetValue(const std::string& identifier, Variant& value, TK
         } else if (auto* engine = dynamic_cast<TKSComponent*>(object)) {
             if (engine->GetNamedValue(upper(identifier), propArgs, value))
                 return true;
-        } else if (auto* component = dynamic_cast<platform::Component*>(object)) {
-            if (platform::Component* owned = component->findComponent(identifier)) {
+        } else if (auto* component = dynamic_cast<objectmodel::Component*>(object)) {
+            if (objectmodel::Component* owned = component->findComponent(identifier)) {
                 value = makeObjectValue(owned);
                 return true;
             }
@@ -351,18 +351,18 @@ bool TKSReport::ScriptGetValue(const std::string& identifier, Variant& value, TK
         }
         if (ReportFunction(identifier, propArgs, value))
             return true;
-        if (platform::Component* window = platform::screen::find(identifier)) {
+        if (objectmodel::Component* window = objectmodel::screen::find(identifier)) {
             value = makeObjectValue(window);
             return true;
         }
-        if (platform::Component* owned = owner() ? owner()->findComponent(identifier) : nullptr) {
+        if (objectmodel::Component* owned = owner() ? owner()->findComponent(identifier) : nullptr) {
             value = makeObjectValue(owned);
             return true;
         }
     }
     if (!OnScriptGetValue)
         return false;
-    platform::EventArgs last{Variant(identifier), Variant(), Variant::arrayOf(propArgs), Variant(false)};
+    objectmodel::EventArgs last{Variant(identifier), Variant(), Variant::arrayOf(propArgs), Variant(false)};
     OnScriptGetValue(this, last);
     if (!last[3].toBool())
         return false;
@@ -392,7 +392,7 @@ bool TKSReport::ScriptSetValue(const std::string& identifier, const Variant& val
 {
     bool done = false;
     if (args.hasObject()) {
-        platform::Object* object = objectOf(args.object);
+        objectmodel::Object* object = objectOf(args.object);
         if (object == this)
             done = reportName(identifier, value);
         else if (auto* persistent = dynamic_cast<TKSPersistent*>(object))
@@ -402,7 +402,7 @@ bool TKSReport::ScriptSetValue(const std::string& identifier, const Variant& val
     }
     if (done || !OnScriptSetValue)
         return done;
-    platform::EventArgs last{Variant(identifier), value, Variant::arrayOf(argumentsOf(args)), Variant(false)};
+    objectmodel::EventArgs last{Variant(identifier), value, Variant::arrayOf(argumentsOf(args)), Variant(false)};
     OnScriptSetValue(this, last);
     return last[3].toBool();
 }
@@ -413,10 +413,10 @@ bool TKSReport::UnitSource(const std::string& unit, std::string& source)
     const std::string path = KSApplication().KSExtendFormPath + unit + ".pas";
     source.clear();
     try {
-        platform::FileStream file(path, platform::FileStream::Mode::Read);
+        streams::FileStream file(path, streams::FileStream::Mode::Read);
         source.resize(static_cast<std::size_t>(file.size()));
         file.readExact(source.data(), source.size());
-    } catch (const platform::StreamError&) {
+    } catch (const streams::StreamError&) {
         source.clear();  // a missing unit compiles as an empty text
     }
     return true;

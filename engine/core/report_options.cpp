@@ -3,9 +3,9 @@
 
 #include <stdexcept>
 
-using platform::ClassInfo;
-using platform::EnumType;
-using platform::SetType;
+using objectmodel::ClassInfo;
+using objectmodel::EnumType;
+using objectmodel::SetType;
 
 const EnumType& previewZoomType()
 {
@@ -29,8 +29,8 @@ const EnumType& unitTypeType()
 
 TKSPreviewOptions::TKSPreviewOptions()
 {
-    borderPen_.color = platform::Color(16711680);  // blue
-    borderPen_.style = platform::PenStyle::Dash;
+    borderPen_.color = graphics::Color(16711680);  // blue
+    borderPen_.style = graphics::PenStyle::Dash;
 }
 
 const ClassInfo& TKSPreviewOptions::staticClassInfo()
@@ -44,7 +44,7 @@ const ClassInfo& TKSPreviewOptions::staticClassInfo()
     return info;
 }
 
-void TKSPreviewOptions::assign(const platform::Persistent& source)
+void TKSPreviewOptions::assign(const objectmodel::Persistent& source)
 {
     auto* options = dynamic_cast<const TKSPreviewOptions*>(&source);
     if (!options)
@@ -67,7 +67,7 @@ const ClassInfo& TKSSaveReportOptions::staticClassInfo()
     return info;
 }
 
-void TKSSaveReportOptions::assign(const platform::Persistent& source)
+void TKSSaveReportOptions::assign(const objectmodel::Persistent& source)
 {
     auto* options = dynamic_cast<const TKSSaveReportOptions*>(&source);
     if (!options)

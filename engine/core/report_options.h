@@ -18,14 +18,14 @@ inline constexpr unsigned ksPreviewButtonsDefault = 383;  // all but pbDesign
 // Pen styles stored in a pen (TPenStyle).
 enum TKSPenStyle : int { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 
-const platform::EnumType& previewZoomType();
-const platform::SetType& previewButtonsType();
-const platform::EnumType& unitTypeType();
+const objectmodel::EnumType& previewZoomType();
+const objectmodel::SetType& previewButtonsType();
+const objectmodel::EnumType& unitTypeType();
 
 // A pen as the preview draws its page border with it ("TPen").
-using TKSPen = platform::PenObject;
+using TKSPen = objectmodel::PenObject;
 
-class TKSPreviewOptions : public platform::Persistent {
+class TKSPreviewOptions : public objectmodel::Persistent {
 public:
     TK_CLASS_INFO
     TKSPreviewOptions();
@@ -37,18 +37,18 @@ public:
     void SetBorderPen(TKSPen* pen) { borderPen_.assign(*pen); }
 
     // Copies all four options.
-    void assign(const platform::Persistent& source) override;
+    void assign(const objectmodel::Persistent& source) override;
 
 private:
     mutable TKSPen borderPen_;
 };
 
-class TKSSaveReportOptions : public platform::Persistent {
+class TKSSaveReportOptions : public objectmodel::Persistent {
 public:
     TK_CLASS_INFO
     bool AutoLoadSaveSetting = false;
     bool UseRegistry = true;
     std::string IniFileName;
     std::string RegistryPath = "Tabellomatics\\ReportSettings\\";
-    void assign(const platform::Persistent& source) override;
+    void assign(const objectmodel::Persistent& source) override;
 };

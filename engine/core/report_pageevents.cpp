@@ -7,22 +7,22 @@
 
 void TKSReport::FireBeginPage(TKSCustomPage* templatePage)
 {
-    platform::EventArgs args{platform::Variant(PreparedPageNo)};
+    objectmodel::EventArgs args{values::Variant(PreparedPageNo)};
     fire(OnBeginPage, args);
     if (templatePage && templatePage->OnBeginPage) {
-        platform::EventArgs pageArgs{platform::Variant(PreparedPageNo)};
+        objectmodel::EventArgs pageArgs{values::Variant(PreparedPageNo)};
         templatePage->OnBeginPage(templatePage, pageArgs);
     }
 }
 
-platform::MethodValue TKSReport::ScriptHandler(const std::string& routine)
+objectmodel::MethodValue TKSReport::ScriptHandler(const std::string& routine)
 {
     TKSInterpreterFm& script = *interpreter_;
     if (!script.findRoutine("Report", routine) && !script.findRoutine({}, routine))
         return {};
-    platform::MethodValue method;
+    objectmodel::MethodValue method;
     method.name = routine;
-    method.code = [&script, routine](platform::Object*, platform::EventArgs& args) { script.callRoutine(routine, args); };
+    method.code = [&script, routine](objectmodel::Object*, objectmodel::EventArgs& args) { script.callRoutine(routine, args); };
     return method;
 }
 

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-using platform::Variant;
+using values::Variant;
 
 namespace {
 
@@ -155,7 +155,7 @@ void TKSReport::showDialogPages()
         return;
     for (int i = 0; i < Pages.Count() && !StopPages; ++i)
         if (auto* dialog = dynamic_cast<TKSDialogPage*>(Pages.Page(i))) {
-            platform::EventArgs none;
+            objectmodel::EventArgs none;
             dialog->OnActivate(dialog, none);
         }
 }
@@ -169,7 +169,7 @@ void TKSReport::buildTemplatePages()
         if (report)
             report->PageNoBase = PreparedPageNo;
         if (!page->Visible && page->OnActivate) {
-            platform::EventArgs none;
+            objectmodel::EventArgs none;
             page->OnActivate(page, none);
         }
         // Sub-report pages print where their sub-report objects put them.

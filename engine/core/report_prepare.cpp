@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-using platform::Variant;
+using values::Variant;
 
 namespace {
 
@@ -61,12 +61,12 @@ bool TKSReport::PrepareReport()
     appendBlanking_ = false;
     parser_.ScriptCall = false;
 
-    platform::MemoryStream savedTemplate;
+    streams::MemoryStream savedTemplate;
     bool saved = false;
     std::exception_ptr failure;
     try {
-        StartDate = platform::currentDate();
-        StartDateTime = platform::currentDateTime();
+        StartDate = values::currentDate();
+        StartDateTime = values::currentDateTime();
         StartTime = StartDateTime - std::floor(StartDateTime);
         SelectPrinter(PrinterName);
         StopPages = false;
@@ -279,7 +279,7 @@ void TKSReport::freeProgress()
 void TKSReport::ShowProgressPage(int n)
 {
     if (OnProgress) {
-        platform::EventArgs args{Variant(n)};
+        objectmodel::EventArgs args{Variant(n)};
         fire(OnProgress, args);
     } else if (ShowProgress && progress_) {
         std::string line = progressPrefix_ + "  " + std::to_string(n);

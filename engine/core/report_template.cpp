@@ -42,10 +42,10 @@ void showError(int textId, std::string_view text = {})
 // Positions a reader takes from the stream are trusted only when they move
 // forward inside it: anything else would re-read records for ever or jump
 // past the data.
-void seekForward(platform::Stream& s, std::int64_t from, std::int64_t to, const char* what)
+void seekForward(streams::Stream& s, std::int64_t from, std::int64_t to, const char* what)
 {
     if (to <= from || to > s.size())
-        throw platform::StreamError(std::string("Damaged report template: ") + what + " points outside the stream");
+        throw streams::StreamError(std::string("Damaged report template: ") + what + " points outside the stream");
     s.seek(to);
 }
 
@@ -60,18 +60,18 @@ std::string TKSReport::StoredPrinterName() const
     return PrinterName;
 }
 
-bool TKSReport::IsTemplateStream(platform::Stream& s)
+bool TKSReport::IsTemplateStream(streams::Stream& s)
 {
     const std::int64_t at = s.position();
     platform::ScopeExit back([&] { s.seek(at); });
     try {
         return readString(s) == templateMagic();
-    } catch (const platform::StreamError&) {
+    } catch (const streams::StreamError&) {
         return false;
     }
 }
 
-void TKSReport::SaveToStream(platform::Stream& s) const
+void TKSReport::SaveToStream(streams::Stream& s) const
 {
     writeString(s, templateMagic());
     writeWord(s, kTemplateVersion);
@@ -128,7 +128,7 @@ void TKSReport::addPage(std::unique_ptr<TKSCustomPage> page)
     Pages.Add(std::move(page));
 }
 
-void TKSReport::LoadFromStream(platform::Stream& s)
+void TKSReport::LoadFromStream(streams::Stream& s)
 {
     ErrorText.clear();
     ErrorFlag = false;
@@ -152,7 +152,7 @@ void TKSReport::LoadFromStream(platform::Stream& s)
     LoadReportSetting();
 }
 
-bool TKSReport::readTemplateBody(platform::Stream& s)
+bool TKSReport::readTemplateBody(streams::Stream& s)
 {
     const std::uint16_t version = readWord(s);
     std::int64_t headerEnd = -1;
@@ -194,7 +194,7 @@ bool TKSReport::readTemplateBody(platform::Stream& s)
         } else if (type == kPageRecord) {
             readPageRecord(s, version);
         } else if (type > kLastObjectType) {
-            throw platform::StreamError("Damaged report template: unknown record type " + std::to_string(type));
+            throw streams::StreamError("Damaged report template: unknown record type " + std::to_string(type));
         } else {
             readObjectRecord(s, type, missing);
         }
@@ -207,7 +207,7 @@ bool TKSReport::readTemplateBody(platform::Stream& s)
     return false;
 }
 
-void TKSReport::readPageRecord(platform::Stream& s, std::uint16_t version)
+void TKSReport::readPageRecord(streams::Stream& s, std::uint16_t version)
 {
     std::unique_ptr<TKSCustomPage> page;
     if (version <= kLastByteClassPage) {
@@ -219,14 +219,14 @@ void TKSReport::readPageRecord(platform::Stream& s, std::uint16_t version)
         const std::string className = readString(s);
         page = CreatePage(className);
         if (!page)
-            throw platform::StreamError("Damaged report template: unknown page class " + className);
+            throw streams::StreamError("Damaged report template: unknown page class " + className);
     }
     TKSCustomPage& added = *page;
     addPage(std::move(page));
     added.LoadFromStream(s);
 }
 
-void TKSReport::readObjectRecord(platform::Stream& s, std::uint8_t type, std::string& missing)
+void TKSReport::readObjectRecord(streams::Stream& s, std::uint8_t type, std::string& missing)
 {
     const std::int64_t start = s.position() - 1;
     const std::string className = readString(s);

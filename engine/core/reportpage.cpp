@@ -15,8 +15,8 @@
 #include <cmath>
 #include <cstdio>
 
-using platform::ClassInfo;
-using platform::Variant;
+using objectmodel::ClassInfo;
+using values::Variant;
 
 namespace {
 
@@ -150,7 +150,7 @@ void TKSReportPage::updateMetrics()
     KSPrinter().FillPrintMetrics(PrintMetrics);
 }
 
-void TKSReportPage::LoadFromStream(platform::Stream& s)
+void TKSReportPage::LoadFromStream(streams::Stream& s)
 {
     const std::uint16_t version = readWord(s);
     SetName(readString(s));
@@ -206,7 +206,7 @@ void TKSReportPage::checkStoredLayout() const
                          + " columns at most)");
 }
 
-void TKSReportPage::SaveToStream(platform::Stream& s) const
+void TKSReportPage::SaveToStream(streams::Stream& s) const
 {
     writeWord(s, kRecordVersion);
     writeString(s, Name());
@@ -300,7 +300,7 @@ const ClassInfo& TKSDialogPage::staticClassInfo()
 }
 
 TKSDialogPage::TKSDialogPage()
-    : Color(static_cast<std::int32_t>(platform::clBtnFace)), BorderStyle(kBorderStyleDialog),
+    : Color(static_cast<std::int32_t>(graphics::clBtnFace)), BorderStyle(kBorderStyleDialog),
       Position(kPositionScreenCenter)
 {
     Font.setName("\xCB\xCE\xCC\xE5");  // 宋体
@@ -308,7 +308,7 @@ TKSDialogPage::TKSDialogPage()
     Font.setCharset(134);
 }
 
-void TKSDialogPage::LoadFromStream(platform::Stream& s)
+void TKSDialogPage::LoadFromStream(streams::Stream& s)
 {
     const std::uint16_t version = readWord(s);
     SetName(readString(s));
@@ -320,7 +320,7 @@ void TKSDialogPage::LoadFromStream(platform::Stream& s)
         ReadEventBindings(s);
 }
 
-void TKSDialogPage::SaveToStream(platform::Stream& s) const
+void TKSDialogPage::SaveToStream(streams::Stream& s) const
 {
     writeWord(s, kRecordVersion);
     writeString(s, Name());

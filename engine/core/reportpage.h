@@ -46,7 +46,7 @@ public:
     int PageBin = kDefaultPaperBin;
     bool ResetPageNo = false;
     bool NewPrintJob = false;
-    std::shared_ptr<platform::Graphic> BackPicture;  // null: none
+    std::shared_ptr<graphics::Graphic> BackPicture;  // null: none
     int BackPictureLeft = 0, BackPictureTop = 0;     // thousandths of a millimetre
     int BackPictureWidth = -1, BackPictureHeight = -1;
     TKSDuplex Duplex = ksdpNone;
@@ -69,11 +69,11 @@ public:
     int PaperWidthInPixels() const;
     int PaperHeightInPixels() const;
 
-    void LoadFromStream(platform::Stream& s) override;
-    void SaveToStream(platform::Stream& s) const override;
+    void LoadFromStream(streams::Stream& s) override;
+    void SaveToStream(streams::Stream& s) const override;
 
-    bool GetPropValue(std::string_view name, const TKSPropArgs& args, platform::Variant& value) override;
-    bool SetPropValue(std::string_view name, const platform::Variant& value) override;
+    bool GetPropValue(std::string_view name, const TKSPropArgs& args, values::Variant& value) override;
+    bool SetPropValue(std::string_view name, const values::Variant& value) override;
 
     static constexpr std::uint16_t kRecordVersion = 4;
 
@@ -172,7 +172,7 @@ private:
     void reemitKeepBlock();
     void reprintAfterBreak(TKSBand* caller);
     bool continuesOnNextPage() const;
-    platform::Stream& pageStream();
+    streams::Stream& pageStream();
     // Printing one band (bandprint_place.cpp, bandprint_split.cpp).
     void printBandNow(TKSBand& band);
     void placeBand(TKSBand& band);
@@ -267,8 +267,8 @@ public:
     std::int32_t BorderStyle;   // dialog
     std::int32_t Position;      // screen centre
 
-    void LoadFromStream(platform::Stream& s) override;
-    void SaveToStream(platform::Stream& s) const override;
+    void LoadFromStream(streams::Stream& s) override;
+    void SaveToStream(streams::Stream& s) const override;
 
     static constexpr std::uint16_t kRecordVersion = 1;
 };

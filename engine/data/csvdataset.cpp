@@ -3,11 +3,11 @@
 
 #include "data/typedtext.h"
 
-namespace platform {
+namespace data {
 
-const ClassInfo& CsvDataSet::staticClassInfo()
+const objectmodel::ClassInfo& CsvDataSet::staticClassInfo()
 {
-    static const ClassInfo info = ClassInfo::define<CsvDataSet>("TCsvDataSet", &DataSet::staticClassInfo())
+    static const objectmodel::ClassInfo info = objectmodel::ClassInfo::define<CsvDataSet>("TCsvDataSet", &DataSet::staticClassInfo())
                                       .prop("FileName", &CsvDataSet::FileName)
                                       .prop("Encoding", &CsvDataSet::Encoding)
                                       .prop("Delimiter", &CsvDataSet::Delimiter);
@@ -34,7 +34,7 @@ std::vector<DataSet::Column> CsvDataSet::openSource()
                 name = "Field" + std::to_string(i + 1);
             fields.push_back({std::move(name), FieldType::Unknown});
         }
-    } catch (const Error& error) {
+    } catch (const platform::Error& error) {
         reader_.reset();
         throw DataSetError(describe(error.what()));
     }
@@ -42,12 +42,12 @@ std::vector<DataSet::Column> CsvDataSet::openSource()
     return fields;
 }
 
-bool CsvDataSet::fetchRow(std::vector<Variant>& row)
+bool CsvDataSet::fetchRow(std::vector<values::Variant>& row)
 {
     try {
         if (!reader_->readRecord(record_))
             return false;
-    } catch (const Error& error) {
+    } catch (const platform::Error& error) {
         throw DataSetError(describe(error.what()));
     }
     for (std::size_t i = fieldCount_; i < record_.size(); ++i)
@@ -57,12 +57,12 @@ bool CsvDataSet::fetchRow(std::vector<Variant>& row)
                                         + std::to_string(fieldCount_)));
     for (std::size_t i = 0; i < fieldCount_; ++i) {
         if (i >= record_.size()) {
-            row.push_back(Variant::null());
+            row.push_back(values::Variant::null());
             continue;
         }
         CsvReader::Field& f = record_[i];
         if (f.text.empty())
-            row.push_back(f.quoted ? Variant(std::string()) : Variant::null());
+            row.push_back(f.quoted ? values::Variant(std::string()) : values::Variant::null());
         else
             row.push_back(typedTextValue(std::move(f.text)));
     }
@@ -75,4 +75,4 @@ void CsvDataSet::rewindSource()
     reader_->readRecord(record_);  // the header
 }
 
-} // namespace platform
+} // namespace data

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+namespace data {
 
 class CsvDataSet : public DataSet {
 public:
     TK_CLASS_INFO
-    explicit CsvDataSet(Component* owner = nullptr) : DataSet(owner) {}
+    explicit CsvDataSet(objectmodel::Component* owner = nullptr) : DataSet(owner) {}
     ~CsvDataSet() override;
 
     // GBK path of the file.
@@ -31,7 +31,7 @@ protected:
     // An unquoted empty field is Null, a quoted one an empty text; numbers
     // and ISO dates are typed, quoted or not (spreadsheets quote everything). Records shorter than the header read
     // Null for the missing fields; longer ones may only add empty fields.
-    bool fetchRow(std::vector<Variant>& row) override;
+    bool fetchRow(std::vector<values::Variant>& row) override;
     void rewindSource() override;
     void closeSource() override { reader_.reset(); }
 
@@ -41,4 +41,4 @@ private:
     std::size_t fieldCount_ = 0;
 };
 
-} // namespace platform
+} // namespace data

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform {
+namespace data {
 
 namespace {
 
@@ -65,7 +65,7 @@ std::optional<TextEncoding> parseTextEncoding(std::string_view name)
 }
 
 CsvReader::CsvReader(const std::string& path, TextEncoding encoding, char delimiter, bool strictText)
-    : file_(std::make_unique<FileStream>(path, FileStream::Mode::Read))
+    : file_(std::make_unique<streams::FileStream>(path, streams::FileStream::Mode::Read))
     , buffer_(kBufferBytes)
     , encoding_(encoding)
     , delimiter_(delimiter)
@@ -140,7 +140,7 @@ std::string CsvReader::toEngineText(std::string&& bytes, std::size_t field)
     // A field that is not UTF-8 in a UTF-8 file keeps its bytes rather than
     // turning into question marks.
     if (encoding_ == TextEncoding::Utf8 && isUtf8(bytes, false))
-        return utf8ToGbk(bytes);
+        return platform::utf8ToGbk(bytes);
     return std::move(bytes);
 }
 
@@ -148,13 +148,13 @@ void CsvReader::checkText(std::string_view bytes, std::size_t field) const
 {
     const std::string where = "line " + std::to_string(recordLine_) + ", field " + std::to_string(field) + ": ";
     if (encoding_ == TextEncoding::Gbk) {
-        if (invalidGbkAt(bytes) != std::string_view::npos)
+        if (platform::invalidGbkAt(bytes) != std::string_view::npos)
             throw CsvError(where + "bytes that are not GB 18030 text");
         return;
     }
     if (!isUtf8(bytes, false))
         throw CsvError(where + "bytes that are not UTF-8 text");
-    if (const std::string problem = utf8ToGbkProblem(bytes); !problem.empty())
+    if (const std::string problem = platform::utf8ToGbkProblem(bytes); !problem.empty())
         throw CsvError(where + problem);
 }
 
@@ -239,4 +239,4 @@ bool CsvReader::readRecord(std::vector<Field>& fields)
     }
 }
 
-} // namespace platform
+} // namespace data

@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace data {
 
 // Malformed text; the message starts with the line number.
-class CsvError : public Error {
+class CsvError : public platform::Error {
 public:
-    using Error::Error;
+    using platform::Error::Error;
 };
 
 enum class TextEncoding { Auto, Utf8, Gbk };
@@ -71,7 +71,7 @@ private:
     std::string toEngineText(std::string&& bytes, std::size_t field);
     void checkText(std::string_view bytes, std::size_t field) const;
 
-    std::unique_ptr<FileStream> file_;
+    std::unique_ptr<streams::FileStream> file_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0, end_ = 0;
     std::int64_t dataStart_ = 0;  // behind a byte-order mark
@@ -81,4 +81,4 @@ private:
     int line_ = 1, recordLine_ = 0;
 };
 
-} // namespace platform
+} // namespace data

@@ -8,20 +8,20 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace data {
 
 // ---------------------------------------------------------------- DataSet
 
-const ClassInfo& DataSet::staticClassInfo()
+const objectmodel::ClassInfo& DataSet::staticClassInfo()
 {
-    static const ClassInfo info = ClassInfo::define<DataSet>("TDataSet", &Component::staticClassInfo())
+    static const objectmodel::ClassInfo info = objectmodel::ClassInfo::define<DataSet>("TDataSet", &objectmodel::Component::staticClassInfo())
                                       .noFactory()
                                       .prop("Active", &DataSet::active, &DataSet::setActive)
                                       .notStored();
     return info;
 }
 
-DataSet::DataSet(Component* owner) : Component(owner), fieldDefs_(std::make_unique<FieldDefs>(this)) {}
+DataSet::DataSet(objectmodel::Component* owner) : objectmodel::Component(owner), fieldDefs_(std::make_unique<FieldDefs>(this)) {}
 
 // The fields go with the dataset as owned components; they must not reach
 // back into it while it is half gone.
@@ -33,9 +33,9 @@ DataSet::~DataSet()
     columns_.clear();
 }
 
-void DataSet::notification(Component* component, Operation operation)
+void DataSet::notification(objectmodel::Component* component, Operation operation)
 {
-    Component::notification(component, operation);
+    objectmodel::Component::notification(component, operation);
     if (operation == Operation::Remove)
         if (auto* f = dynamic_cast<Field*>(component); f && f->dataSetOrNull() == this)
             forgetField(*f);
@@ -68,7 +68,7 @@ void DataSet::open()
     }
     std::unordered_map<std::string, int> byName;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (!byName.emplace(upperCase(columns[i].name), static_cast<int>(i)).second) {
+        if (!byName.emplace(platform::upperCase(columns[i].name), static_cast<int>(i)).second) {
             closeSource();
             throw DataSetError(describe("the field " + columns[i].name + " appears twice"));
         }
@@ -104,11 +104,11 @@ void DataSet::typeFromFirstRow(std::vector<Column>& columns) const
 {
     if (window_.empty())
         return;
-    const std::vector<Variant>& row = window_.front();
+    const std::vector<values::Variant>& row = window_.front();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (columns[i].type != FieldType::Unknown)
             continue;
-        const Variant& v = row[i];
+        const values::Variant& v = row[i];
         FieldType type = FieldType::Unknown;
         if (v.isString())
             type = FieldType::String;
@@ -169,13 +169,13 @@ bool DataSet::fetch()
 {
     if (exhausted_)
         return false;
-    std::vector<Variant> row;
+    std::vector<values::Variant> row;
     row.reserve(columnCount_);
     if (!fetchRow(row)) {
         exhausted_ = true;
         return false;
     }
-    row.resize(columnCount_, Variant::null());
+    row.resize(columnCount_, values::Variant::null());
     if (window_.size() == kWindow) {
         // Reuse the oldest row's storage.
         window_.pop_front();
@@ -338,20 +338,20 @@ void DataSet::refresh()
 Field& DataSet::field(int index) const
 {
     if (index < 0 || index >= fieldCount())
-        throw RangeError("List index out of bounds (" + std::to_string(index) + ")");
+        throw platform::RangeError("List index out of bounds (" + std::to_string(index) + ")");
     return *fields_[static_cast<std::size_t>(index)];
 }
 
 Field& DataSet::columnField(int column) const
 {
     if (column < 0 || column >= static_cast<int>(columns_.size()) || !columns_[static_cast<std::size_t>(column)])
-        throw RangeError("List index out of bounds (" + std::to_string(column) + ")");
+        throw platform::RangeError("List index out of bounds (" + std::to_string(column) + ")");
     return *columns_[static_cast<std::size_t>(column)];
 }
 
 int DataSet::fieldIndex(std::string_view name) const
 {
-    auto it = byUpperName_.find(upperCase(name));
+    auto it = byUpperName_.find(platform::upperCase(name));
     return it == byUpperName_.end() ? -1 : it->second;
 }
 
@@ -383,18 +383,18 @@ void DataSet::moveField(Field& field, int index)
     if (it == fields_.end())
         return;
     if (index < 0 || index >= fieldCount())
-        throw RangeError("List index out of bounds (" + std::to_string(index) + ")");
+        throw platform::RangeError("List index out of bounds (" + std::to_string(index) + ")");
     fields_.erase(it);
     fields_.insert(fields_.begin() + index, &field);
 }
 
-const Variant& DataSet::noValue()
+const values::Variant& DataSet::noValue()
 {
-    static const Variant null = Variant::null();
+    static const values::Variant null = values::Variant::null();
     return null;
 }
 
-const Variant& DataSet::value(int index) const
+const values::Variant& DataSet::value(int index) const
 {
     if (!active_ || eof_ || index < 0 || static_cast<std::size_t>(index) >= columnCount_)
         return noValue();
@@ -405,4 +405,4 @@ const Variant& DataSet::value(int index) const
     return window_[static_cast<std::size_t>(at)][static_cast<std::size_t>(index)];
 }
 
-} // namespace platform
+} // namespace data

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace platform {
+namespace data {
 
 class FieldDefs;
 
@@ -22,10 +22,10 @@ class FieldDefs;
 // time; the dataset keeps the last kWindow rows, so that stepping back a few
 // rows (a group footer reading its group's last row) costs nothing, and
 // re-reads from the start only when asked for a row further back.
-class DataSet : public Component {
+class DataSet : public objectmodel::Component {
 public:
     TK_CLASS_INFO
-    explicit DataSet(Component* owner = nullptr);
+    explicit DataSet(objectmodel::Component* owner = nullptr);
     ~DataSet() override;
 
     static constexpr std::size_t kWindow = 64;
@@ -115,9 +115,9 @@ public:
     Field& fieldByName(std::string_view name) const;
     std::vector<std::string> fieldNames() const;
     // The current row's value of column `column`; Null past the end.
-    const Variant& value(int column) const;
+    const values::Variant& value(int column) const;
     // The null value a column without a current row reads (shared, never changed).
-    static const Variant& noValue();
+    static const values::Variant& noValue();
     // The columns' descriptions (TFieldDefs), refreshed on opening.
     FieldDefs& fieldDefs() const { return *fieldDefs_; }
 
@@ -132,7 +132,7 @@ protected:
     // Opens the source and names its fields; DataSetError when it cannot.
     virtual std::vector<Column> openSource() = 0;
     // Reads the next row into `row` (one value per field); false at the end.
-    virtual bool fetchRow(std::vector<Variant>& row) = 0;
+    virtual bool fetchRow(std::vector<values::Variant>& row) = 0;
     // Back before the first row; the next fetchRow reads it again.
     virtual void rewindSource() = 0;
     virtual void closeSource() = 0;
@@ -142,7 +142,7 @@ protected:
     // Prefixes the dataset's name and source to a message.
     std::string describe(const std::string& message) const;
 
-    void notification(Component* component, Operation operation) override;
+    void notification(objectmodel::Component* component, Operation operation) override;
 
 private:
     friend class Field;
@@ -167,7 +167,7 @@ private:
     bool filtered_ = false;
     std::uint32_t filterOptions_ = 0;
     std::unordered_map<std::string, int> byUpperName_;
-    std::deque<std::vector<Variant>> window_;  // rows [rowsRead_ - size, rowsRead_)
+    std::deque<std::vector<values::Variant>> window_;  // rows [rowsRead_ - size, rowsRead_)
     std::size_t columnCount_ = 0;
     std::int64_t rowsRead_ = 0;
     std::int64_t position_ = 0;
@@ -175,4 +175,4 @@ private:
     bool active_ = false, eof_ = true, bof_ = true;
 };
 
-} // namespace platform
+} // namespace data

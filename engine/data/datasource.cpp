@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace data {
 
 DataSetState stateOf(const DataSet* dataSet)
 {
@@ -16,7 +16,7 @@ DataSetState stateOf(const DataSet* dataSet)
 
 // ---------------------------------------------------------------- DataSource
 
-TK_DEFINE_PLAIN_CLASS_INFO(DataSource, "TDataSource", Component)
+TK_DEFINE_PLAIN_CLASS_INFO(DataSource, "TDataSource", objectmodel::Component)
 
 DataSource::~DataSource()
 {
@@ -24,9 +24,9 @@ DataSource::~DataSource()
         link->source_ = nullptr;
 }
 
-void DataSource::notification(Component* component, Operation operation)
+void DataSource::notification(objectmodel::Component* component, Operation operation)
 {
-    Component::notification(component, operation);
+    objectmodel::Component::notification(component, operation);
     dataSet_.forget(component, operation);
 }
 
@@ -54,7 +54,7 @@ void DataSource::edit() const
 
 // ---------------------------------------------------------------- DataLink
 
-TK_DEFINE_PLAIN_CLASS_INFO(DataLink, "TDataLink", Persistent)
+TK_DEFINE_PLAIN_CLASS_INFO(DataLink, "TDataLink", objectmodel::Persistent)
 
 DataLink::~DataLink()
 {
@@ -91,16 +91,16 @@ bool DataLink::edit()
 void DataLink::setActiveRecord(int record)
 {
     if (record < 0 || record >= bufferCount_)
-        throw RangeError("List index out of bounds (" + std::to_string(record) + ")");
+        throw platform::RangeError("List index out of bounds (" + std::to_string(record) + ")");
     activeRecord_ = record;
 }
 
 void DataLink::setBufferCount(int count)
 {
     if (count < 1)
-        throw RangeError("List index out of bounds (" + std::to_string(count) + ")");
+        throw platform::RangeError("List index out of bounds (" + std::to_string(count) + ")");
     bufferCount_ = count;
     activeRecord_ = std::min(activeRecord_, count - 1);
 }
 
-} // namespace platform
+} // namespace data

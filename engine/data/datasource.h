@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace data {
 
 class DataSet;
 class DataLink;
@@ -17,10 +17,10 @@ enum class DataSetState { Inactive, Browse };
 
 DataSetState stateOf(const DataSet* dataSet);
 
-class DataSource : public Component {
+class DataSource : public objectmodel::Component {
 public:
     TK_CLASS_INFO
-    explicit DataSource(Component* owner = nullptr) : Component(owner) {}
+    explicit DataSource(objectmodel::Component* owner = nullptr) : objectmodel::Component(owner) {}
     ~DataSource() override;
 
     DataSet* dataSet() const { return dataSet_; }
@@ -39,16 +39,16 @@ public:
     bool AutoEdit = true;
 
 protected:
-    void notification(Component* component, Operation operation) override;
+    void notification(objectmodel::Component* component, Operation operation) override;
 
 private:
     friend class DataLink;
-    ComponentRef<DataSet> dataSet_{*this};
+    objectmodel::ComponentRef<DataSet> dataSet_{*this};
     bool enabled_ = true;
     std::vector<DataLink*> links_;
 };
 
-class DataLink : public Persistent {
+class DataLink : public objectmodel::Persistent {
 public:
     TK_CLASS_INFO
     DataLink() = default;
@@ -83,4 +83,4 @@ private:
     int bufferCount_ = 1;
 };
 
-} // namespace platform
+} // namespace data

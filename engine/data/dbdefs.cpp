@@ -5,15 +5,15 @@
 #include "data/dataset.h"
 #include "platform/gbk.h"
 
-namespace platform {
+namespace data {
 
 namespace {
 
-template <class T> T& itemAs(const Collection& list, int index)
+template <class T> T& itemAs(const objectmodel::Collection& list, int index)
 {
     auto* typed = dynamic_cast<T*>(list.item(index));
     if (!typed)
-        throw PropertyError("Invalid class typecast");
+        throw objectmodel::PropertyError("Invalid class typecast");
     return *typed;
 }
 
@@ -44,7 +44,7 @@ std::vector<std::string> splitFieldNames(std::string_view names)
 
 // ---------------------------------------------------------------- FieldDef(s)
 
-TK_DEFINE_PLAIN_CLASS_INFO(FieldDef, "TFieldDef", CollectionItem)
+TK_DEFINE_PLAIN_CLASS_INFO(FieldDef, "TFieldDef", objectmodel::CollectionItem)
 
 FieldDefs* FieldDef::fieldDefs() const { return dynamic_cast<FieldDefs*>(collection()); }
 
@@ -57,9 +57,9 @@ void FieldDef::describe(std::string name, FieldType type, int size, bool require
     fieldNo_ = fieldNo;
 }
 
-Field* FieldDef::createField(Component* owner) const
+Field* FieldDef::createField(objectmodel::Component* owner) const
 {
-    Field* field = platform::createField(dataType_, owner);
+    Field* field = data::createField(dataType_, owner);
     field->setFieldName(name_);
     if (size_ > 0)
         field->setSize(size_);
@@ -67,11 +67,11 @@ Field* FieldDef::createField(Component* owner) const
     return field;
 }
 
-void FieldDef::assign(const Persistent& source)
+void FieldDef::assign(const objectmodel::Persistent& source)
 {
     const auto* other = dynamic_cast<const FieldDef*>(&source);
     if (!other) {
-        CollectionItem::assign(source);
+        objectmodel::CollectionItem::assign(source);
         return;
     }
     describe(other->name_, other->dataType_, other->size_, other->required_, other->fieldNo_);
@@ -79,14 +79,14 @@ void FieldDef::assign(const Persistent& source)
     InternalCalcField = other->InternalCalcField;
 }
 
-const ClassInfo& FieldDefs::staticClassInfo()
+const objectmodel::ClassInfo& FieldDefs::staticClassInfo()
 {
-    static const ClassInfo info =
-        ClassInfo::define<FieldDefs>("TFieldDefs", &Collection::staticClassInfo()).noFactory();
+    static const objectmodel::ClassInfo info =
+        objectmodel::ClassInfo::define<FieldDefs>("TFieldDefs", &objectmodel::Collection::staticClassInfo()).noFactory();
     return info;
 }
 
-FieldDefs::FieldDefs(DataSet* dataSet) : Collection(&FieldDef::staticClassInfo()), dataSet_(dataSet) {}
+FieldDefs::FieldDefs(DataSet* dataSet) : objectmodel::Collection(&FieldDef::staticClassInfo()), dataSet_(dataSet) {}
 
 FieldDef& FieldDefs::item(int index) const { return itemAs<FieldDef>(*this, index); }
 
@@ -98,7 +98,7 @@ void FieldDefs::refuseChange() const
 
 FieldDef& FieldDefs::appendDef(std::string name, FieldType type, int size, bool required, int fieldNo)
 {
-    auto* def = static_cast<FieldDef*>(Collection::add());
+    auto* def = static_cast<FieldDef*>(objectmodel::Collection::add());
     def->describe(std::move(name), type, size, required, fieldNo);
     return *def;
 }
@@ -122,7 +122,7 @@ void FieldDefs::clearAll()
 int FieldDefs::indexOf(std::string_view name) const
 {
     for (int i = 0; i < count(); ++i)
-        if (auto* def = dynamic_cast<const FieldDef*>(Collection::item(i)); def && sameName(def->name(), name))
+        if (auto* def = dynamic_cast<const FieldDef*>(objectmodel::Collection::item(i)); def && platform::sameName(def->name(), name))
             return i;
     return -1;
 }
@@ -143,16 +143,16 @@ void FieldDefs::update()
     dataSet_->close();
 }
 
-void FieldDefs::assign(const Persistent& source)
+void FieldDefs::assign(const objectmodel::Persistent& source)
 {
-    if (dynamic_cast<const Collection*>(&source))
+    if (dynamic_cast<const objectmodel::Collection*>(&source))
         refuseChange();
-    Collection::assign(source);
+    objectmodel::Collection::assign(source);
 }
 
 // ---------------------------------------------------------------- IndexDef(s)
 
-TK_DEFINE_PLAIN_CLASS_INFO(IndexDef, "TIndexDef", CollectionItem)
+TK_DEFINE_PLAIN_CLASS_INFO(IndexDef, "TIndexDef", objectmodel::CollectionItem)
 
 void IndexDef::describe(std::string name, std::string fields, std::uint32_t options)
 {
@@ -167,11 +167,11 @@ void IndexDef::describe(std::string name, std::string fields, std::uint32_t opti
     }
 }
 
-void IndexDef::assign(const Persistent& source)
+void IndexDef::assign(const objectmodel::Persistent& source)
 {
     const auto* other = dynamic_cast<const IndexDef*>(&source);
     if (!other) {
-        CollectionItem::assign(source);
+        objectmodel::CollectionItem::assign(source);
         return;
     }
     Name = other->Name;
@@ -181,7 +181,7 @@ void IndexDef::assign(const Persistent& source)
     Options = other->Options;
 }
 
-TK_DEFINE_PLAIN_CLASS_INFO(IndexDefs, "TIndexDefs", Collection)
+TK_DEFINE_PLAIN_CLASS_INFO(IndexDefs, "TIndexDefs", objectmodel::Collection)
 
 IndexDef& IndexDefs::item(int index) const { return itemAs<IndexDef>(*this, index); }
 
@@ -189,7 +189,7 @@ IndexDef& IndexDefs::add(std::string name, std::string fields, std::uint32_t opt
 {
     if (indexOf(name) >= 0)
         throw DataSetError("Duplicate index name '" + name + "'");
-    auto* def = dynamic_cast<IndexDef*>(Collection::add());
+    auto* def = dynamic_cast<IndexDef*>(objectmodel::Collection::add());
     def->describe(std::move(name), std::move(fields), options);
     return *def;
 }
@@ -197,7 +197,7 @@ IndexDef& IndexDefs::add(std::string name, std::string fields, std::uint32_t opt
 int IndexDefs::indexOf(std::string_view name) const
 {
     for (int i = 0; i < count(); ++i)
-        if (auto* def = dynamic_cast<const IndexDef*>(Collection::item(i)); def && sameName(def->Name, name))
+        if (auto* def = dynamic_cast<const IndexDef*>(objectmodel::Collection::item(i)); def && platform::sameName(def->Name, name))
             return i;
     return -1;
 }
@@ -208,7 +208,7 @@ IndexDef* IndexDefs::getIndexForFields(std::string_view fields, bool caseInsensi
     if (wanted.empty())
         return nullptr;
     for (int i = 0; i < count(); ++i) {
-        auto* def = dynamic_cast<IndexDef*>(Collection::item(i));
+        auto* def = dynamic_cast<IndexDef*>(objectmodel::Collection::item(i));
         if (!def || (def->Options & ixExpression) || (caseInsensitive && !(def->Options & ixCaseInsensitive)))
             continue;
         const std::vector<std::string> has = splitFieldNames(def->Fields);
@@ -216,7 +216,7 @@ IndexDef* IndexDefs::getIndexForFields(std::string_view fields, bool caseInsensi
             continue;
         bool match = true;
         for (std::size_t k = 0; match && k < wanted.size(); ++k)
-            match = sameName(has[k], wanted[k]);
+            match = platform::sameName(has[k], wanted[k]);
         if (match)
             return def;
     }
@@ -232,7 +232,7 @@ IndexDef& IndexDefs::findIndexForFields(std::string_view fields) const
 
 // ---------------------------------------------------------------- CheckConstraint(s)
 
-TK_DEFINE_PLAIN_CLASS_INFO(CheckConstraint, "TCheckConstraint", CollectionItem)
+TK_DEFINE_PLAIN_CLASS_INFO(CheckConstraint, "TCheckConstraint", objectmodel::CollectionItem)
 
 std::string CheckConstraint::constraintName() const
 {
@@ -243,11 +243,11 @@ std::string CheckConstraint::constraintName() const
     return className();
 }
 
-void CheckConstraint::assign(const Persistent& source)
+void CheckConstraint::assign(const objectmodel::Persistent& source)
 {
     const auto* other = dynamic_cast<const CheckConstraint*>(&source);
     if (!other) {
-        CollectionItem::assign(source);
+        objectmodel::CollectionItem::assign(source);
         return;
     }
     CustomConstraint = other->CustomConstraint;
@@ -256,8 +256,8 @@ void CheckConstraint::assign(const Persistent& source)
     FromDictionary = other->FromDictionary;
 }
 
-TK_DEFINE_PLAIN_CLASS_INFO(CheckConstraints, "TCheckConstraints", Collection)
+TK_DEFINE_PLAIN_CLASS_INFO(CheckConstraints, "TCheckConstraints", objectmodel::Collection)
 
 CheckConstraint& CheckConstraints::item(int index) const { return itemAs<CheckConstraint>(*this, index); }
 
-} // namespace platform
+} // namespace data

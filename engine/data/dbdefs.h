@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace data {
 
 class DataSet;
 class FieldDefs;
 
-class FieldDef : public CollectionItem {
+class FieldDef : public objectmodel::CollectionItem {
 public:
     TK_CLASS_INFO
     FieldDef() = default;
@@ -29,11 +29,11 @@ public:
     // Sets the whole description.
     void describe(std::string name, FieldType type, int size, bool required, int fieldNo);
     // The field class that holds values of this definition's type.
-    const ClassInfo& fieldClass() const { return fieldClassOf(dataType_); }
+    const objectmodel::ClassInfo& fieldClass() const { return fieldClassOf(dataType_); }
     // A new field of fieldClass() named and sized by the definition, without
     // dataset, owned by `owner` (or by the caller when null).
-    Field* createField(Component* owner) const;
-    void assign(const Persistent& source) override;
+    Field* createField(objectmodel::Component* owner) const;
+    void assign(const objectmodel::Persistent& source) override;
 
     int Precision = 0;
     bool InternalCalcField = false;
@@ -46,7 +46,7 @@ private:
     int fieldNo_ = 0;
 };
 
-class FieldDefs : public Collection {
+class FieldDefs : public objectmodel::Collection {
 public:
     TK_CLASS_INFO
     // The definitions of `dataSet`'s columns, or (null) a list of the caller's own.
@@ -65,7 +65,7 @@ public:
     // A dataset's definitions read from its source (it is opened and closed
     // again when it was closed); a list of one's own stays as it is.
     void update();
-    void assign(const Persistent& source) override;
+    void assign(const objectmodel::Persistent& source) override;
 
     // Called by the dataset when it opens: the columns as the source gives them.
     template <class Columns> void describe(const Columns& columns)
@@ -83,7 +83,7 @@ private:
         if (static_cast<std::size_t>(count()) != columns.size())
             return true;
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            const auto* d = dynamic_cast<const FieldDef*>(Collection::item(static_cast<int>(i)));
+            const auto* d = dynamic_cast<const FieldDef*>(objectmodel::Collection::item(static_cast<int>(i)));
             if (!d || d->name() != columns[i].name || d->dataType() != columns[i].type ||
                 d->size() != columns[i].size || d->required() != columns[i].required)
                 return true;
@@ -100,23 +100,23 @@ private:
 enum IndexOption : std::uint32_t { ixPrimary = 1, ixUnique = 2, ixDescending = 4, ixCaseInsensitive = 8,
                                    ixExpression = 16 };
 
-class IndexDef : public CollectionItem {
+class IndexDef : public objectmodel::CollectionItem {
 public:
     TK_CLASS_INFO
     IndexDef() = default;
 
     // An expression index keeps its text as Expression, others as Fields.
     void describe(std::string name, std::string fields, std::uint32_t options);
-    void assign(const Persistent& source) override;
+    void assign(const objectmodel::Persistent& source) override;
 
     std::string Name, Fields, Expression, Source;
     std::uint32_t Options = 0;
 };
 
-class IndexDefs : public Collection {
+class IndexDefs : public objectmodel::Collection {
 public:
     TK_CLASS_INFO
-    IndexDefs() : Collection(&IndexDef::staticClassInfo()) {}
+    IndexDefs() : objectmodel::Collection(&IndexDef::staticClassInfo()) {}
 
     IndexDef& item(int index) const;
     IndexDef& add(std::string name, std::string fields, std::uint32_t options);
@@ -130,26 +130,26 @@ public:
     bool Updated = false;
 };
 
-class CheckConstraint : public CollectionItem {
+class CheckConstraint : public objectmodel::CollectionItem {
 public:
     TK_CLASS_INFO
     CheckConstraint() = default;
     // The constraint's text: the custom one, else the imported one, else the class name.
     std::string constraintName() const;
-    void assign(const Persistent& source) override;
+    void assign(const objectmodel::Persistent& source) override;
 
     std::string CustomConstraint, ErrorMessage, ImportedConstraint;
     bool FromDictionary = false;
 };
 
-class CheckConstraints : public Collection {
+class CheckConstraints : public objectmodel::Collection {
 public:
     TK_CLASS_INFO
-    CheckConstraints() : Collection(&CheckConstraint::staticClassInfo()) {}
+    CheckConstraints() : objectmodel::Collection(&CheckConstraint::staticClassInfo()) {}
     CheckConstraint& item(int index) const;
 };
 
 // "a;b" -> {"a", "b"} (blanks around names dropped, empty names skipped).
 std::vector<std::string> splitFieldNames(std::string_view names);
 
-} // namespace platform
+} // namespace data

@@ -8,14 +8,14 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
+namespace data {
 
 namespace {
 
 struct Operand {
     enum Kind { FieldName, Literal } kind = Literal;
     std::string name;
-    Variant value;
+    values::Variant value;
     bool prefix = false;  // a quoted text that ended in "*"
 };
 
@@ -23,7 +23,7 @@ struct Node {
     enum Kind { And, Or, Not, Compare, IsNull } kind = Compare;
     std::vector<std::unique_ptr<Node>> children;
     Operand left, right;
-    VarCompare op = VarCompare::Equal;
+    values::VarCompare op = values::VarCompare::Equal;
     bool negated = false;  // is not null
 };
 
@@ -66,7 +66,7 @@ private:
         std::size_t end = pos_;
         while (end < text_.size() && isWordChar(text_[end]))
             ++end;
-        if (end - pos_ != word.size() || compareTextIgnoreCase(text_.substr(pos_, end - pos_), word) != 0)
+        if (end - pos_ != word.size() || platform::compareTextIgnoreCase(text_.substr(pos_, end - pos_), word) != 0)
             return false;
         pos_ = end;
         return true;
@@ -137,13 +137,13 @@ private:
         return node;
     }
 
-    VarCompare parseOperator()
+    values::VarCompare parseOperator()
     {
         skipBlanks();
         const std::string_view rest = text_.substr(pos_);
-        static const std::pair<std::string_view, VarCompare> ops[] = {
-            {"<>", VarCompare::NotEqual}, {"<=", VarCompare::LessEqual}, {">=", VarCompare::GreaterEqual},
-            {"=", VarCompare::Equal},     {"<", VarCompare::Less},       {">", VarCompare::Greater}};
+        static const std::pair<std::string_view, values::VarCompare> ops[] = {
+            {"<>", values::VarCompare::NotEqual}, {"<=", values::VarCompare::LessEqual}, {">=", values::VarCompare::GreaterEqual},
+            {"=", values::VarCompare::Equal},     {"<", values::VarCompare::Less},       {">", values::VarCompare::Greater}};
         for (const auto& [text, op] : ops) {
             if (rest.starts_with(text)) {
                 pos_ += text.size();
@@ -180,13 +180,13 @@ private:
             fail("operand expected at " + std::string(text_.substr(pos_, 10)));
         const std::string_view word = text_.substr(pos_, end - pos_);
         pos_ = end;
-        if (compareTextIgnoreCase(word, "null") == 0) {
-            operand.value = Variant::null();
-        } else if (auto n = parseInteger(word)) {
-            operand.value = *n >= INT32_MIN && *n <= INT32_MAX ? Variant(static_cast<int>(*n))
-                                                               : Variant(static_cast<long long>(*n));
-        } else if (auto f = parseFloat(word)) {
-            operand.value = Variant(*f);
+        if (platform::compareTextIgnoreCase(word, "null") == 0) {
+            operand.value = values::Variant::null();
+        } else if (auto n = values::parseInteger(word)) {
+            operand.value = *n >= INT32_MIN && *n <= INT32_MAX ? values::Variant(static_cast<int>(*n))
+                                                               : values::Variant(static_cast<long long>(*n));
+        } else if (auto f = values::parseFloat(word)) {
+            operand.value = values::Variant(*f);
         } else if (word.front() == '-' || word.front() == '+') {
             fail("number expected: " + std::string(word));
         } else {
@@ -219,7 +219,7 @@ private:
             operand.prefix = true;
             value.pop_back();
         }
-        operand.value = Variant(std::move(value));
+        operand.value = values::Variant(std::move(value));
         return operand;
     }
 
@@ -236,7 +236,7 @@ public:
     bool operator()(const DataSet& data) const { return eval(*root_, data); }
 
 private:
-    Variant valueOf(const Operand& operand, const DataSet& data) const
+    values::Variant valueOf(const Operand& operand, const DataSet& data) const
     {
         if (operand.kind == Operand::Literal)
             return operand.value;
@@ -248,32 +248,32 @@ private:
 
     bool compareOperands(const Node& node, const DataSet& data) const
     {
-        Variant left = valueOf(node.left, data);
-        Variant right = valueOf(node.right, data);
+        values::Variant left = valueOf(node.left, data);
+        values::Variant right = valueOf(node.right, data);
         if (left.isNull() || right.isNull() || left.isEmpty() || right.isEmpty())
             return false;
         const bool prefix = (node.left.prefix || node.right.prefix) &&
-                            (node.op == VarCompare::Equal || node.op == VarCompare::NotEqual);
+                            (node.op == values::VarCompare::Equal || node.op == values::VarCompare::NotEqual);
         if (prefix || (options_ & foCaseInsensitive)) {
             if (left.isString() || right.isString()) {
                 std::string a = left.toString(), b = right.toString();
                 if (options_ & foCaseInsensitive) {
-                    a = upperCase(a);
-                    b = upperCase(b);
+                    a = platform::upperCase(a);
+                    b = platform::upperCase(b);
                 }
                 if (prefix) {
                     const std::string& whole = node.left.prefix ? b : a;
                     const std::string& start = node.left.prefix ? a : b;
                     const bool match = whole.compare(0, start.size(), start) == 0;
-                    return node.op == VarCompare::Equal ? match : !match;
+                    return node.op == values::VarCompare::Equal ? match : !match;
                 }
-                left = Variant(std::move(a));
-                right = Variant(std::move(b));
+                left = values::Variant(std::move(a));
+                right = values::Variant(std::move(b));
             }
         }
         try {
-            return compare(node.op, left, right);
-        } catch (const Error&) {
+            return values::compare(node.op, left, right);
+        } catch (const platform::Error&) {
             return false;  // values that do not compare (a text with a number) do not match
         }
     }
@@ -293,7 +293,7 @@ private:
             return false;
         case Node::Not: return !eval(*node.children[0], data);
         case Node::IsNull: {
-            const Variant v = valueOf(node.left, data);
+            const values::Variant v = valueOf(node.left, data);
             return (v.isNull() || v.isEmpty()) != node.negated;
         }
         case Node::Compare: return compareOperands(node, data);
@@ -315,4 +315,4 @@ DataSet::RowFilter compileFilter(std::string_view text, std::uint32_t options)
     return FilterTest(std::move(root), options);
 }
 
-} // namespace platform
+} // namespace data

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace platform {
+namespace data {
 
 // Filter options as bits of a set (foCaseInsensitive bit 0, foNoPartialCompare bit 1).
 enum FilterOption : std::uint32_t { foCaseInsensitive = 1, foNoPartialCompare = 2 };
@@ -21,4 +21,4 @@ enum FilterOption : std::uint32_t { foCaseInsensitive = 1, foNoPartialCompare = 
 // for a field the dataset does not have.
 DataSet::RowFilter compileFilter(std::string_view text, std::uint32_t options);
 
-} // namespace platform
+} // namespace data

@@ -4,11 +4,11 @@
 
 #include "data/dataset.h"
 
-namespace platform {
+namespace data {
 
-const ClassInfo& Field::staticClassInfo()
+const objectmodel::ClassInfo& Field::staticClassInfo()
 {
-    static const ClassInfo info = ClassInfo::define<Field>("TField", &Component::staticClassInfo())
+    static const objectmodel::ClassInfo info = objectmodel::ClassInfo::define<Field>("TField", &objectmodel::Component::staticClassInfo())
                                       .prop("FieldName", [](const Field& f) { return f.fieldName(); });
     return info;
 }
@@ -33,7 +33,7 @@ TK_DEFINE_PLAIN_CLASS_INFO(BlobField, "TBlobField", Field)
 TK_DEFINE_PLAIN_CLASS_INFO(MemoField, "TMemoField", BlobField)
 TK_DEFINE_PLAIN_CLASS_INFO(GraphicField, "TGraphicField", BlobField)
 
-Field::Field(Component* owner, FieldType type) : Component(owner), type_(type) {}
+Field::Field(objectmodel::Component* owner, FieldType type) : objectmodel::Component(owner), type_(type) {}
 
 Field::~Field()
 {
@@ -51,9 +51,9 @@ void Field::attach(DataSet* dataSet, int column, std::string name, FieldType typ
         size_ = size;
 }
 
-void Field::notification(Component* component, Operation operation)
+void Field::notification(objectmodel::Component* component, Operation operation)
 {
-    Component::notification(component, operation);
+    objectmodel::Component::notification(component, operation);
     lookupDataSet_.forget(component, operation);
 }
 
@@ -108,11 +108,11 @@ void Field::setIndex(int index)
         dataSet_->moveField(*this, index);
 }
 
-const Variant& Field::value() const { return dataSet_ ? dataSet_->value(column_) : DataSet::noValue(); }
+const values::Variant& Field::value() const { return dataSet_ ? dataSet_->value(column_) : DataSet::noValue(); }
 
 bool Field::isNull() const
 {
-    const Variant& v = value();
+    const values::Variant& v = value();
     return v.isNull() || v.isEmpty();
 }
 
@@ -151,7 +151,7 @@ void BlobField::setFieldType(FieldType type)
         blobType_ = type;
 }
 
-Field* createField(FieldType type, Component* owner)
+Field* createField(FieldType type, objectmodel::Component* owner)
 {
     switch (type) {
     case FieldType::String: return new StringField(owner);
@@ -176,7 +176,7 @@ Field* createField(FieldType type, Component* owner)
     return new Field(owner);
 }
 
-const ClassInfo& fieldClassOf(FieldType type)
+const objectmodel::ClassInfo& fieldClassOf(FieldType type)
 {
     switch (type) {
     case FieldType::String: return StringField::staticClassInfo();
@@ -201,4 +201,4 @@ const ClassInfo& fieldClassOf(FieldType type)
     return Field::staticClassInfo();
 }
 
-} // namespace platform
+} // namespace data

@@ -10,15 +10,15 @@
 
 #include <string>
 
-namespace platform {
+namespace data {
 
 class DataSet;
 
 // A data source that does not open, a row it cannot read, a field it does not
 // have, a change to a read-only source; the message names the dataset.
-class DataSetError : public Error {
+class DataSetError : public platform::Error {
 public:
-    using Error::Error;
+    using platform::Error::Error;
 };
 
 // Ordinals as the script constants ftUnknown, ftString ... name them.
@@ -35,10 +35,10 @@ enum class FieldAlignment { Left, Right, Center };
 // field a script creates belongs to the owner it names. A field without a
 // dataset has no value; every change of a value is refused (the sources are
 // read-only).
-class Field : public Component {
+class Field : public objectmodel::Component {
 public:
     TK_CLASS_INFO
-    explicit Field(Component* owner = nullptr) : Field(owner, FieldType::Unknown) {}
+    explicit Field(objectmodel::Component* owner = nullptr) : Field(owner, FieldType::Unknown) {}
     ~Field() override;
 
     // The dataset whose column this field reads; null for a field of its own.
@@ -62,7 +62,7 @@ public:
 
     // Null when the row has no value there, when no row is current and when
     // the field has no dataset.
-    const Variant& value() const;
+    const values::Variant& value() const;
     bool isNull() const;
     virtual bool isBlob() const { return false; }
     std::string asString() const;
@@ -87,8 +87,8 @@ public:
     void setDisplayWidth(int width) { displayWidth_ = width; }
     bool hasConstraints() const { return !CustomConstraint.empty() || !ImportedConstraint.empty(); }
     // The dataset a lookup field reads from; forgotten when it goes.
-    Component* lookupDataSet() const { return lookupDataSet_; }
-    void setLookupDataSet(Component* dataSet) { lookupDataSet_.set(dataSet); }
+    objectmodel::Component* lookupDataSet() const { return lookupDataSet_; }
+    void setLookupDataSet(objectmodel::Component* dataSet) { lookupDataSet_.set(dataSet); }
 
     // Descriptive attributes: kept and answered, not enforced on read-only data.
     std::string DisplayLabel, EditMask, DefaultExpression, CustomConstraint, ConstraintErrorMessage,
@@ -96,8 +96,8 @@ public:
     bool Visible = true, ReadOnly = false, Required = false, LookupCache = false;
 
 protected:
-    Field(Component* owner, FieldType type);
-    void notification(Component* component, Operation operation) override;
+    Field(objectmodel::Component* owner, FieldType type);
+    void notification(objectmodel::Component* component, Operation operation) override;
 
 private:
     friend class DataSet;
@@ -114,13 +114,13 @@ private:
     int displayWidth_ = -1;
     FieldKind kind_ = FieldKind::Data;
     FieldAlignment alignment_ = FieldAlignment::Left;
-    ComponentRef<Component> lookupDataSet_{*this};
+    objectmodel::ComponentRef<objectmodel::Component> lookupDataSet_{*this};
 };
 
 class StringField : public Field {
 public:
     TK_CLASS_INFO
-    explicit StringField(Component* owner = nullptr) : Field(owner, FieldType::String) { setSize(20); }
+    explicit StringField(objectmodel::Component* owner = nullptr) : Field(owner, FieldType::String) { setSize(20); }
     int dataSize() const override { return size() + 1; }
     bool Transliterate = true;
 };
@@ -129,68 +129,68 @@ public:
 class NumericField : public Field {
 public:
     TK_CLASS_INFO
-    explicit NumericField(Component* owner = nullptr) : NumericField(owner, FieldType::Unknown) {}
+    explicit NumericField(objectmodel::Component* owner = nullptr) : NumericField(owner, FieldType::Unknown) {}
     std::string DisplayFormat, EditFormat;
 
 protected:
-    NumericField(Component* owner, FieldType type) : Field(owner, type) { setAlignment(FieldAlignment::Right); }
+    NumericField(objectmodel::Component* owner, FieldType type) : Field(owner, type) { setAlignment(FieldAlignment::Right); }
     bool isValidChar(char c) const override;
 };
 
 class IntegerField : public NumericField {
 public:
     TK_CLASS_INFO
-    explicit IntegerField(Component* owner = nullptr) : IntegerField(owner, FieldType::Integer) {}
+    explicit IntegerField(objectmodel::Component* owner = nullptr) : IntegerField(owner, FieldType::Integer) {}
     int dataSize() const override;
     bool isValidChar(char c) const override { return (c >= '0' && c <= '9') || c == '+' || c == '-'; }
     // 0 and 0: no range.
     int MaxValue = 0, MinValue = 0;
 
 protected:
-    IntegerField(Component* owner, FieldType type) : NumericField(owner, type) {}
+    IntegerField(objectmodel::Component* owner, FieldType type) : NumericField(owner, type) {}
 };
 
 class SmallintField : public IntegerField {
 public:
     TK_CLASS_INFO
-    explicit SmallintField(Component* owner = nullptr) : IntegerField(owner, FieldType::Smallint) {}
+    explicit SmallintField(objectmodel::Component* owner = nullptr) : IntegerField(owner, FieldType::Smallint) {}
 };
 
 class WordField : public IntegerField {
 public:
     TK_CLASS_INFO
-    explicit WordField(Component* owner = nullptr) : IntegerField(owner, FieldType::Word) {}
+    explicit WordField(objectmodel::Component* owner = nullptr) : IntegerField(owner, FieldType::Word) {}
 };
 
 class AutoIncField : public IntegerField {
 public:
     TK_CLASS_INFO
-    explicit AutoIncField(Component* owner = nullptr) : IntegerField(owner, FieldType::AutoInc) {}
+    explicit AutoIncField(objectmodel::Component* owner = nullptr) : IntegerField(owner, FieldType::AutoInc) {}
 };
 
 class FloatField : public NumericField {
 public:
     TK_CLASS_INFO
-    explicit FloatField(Component* owner = nullptr) : FloatField(owner, FieldType::Float) {}
+    explicit FloatField(objectmodel::Component* owner = nullptr) : FloatField(owner, FieldType::Float) {}
     int dataSize() const override { return 8; }
     bool Currency = false;
     double MaxValue = 0, MinValue = 0;
     int Precision = 15;
 
 protected:
-    FloatField(Component* owner, FieldType type) : NumericField(owner, type) {}
+    FloatField(objectmodel::Component* owner, FieldType type) : NumericField(owner, type) {}
 };
 
 class CurrencyField : public FloatField {
 public:
     TK_CLASS_INFO
-    explicit CurrencyField(Component* owner = nullptr) : FloatField(owner, FieldType::Currency) { Currency = true; }
+    explicit CurrencyField(objectmodel::Component* owner = nullptr) : FloatField(owner, FieldType::Currency) { Currency = true; }
 };
 
 class BCDField : public NumericField {
 public:
     TK_CLASS_INFO
-    explicit BCDField(Component* owner = nullptr) : NumericField(owner, FieldType::BCD) { setSize(4); }
+    explicit BCDField(objectmodel::Component* owner = nullptr) : NumericField(owner, FieldType::BCD) { setSize(4); }
     int dataSize() const override { return 34; }
     bool Currency = false;
     double MaxValue = 0, MinValue = 0;
@@ -199,7 +199,7 @@ public:
 class BooleanField : public Field {
 public:
     TK_CLASS_INFO
-    explicit BooleanField(Component* owner = nullptr) : Field(owner, FieldType::Boolean) {}
+    explicit BooleanField(objectmodel::Component* owner = nullptr) : Field(owner, FieldType::Boolean) {}
     int dataSize() const override { return 2; }
     // "yes;no": the texts shown for true and false; empty: "True" and "False".
     std::string DisplayValues;
@@ -208,57 +208,57 @@ public:
 class DateTimeField : public Field {
 public:
     TK_CLASS_INFO
-    explicit DateTimeField(Component* owner = nullptr) : DateTimeField(owner, FieldType::DateTime) {}
+    explicit DateTimeField(objectmodel::Component* owner = nullptr) : DateTimeField(owner, FieldType::DateTime) {}
     int dataSize() const override { return dataType() == FieldType::DateTime ? 8 : 4; }
     std::string DisplayFormat;
 
 protected:
-    DateTimeField(Component* owner, FieldType type) : Field(owner, type) {}
+    DateTimeField(objectmodel::Component* owner, FieldType type) : Field(owner, type) {}
 };
 
 class DateField : public DateTimeField {
 public:
     TK_CLASS_INFO
-    explicit DateField(Component* owner = nullptr) : DateTimeField(owner, FieldType::Date) {}
+    explicit DateField(objectmodel::Component* owner = nullptr) : DateTimeField(owner, FieldType::Date) {}
 };
 
 class TimeField : public DateTimeField {
 public:
     TK_CLASS_INFO
-    explicit TimeField(Component* owner = nullptr) : DateTimeField(owner, FieldType::Time) {}
+    explicit TimeField(objectmodel::Component* owner = nullptr) : DateTimeField(owner, FieldType::Time) {}
 };
 
 class BinaryField : public Field {
 public:
     TK_CLASS_INFO
-    explicit BinaryField(Component* owner = nullptr) : BinaryField(owner, FieldType::Bytes) {}
+    explicit BinaryField(objectmodel::Component* owner = nullptr) : BinaryField(owner, FieldType::Bytes) {}
     bool isBlob() const override { return true; }
     int dataSize() const override { return size(); }
 
 protected:
-    BinaryField(Component* owner, FieldType type) : Field(owner, type) { setSize(16); }
+    BinaryField(objectmodel::Component* owner, FieldType type) : Field(owner, type) { setSize(16); }
 };
 
 class BytesField : public BinaryField {
 public:
     TK_CLASS_INFO
-    explicit BytesField(Component* owner = nullptr) : BinaryField(owner, FieldType::Bytes) {}
+    explicit BytesField(objectmodel::Component* owner = nullptr) : BinaryField(owner, FieldType::Bytes) {}
 
 protected:
-    BytesField(Component* owner, FieldType type) : BinaryField(owner, type) {}
+    BytesField(objectmodel::Component* owner, FieldType type) : BinaryField(owner, type) {}
 };
 
 class VarBytesField : public BytesField {
 public:
     TK_CLASS_INFO
-    explicit VarBytesField(Component* owner = nullptr) : BytesField(owner, FieldType::VarBytes) {}
+    explicit VarBytesField(objectmodel::Component* owner = nullptr) : BytesField(owner, FieldType::VarBytes) {}
     int dataSize() const override { return size() + 2; }
 };
 
 class BlobField : public Field {
 public:
     TK_CLASS_INFO
-    explicit BlobField(Component* owner = nullptr) : BlobField(owner, FieldType::Blob) {}
+    explicit BlobField(objectmodel::Component* owner = nullptr) : BlobField(owner, FieldType::Blob) {}
     bool isBlob() const override { return true; }
     int dataSize() const override { return 0; }
     // The blob kinds (ftBlob ... ftGraphic) change BlobType; others nothing.
@@ -267,7 +267,7 @@ public:
     bool Modified = false, Transliterate = false;
 
 protected:
-    BlobField(Component* owner, FieldType type) : Field(owner, type), blobType_(type) {}
+    BlobField(objectmodel::Component* owner, FieldType type) : Field(owner, type), blobType_(type) {}
 
 private:
     FieldType blobType_;
@@ -276,18 +276,18 @@ private:
 class MemoField : public BlobField {
 public:
     TK_CLASS_INFO
-    explicit MemoField(Component* owner = nullptr) : BlobField(owner, FieldType::Memo) { Transliterate = true; }
+    explicit MemoField(objectmodel::Component* owner = nullptr) : BlobField(owner, FieldType::Memo) { Transliterate = true; }
 };
 
 class GraphicField : public BlobField {
 public:
     TK_CLASS_INFO
-    explicit GraphicField(Component* owner = nullptr) : BlobField(owner, FieldType::Graphic) {}
+    explicit GraphicField(objectmodel::Component* owner = nullptr) : BlobField(owner, FieldType::Graphic) {}
 };
 
 // A field of the class that holds values of `type` (TField for Unknown).
-Field* createField(FieldType type, Component* owner);
+Field* createField(FieldType type, objectmodel::Component* owner);
 // The class createField makes for `type`.
-const ClassInfo& fieldClassOf(FieldType type);
+const objectmodel::ClassInfo& fieldClassOf(FieldType type);
 
-} // namespace platform
+} // namespace data

@@ -15,7 +15,7 @@
 
 #include <atomic>
 
-namespace platform {
+namespace data {
 
 namespace {
 
@@ -36,7 +36,7 @@ bool isWalFile(const QString& path)
 // then opened as immutable: read as it is, with no files beside it.
 QString sqliteName(const std::string& database, bool& uri)
 {
-    const QString path = toQString(database);
+    const QString path = platform::toQString(database);
     uri = false;
     if (!isWalFile(path) || QFileInfo::exists(path + QStringLiteral("-wal")))
         return path;
@@ -94,7 +94,7 @@ SqlConnection::SqlConnection(std::string_view text) : info_(parseConnectionText(
                        + "\")");
     if (isSqlite()) {
         // SQLite would create a missing file; a report only reads.
-        const QFileInfo file(toQString(info_.database));
+        const QFileInfo file(platform::toQString(info_.database));
         if (!file.isFile())
             throw SqlError("the database file \"" + info_.database + "\" does not exist");
     }
@@ -104,15 +104,15 @@ SqlConnection::SqlConnection(std::string_view text) : info_(parseConnectionText(
     QString error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(info_.driver), QString::fromStdString(name_));
-        db.setDatabaseName(toQString(info_.database));
+        db.setDatabaseName(platform::toQString(info_.database));
         if (!info_.host.empty())
-            db.setHostName(toQString(info_.host));
+            db.setHostName(platform::toQString(info_.host));
         if (info_.port > 0)
             db.setPort(info_.port);
         if (!info_.user.empty())
-            db.setUserName(toQString(info_.user));
+            db.setUserName(platform::toQString(info_.user));
         if (!info_.password.empty())
-            db.setPassword(toQString(info_.password));
+            db.setPassword(platform::toQString(info_.password));
         setReadOnlyOptions(db, info_);
         opened = db.open();
         if (!opened)
@@ -124,7 +124,7 @@ SqlConnection::SqlConnection(std::string_view text) : info_(parseConnectionText(
     }
     if (!opened) {
         QSqlDatabase::removeDatabase(QString::fromStdString(name_));
-        throw SqlError("the database \"" + info_.display + "\" does not open: " + hidePassword(fromQString(error)));
+        throw SqlError("the database \"" + info_.display + "\" does not open: " + hidePassword(platform::fromQString(error)));
     }
 }
 
@@ -157,4 +157,4 @@ SqlConnection::~SqlConnection()
     QSqlDatabase::removeDatabase(QString::fromStdString(name_));
 }
 
-} // namespace platform
+} // namespace data

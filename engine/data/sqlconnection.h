@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace data {
 
 // A database that does not open, a driver that is not installed, a query
 // that fails; the message names the database (never its password).
-class SqlError : public Error {
+class SqlError : public platform::Error {
 public:
-    using Error::Error;
+    using platform::Error::Error;
 };
 
 // The parts of a connection text:
@@ -62,4 +62,4 @@ private:
     bool transactionEnded_ = false;
 };
 
-} // namespace platform
+} // namespace data

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
-namespace platform {
+namespace data {
 
 namespace {
 
@@ -141,4 +141,4 @@ SqlConnectionInfo parseConnectionText(std::string_view text)
     return info;
 }
 
-} // namespace platform
+} // namespace data

@@ -11,18 +11,18 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace data {
 
 class SqlCursor {
 public:
     virtual ~SqlCursor() = default;
     // Binds the named parameters (":name" in the query) and runs the query
     // from its first row; SqlError when it fails or returns no rows.
-    virtual void execute(const std::vector<std::pair<std::string, Variant>>& parameters) = 0;
+    virtual void execute(const std::vector<std::pair<std::string, values::Variant>>& parameters) = 0;
     // The result's columns (after execute).
     virtual std::vector<DataSet::Column> columns() const = 0;
     // The next row's values; false after the last. SqlError on a failure.
-    virtual bool next(std::vector<Variant>& row) = 0;
+    virtual bool next(std::vector<values::Variant>& row) = 0;
 };
 
 // Opens the database the connection text names (data/sqlconnection.h) and
@@ -30,4 +30,4 @@ public:
 // not open or the query does not prepare.
 std::unique_ptr<SqlCursor> openSqlCursor(std::string_view connectionText, std::string_view sql);
 
-} // namespace platform
+} // namespace data

@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace data {
 
 namespace {
 
@@ -39,44 +39,44 @@ FieldType fieldTypeOf(QMetaType type)
     }
 }
 
-double dayNumber(QDate date) { return tryEncodeDate(date.year(), date.month(), date.day()).value_or(0.0); }
+double dayNumber(QDate date) { return values::tryEncodeDate(date.year(), date.month(), date.day()).value_or(0.0); }
 
 double dayFraction(QTime time)
 {
-    return tryEncodeTime(time.hour(), time.minute(), time.second(), time.msec()).value_or(0.0);
+    return values::tryEncodeTime(time.hour(), time.minute(), time.second(), time.msec()).value_or(0.0);
 }
 
 // SQLite keeps dates as texts; ISO date texts read as dates there.
-Variant toVariant(const QVariant& value, bool sqlite)
+values::Variant toVariant(const QVariant& value, bool sqlite)
 {
     if (value.isNull() || !value.isValid())
-        return Variant::null();
+        return values::Variant::null();
     switch (value.typeId()) {
-    case QMetaType::Bool: return Variant(value.toBool());
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Int: return Variant(value.toInt());
+    case QMetaType::Bool: return values::Variant(value.toBool());
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Int: return values::Variant(value.toInt());
     case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong: {
         const qlonglong n = value.toLongLong();
-        return n >= INT32_MIN && n <= INT32_MAX ? Variant(static_cast<int>(n)) : Variant(static_cast<long long>(n));
+        return n >= INT32_MIN && n <= INT32_MAX ? values::Variant(static_cast<int>(n)) : values::Variant(static_cast<long long>(n));
     }
-    case QMetaType::Double: case QMetaType::Float: return Variant(value.toDouble());
-    case QMetaType::QDate: return Variant::fromDate(dayNumber(value.toDate()));
-    case QMetaType::QTime: return Variant::fromDate(dayFraction(value.toTime()));
+    case QMetaType::Double: case QMetaType::Float: return values::Variant(value.toDouble());
+    case QMetaType::QDate: return values::Variant::fromDate(dayNumber(value.toDate()));
+    case QMetaType::QTime: return values::Variant::fromDate(dayFraction(value.toTime()));
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
-        return Variant::fromDate(dayNumber(dt.date()) + dayFraction(dt.time()));
+        return values::Variant::fromDate(dayNumber(dt.date()) + dayFraction(dt.time()));
     }
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
-        return Variant(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        return values::Variant(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
     default: {
-        std::string text = fromQString(value.toString());
-        return sqlite ? dateTextValue(std::move(text)) : Variant(std::move(text));
+        std::string text = platform::fromQString(value.toString());
+        return sqlite ? dateTextValue(std::move(text)) : values::Variant(std::move(text));
     }
     }
 }
 
-QVariant toQVariant(const Variant& value)
+QVariant toQVariant(const values::Variant& value)
 {
     if (value.isNull() || value.isEmpty())
         return QVariant();
@@ -87,13 +87,13 @@ QVariant toQVariant(const Variant& value)
     if (value.isNumeric())
         return QVariant(value.toDouble());
     if (value.isDate()) {
-        const DateTimeParts p = decodeDateTime(value.toDate());
+        const values::DateTimeParts p = values::decodeDateTime(value.toDate());
         const QDate date(p.year, p.month, p.day);
         if (p.hour == 0 && p.minute == 0 && p.second == 0 && p.msec == 0)
             return QVariant(date.toString(Qt::ISODate));
         return QVariant(QDateTime(date, QTime(p.hour, p.minute, p.second, p.msec)).toString(Qt::ISODateWithMs));
     }
-    return QVariant(toQString(value.toString()));
+    return QVariant(platform::toQString(value.toString()));
 }
 
 class QtSqlCursor : public SqlCursor {
@@ -107,8 +107,8 @@ public:
             query_ = std::make_unique<QSqlQuery>(db);
         }
         query_->setForwardOnly(true);
-        if (!query_->prepare(toQString(sql)))
-            throw SqlError(connection_->hidePassword(fromQString(query_->lastError().text())));
+        if (!query_->prepare(platform::toQString(sql)))
+            throw SqlError(connection_->hidePassword(platform::fromQString(query_->lastError().text())));
     }
     ~QtSqlCursor() override
     {
@@ -116,13 +116,13 @@ public:
         connection_->endTransaction();
     }
 
-    void execute(const std::vector<std::pair<std::string, Variant>>& parameters) override
+    void execute(const std::vector<std::pair<std::string, values::Variant>>& parameters) override
     {
         query_->finish();
         for (const auto& [name, value] : parameters)
             query_->bindValue(QString::fromStdString(":" + name), toQVariant(value));
         if (!query_->exec())
-            throw SqlError(connection_->hidePassword(fromQString(query_->lastError().text())));
+            throw SqlError(connection_->hidePassword(platform::fromQString(query_->lastError().text())));
         if (!query_->isSelect())
             throw SqlError("the query returns no rows (a report reads with SELECT)");
         columns_ = query_->record().count();
@@ -138,17 +138,17 @@ public:
             const FieldType type = connection_->isSqlite() && fieldTypeOf(field.metaType()) == FieldType::String
                                        ? FieldType::Unknown
                                        : fieldTypeOf(field.metaType());
-            fields.push_back({fromQString(field.name()), type, std::max(0, field.length()),
+            fields.push_back({platform::fromQString(field.name()), type, std::max(0, field.length()),
                               field.requiredStatus() == QSqlField::Required});
         }
         return fields;
     }
 
-    bool next(std::vector<Variant>& row) override
+    bool next(std::vector<values::Variant>& row) override
     {
         if (!query_->next()) {
             if (query_->lastError().isValid())
-                throw SqlError(connection_->hidePassword(fromQString(query_->lastError().text())));
+                throw SqlError(connection_->hidePassword(platform::fromQString(query_->lastError().text())));
             return false;
         }
         const bool sqlite = connection_->isSqlite();
@@ -170,4 +170,4 @@ std::unique_ptr<SqlCursor> openSqlCursor(std::string_view connectionText, std::s
     return std::make_unique<QtSqlCursor>(connectionText, sql);
 }
 
-} // namespace platform
+} // namespace data

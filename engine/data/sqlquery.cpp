@@ -7,7 +7,7 @@
 #include "data/sqlstatement.h"
 #include "platform/scopeexit.h"
 
-namespace platform {
+namespace data {
 
 namespace {
 
@@ -22,20 +22,20 @@ bool isNameChar(char c)
 struct SqlQuery::Impl {
     std::unique_ptr<SqlCursor> cursor;
     std::vector<std::string> parameters;
-    std::vector<Variant> boundValues;
+    std::vector<values::Variant> boundValues;
 };
 
-const ClassInfo& SqlQuery::staticClassInfo()
+const objectmodel::ClassInfo& SqlQuery::staticClassInfo()
 {
-    static const ClassInfo info =
-        ClassInfo::define<SqlQuery>("TSqlQuery", &DataSet::staticClassInfo())
+    static const objectmodel::ClassInfo info =
+        objectmodel::ClassInfo::define<SqlQuery>("TSqlQuery", &DataSet::staticClassInfo())
             .prop("Database", &SqlQuery::Database)
             .prop("SQL", &SqlQuery::SQL)
             .object("MasterSource", DataSet::staticClassInfo(), &SqlQuery::MasterSource, &SqlQuery::SetMasterSource);
     return info;
 }
 
-SqlQuery::SqlQuery(Component* owner) : DataSet(owner), impl_(std::make_unique<Impl>()) {}
+SqlQuery::SqlQuery(objectmodel::Component* owner) : DataSet(owner), impl_(std::make_unique<Impl>()) {}
 
 SqlQuery::~SqlQuery() { close(); }
 
@@ -62,7 +62,7 @@ const DataSet* SqlQuery::masterOf(const DataSet* dataSet)
     return query ? query->MasterSource() : nullptr;
 }
 
-void SqlQuery::notification(Component* component, Operation operation)
+void SqlQuery::notification(objectmodel::Component* component, Operation operation)
 {
     DataSet::notification(component, operation);
     master_.forget(component, operation);
@@ -103,9 +103,9 @@ std::vector<std::string> SqlQuery::parameterNames(std::string_view sql)
     return names;
 }
 
-std::vector<Variant> SqlQuery::parameterValues() const
+std::vector<values::Variant> SqlQuery::parameterValues() const
 {
-    std::vector<Variant> values;
+    std::vector<values::Variant> values;
     for (const std::string& name : impl_->parameters) {
         if (!master_)
             throw DataSetError(describe("the parameter :" + name + " needs a master dataset to take its value from"));
@@ -116,7 +116,7 @@ std::vector<Variant> SqlQuery::parameterValues() const
             if (opening >= kMaxMasterChain)
                 throw DataSetError(describe("more than " + std::to_string(kMaxMasterChain) + " masters in a chain"));
             ++opening;
-            ScopeExit done([] { --opening; });
+            platform::ScopeExit done([] { --opening; });
             master_->open();
         }
         const Field* field = master_->findField(name);
@@ -131,7 +131,7 @@ std::vector<Variant> SqlQuery::parameterValues() const
 void SqlQuery::execute()
 {
     impl_->boundValues = parameterValues();
-    std::vector<std::pair<std::string, Variant>> bound;
+    std::vector<std::pair<std::string, values::Variant>> bound;
     for (std::size_t i = 0; i < impl_->parameters.size(); ++i)
         bound.emplace_back(impl_->parameters[i], impl_->boundValues[i]);
     impl_->cursor->execute(bound);
@@ -157,7 +157,7 @@ std::vector<DataSet::Column> SqlQuery::openSource()
     }
 }
 
-bool SqlQuery::fetchRow(std::vector<Variant>& row)
+bool SqlQuery::fetchRow(std::vector<values::Variant>& row)
 {
     try {
         return impl_->cursor->next(row);
@@ -179,7 +179,7 @@ bool SqlQuery::needsRequery()
 {
     if (impl_->parameters.empty())
         return false;
-    const std::vector<Variant> values = parameterValues();
+    const std::vector<values::Variant> values = parameterValues();
     for (std::size_t i = 0; i < values.size(); ++i)
         if (!values[i].identicalTo(impl_->boundValues[i]))
             return true;
@@ -193,4 +193,4 @@ void SqlQuery::closeSource()
     impl_->boundValues.clear();
 }
 
-} // namespace platform
+} // namespace data

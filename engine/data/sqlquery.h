@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace data {
 
 class SqlQuery : public DataSet {
 public:
     TK_CLASS_INFO
-    explicit SqlQuery(Component* owner = nullptr);
+    explicit SqlQuery(objectmodel::Component* owner = nullptr);
     ~SqlQuery() override;
 
     // A connection text (data/sqlconnection.h), GBK.
@@ -37,19 +37,19 @@ public:
 
 protected:
     std::vector<Column> openSource() override;
-    bool fetchRow(std::vector<Variant>& row) override;
+    bool fetchRow(std::vector<values::Variant>& row) override;
     void rewindSource() override;
     void closeSource() override;
     bool needsRequery() override;
-    void notification(Component* component, Operation operation) override;
+    void notification(objectmodel::Component* component, Operation operation) override;
 
 private:
-    std::vector<Variant> parameterValues() const;
+    std::vector<values::Variant> parameterValues() const;
     void execute();
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    ComponentRef<DataSet> master_{*this};
+    objectmodel::ComponentRef<DataSet> master_{*this};
 };
 
-} // namespace platform
+} // namespace data

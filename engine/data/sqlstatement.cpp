@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace data {
 
 namespace {
 
@@ -218,4 +218,4 @@ std::string selectAllFrom(std::string_view driver, std::string_view table)
     return sql;
 }
 
-} // namespace platform
+} // namespace data

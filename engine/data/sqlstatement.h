@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace data {
 
 // The reason the text is not one plain query, empty when it is one: a second
 // statement, a first word other than SELECT or WITH, a WITH whose statement
@@ -19,4 +19,4 @@ std::string refusedStatement(std::string_view sql);
 // so that a name cannot carry SQL of its own.
 std::string selectAllFrom(std::string_view driver, std::string_view table);
 
-} // namespace platform
+} // namespace data

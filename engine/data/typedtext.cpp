@@ -6,7 +6,7 @@
 #include <charconv>
 #include <optional>
 
-namespace platform {
+namespace data {
 
 namespace {
 
@@ -34,7 +34,7 @@ std::optional<double> isoDate(std::string_view text)
     auto year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
     if (!year || !month || !day || text[4] != '-' || text[7] != '-')
         return std::nullopt;
-    std::optional<double> date = tryEncodeDate(*year, *month, *day);
+    std::optional<double> date = values::tryEncodeDate(*year, *month, *day);
     if (!date || text.size() == 10)
         return date;
     auto hour = digits(text, 11, 2), minute = digits(text, 14, 2);
@@ -53,7 +53,7 @@ std::optional<double> isoDate(std::string_view text)
             msec = *z;
         }
     }
-    std::optional<double> time = tryEncodeTime(*hour, *minute, second, msec);
+    std::optional<double> time = values::tryEncodeTime(*hour, *minute, second, msec);
     if (!time)
         return std::nullopt;
     return *date + *time;
@@ -107,36 +107,36 @@ bool isDecimal(std::string_view text)
 
 } // namespace
 
-Variant dateTextValue(std::string text)
+values::Variant dateTextValue(std::string text)
 {
     if (text.size() >= 10 && isDigit(text[0]))
         if (std::optional<double> date = isoDate(text))
-            return Variant::fromDate(*date);
-    return Variant(std::move(text));
+            return values::Variant::fromDate(*date);
+    return values::Variant(std::move(text));
 }
 
-Variant typedTextValue(std::string text)
+values::Variant typedTextValue(std::string text)
 {
     if (text.empty())
-        return Variant(std::move(text));
+        return values::Variant(std::move(text));
     const char c = text[0];
     if (!isDigit(c) && c != '-')
-        return Variant(std::move(text));
+        return values::Variant(std::move(text));
     if (isWholeNumber(text)) {
         std::int64_t value = 0;
         std::from_chars(text.data(), text.data() + text.size(), value);
         if (value >= INT32_MIN && value <= INT32_MAX)
-            return Variant(static_cast<int>(value));
-        return Variant(static_cast<long long>(value));
+            return values::Variant(static_cast<int>(value));
+        return values::Variant(static_cast<long long>(value));
     }
     if (isDecimal(text)) {
         double value = 0;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error == std::errc() && end == text.data() + text.size())
-            return Variant(value);
-        return Variant(std::move(text));
+            return values::Variant(value);
+        return values::Variant(std::move(text));
     }
     return dateTextValue(std::move(text));
 }
 
-} // namespace platform
+} // namespace data

@@ -7,16 +7,16 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace data {
 
 // "42" and "-7" give integers (Int64 beyond 32 bits); "3.25", "-0.5" and
 // "1.5e3" floating-point numbers; "2024-03-01" a date and "2024-03-01 08:30"
 // or "2024-03-01T08:30:15" a date-time. The decimal separator is always ".".
 // Texts that merely look numeric stay texts: leading zeros ("007"), a plus
 // sign, blanks around the digits, more than 18 digits, impossible dates.
-Variant typedTextValue(std::string text);
+values::Variant typedTextValue(std::string text);
 
 // Only the date and date-time forms of typedTextValue; other texts stay texts.
-Variant dateTextValue(std::string text);
+values::Variant dateTextValue(std::string text);
 
-} // namespace platform
+} // namespace data

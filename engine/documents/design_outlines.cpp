@@ -32,11 +32,11 @@ extern "C" FT_Error FT_Load_Glyph(FT_Face face, FT_UInt glyphIndex, FT_Int32 loa
     return freetypeLoadGlyph(face, glyphIndex, loadFlags);
 }
 
-namespace platform {
+namespace documents {
 
 bool designOutlinesInPdf()
 {
     return reinterpret_cast<void*>(dlsym(RTLD_DEFAULT, "FT_Load_Glyph")) == reinterpret_cast<void*>(&FT_Load_Glyph);
 }
 
-} // namespace platform
+} // namespace documents

@@ -2,10 +2,10 @@
 // hinting (see design_outlines.cpp for why).
 #pragma once
 
-namespace platform {
+namespace documents {
 
 // True when the libraries of this process load embedded glyphs through the
 // program's own glyph loader (the loader is linked in and takes precedence).
 bool designOutlinesInPdf();
 
-} // namespace platform
+} // namespace documents

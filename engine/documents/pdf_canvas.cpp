@@ -5,10 +5,10 @@
 
 #include "documents/pdf_paint_engine.h"
 
-namespace platform {
+namespace documents {
 
 PdfCanvas::PdfCanvas(PdfPageDevice& device, PdfPaintEngine& engine, int dpi)
-    : PainterCanvas(device, dpi, dpi), engine_(engine)
+    : graphics::PainterCanvas(device, dpi, dpi), engine_(engine)
 {
     setVectorOutput();
 }
@@ -39,4 +39,4 @@ void PdfCanvas::paintText(const QPointF& origin, const QString& text)
     }
 }
 
-} // namespace platform
+} // namespace documents

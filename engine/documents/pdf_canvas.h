@@ -5,12 +5,12 @@
 
 #include "graphics/painter_canvas.h"
 
-namespace platform {
+namespace documents {
 
 class PdfPaintEngine;
 class PdfPageDevice;
 
-class PdfCanvas : public PainterCanvas {
+class PdfCanvas : public graphics::PainterCanvas {
 public:
     PdfCanvas(PdfPageDevice& device, PdfPaintEngine& engine, int dpi);
 
@@ -22,4 +22,4 @@ private:
     PdfPaintEngine& engine_;
 };
 
-} // namespace platform
+} // namespace documents

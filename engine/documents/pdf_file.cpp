@@ -12,7 +12,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace platform {
+namespace documents {
 
 namespace pdf {
 
@@ -216,4 +216,4 @@ void PdfFile::flush()
     buffer_.clear();
 }
 
-} // namespace platform
+} // namespace documents

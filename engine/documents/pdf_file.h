@@ -11,7 +11,7 @@
 
 class QIODevice;
 
-namespace platform {
+namespace documents {
 
 // PDF syntax appended to a byte string. Numbers never depend on the locale.
 namespace pdf {
@@ -74,4 +74,4 @@ private:
     bool failed_ = false;
 };
 
-} // namespace platform
+} // namespace documents

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <functional>
 
-namespace platform {
+namespace documents {
 namespace {
 
 constexpr std::size_t kType3Glyphs = 256;
@@ -433,4 +433,4 @@ void PdfFonts::write()
         face->write();
 }
 
-} // namespace platform
+} // namespace documents

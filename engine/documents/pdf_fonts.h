@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace platform {
+namespace documents {
 
 class PdfFile;
 
@@ -102,4 +102,4 @@ private:
     std::vector<std::pair<QRawFont, PdfFace*>> recent_;  // sizes of a face are fonts of their own to Qt
 };
 
-} // namespace platform
+} // namespace documents

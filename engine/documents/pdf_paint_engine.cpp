@@ -10,7 +10,7 @@
 #include <climits>
 #include <cmath>
 
-namespace platform {
+namespace documents {
 namespace {
 
 // Qt draws every mode; a PDF page knows no raster operations.
@@ -417,4 +417,4 @@ int PdfPageDevice::metric(PaintDeviceMetric metric) const
     }
 }
 
-} // namespace platform
+} // namespace documents

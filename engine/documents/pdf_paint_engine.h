@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace platform {
+namespace documents {
 
 class PdfFile;
 
@@ -143,4 +143,4 @@ private:
     PdfPaintEngine& engine_;
 };
 
-} // namespace platform
+} // namespace documents

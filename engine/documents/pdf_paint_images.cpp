@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace platform {
+namespace documents {
 namespace {
 
 // Larger textures are filled with their brush colour: a pattern cell is
@@ -164,4 +164,4 @@ std::string PdfPaintEngine::patternName(const QBrush& brush)
     return name;
 }
 
-} // namespace platform
+} // namespace documents

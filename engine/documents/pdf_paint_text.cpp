@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace platform {
+namespace documents {
 namespace {
 
 // FreeType's slant and emboldening, which Qt uses for faces that lack the
@@ -205,4 +205,4 @@ void PdfPaintEngine::drawGlyphs(const Glyphs& run)
     show();
 }
 
-} // namespace platform
+} // namespace documents

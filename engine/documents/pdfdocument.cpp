@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace documents {
 namespace {
 
 // Objects written last but named from the start.
@@ -38,7 +38,7 @@ int pixels(double tenthsOfMillimetre, int dpi)
 
 struct PdfDocument::Writer {
     std::unique_ptr<QTemporaryFile> temporary;
-    std::unique_ptr<OutputFile> named;
+    std::unique_ptr<platform::OutputFile> named;
     std::unique_ptr<PdfFile> file;
     std::unique_ptr<PdfFonts> fonts;
     std::unique_ptr<PdfPaintEngine> engine;
@@ -83,12 +83,12 @@ bool PdfDocument::open()
     if (fileName_.empty()) {
         writer_->temporary = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/tabellomatics-XXXXXX.pdf");
         if (!writer_->temporary->open()) {
-            error_ = "no temporary file for the print document: " + fromQString(writer_->temporary->errorString());
+            error_ = "no temporary file for the print document: " + platform::fromQString(writer_->temporary->errorString());
             writer_.reset();
             return false;
         }
     } else {
-        writer_->named = std::make_unique<OutputFile>(fileName_);
+        writer_->named = std::make_unique<platform::OutputFile>(fileName_);
         if (!writer_->named->open()) {
             error_ = writer_->named->error();
             writer_.reset();
@@ -135,7 +135,7 @@ bool PdfDocument::beginPage(const PdfPageSetup& setup)
     return true;
 }
 
-Canvas* PdfDocument::canvas()
+graphics::Canvas* PdfDocument::canvas()
 {
     return writer_ && writer_->canvas ? writer_->canvas.get() : nullptr;
 }
@@ -173,11 +173,11 @@ bool PdfDocument::finish()
         w.file->object(kCatalog, "<</Type/Catalog/Pages 2 0 R>>");
         // No dates: the same pages make the same file.
         std::string info = "<</Title";
-        pdf::textString(info, toQString(title_).toStdU16String());
+        pdf::textString(info, platform::toQString(title_).toStdU16String());
         info += "/Creator(Tabellomatics)/Producer(Tabellomatics)>>";
         w.file->object(kInfo, info);
         if (!w.file->finish(kCatalog, kInfo))
-            error_ = "the print document could not be written: " + fromQString(w.output()->errorString());
+            error_ = "the print document could not be written: " + platform::fromQString(w.output()->errorString());
     } catch (const std::exception& failure) {
         error_ = std::string("the print document could not be written: ") + failure.what();
     }
@@ -187,7 +187,7 @@ bool PdfDocument::finish()
     else if (ok && !w.named->commit())
         error_ = w.named->error();
     if (!ok && error_.empty())
-        error_ = "the print document could not be written: " + fromQString(w.output()->errorString());
+        error_ = "the print document could not be written: " + platform::fromQString(w.output()->errorString());
     if (!error_.empty())
         ok = false;
     return ok;
@@ -208,7 +208,7 @@ std::string PdfDocument::path() const
         return {};
     if (writer_->temporary)
         return writer_->temporary->fileName().toLocal8Bit().toStdString();
-    return QString::fromStdString(diskPathText(fileName_)).toLocal8Bit().toStdString();
+    return QString::fromStdString(platform::diskPathText(fileName_)).toLocal8Bit().toStdString();
 }
 
-} // namespace platform
+} // namespace documents

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+namespace documents {
 
 // One page's paper as it lies (a landscape page is wider than high), in tenths
 // of a millimetre; the margins are what the printer cannot mark. The canvas's
@@ -29,7 +29,7 @@ public:
     // Starts the next page on that paper; false (see error) when the file cannot be written.
     bool beginPage(const PdfPageSetup& setup);
     // The surface of the current page; null before the first page.
-    Canvas* canvas();
+    graphics::Canvas* canvas();
     int pageCount() const { return pages_; }
     int dpi() const { return dpi_; }
 
@@ -56,4 +56,4 @@ private:
     std::unique_ptr<Writer> writer_;
 };
 
-} // namespace platform
+} // namespace documents

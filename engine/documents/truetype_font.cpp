@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-namespace platform {
+namespace documents {
 namespace {
 
 constexpr std::uint32_t tagOf(const char* t)
@@ -296,4 +296,4 @@ std::string TrueTypeFont::subset(const std::vector<std::uint32_t>& glyphs) const
     return out;
 }
 
-} // namespace platform
+} // namespace documents

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace documents {
 
 struct GlyphBox {
     int xMin = 0, yMin = 0, xMax = 0, yMax = 0;  // font units, y up
@@ -64,4 +64,4 @@ private:
     GlyphBox fontBox_;
 };
 
-} // namespace platform
+} // namespace documents

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace documents {
 
 namespace {
 
@@ -40,7 +40,7 @@ struct XlsxFunctions {
 };
 
 struct LoadedXlsx {
-    RuntimeLibrary library{"xlsxwriter", 4, "the spreadsheet library"};
+    platform::RuntimeLibrary library{"xlsxwriter", 4, "the spreadsheet library"};
     XlsxFunctions functions;
 
     LoadedXlsx()
@@ -63,7 +63,7 @@ const XlsxFunctions& xlsx()
 
 std::string utf8(std::string_view gbk)
 {
-    return gbkToUtf8(std::string(gbk));
+    return platform::gbkToUtf8(std::string(gbk));
 }
 
 // Excel refuses []:*?/\ in sheet names and more than 31 characters.
@@ -138,7 +138,7 @@ struct XlsxBook::Impl {
             xlsx().format_set_italic(handle);
         if (style.underline)
             xlsx().format_set_underline(handle, LXW_UNDERLINE_SINGLE);
-        xlsx().format_set_font_color(handle, lxw_color_t(toQColor(style.color).rgb() & 0xFFFFFF));
+        xlsx().format_set_font_color(handle, lxw_color_t(graphics::toQColor(style.color).rgb() & 0xFFFFFF));
         xlsx().format_set_align(handle, horizontal(style.hAlign));
         xlsx().format_set_align(handle, vertical(style.vAlign));
         if (style.wrap)
@@ -225,7 +225,7 @@ void XlsxBook::setRowHeight(int sheet, int row, double points)
 
 void XlsxBook::save(const std::string& path)
 {
-    SaveFileStream out(path);
+    streams::SaveFileStream out(path);
     lxw_workbook* book = std::exchange(impl_->book, nullptr);
     check(xlsx().workbook_close(book), "closing");
     QFile assembled(QString::fromLocal8Bit(impl_->fileName.c_str()));
@@ -236,4 +236,4 @@ void XlsxBook::save(const std::string& path)
     out.commit();
 }
 
-} // namespace platform
+} // namespace documents

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace documents {
 
-class XlsxError : public Error {
+class XlsxError : public platform::Error {
 public:
-    using Error::Error;
+    using platform::Error::Error;
 };
 
 enum class XlsxHAlign : unsigned char { Left, Center, Right };
@@ -25,7 +25,7 @@ struct XlsxCellStyle {
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    Color color = clBlack;
+    graphics::Color color = graphics::clBlack;
     XlsxHAlign hAlign = XlsxHAlign::Left;
     XlsxVAlign vAlign = XlsxVAlign::Top;
     bool wrap = false;
@@ -66,4 +66,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-} // namespace platform
+} // namespace documents

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace documents {
 namespace {
 
 bool isHexDigit(QChar c)
@@ -51,4 +51,4 @@ QString SpreadsheetCellText(const QString& text)
     return stored;
 }
 
-} // namespace platform
+} // namespace documents

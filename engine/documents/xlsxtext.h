@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace platform {
+namespace documents {
 
 // Excel's limit of one cell's text, in UTF-16 units.
 inline constexpr qsizetype kMaxCellTextUnits = 32767;
@@ -17,4 +17,4 @@ inline constexpr char16_t kCutMark = u'\u2026';  // "…"
 // whole character and ends with kCutMark.
 QString SpreadsheetCellText(const QString& text);
 
-} // namespace platform
+} // namespace documents

@@ -25,7 +25,7 @@ void TKSPdfPageWriter::AddPage(TKSEndPages& pages, int index)
     // inside the page's own margins.
     if (!document_.beginPage({page->PageWidth, page->PageHeight}))
         throw EKSExportError(document_.error());
-    platform::Canvas& canvas = *document_.canvas();
+    graphics::Canvas& canvas = *document_.canvas();
     const int dpi = document_.dpi();
     const int width = std::max(1, roundHalfEven(page->PageWidth / 254.0 * dpi));
     const int height = std::max(1, roundHalfEven(page->PageHeight / 254.0 * dpi));

@@ -28,7 +28,7 @@ public:
     int PageCount() const { return document_.pageCount(); }
 
 private:
-    platform::PdfDocument document_;
+    documents::PdfDocument document_;
 };
 
 class TKSPdfExportFilter : public TKSExportFilter {

@@ -56,21 +56,21 @@ bool readIntegerPart(std::string_view& text, std::string& digits, bool& grouped)
     return true;
 }
 
-platform::XlsxHAlign horizontal(TKSHAlign align)
+documents::XlsxHAlign horizontal(TKSHAlign align)
 {
     switch (align) {
-    case kshCenter: return platform::XlsxHAlign::Center;
-    case kshRight: return platform::XlsxHAlign::Right;
-    default: return platform::XlsxHAlign::Left;
+    case kshCenter: return documents::XlsxHAlign::Center;
+    case kshRight: return documents::XlsxHAlign::Right;
+    default: return documents::XlsxHAlign::Left;
     }
 }
 
-platform::XlsxVAlign vertical(TKSVAlign align)
+documents::XlsxVAlign vertical(TKSVAlign align)
 {
     switch (align) {
-    case ksvCenter: return platform::XlsxVAlign::Center;
-    case ksvBottom: return platform::XlsxVAlign::Bottom;
-    default: return platform::XlsxVAlign::Top;
+    case ksvCenter: return documents::XlsxVAlign::Center;
+    case ksvBottom: return documents::XlsxVAlign::Bottom;
+    default: return documents::XlsxVAlign::Top;
     }
 }
 
@@ -164,7 +164,7 @@ void TKSXLSExportFilter::BeginDoc()
     cells_.clear();
     page_ = -1;
     guarded([this] {
-        book_ = std::make_unique<platform::XlsxBook>();
+        book_ = std::make_unique<documents::XlsxBook>();
         if (Report)
             book_->setTitle(Report->ReportInfo.ReportTitle);
     });
@@ -183,13 +183,13 @@ void TKSXLSExportFilter::ExportObject(TKSView& view)
     std::string text = joinedLines(memo->Memo);
     if (trimmed(text).empty())
         return;
-    platform::XlsxCellStyle style;
-    const platform::Font& font = memo->Font;
+    documents::XlsxCellStyle style;
+    const graphics::Font& font = memo->Font;
     style.fontName = font.name();
     style.fontSize = font.size();
-    style.bold = font.style() & platform::fsBold;
-    style.italic = font.style() & platform::fsItalic;
-    style.underline = font.style() & platform::fsUnderline;
+    style.bold = font.style() & graphics::fsBold;
+    style.italic = font.style() & graphics::fsItalic;
+    style.underline = font.style() & graphics::fsUnderline;
     style.color = font.color();
     style.hAlign = horizontal(memo->HAlign);
     style.vAlign = vertical(memo->VAlign);
@@ -231,7 +231,7 @@ void TKSXLSExportFilter::Abandon()
 void TKSXLSExportFilter::writeSheet(const std::string& name)
 {
     layout_.Arrange();
-    if (layout_.RowCount() > platform::XlsxBook::kMaxRows || layout_.ColumnCount() > platform::XlsxBook::kMaxColumns)
+    if (layout_.RowCount() > documents::XlsxBook::kMaxRows || layout_.ColumnCount() > documents::XlsxBook::kMaxColumns)
         throw EKSExportError("The pages need " + std::to_string(layout_.RowCount()) + " rows and "
                              + std::to_string(layout_.ColumnCount())
                              + " columns: more than one spreadsheet sheet holds; export one sheet per page");
@@ -248,7 +248,7 @@ void TKSXLSExportFilter::writeSheet(const std::string& name)
         for (std::size_t i = 0; i < cells_.size();) {
             const int row = layout_.Row(cells_[i].box), column = layout_.Column(cells_[i].box);
             std::string text = cells_[i].text;
-            platform::XlsxCellStyle style = cells_[i].style;
+            documents::XlsxCellStyle style = cells_[i].style;
             for (++i; i < cells_.size() && layout_.Row(cells_[i].box) == row
                       && layout_.Column(cells_[i].box) == column;
                  ++i) {
@@ -261,7 +261,7 @@ void TKSXLSExportFilter::writeSheet(const std::string& name)
 }
 
 void TKSXLSExportFilter::writeCell(int sheet, int row, int column, const std::string& text,
-                                   platform::XlsxCellStyle style)
+                                   documents::XlsxCellStyle style)
 {
     if (std::optional<TKSSheetNumber> number = SheetNumber(text)) {
         style.numberFormat = number->Format;

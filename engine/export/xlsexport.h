@@ -44,13 +44,13 @@ private:
     struct Cell {
         std::size_t box;
         std::string text;  // GBK, lines separated by "\n"
-        platform::XlsxCellStyle style;
+        documents::XlsxCellStyle style;
     };
 
     void writeSheet(const std::string& name);
-    void writeCell(int sheet, int row, int column, const std::string& text, platform::XlsxCellStyle style);
+    void writeCell(int sheet, int row, int column, const std::string& text, documents::XlsxCellStyle style);
 
-    std::unique_ptr<platform::XlsxBook> book_;
+    std::unique_ptr<documents::XlsxBook> book_;
     TKSSheetLayout layout_;
     std::vector<Cell> cells_;
     int page_ = -1;

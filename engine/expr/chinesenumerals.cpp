@@ -136,8 +136,8 @@ std::string singleDigitToBig(double x, int n)
 {
     if (n == 0)
         return {};
-    static const platform::FormatSettings kPointSettings;  // "." as the decimal point
-    std::string text = platform::formatFloat(x, 15, kPointSettings);
+    static const values::FormatSettings kPointSettings;  // "." as the decimal point
+    std::string text = values::formatFloat(x, 15, kPointSettings);
     std::size_t point = text.find('.');
     long pointPos = point == std::string::npos ? static_cast<long>(text.size()) + 1 : static_cast<long>(point) + 1;
     long p = pointPos - n;
@@ -157,7 +157,7 @@ std::string digitsToBig(std::string_view text)
     std::string out;
     for (std::size_t i = first; i < last; ++i) {
         if (!isDigit(text[i]))
-            throw platform::VariantError(platform::VariantError::Kind::Conversion,
+            throw values::VariantError(values::VariantError::Kind::Conversion,
                                          "'" + std::string(text) + "' is not a valid integer value");
         out.append(digitOf(kCapitalDigits, text[i] - '0'));
     }
@@ -220,7 +220,7 @@ std::string numberToChinese(double x)
     numberformat::Decimal number = numberformat::toDecimal(x);
     numberformat::roundDecimal(number, 2);
     if (number.pointPos > 9)
-        throw platform::VariantError(platform::VariantError::Kind::Overflow,
+        throw values::VariantError(values::VariantError::Kind::Overflow,
                                      "Number too large for Chinese numerals (10^9 or more)");
     // The nine whole places, right-aligned; ' ' for places in front of the number.
     std::string places(9, ' ');

@@ -70,17 +70,17 @@ std::string numberPattern(const TKSDisplayFormat& format, std::string_view patte
     }
 }
 
-std::string formatDateTimeValue(const platform::Variant& value, std::string_view pattern)
+std::string formatDateTimeValue(const values::Variant& value, std::string_view pattern)
 {
-    platform::FormatSettings settings = platform::formatSettings();
+    values::FormatSettings settings = values::formatSettings();
     if (pattern.find('/') != std::string_view::npos)
         settings.DateSeparator = '/';
-    return platform::formatDateTime(pattern, value.toDate(), settings);
+    return values::formatDateTime(pattern, value.toDate(), settings);
 }
 
-std::string formatValue(const platform::Variant& value, const TKSDisplayFormat& format, std::string_view pattern)
+std::string formatValue(const values::Variant& value, const TKSDisplayFormat& format, std::string_view pattern)
 {
-    const platform::FormatSettings& locale = platform::formatSettings();
+    const values::FormatSettings& locale = values::formatSettings();
     switch (format.FormatKind) {
     case ksfkNumber: {
         char separator = format.FormatSeparator ? format.FormatSeparator : locale.DecimalSeparator;
@@ -111,7 +111,7 @@ std::string formatValue(const platform::Variant& value, const TKSDisplayFormat& 
     }
 }
 
-bool isBlankText(const platform::Variant& value)
+bool isBlankText(const values::Variant& value)
 {
     if (!value.isString())
         return false;
@@ -148,7 +148,7 @@ bool DeriveDisplayFormat(std::string_view formatText, TKSDisplayFormat& format, 
     if (formatText.empty()) {
         format.FormatKind = ksfkText;
         format.FormatIndex = 0;
-        format.FormatSeparator = platform::formatSettings().DecimalSeparator;
+        format.FormatSeparator = values::formatSettings().DecimalSeparator;
         pattern.clear();
         return true;
     }
@@ -170,7 +170,7 @@ bool DeriveDisplayFormat(std::string_view formatText, TKSDisplayFormat& format, 
     return true;
 }
 
-std::string FormatDisplayValue(const platform::Variant& value, const TKSDisplayFormat& format,
+std::string FormatDisplayValue(const values::Variant& value, const TKSDisplayFormat& format,
                                std::string_view pattern)
 {
     if (value.isEmpty() || value.isNull())

@@ -41,5 +41,5 @@ bool DeriveDisplayFormat(std::string_view formatText, TKSDisplayFormat& format, 
 
 // The value's text under the record and pattern. Null and Empty give "";
 // a failing conversion gives the value's plain text.
-std::string FormatDisplayValue(const platform::Variant& value, const TKSDisplayFormat& format,
+std::string FormatDisplayValue(const values::Variant& value, const TKSDisplayFormat& format,
                                std::string_view pattern);

@@ -81,7 +81,7 @@ public:
 private:
     std::string translated(std::string_view character) const
     {
-        const platform::FormatSettings& settings = platform::formatSettings();
+        const values::FormatSettings& settings = values::formatSettings();
         if (character == ":")
             return std::string(1, settings.TimeSeparator);
         if (character == "/")

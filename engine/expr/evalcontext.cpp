@@ -7,7 +7,7 @@
 
 #include <utility>
 
-using platform::Variant;
+using values::Variant;
 
 TKSEvalContext::TKSEvalContext()
 {

@@ -22,7 +22,7 @@ public:
 
     TKSParser& Parser() { return parser_; }
     // Converts and evaluates an expression; errors propagate.
-    platform::Variant Evaluate(std::string_view expression);
+    values::Variant Evaluate(std::string_view expression);
 
     bool StrictNulls() const override { return Strict; }
 
@@ -31,9 +31,9 @@ private:
     // a variable; else the name's expression form is evaluated (bracketed
     // sub-expressions); a name that resolves to itself is a function without
     // arguments, else Null.
-    void getValue(std::string_view name, platform::Variant& value);
+    void getValue(std::string_view name, values::Variant& value);
     // The registered function libraries in order; an unknown name is an error.
-    void callFunction(std::string_view name, TKSArguments& arguments, bool& handled, platform::Variant& value);
+    void callFunction(std::string_view name, TKSArguments& arguments, bool& handled, values::Variant& value);
 
     TKSParser parser_;
     std::string resolving_;  // recursion guard: the name being resolved

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 bool TKSCustomFunctionLibrary::OnFunction(TKSParser& parser, std::string_view name, TKSArguments& arguments,
-                                          platform::Variant& result)
+                                          values::Variant& result)
 {
     int number = IndexOf(name);
     if (number < 0)
@@ -87,7 +87,7 @@ std::vector<TKSCustomFunctionLibrary*> FunctionLibraries()
 }
 
 bool CallFunctionLibraries(TKSParser& parser, std::string_view name, TKSArguments& arguments,
-                           platform::Variant& result)
+                           values::Variant& result)
 {
     // Index-based: a function may (un)register libraries while it runs.
     for (std::size_t i = 0; i < registry().size(); ++i) {

@@ -24,10 +24,10 @@ public:
 
     // Runs the call when the name is in the name list (any letter case).
     virtual bool OnFunction(TKSParser& parser, std::string_view name, TKSArguments& arguments,
-                            platform::Variant& result);
+                            values::Variant& result);
     // Runs function number `number` (its position in the name list).
     virtual void DoFunction(TKSParser& parser, int number, TKSArguments& arguments,
-                            platform::Variant& result) = 0;
+                            values::Variant& result) = 0;
 
     // Function number of a name; -1 when the library does not have it.
     int IndexOf(std::string_view name) const;
@@ -63,4 +63,4 @@ void RefreshFunctionLibraries();
 std::vector<TKSCustomFunctionLibrary*> FunctionLibraries();
 // Offers a call to the registered libraries in order; false when none has it.
 bool CallFunctionLibraries(TKSParser& parser, std::string_view name, TKSArguments& arguments,
-                           platform::Variant& result);
+                           values::Variant& result);

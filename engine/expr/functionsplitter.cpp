@@ -36,7 +36,7 @@ bool TKSFunctionSplitter::variableText(std::string_view name, std::string& text)
 {
     if (!Variables || name.empty() || Variables->IndexOf(name) < 0)
         return false;
-    const platform::Variant value = Variables->GetValue(name);
+    const values::Variant value = Variables->GetValue(name);
     text = value.isNull() || value.isEmpty() ? std::string() : value.toString();
     return true;
 }

@@ -287,9 +287,9 @@ private:
 
 std::string generalFormat(double value, char decimalSeparator)
 {
-    platform::FormatSettings settings = platform::formatSettings();
+    values::FormatSettings settings = values::formatSettings();
     settings.DecimalSeparator = decimalSeparator;
-    return platform::formatFloat(value, 15, settings);
+    return values::formatFloat(value, 15, settings);
 }
 
 } // namespace
@@ -352,7 +352,7 @@ std::string formatNumber(std::string_view pattern, double value, char decimalSep
 
 std::string formatNumber(std::string_view pattern, double value)
 {
-    const platform::FormatSettings& settings = platform::formatSettings();
+    const values::FormatSettings& settings = values::formatSettings();
     return formatNumber(pattern, value, settings.DecimalSeparator, settings.ThousandSeparator);
 }
 

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <limits>
 
-using platform::Variant;
+using values::Variant;
 
 namespace {
 
@@ -310,7 +310,7 @@ double parseNumber(std::string_view token)
         if (error == std::errc() && end == buffer + token.size() && std::isfinite(value))
             return value;
     }
-    throw platform::VariantError(platform::VariantError::Kind::Conversion,
+    throw values::VariantError(values::VariantError::Kind::Conversion,
                                  quoted(token) + " is not a valid floating point value");
 }
 
@@ -339,23 +339,23 @@ std::string unquoted(std::string_view literal)
 // arithmetic can be done here without the general dispatch.
 bool plainDoubles(const Variant& a, const Variant& b)
 {
-    auto simple = [](platform::VarType t) { return t == platform::varDouble || t == platform::varInteger; };
+    auto simple = [](values::VarType t) { return t == values::varDouble || t == values::varInteger; };
     return simple(a.type()) && simple(b.type())
-        && (a.type() == platform::varDouble || b.type() == platform::varDouble);
+        && (a.type() == values::varDouble || b.type() == values::varDouble);
 }
 
 bool isZero(const Variant& value)
 {
-    if (value.type() == platform::varDouble || value.type() == platform::varInteger)
+    if (value.type() == values::varDouble || value.type() == values::varInteger)
         return value.toDouble() == 0;
-    return platform::compare(platform::VarCompare::Equal, value, Variant(0));
+    return values::compare(values::VarCompare::Equal, value, Variant(0));
 }
 
 Variant roundToInteger(double value)
 {
     double rounded = std::nearbyint(value);
     if (!(std::fabs(rounded) < 9.2e18))
-        throw platform::VariantError(platform::VariantError::Kind::Overflow, "Arithmetic overflow");
+        throw values::VariantError(values::VariantError::Kind::Overflow, "Arithmetic overflow");
     if (rounded >= std::numeric_limits<int>::min() && rounded <= std::numeric_limits<int>::max())
         return Variant(static_cast<int>(rounded));
     return Variant(static_cast<long long>(rounded));
@@ -420,7 +420,7 @@ bool TKSParser::IsTrue(const Variant& value)
 {
     if (value.isNull() || value.isEmpty())
         return false;
-    return platform::compare(platform::VarCompare::NotEqual, value, Variant(0));
+    return values::compare(values::VarCompare::NotEqual, value, Variant(0));
 }
 
 bool TKSParser::CalcCondition(std::string_view expression)
@@ -447,15 +447,15 @@ Variant TKSParser::Calc(std::string_view form)
     std::vector<Variant>& stack = work.stack;
     stack[0] = Variant(0);
     work.count = 0;
-    const platform::Nulls nulls = strictNulls() ? platform::Nulls::Strict : platform::Nulls::Lenient;
+    const values::Nulls nulls = strictNulls() ? values::Nulls::Strict : values::Nulls::Lenient;
 
     auto binary = [&]() -> std::pair<Variant&, Variant&> {
         if (work.count < 2)
             throw EKSExpressionError("Missing operand in expression");
         Variant& left = stack[work.count - 2];
         Variant& right = stack[work.count - 1];
-        if (nulls == platform::Nulls::Lenient && (left.isNull() || right.isNull()))
-            platform::relaxNullOperands(left, right);
+        if (nulls == values::Nulls::Lenient && (left.isNull() || right.isNull()))
+            values::relaxNullOperands(left, right);
         --work.count;
         return {left, right};
     };
@@ -464,39 +464,39 @@ Variant TKSParser::Calc(std::string_view form)
             throw EKSExpressionError("Missing operand in expression");
         return stack[work.count - 1];
     };
-    auto arithmetic = [&](platform::VarOp op) {
+    auto arithmetic = [&](values::VarOp op) {
         auto [left, right] = binary();
-        if (plainDoubles(left, right) && op != platform::VarOp::Modulus) {
+        if (plainDoubles(left, right) && op != values::VarOp::Modulus) {
             double a = left.toDouble();
             double b = right.toDouble();
-            left = Variant(op == platform::VarOp::Add ? a + b : op == platform::VarOp::Subtract ? a - b : a * b);
+            left = Variant(op == values::VarOp::Add ? a + b : op == values::VarOp::Subtract ? a - b : a * b);
             return;
         }
-        left = platform::binaryOp(op, left, right);
+        left = values::binaryOp(op, left, right);
     };
-    auto comparison = [&](platform::VarCompare op) {
+    auto comparison = [&](values::VarCompare op) {
         auto [left, right] = binary();
-        left = Variant(platform::compare(op, left, right) ? 1 : 0);
+        left = Variant(values::compare(op, left, right) ? 1 : 0);
     };
 
     std::size_t i = 0;
     while (i < form.size()) {
         unsigned char c = static_cast<unsigned char>(form[i]);
         switch (c) {
-        case opGreaterEqual: comparison(platform::VarCompare::GreaterEqual); ++i; continue;
-        case opLessEqual: comparison(platform::VarCompare::LessEqual); ++i; continue;
-        case opNotEqual: comparison(platform::VarCompare::NotEqual); ++i; continue;
-        case opLess: comparison(platform::VarCompare::Less); ++i; continue;
-        case opEqual: comparison(platform::VarCompare::Equal); ++i; continue;
-        case opGreater: comparison(platform::VarCompare::Greater); ++i; continue;
+        case opGreaterEqual: comparison(values::VarCompare::GreaterEqual); ++i; continue;
+        case opLessEqual: comparison(values::VarCompare::LessEqual); ++i; continue;
+        case opNotEqual: comparison(values::VarCompare::NotEqual); ++i; continue;
+        case opLess: comparison(values::VarCompare::Less); ++i; continue;
+        case opEqual: comparison(values::VarCompare::Equal); ++i; continue;
+        case opGreater: comparison(values::VarCompare::Greater); ++i; continue;
         // OR is addition and AND multiplication of the operands' values: on the
         // 0 / 1 truth values conditions produce they are the logical operators
         // (a value counts as true when it is not 0), and templates also use them
         // on plain numbers, where only this arithmetic gives the stored result.
-        case opAdd: case opOr: arithmetic(platform::VarOp::Add); ++i; continue;
-        case opMultiply: case opAnd: arithmetic(platform::VarOp::Multiply); ++i; continue;
-        case opSubtract: arithmetic(platform::VarOp::Subtract); ++i; continue;
-        case opMod: arithmetic(platform::VarOp::Modulus); ++i; continue;
+        case opAdd: case opOr: arithmetic(values::VarOp::Add); ++i; continue;
+        case opMultiply: case opAnd: arithmetic(values::VarOp::Multiply); ++i; continue;
+        case opSubtract: arithmetic(values::VarOp::Subtract); ++i; continue;
+        case opMod: arithmetic(values::VarOp::Modulus); ++i; continue;
         case opDivide: {
             auto [left, right] = binary();
             // x / 0 is 0, not an error: an average or a share over an empty
@@ -507,13 +507,13 @@ Variant TKSParser::Calc(std::string_view form)
             else if (plainDoubles(left, right))
                 left = Variant(left.toDouble() / right.toDouble());
             else
-                left = platform::binaryOp(platform::VarOp::Divide, left, right);
+                left = values::binaryOp(values::VarOp::Divide, left, right);
             ++i;
             continue;
         }
         case opNegate: {
             Variant& value = unary();
-            value = value.isNull() ? Variant(0) : platform::negate(value);
+            value = value.isNull() ? Variant(0) : values::negate(value);
             ++i;
             continue;
         }

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace platform {
+namespace objectmodel {
 class Component;
 }
 
@@ -21,7 +21,7 @@ class TKSParser;
 
 // The ten arguments of a function call: the argument texts as written (missing
 // ones empty), or values when the parser's ArgumentsAreValues is set.
-using TKSArguments = std::array<platform::Variant, 10>;
+using TKSArguments = std::array<values::Variant, 10>;
 
 // What a parser asks of the report that owns it beyond the two lookups. The
 // defaults describe an owner without dictionary, aggregates or host window.
@@ -35,24 +35,24 @@ public:
     // AVG, COUNT, MAX, MIN, SUM (kind codes 10 to 14); false when the owner
     // has no aggregate store, which makes the call an error.
     virtual bool CalcAggregate(TKSParser& /*parser*/, int /*kind*/, TKSArguments& /*arguments*/,
-                               platform::Variant& /*result*/)
+                               values::Variant& /*result*/)
     {
         return false;
     }
     // The object whose owned components GETCONTROLPROPVALUE searches for a
     // plain name (the report's owner); null when there is none.
-    virtual platform::Component* ComponentOwner() const { return nullptr; }
+    virtual objectmodel::Component* ComponentOwner() const { return nullptr; }
 };
 
 class TKSParser {
 public:
     // Value of a name (upper-cased) or of a bracketed sub-expression (its text
     // unchanged). `value` holds the stack slot's previous content on entry.
-    using ValueCallback = std::function<void(std::string_view name, platform::Variant& value)>;
+    using ValueCallback = std::function<void(std::string_view name, values::Variant& value)>;
     // A function call: the upper-cased name and the ten arguments. `handled`
     // starts false; `value` is pushed whatever the callback answers.
     using FunctionCallback = std::function<void(std::string_view name, TKSArguments& arguments,
-                                                bool& handled, platform::Variant& value)>;
+                                                bool& handled, values::Variant& value)>;
 
     // Calls nested deeper than this (sub-expressions, function arguments,
     // indexed names) raise EKSExpressionError instead of exhausting the stack.
@@ -75,16 +75,16 @@ public:
     // malformed text.
     std::string Convert(std::string_view expression) const;
     // The value of a converted form; an empty form gives Integer 0.
-    platform::Variant Calc(std::string_view converted);
+    values::Variant Calc(std::string_view converted);
     // A function argument's value: the value itself with ArgumentsAreValues,
     // else its text converted and evaluated.
-    platform::Variant CalcArgument(const platform::Variant& argument);
+    values::Variant CalcArgument(const values::Variant& argument);
     // Converts and evaluates an expression text.
-    platform::Variant Evaluate(std::string_view expression);
+    values::Variant Evaluate(std::string_view expression);
     // A condition: the expression's value is true when it is not 0 (Null and
     // Empty are false).
     bool CalcCondition(std::string_view expression);
-    static bool IsTrue(const platform::Variant& value);
+    static bool IsTrue(const values::Variant& value);
 
     // Whether a name's expression form is just the name itself (the form the
     // report and the dictionary do not record as an alias).

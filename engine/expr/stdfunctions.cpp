@@ -97,11 +97,11 @@ const TKSFunctionLibraryClass& TKSStdFunctionLibrary::Class()
 }
 
 void TKSStdFunctionLibrary::DoFunction(TKSParser& parser, int number, TKSArguments& arguments,
-                                       platform::Variant& result)
+                                       values::Variant& result)
 {
-    result = platform::Variant("0");
+    result = values::Variant("0");
     stdfunctions::Call call(parser, arguments);
-    std::optional<platform::Variant> value;
+    std::optional<values::Variant> value;
     switch (number) {
     case fnParamStr: case fnGetControlPropValue: case fnInput: case fnMessageBox: case fnShowMessage:
     case fnFieldIsNull: case fnAvg: case fnCount: case fnMax: case fnMin: case fnSum:

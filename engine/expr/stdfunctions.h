@@ -27,7 +27,7 @@ public:
 
     static const TKSFunctionLibraryClass& Class();
 
-    void DoFunction(TKSParser& parser, int number, TKSArguments& arguments, platform::Variant& result) override;
+    void DoFunction(TKSParser& parser, int number, TKSArguments& arguments, values::Variant& result) override;
 };
 
 // Registers the standard library (once) and refreshes the registry: what the

@@ -22,17 +22,17 @@ Variant monthName(Call& call, const char* const (&names)[12])
     return Variant(month >= 1 && month <= 12 ? names[month - 1] : "");
 }
 
-platform::DateTimeParts partsOf(Call& call)
+values::DateTimeParts partsOf(Call& call)
 {
-    return platform::decodeDateTime(call.valueOrZero(1).toDate());
+    return values::decodeDateTime(call.valueOrZero(1).toDate());
 }
 
 Variant parseDate(Call& call, const char* what)
 {
     std::string text = call.textOrEmpty(1);
-    std::optional<double> value = platform::parseDateTime(text);
+    std::optional<double> value = values::parseDateTime(text);
     if (!value)
-        throw platform::VariantError(platform::VariantError::Kind::Conversion,
+        throw values::VariantError(values::VariantError::Kind::Conversion,
                                      "'" + text + "' is not a valid " + what);
     return Variant::fromDate(*value);
 }
@@ -43,7 +43,7 @@ std::optional<Variant> formatDateTime(Call& call)
     Variant value = call.value(2);
     if (pattern.isNull() || value.isNull())
         return std::nullopt;
-    return Variant(platform::formatDateTime(pattern.toString(), value.toDate()));
+    return Variant(values::formatDateTime(pattern.toString(), value.toDate()));
 }
 
 } // namespace
@@ -59,13 +59,13 @@ std::optional<Variant> callDateFunction(int number, Call& call)
     case L::fnYear:
         return Variant(partsOf(call).year);
     case L::fnDate:
-        return Variant::fromDate(platform::currentDate());
+        return Variant::fromDate(values::currentDate());
     case L::fnTime: {
-        double now = platform::currentDateTime();
+        double now = values::currentDateTime();
         return Variant::fromDate(now - std::floor(now));
     }
     case L::fnChinaDate: {
-        platform::DateTimeParts parts = partsOf(call);
+        values::DateTimeParts parts = partsOf(call);
         return Variant(chinese::dateToChinese(parts.year, parts.month, parts.day));
     }
     case L::fnStrToDate:

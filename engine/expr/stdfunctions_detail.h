@@ -9,7 +9,7 @@
 
 namespace stdfunctions {
 
-using platform::Variant;
+using values::Variant;
 
 // The arguments of one call, numbered from 1 and evaluated on demand, so that
 // a function evaluates only what it needs and in the table's order.

@@ -41,12 +41,12 @@ std::string programArgument(int n)
 
 // "A.B.C": window or data module A, then owned components; a plain name: a
 // component owned by the report's owner.
-platform::Component* findComponent(std::string_view name, platform::Component* reportOwner)
+objectmodel::Component* findComponent(std::string_view name, objectmodel::Component* reportOwner)
 {
     std::size_t dot = name.find('.');
     if (dot == std::string_view::npos)
         return reportOwner ? reportOwner->findComponent(name) : nullptr;
-    platform::Component* current = platform::screen::find(name.substr(0, dot));
+    objectmodel::Component* current = objectmodel::screen::find(name.substr(0, dot));
     while (current && dot != std::string_view::npos) {
         name.remove_prefix(dot + 1);
         dot = name.find('.');
@@ -55,19 +55,19 @@ platform::Component* findComponent(std::string_view name, platform::Component* r
     return current;
 }
 
-Variant propertyValue(const platform::Component& component, std::string_view propertyName)
+Variant propertyValue(const objectmodel::Component& component, std::string_view propertyName)
 {
-    const platform::PropInfo* prop = platform::findProperty(component, propertyName);
+    const objectmodel::PropInfo* prop = objectmodel::findProperty(component, propertyName);
     if (!prop)
         return Variant(0);
     switch (prop->kind()) {
-    case platform::PropKind::Integer:
-    case platform::PropKind::Enumeration: {
+    case objectmodel::PropKind::Integer:
+    case objectmodel::PropKind::Enumeration: {
         Variant value = prop->get(component);
         return value.isBoolean() ? Variant(value.toBool() ? 1 : 0) : Variant(value.toInteger());
     }
-    case platform::PropKind::Float:
-    case platform::PropKind::String:
+    case objectmodel::PropKind::Float:
+    case objectmodel::PropKind::String:
         return prop->get(component);
     default:
         return Variant(0);
@@ -79,7 +79,7 @@ Variant getControlPropValue(Call& call)
     std::string propertyName = call.value(2).toString();
     std::string componentName = call.value(1).toString();
     TKSParserOwner* owner = call.parser().Owner;
-    platform::Component* component = nullptr;
+    objectmodel::Component* component = nullptr;
     try {
         component = findComponent(componentName, owner ? owner->ComponentOwner() : nullptr);
     } catch (const std::exception&) {

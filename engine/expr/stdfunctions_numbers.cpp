@@ -12,7 +12,7 @@ namespace stdfunctions {
 
 namespace {
 
-using platform::VariantError;
+using values::VariantError;
 
 [[noreturn]] void notA(const std::string& text, const char* what)
 {
@@ -25,7 +25,7 @@ Variant strToFloat(Call& call)
     if (isEmptyText(v))
         return Variant(0);
     std::string text = v.toString();
-    std::optional<double> number = platform::parseFloat(text);
+    std::optional<double> number = values::parseFloat(text);
     if (!number)
         notA(text, "floating point");
     return Variant(*number);
@@ -37,7 +37,7 @@ Variant strToInt(Call& call)
     if (isEmptyText(v))
         return Variant(0);
     std::string text = v.toString();
-    std::optional<std::int64_t> number = platform::parseInteger(text);
+    std::optional<std::int64_t> number = values::parseInteger(text);
     if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max())
         notA(text, "integer");
     return Variant(static_cast<int>(*number));
@@ -53,14 +53,14 @@ double ksRound(double x, int decimals)
 Variant currToBigNum(Call& call)
 {
     Variant v = call.value(1);
-    platform::Currency amount = isEmptyText(v) ? platform::Currency{} : v.toCurrency();
+    values::Currency amount = isEmptyText(v) ? values::Currency{} : v.toCurrency();
     return Variant(chinese::currencyToBig(amount.scaled));
 }
 
 Variant cNumber(Call& call)
 {
     std::string text = call.textOrEmpty(1);
-    std::optional<double> number = platform::parseFloat(text);
+    std::optional<double> number = values::parseFloat(text);
     if (!number)
         notA(text, "floating point");
     return Variant(chinese::numberToChinese(*number));
@@ -73,11 +73,11 @@ Variant choose(Call& call)
     return call.value(chosen ? 2 : 3);
 }
 
-Variant greaterOrLess(Call& call, platform::VarCompare replaceWhen)
+Variant greaterOrLess(Call& call, values::VarCompare replaceWhen)
 {
     Variant a = call.value(1);
     Variant b = call.value(2);
-    return platform::compare(replaceWhen, b, a) ? b : a;
+    return values::compare(replaceWhen, b, a) ? b : a;
 }
 
 } // namespace
@@ -114,12 +114,12 @@ std::optional<Variant> callNumberFunction(int number, Call& call)
         Variant a = call.valueOrZero(1);
         Variant b = call.value(2);
         b.toInt64();  // a null divisor fails here as a conversion
-        return platform::binaryOp(platform::VarOp::IntDivide, a, b);
+        return values::binaryOp(values::VarOp::IntDivide, a, b);
     }
     case L::fnMaxNum:
-        return greaterOrLess(call, platform::VarCompare::Greater);
+        return greaterOrLess(call, values::VarCompare::Greater);
     case L::fnMinNum:
-        return greaterOrLess(call, platform::VarCompare::Less);
+        return greaterOrLess(call, values::VarCompare::Less);
     case L::fnIIf:
     case L::fnIf:
         return choose(call);

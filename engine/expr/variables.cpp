@@ -15,7 +15,7 @@ void TKSVariables::Assign(const TKSVariables& other)
         entries_ = other.entries_;
 }
 
-void TKSVariables::SetValue(std::string_view name, platform::Variant value)
+void TKSVariables::SetValue(std::string_view name, values::Variant value)
 {
     int index = IndexOf(name);
     if (index < 0) {
@@ -26,13 +26,13 @@ void TKSVariables::SetValue(std::string_view name, platform::Variant value)
     entries_[index].assigned = true;
 }
 
-platform::Variant TKSVariables::GetValue(std::string_view name) const
+values::Variant TKSVariables::GetValue(std::string_view name) const
 {
-    const platform::Variant* value = Find(name);
-    return value ? *value : platform::Variant::null();
+    const values::Variant* value = Find(name);
+    return value ? *value : values::Variant::null();
 }
 
-const platform::Variant* TKSVariables::Find(std::string_view name) const
+const values::Variant* TKSVariables::Find(std::string_view name) const
 {
     int index = IndexOf(name);
     return index < 0 ? nullptr : &entries_[index].value;
@@ -52,12 +52,12 @@ std::string TKSVariables::Name(int index) const
     return inRange(index) ? entries_[index].name : std::string();
 }
 
-platform::Variant TKSVariables::GetValueByIndex(int index) const
+values::Variant TKSVariables::GetValueByIndex(int index) const
 {
-    return inRange(index) ? entries_[index].value : platform::Variant(0);
+    return inRange(index) ? entries_[index].value : values::Variant(0);
 }
 
-void TKSVariables::SetValueByIndex(int index, platform::Variant value)
+void TKSVariables::SetValueByIndex(int index, values::Variant value)
 {
     if (!inRange(index))
         return;

@@ -15,11 +15,11 @@ public:
     void Assign(const TKSVariables& other);
 
     // Adds the name when missing, else replaces its value; marks it assigned.
-    void SetValue(std::string_view name, platform::Variant value);
+    void SetValue(std::string_view name, values::Variant value);
     // The value of a name; Null when missing.
-    platform::Variant GetValue(std::string_view name) const;
+    values::Variant GetValue(std::string_view name) const;
     // The stored value, or null when missing (no copy).
-    const platform::Variant* Find(std::string_view name) const;
+    const values::Variant* Find(std::string_view name) const;
 
     // Position of a name (engine name rule, any letter case); -1 when missing.
     int IndexOf(std::string_view name) const;
@@ -28,15 +28,15 @@ public:
     // Access by position; out-of-range positions read as an empty name or
     // Integer 0 and are ignored when written or deleted.
     std::string Name(int index) const;
-    platform::Variant GetValueByIndex(int index) const;
-    void SetValueByIndex(int index, platform::Variant value);
+    values::Variant GetValueByIndex(int index) const;
+    void SetValueByIndex(int index, values::Variant value);
     bool IsAssigned(int index) const;
     void Delete(int index);
 
 private:
     struct Entry {
         std::string name;
-        platform::Variant value;
+        values::Variant value;
         bool assigned = false;
     };
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace graphics {
 
 class ImageCanvas;
 
@@ -235,4 +235,4 @@ private:
     std::vector<std::optional<QRegion>> savedClips_;
 };
 
-} // namespace platform
+} // namespace graphics

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace platform::canvas_coordinates {
+namespace graphics::canvas_coordinates {
 
 // Coordinates are clamped to 27 bits, so that no pixel arithmetic can overflow and no
 // stroke loop can outgrow the surface it is clipped to.
@@ -55,4 +55,4 @@ inline QRect toQRect(const Rect& r)
     return QRect(left, top, clampCoordinate(r.right) - left, clampCoordinate(r.bottom) - top);
 }
 
-} // namespace platform::canvas_coordinates
+} // namespace graphics::canvas_coordinates

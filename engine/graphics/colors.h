@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace platform {
+namespace graphics {
 
 using Color = std::int32_t;
 
@@ -115,4 +115,4 @@ inline Color fromQColor(const QColor& q)
     return static_cast<Color>(unsigned(q.red()) | (unsigned(q.green()) << 8) | (unsigned(q.blue()) << 16));
 }
 
-} // namespace platform
+} // namespace graphics

@@ -5,40 +5,40 @@
 #include <cstdlib>
 #include <exception>
 
-TKSDeviceCompatibleCanvas::TKSDeviceCompatibleCanvas(const platform::Canvas& device, int width, int height)
+TKSDeviceCompatibleCanvas::TKSDeviceCompatibleCanvas(const graphics::Canvas& device, int width, int height)
     : surface_(device.createCompatible(width, height))
 {
 }
 
 void TKSDeviceCompatibleCanvas::stretchImage(const QImage& image)
 {
-    surface_->drawImage({0, 0, width(), height()}, image, platform::CopyMode::Copy);
+    surface_->drawImage({0, 0, width(), height()}, image, graphics::CopyMode::Copy);
 }
 
-void TKSDeviceCompatibleCanvas::copyTo(platform::Canvas& dest, const platform::Rect& rect, bool transparent) const
+void TKSDeviceCompatibleCanvas::copyTo(graphics::Canvas& dest, const graphics::Rect& rect, bool transparent) const
 {
     dest.drawImage(rect, surface_->image(),
-                   transparent ? platform::CopyMode::TransparentWhite : platform::CopyMode::Copy);
+                   transparent ? graphics::CopyMode::TransparentWhite : graphics::CopyMode::Copy);
 }
 
 namespace {
 
 // The platform stretch-draw; the transparent switch is the canvas copy mode
 // the picture object selects (source AND destination).
-void stretchDraw(platform::Canvas& canvas, const platform::Rect& rect, const QImage& image, bool transparent)
+void stretchDraw(graphics::Canvas& canvas, const graphics::Rect& rect, const QImage& image, bool transparent)
 {
-    canvas.drawImage(rect, image, transparent ? platform::CopyMode::SourceAnd : platform::CopyMode::Copy);
+    canvas.drawImage(rect, image, transparent ? graphics::CopyMode::SourceAnd : graphics::CopyMode::Copy);
 }
 
 // An off-screen surface as large as the destination could exhaust memory when
 // zoomed far in; beyond the graphic bounds the image is stretched directly.
-bool fitsOffScreen(const platform::Rect& rect)
+bool fitsOffScreen(const graphics::Rect& rect)
 {
-    return rect.width() <= platform::kMaxGraphicSide && rect.height() <= platform::kMaxGraphicSide
-        && std::int64_t(rect.width()) * rect.height() <= platform::kMaxGraphicPixels;
+    return rect.width() <= graphics::kMaxGraphicSide && rect.height() <= graphics::kMaxGraphicSide
+        && std::int64_t(rect.width()) * rect.height() <= graphics::kMaxGraphicPixels;
 }
 
-void drawThroughOffScreen(platform::Canvas& canvas, const platform::Rect& rect, const QImage& image,
+void drawThroughOffScreen(graphics::Canvas& canvas, const graphics::Rect& rect, const QImage& image,
                           bool transparent)
 {
     if (!fitsOffScreen(rect)) {
@@ -50,9 +50,9 @@ void drawThroughOffScreen(platform::Canvas& canvas, const platform::Rect& rect, 
     offScreen.copyTo(canvas, rect, transparent);
 }
 
-bool drawsDirectly(const platform::Graphic& graphic, bool deviceExact, bool direct)
+bool drawsDirectly(const graphics::Graphic& graphic, bool deviceExact, bool direct)
 {
-    using platform::GraphicKind;
+    using graphics::GraphicKind;
     if (!deviceExact || graphic.kind() == GraphicKind::Metafile || graphic.kind() == GraphicKind::Icon)
         return true;
     if (graphic.kind() == GraphicKind::Bitmap)
@@ -62,7 +62,7 @@ bool drawsDirectly(const platform::Graphic& graphic, bool deviceExact, bool dire
 
 } // namespace
 
-void drawGraphic(platform::Canvas& canvas, const platform::Rect& rect, const platform::Graphic& graphic,
+void drawGraphic(graphics::Canvas& canvas, const graphics::Rect& rect, const graphics::Graphic& graphic,
                  bool deviceExact, bool direct, bool transparent)
 {
     try {

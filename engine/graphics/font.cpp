@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace platform {
+namespace graphics {
 
 int mulDiv(int a, int b, int c)
 {
@@ -57,4 +57,4 @@ LogicalFont Font::logical(int deviceDpiY) const
     return lf;
 }
 
-} // namespace platform
+} // namespace graphics

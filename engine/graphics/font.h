@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace graphics {
 
 // Style set as a bitmask, bit n = element n of the set (bold, italic, underline,
 // strike-out). Stored streams use another order; the stream code swaps.
@@ -107,4 +107,4 @@ private:
 // (the classic integer helper the size/height conversions are defined with).
 int mulDiv(int a, int b, int c);
 
-} // namespace platform
+} // namespace graphics

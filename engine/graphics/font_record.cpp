@@ -9,37 +9,37 @@ namespace {
 // Stored order swaps bold and italic against the in-memory style set.
 constexpr std::uint16_t kStoredItalic = 1, kStoredBold = 2, kStoredUnderline = 4, kStoredStrikeOut = 8;
 
-platform::FontStyles stylesFromStored(std::uint16_t bits)
+graphics::FontStyles stylesFromStored(std::uint16_t bits)
 {
-    platform::FontStyles style = 0;
+    graphics::FontStyles style = 0;
     if (bits & kStoredItalic)
-        style |= platform::fsItalic;
+        style |= graphics::fsItalic;
     if (bits & kStoredBold)
-        style |= platform::fsBold;
+        style |= graphics::fsBold;
     if (bits & kStoredUnderline)
-        style |= platform::fsUnderline;
+        style |= graphics::fsUnderline;
     if (bits & kStoredStrikeOut)
-        style |= platform::fsStrikeOut;
+        style |= graphics::fsStrikeOut;
     return style;
 }
 
-std::uint16_t storedFromStyles(platform::FontStyles style)
+std::uint16_t storedFromStyles(graphics::FontStyles style)
 {
     std::uint16_t bits = 0;
-    if (style & platform::fsItalic)
+    if (style & graphics::fsItalic)
         bits |= kStoredItalic;
-    if (style & platform::fsBold)
+    if (style & graphics::fsBold)
         bits |= kStoredBold;
-    if (style & platform::fsUnderline)
+    if (style & graphics::fsUnderline)
         bits |= kStoredUnderline;
-    if (style & platform::fsStrikeOut)
+    if (style & graphics::fsStrikeOut)
         bits |= kStoredStrikeOut;
     return bits;
 }
 
 } // namespace
 
-void readFont(platform::Stream& s, platform::Font& font)
+void readFont(streams::Stream& s, graphics::Font& font)
 {
     std::string name = readString(s);
     const std::int32_t size = readInteger(s);
@@ -48,7 +48,7 @@ void readFont(platform::Stream& s, platform::Font& font)
     const std::uint16_t charset = readWord(s);
     // Assign only once the whole record is read: a damaged record leaves the font as it was.
     font.setName(std::move(name));
-    font.setPixelsPerInch(platform::Font::kScreenPixelsPerInch);
+    font.setPixelsPerInch(graphics::Font::kScreenPixelsPerInch);
     if (size < 0)
         font.setHeight(size);
     else
@@ -58,11 +58,11 @@ void readFont(platform::Stream& s, platform::Font& font)
     font.setCharset(charset);
 }
 
-void writeFont(platform::Stream& s, const platform::Font& font)
+void writeFont(streams::Stream& s, const graphics::Font& font)
 {
     std::int32_t height = font.height();
-    if (font.pixelsPerInch() != platform::Font::kScreenPixelsPerInch)
-        height = -platform::mulDiv(font.size(), platform::Font::kScreenPixelsPerInch, 72);
+    if (font.pixelsPerInch() != graphics::Font::kScreenPixelsPerInch)
+        height = -graphics::mulDiv(font.size(), graphics::Font::kScreenPixelsPerInch, 72);
     writeString(s, font.name());
     writeInteger(s, height);
     writeWord(s, storedFromStyles(font.style()));

@@ -9,5 +9,5 @@
 // Word style bits (bit 0 italic, bit 1 bold, bit 2 underline, bit 3 strike-out),
 // Colour, Word character set. Writers store the size as a pixel height at 96
 // pixels per inch, the resolution readers assume.
-void readFont(platform::Stream& s, platform::Font& font);
-void writeFont(platform::Stream& s, const platform::Font& font);
+void readFont(streams::Stream& s, graphics::Font& font);
+void writeFont(streams::Stream& s, const graphics::Font& font);

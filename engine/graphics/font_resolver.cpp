@@ -15,7 +15,7 @@
 #include <mutex>
 #include <string>
 
-namespace platform {
+namespace graphics {
 namespace {
 
 constexpr const char* kUming = "AR PL UMing CN";
@@ -127,7 +127,7 @@ QString lookUpFamily(std::string_view gbkFaceName)
                 return QString::fromLatin1(family);
         break;
     }
-    QString name = QString::fromUtf8(gbkToUtf8(gbkFaceName));
+    QString name = QString::fromUtf8(platform::gbkToUtf8(gbkFaceName));
     if (!name.isEmpty() && QFontDatabase::hasFamily(name))
         return name;
     return defaultFamily();
@@ -192,4 +192,4 @@ QFont makeQFont(const LogicalFont& lf, bool vectorOutput)
     return font;
 }
 
-} // namespace platform
+} // namespace graphics

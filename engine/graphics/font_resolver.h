@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-namespace platform {
+namespace graphics {
 
 // The installed family used for a face name (GBK). Known Windows faces map to their free
 // look-alikes, an installed family is used as is, anything else gets the system default.
@@ -27,4 +27,4 @@ QString cjkFallbackFamily();
 // output (PDF) takes outline emoji: colour bitmap glyphs cannot be embedded there.
 QFont makeQFont(const LogicalFont& font, bool vectorOutput = false);
 
-} // namespace platform
+} // namespace graphics

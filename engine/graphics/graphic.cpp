@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace graphics {
 
 namespace {
 
@@ -92,7 +92,7 @@ std::string encodeWithQt(const QImage& image, const char* format)
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     if (image.isNull() || !image.save(&buffer, format))
-        throw StreamError(std::string("Cannot encode the image as ") + format);
+        throw streams::StreamError(std::string("Cannot encode the image as ") + format);
     return data.toStdString();
 }
 
@@ -102,7 +102,7 @@ std::string lowerExtension(std::string_view path)
     const std::size_t slash = path.find_last_of("/\\");
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
         return {};
-    return lowerCase(path.substr(dot));
+    return platform::lowerCase(path.substr(dot));
 }
 
 double dotsPerInch(int dotsPerMetre)
@@ -130,13 +130,13 @@ std::unique_ptr<Graphic> Graphic::fromFile(std::string_view path)
     else if (extension == ".wmf" || extension == ".emf")
         kind = GraphicKind::Metafile;
     else
-        throw StreamError("Unknown picture file extension (" + extension + ")");
+        throw streams::StreamError("Unknown picture file extension (" + extension + ")");
     auto graphic = std::make_unique<Graphic>(kind);
     graphic->loadFromFile(path);
     return graphic;
 }
 
-void Graphic::loadFromStream(Stream& stream)
+void Graphic::loadFromStream(streams::Stream& stream)
 {
     std::string bytes(static_cast<std::size_t>(stream.remaining()), '\0');
     stream.readExact(bytes.data(), bytes.size());
@@ -151,18 +151,18 @@ void Graphic::loadFromBytes(std::string bytes)
 
 void Graphic::loadFromFile(std::string_view path)
 {
-    FileStream file(path, FileStream::Mode::Read);
+    streams::FileStream file(path, streams::FileStream::Mode::Read);
     loadFromStream(file);
 }
 
-void Graphic::saveToStream(Stream& stream) const
+void Graphic::saveToStream(streams::Stream& stream) const
 {
     stream.write(bytes_.data(), bytes_.size());
 }
 
 void Graphic::saveToFile(std::string_view path) const
 {
-    FileStream file(path, FileStream::Mode::Create);
+    streams::FileStream file(path, streams::FileStream::Mode::Create);
     saveToStream(file);
 }
 
@@ -179,7 +179,7 @@ void Graphic::assignImage(const QImage& image, int jpegQuality)
         bytes_ = encodeJpeg(image, jpegQuality);
         break;
     case GraphicKind::Metafile:
-        throw StreamError("A metafile cannot be made from an image");
+        throw streams::StreamError("A metafile cannot be made from an image");
     }
     invalidate();
 }
@@ -293,4 +293,4 @@ QImage Graphic::imageFor(int width, int height) const
     return decodeAt(width, height);
 }
 
-} // namespace platform
+} // namespace graphics

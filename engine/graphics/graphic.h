@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace graphics {
 
 // The numbers are the kinds of the stored picture record.
 enum class GraphicKind : std::uint8_t { Bitmap = 1, Metafile = 2, Icon = 3, Jpeg = 4 };
@@ -36,11 +36,11 @@ public:
     GraphicKind kind() const { return kind_; }
 
     // Takes every byte from the stream's position to its end.
-    void loadFromStream(Stream& stream);
+    void loadFromStream(streams::Stream& stream);
     void loadFromBytes(std::string bytes);
     void loadFromFile(std::string_view path);
     // Writes the bytes unchanged, also when they could not be decoded.
-    void saveToStream(Stream& stream) const;
+    void saveToStream(streams::Stream& stream) const;
     void saveToFile(std::string_view path) const;
 
     // Replaces the bytes by the image encoded in this graphic's kind (JPEG at
@@ -99,4 +99,4 @@ QImage decodeJpeg(std::string_view bytes, int targetWidth = 0, int targetHeight 
 QSize jpegSize(std::string_view bytes);
 std::string encodeJpeg(const QImage& image, int quality);
 
-} // namespace platform
+} // namespace graphics

@@ -13,7 +13,7 @@
 #include <memory>
 #include <jpeglib.h>
 
-namespace platform {
+namespace graphics {
 
 namespace {
 
@@ -231,7 +231,7 @@ QImage decodeJpeg(std::string_view bytes, int targetWidth, int targetHeight)
 std::string encodeJpeg(const QImage& source, int quality)
 {
     if (source.isNull())
-        throw StreamError("JPEG encoding error: empty image");
+        throw streams::StreamError("JPEG encoding error: empty image");
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
     jpeg_compress_struct info{};
     ErrorManager error;
@@ -244,8 +244,8 @@ std::string encodeJpeg(const QImage& source, int quality)
         bytes.assign(reinterpret_cast<const char*>(target.buffer), target.size);
     std::free(target.buffer);
     if (!ok)
-        throw StreamError(std::string("JPEG encoding error: ") + error.message);
+        throw streams::StreamError(std::string("JPEG encoding error: ") + error.message);
     return bytes;
 }
 
-} // namespace platform
+} // namespace graphics

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace graphics {
 namespace {
 
 int validDpi(int dpi) { return dpi > 0 ? dpi : ImageCanvas::kScreenDpi; }
@@ -41,4 +41,4 @@ Color ImageCanvas::pixel(int x, int y) const
     return fromQColor(QColor(storage.pixel(x, y)));
 }
 
-} // namespace platform
+} // namespace graphics

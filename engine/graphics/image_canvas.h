@@ -9,7 +9,7 @@
 #include <memory>
 #include <string_view>
 
-namespace platform {
+namespace graphics {
 
 namespace detail {
 // Holds the image so that it exists before the painter of PainterCanvas begins on it.
@@ -46,4 +46,4 @@ public:
 // when the file cannot be written.
 bool savePng(const ImageCanvas& canvas, std::string_view path);
 
-} // namespace platform
+} // namespace graphics

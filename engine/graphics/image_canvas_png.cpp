@@ -7,11 +7,11 @@
 #include <QByteArray>
 #include <QFileDevice>
 
-namespace platform {
+namespace graphics {
 
 // Encoded in memory first: a file that fails mid-way is then our write's
 // error, not the PNG library's (whose error path leaks in the image writer).
-bool writePng(const ImageCanvas& canvas, OutputFile& output)
+bool writePng(const ImageCanvas& canvas, platform::OutputFile& output)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -21,8 +21,8 @@ bool writePng(const ImageCanvas& canvas, OutputFile& output)
 
 bool savePng(const ImageCanvas& canvas, std::string_view path)
 {
-    OutputFile output(path);
+    platform::OutputFile output(path);
     return output.open() && writePng(canvas, output) && output.commit();
 }
 
-} // namespace platform
+} // namespace graphics

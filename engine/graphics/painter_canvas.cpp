@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace graphics {
 namespace {
 
 // Pen widths are clamped to 16 bits, so that no stroke loop can outgrow the surface.
@@ -107,4 +107,4 @@ void PainterCanvas::endMode()
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-} // namespace platform
+} // namespace graphics

@@ -18,7 +18,7 @@
 
 class QPaintDevice;
 
-namespace platform {
+namespace graphics {
 
 class PainterCanvas : public Canvas {
 public:
@@ -196,4 +196,4 @@ private:
     std::optional<QRegion> clip_;
 };
 
-} // namespace platform
+} // namespace graphics

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace platform {
+namespace graphics {
 
 using canvas_coordinates::clampCoordinate;
 using canvas_coordinates::ellipsePathBox;
@@ -90,4 +90,4 @@ void PainterCanvas::polygon(const std::vector<Point>& points, bool winding)
     endMode();
 }
 
-} // namespace platform
+} // namespace graphics

@@ -6,7 +6,7 @@
 
 #include <QPaintDevice>
 
-namespace platform {
+namespace graphics {
 
 using canvas_coordinates::toQRect;
 
@@ -60,4 +60,4 @@ void PainterCanvas::fillWithin(const QRegion& region, const QColor& color)
         painter_.fillRect(r, color);
 }
 
-} // namespace platform
+} // namespace graphics

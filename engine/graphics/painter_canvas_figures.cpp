@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace graphics {
 
 using canvas_coordinates::ellipsePathBox;
 using canvas_coordinates::normalizeBox;
@@ -95,4 +95,4 @@ void PainterCanvas::ellipse(int left, int top, int right, int bottom)
     drawCurvedFigure(left, top, right, bottom, 0, 0, true);
 }
 
-} // namespace platform
+} // namespace graphics

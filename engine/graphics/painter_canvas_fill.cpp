@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace platform {
+namespace graphics {
 
 using canvas_coordinates::toQRect;
 
@@ -130,4 +130,4 @@ bool PainterCanvas::floodFill(int x, int y, Color color, FloodFillMode mode)
     return true;
 }
 
-} // namespace platform
+} // namespace graphics

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace graphics {
 
 using canvas_coordinates::clampCoordinate;
 using canvas_coordinates::kMaxCoordinate;
@@ -90,7 +90,7 @@ TextMetrics PainterCanvas::textMetrics()
 
 const PainterCanvas::Glyph& PainterCanvas::glyph(std::string_view gbk, std::size_t pos)
 {
-    std::size_t len = charLength(gbk, pos);
+    std::size_t len = platform::charLength(gbk, pos);
     // Single-byte characters (digits, Latin letters) are most of a report's text.
     const Glyph** single = len == 1 ? &singleByteGlyphs_[static_cast<unsigned char>(gbk[pos])] : nullptr;
     if (single && *single)
@@ -103,7 +103,7 @@ const PainterCanvas::Glyph& PainterCanvas::glyph(std::string_view gbk, std::size
         return it->second;
     }
     Glyph g;
-    g.text = QString::fromUtf8(gbkToUtf8(gbk.substr(pos, len)));
+    g.text = QString::fromUtf8(platform::gbkToUtf8(gbk.substr(pos, len)));
     g.bytes = int(len);
     g.advance = int(std::lround(QFontMetricsF(qfont_).horizontalAdvance(g.text)));
     for (const QGlyphRun& run : shape(g.text)) {
@@ -189,4 +189,4 @@ TextFit PainterCanvas::textExtentFit(std::string_view gbk, int maxWidth)
     return fit;
 }
 
-} // namespace platform
+} // namespace graphics

@@ -4,7 +4,7 @@
 
 #include "graphics/canvas_coordinates.h"
 
-namespace platform {
+namespace graphics {
 
 using canvas_coordinates::toQRect;
 
@@ -34,4 +34,4 @@ void PainterCanvas::drawImage(const Rect& dest, const QImage& image, CopyMode mo
     painter_.drawImage(target, masked);
 }
 
-} // namespace platform
+} // namespace graphics

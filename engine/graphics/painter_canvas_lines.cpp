@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numeric>
 
-namespace platform {
+namespace graphics {
 
 using canvas_coordinates::clampCoordinate;
 
@@ -184,4 +184,4 @@ void PainterCanvas::lineTo(int x, int y)
     endMode();
 }
 
-} // namespace platform
+} // namespace graphics

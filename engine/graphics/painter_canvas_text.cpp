@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-namespace platform {
+namespace graphics {
 
 using canvas_coordinates::clampCoordinate;
 using canvas_coordinates::kMaxCoordinate;
@@ -202,4 +202,4 @@ std::vector<int> PainterCanvas::visualOrder(const std::vector<const Glyph*>& gly
     return order;
 }
 
-} // namespace platform
+} // namespace graphics

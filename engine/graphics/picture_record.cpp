@@ -6,7 +6,7 @@
 
 #include <string>
 
-void writePicture(platform::Stream& s, const platform::Graphic* graphic)
+void writePicture(streams::Stream& s, const graphics::Graphic* graphic)
 {
     writeByte(s, graphic ? static_cast<std::uint8_t>(graphic->kind()) : 0);
     const std::int64_t endAt = writeEndPositionPlaceholder(s);
@@ -19,26 +19,26 @@ namespace {
 
 bool knownKind(std::uint8_t kind)
 {
-    return kind >= static_cast<std::uint8_t>(platform::GraphicKind::Bitmap)
-        && kind <= static_cast<std::uint8_t>(platform::GraphicKind::Jpeg);
+    return kind >= static_cast<std::uint8_t>(graphics::GraphicKind::Bitmap)
+        && kind <= static_cast<std::uint8_t>(graphics::GraphicKind::Jpeg);
 }
 
 } // namespace
 
-std::unique_ptr<platform::Graphic> readPicture(platform::Stream& s)
+std::unique_ptr<graphics::Graphic> readPicture(streams::Stream& s)
 {
     const std::uint8_t kind = readByte(s);
     const std::int32_t end = readInteger(s);
     const std::int64_t start = s.position();
     if (end < start || end > s.size())
-        throw platform::StreamError("Stream read error: picture end position " + std::to_string(end)
+        throw streams::StreamError("Stream read error: picture end position " + std::to_string(end)
                                     + " outside " + std::to_string(start) + ".."
                                     + std::to_string(s.size()));
-    std::unique_ptr<platform::Graphic> graphic;
+    std::unique_ptr<graphics::Graphic> graphic;
     if (knownKind(kind)) {
         std::string bytes(static_cast<std::size_t>(end - start), '\0');
         s.readExact(bytes.data(), bytes.size());
-        graphic = std::make_unique<platform::Graphic>(static_cast<platform::GraphicKind>(kind));
+        graphic = std::make_unique<graphics::Graphic>(static_cast<graphics::GraphicKind>(kind));
         graphic->loadFromBytes(std::move(bytes));
     }
     s.seek(end);

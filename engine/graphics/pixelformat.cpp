@@ -4,7 +4,7 @@
 #include <array>
 #include <climits>
 
-namespace platform {
+namespace graphics {
 namespace {
 
 constexpr std::array<QRgb, 16> kVga = {
@@ -151,4 +151,4 @@ void setRowByte(QRgb* row, int width, PixelFormat format, int index, std::uint8_
     }
 }
 
-} // namespace platform
+} // namespace graphics

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace graphics {
 
 // TPixelFormat order: pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit,
 // pf24bit, pf32bit. Device means the display's: 32 bits here.
@@ -25,4 +25,4 @@ std::uint8_t rowByte(const QRgb* row, int width, PixelFormat format, int index);
 // Writes byte `index`: the pixels it covers take the colours it now says.
 void setRowByte(QRgb* row, int width, PixelFormat format, int index, std::uint8_t value);
 
-} // namespace platform
+} // namespace graphics

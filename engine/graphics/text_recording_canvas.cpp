@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace platform {
+namespace graphics {
 
 // Clamped as the painting canvas clamps them, so that no bounds arithmetic can overflow.
 using canvas_coordinates::clampCoordinate;
@@ -133,4 +133,4 @@ DeviceMetrics TextRecordingCanvas::deviceMetrics() const
     return metrics;
 }
 
-} // namespace platform
+} // namespace graphics

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace graphics {
 
 // One text output as it reached the surface.
 struct RecordedText {
@@ -89,4 +89,4 @@ private:
     Point penPos_;
 };
 
-} // namespace platform
+} // namespace graphics

@@ -7,27 +7,27 @@
 
 #include <mutex>
 
-namespace platform {
+namespace hostui {
 
 void registerHostControls()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         installQtWidgetServices();
-        for (const ClassInfo* info : {&Control::staticClassInfo(), &WinControl::staticClassInfo(),
+        for (const objectmodel::ClassInfo* info : {&Control::staticClassInfo(), &WinControl::staticClassInfo(),
                                       &Form::staticClassInfo(), &Edit::staticClassInfo(), &Label::staticClassInfo(),
                                       &GroupBox::staticClassInfo(), &Button::staticClassInfo(),
                                       &BitBtn::staticClassInfo(), &Image::staticClassInfo(),
                                       &CheckBox::staticClassInfo(), &ComboBox::staticClassInfo(),
-                                      &Memo::staticClassInfo(), &Picture::staticClassInfo(),
-                                      &FontObject::staticClassInfo(), &Strings::staticClassInfo(),
-                                      &StringList::staticClassInfo()})
+                                      &Memo::staticClassInfo(), &objectmodel::Picture::staticClassInfo(),
+                                      &objectmodel::FontObject::staticClassInfo(), &objectmodel::Strings::staticClassInfo(),
+                                      &objectmodel::StringList::staticClassInfo()})
             (void)info;
-        registerIntegerConstants("TModalResult", {{"mrNone", mrNone}, {"mrOk", mrOk}, {"mrCancel", mrCancel},
+        objectmodel::registerIntegerConstants("TModalResult", {{"mrNone", mrNone}, {"mrOk", mrOk}, {"mrCancel", mrCancel},
                                                   {"mrAbort", mrAbort}, {"mrRetry", mrRetry}, {"mrIgnore", mrIgnore},
                                                   {"mrYes", mrYes}, {"mrNo", mrNo}, {"mrAll", mrAll},
                                                   {"mrNoToAll", mrNoToAll}, {"mrYesToAll", mrYesToAll}});
     });
 }
 
-} // namespace platform
+} // namespace hostui

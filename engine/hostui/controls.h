@@ -6,7 +6,7 @@
 #include "hostui/controls_form.h"
 #include "hostui/controls_std.h"
 
-namespace platform {
+namespace hostui {
 
 // Registers every host control class (and its property types) with the class
 // registry, so that form text can create them by name, and installs the Qt
@@ -15,4 +15,4 @@ namespace platform {
 // themselves need a QApplication.
 void registerHostControls();
 
-} // namespace platform
+} // namespace hostui

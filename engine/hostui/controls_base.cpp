@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace platform {
+namespace hostui {
 
 namespace {
 // Marks the widgets that are a control's own (not inner parts of one).
@@ -142,13 +142,13 @@ int shiftStateOf(Qt::KeyboardModifiers modifiers)
 // --- Control ---------------------------------------------------------------
 
 namespace {
-const EnumType kAlignType("TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"});
-const EnumType kDragModeType("TDragMode", {"dmManual", "dmAutomatic"});
+const objectmodel::EnumType kAlignType("TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"});
+const objectmodel::EnumType kDragModeType("TDragMode", {"dmManual", "dmAutomatic"});
 } // namespace
 
-const ClassInfo& Control::staticClassInfo()
+const objectmodel::ClassInfo& Control::staticClassInfo()
 {
-    static const ClassInfo info = ClassInfo::define<Control>("TControl", &Component::staticClassInfo())
+    static const objectmodel::ClassInfo info = objectmodel::ClassInfo::define<Control>("TControl", &objectmodel::Component::staticClassInfo())
         .object("Parent", "TWinControl", &WinControl::staticClassInfo, &Control::parent,
                 [](Control& c, Control* p) { c.setParent(p); }).notStored()
         .prop("Left", &Control::left, &Control::setLeft)
@@ -160,8 +160,8 @@ const ClassInfo& Control::staticClassInfo()
         .prop("DragCursor", &Control::dragCursor, &Control::setDragCursor).type("TCursor").byDefault(-12)
         .prop("Cursor", &Control::cursor, &Control::setCursor).type("TCursor").byDefault(0)
         .prop("Hint", &Control::hint, &Control::setHint)
-        .prop("Color", &Control::color, &Control::setColor).type("TColor").byDefault(clBtnFace)
-        .object("Font", FontObject::staticClassInfo(), &Control::font, &Control::setFont)
+        .prop("Color", &Control::color, &Control::setColor).type("TColor").byDefault(graphics::clBtnFace)
+        .object("Font", objectmodel::FontObject::staticClassInfo(), &Control::font, &Control::setFont)
         .prop("ParentColor", &Control::parentColor, &Control::setParentColor).byDefault(false)
         .prop("ParentFont", &Control::parentFont, &Control::setParentFont).byDefault(false)
         .prop("ShowHint", &Control::showHint, &Control::setShowHint).byDefault(true)
@@ -175,8 +175,8 @@ const ClassInfo& Control::staticClassInfo()
     return info;
 }
 
-Control::Control(Component* owner, QWidget* widget, Color defaultColor)
-    : Component(owner), widget_(widget), color_(defaultColor)
+Control::Control(objectmodel::Component* owner, QWidget* widget, graphics::Color defaultColor)
+    : objectmodel::Component(owner), widget_(widget), color_(defaultColor)
 {
     filter_ = new EventFilter(this, widget);
     widget->installEventFilter(filter_);
@@ -215,7 +215,7 @@ void Control::setParent(Control* parent)
         return;
     for (const Control* p = parent; p; p = p->parent_) {
         if (p == this)
-            throw ComponentError("A control cannot be its own parent");
+            throw objectmodel::ComponentError("A control cannot be its own parent");
     }
     Control* previous = parent_;
     if (parent_)
@@ -235,7 +235,7 @@ void Control::setParent(Control* parent)
     realignParent();
 }
 
-void Control::setParentComponent(Component* parent)
+void Control::setParentComponent(objectmodel::Component* parent)
 {
     if (auto* control = dynamic_cast<Control*>(parent))
         setParent(control);
@@ -351,7 +351,7 @@ void setApplicationShowsHints(bool show)
 {
     hintsShown = show;
     std::vector<Control*> pending;
-    for (Component* c : screen::components())
+    for (objectmodel::Component* c : objectmodel::screen::components())
         if (auto* control = dynamic_cast<Control*>(c))
             pending.push_back(control);
     while (!pending.empty()) {
@@ -366,7 +366,7 @@ void setApplicationShowsHints(bool show)
 void Control::applyHint()
 {
     if (widget_)
-        widget_->setToolTip(showHint_ && hintsShown ? toQString(hint_) : QString());
+        widget_->setToolTip(showHint_ && hintsShown ? platform::toQString(hint_) : QString());
 }
 
 void Control::setShowHint(bool show)
@@ -436,7 +436,7 @@ void Control::setCursor(int cursor)
         widget_->unsetCursor();
 }
 
-void Control::setColor(Color color)
+void Control::setColor(graphics::Color color)
 {
     parentColor_ = false;
     color_ = color;
@@ -447,10 +447,10 @@ void Control::setColor(Color color)
 
 void Control::applyColor()
 {
-    if (!widget_ || !isRgbColor(color_))
+    if (!widget_ || !graphics::isRgbColor(color_))
         return;
     QPalette palette = widget_->palette();
-    palette.setColor(QPalette::Window, toQColor(color_));
+    palette.setColor(QPalette::Window, graphics::toQColor(color_));
     widget_->setPalette(palette);
 }
 
@@ -458,12 +458,12 @@ void Control::applyFont()
 {
     if (!widget_)
         return;
-    QFont font = makeQFont(font_.font().logical());
+    QFont font = graphics::makeQFont(font_.font().logical());
     font.setHintingPreference(QFont::PreferDefaultHinting);
     widget_->setFont(font);
     QPalette palette = widget_->palette();
-    if (isRgbColor(font_.font().color()))
-        palette.setColor(QPalette::WindowText, toQColor(font_.font().color()));
+    if (graphics::isRgbColor(font_.font().color()))
+        palette.setColor(QPalette::WindowText, graphics::toQColor(font_.font().color()));
     widget_->setPalette(palette);
     fontChanged();
     for (Control* child : controls_)
@@ -473,7 +473,7 @@ void Control::applyFont()
 void Control::scaleBy(int multiplier, int divisor)
 {
     if (divisor == 0)
-        throw ComponentError("ScaleBy: the divisor is 0");
+        throw objectmodel::ComponentError("ScaleBy: the divisor is 0");
     setBounds(left_, top_, int(std::int64_t(width()) * multiplier / divisor),
                        int(std::int64_t(height()) * multiplier / divisor));
     scaleFont(multiplier, divisor);
@@ -495,7 +495,7 @@ void Control::scaleFont(int multiplier, int divisor)
 {
     if (parentFont_ && parent_)
         return;
-    Font font = font_.font();
+    graphics::Font font = font_.font();
     font.setHeight(int(std::int64_t(font.height()) * multiplier / divisor));
     inheriting_ = true;  // scaling keeps ParentFont as it is
     font_.setFont(font);
@@ -537,25 +537,25 @@ bool Control::previewKey(QObject* watched, QKeyEvent* event)
     return form->previewKeyDown(event);
 }
 
-void Control::fire(const MethodValue& handler, EventArgs args)
+void Control::fire(const objectmodel::MethodValue& handler, objectmodel::EventArgs args)
 {
     handler(this, args);
 }
 
 // --- Desktop font ------------------------------------------------------------
 
-FontObject& desktopFont()
+objectmodel::FontObject& desktopFont()
 {
-    static FontObject* font = [] {
-        auto* f = new FontObject;
+    static objectmodel::FontObject* font = [] {
+        auto* f = new objectmodel::FontObject;
         const QFont app = QGuiApplication::font();
-        Font initial = f->font();
-        initial.setName(fromQString(app.family()));
+        graphics::Font initial = f->font();
+        initial.setName(platform::fromQString(app.family()));
         if (app.pointSize() > 0)
             initial.setSize(app.pointSize());
         f->setFont(initial);
         f->onChange = [] {
-            for (Component* c : screen::components()) {
+            for (objectmodel::Component* c : objectmodel::screen::components()) {
                 std::vector<Control*> pending;
                 if (auto* control = dynamic_cast<Control*>(c))
                     pending.push_back(control);
@@ -586,7 +586,7 @@ void Control::takeDesktopFont()
 {
     inheriting_ = true;
     try {
-        font_.setFont(platform::desktopFont().font());
+        font_.setFont(hostui::desktopFont().font());
     } catch (...) {
         inheriting_ = false;
         throw;
@@ -599,7 +599,7 @@ void Control::takeDesktopFont()
 void Control::setAlign(int align)
 {
     if (align < alNone || align > alClient)
-        throw ComponentError("Invalid Align value " + std::to_string(align));
+        throw objectmodel::ComponentError("Invalid Align value " + std::to_string(align));
     align_ = align;
     realignParent();
 }
@@ -692,14 +692,14 @@ void Control::setControlStyle(unsigned style)
 
 // --- WinControl ------------------------------------------------------------
 
-const ClassInfo& WinControl::staticClassInfo()
+const objectmodel::ClassInfo& WinControl::staticClassInfo()
 {
-    static const ClassInfo info =
-        ClassInfo::define<WinControl>("TWinControl", &Control::staticClassInfo()).noFactory();
+    static const objectmodel::ClassInfo info =
+        objectmodel::ClassInfo::define<WinControl>("TWinControl", &Control::staticClassInfo()).noFactory();
     return info;
 }
 
-WinControl::WinControl(Component* owner, QWidget* widget, Color defaultColor, bool tabStop)
+WinControl::WinControl(objectmodel::Component* owner, QWidget* widget, graphics::Color defaultColor, bool tabStop)
     : Control(owner, widget, defaultColor), tabStop_(tabStop)
 {
     widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
@@ -730,4 +730,4 @@ bool WinControl::focused() const
     return widget() && widget()->hasFocus();
 }
 
-} // namespace platform
+} // namespace hostui

@@ -19,7 +19,7 @@
 class QEvent;
 class QKeyEvent;
 
-namespace platform {
+namespace hostui {
 
 // Virtual key codes of key events.
 inline constexpr int VK_BACK = 8;
@@ -71,12 +71,12 @@ void setHintHidePause(int ms);
 
 // The desktop's font (Screen.IconFont): controls with DesktopFont follow it,
 // also when a script changes it. Starts as the application's font.
-FontObject& desktopFont();
+objectmodel::FontObject& desktopFont();
 
 // Objects in the arguments of drag events travel as their address; the
 // script side turns them into object values (null: nil).
-Variant eventObject(Object* object);
-Object* eventObjectOf(const Variant& value);
+values::Variant eventObject(objectmodel::Object* object);
+objectmodel::Object* eventObjectOf(const values::Variant& value);
 
 // Alignment in the parent (TAlign).
 enum Align { alNone, alTop, alBottom, alLeft, alRight, alClient };
@@ -103,7 +103,7 @@ Control* controlOfWidget(const QWidget* widget);
 // Events pass their arguments (EventArgs) as the event type declares them,
 // after the sender: TNotifyEvent none; TKeyEvent {Key (var Integer), Shift
 // (Integer set)}; TCloseEvent {Action (var Integer)}.
-class Control : public Component {
+class Control : public objectmodel::Component {
 public:
     TK_CLASS_INFO
     ~Control() override;
@@ -116,8 +116,8 @@ public:
     Control* parent() const { return parent_; }
     virtual void setParent(Control* parent);
     const std::vector<Control*>& controls() const { return controls_; }
-    Component* parentComponent() const override { return parent_; }
-    void setParentComponent(Component* parent) override;
+    objectmodel::Component* parentComponent() const override { return parent_; }
+    void setParentComponent(objectmodel::Component* parent) override;
 
     int left() const { return left_; }
     int top() const { return top_; }
@@ -137,10 +137,10 @@ public:
     void setHint(const std::string& hint);
     int cursor() const { return cursor_; }
     void setCursor(int cursor);
-    Color color() const { return color_; }
-    void setColor(Color color);
-    FontObject* font() const { return &font_; }
-    void setFont(FontObject* font) { font_.assign(*font); }
+    graphics::Color color() const { return color_; }
+    void setColor(graphics::Color color);
+    objectmodel::FontObject* font() const { return &font_; }
+    void setFont(objectmodel::FontObject* font) { font_.assign(*font); }
 
     // Font and colour taken from the parent and kept in step with it; giving
     // the control a font or colour of its own clears the flag.
@@ -205,9 +205,9 @@ public:
     void setDragMode(int mode) { dragMode_ = mode; }
     int dragCursor() const { return dragCursor_; }
     void setDragCursor(int cursor) { dragCursor_ = cursor; }
-    MethodValue onDragOver;
-    MethodValue onDragDrop;
-    MethodValue onEndDrag;
+    objectmodel::MethodValue onDragOver;
+    objectmodel::MethodValue onDragDrop;
+    objectmodel::MethodValue onEndDrag;
 
     // Multiplies the size (and, for children, the position) and font height
     // of this control and everything on it by multiplier/divisor.
@@ -220,7 +220,7 @@ public:
 
 protected:
     // Takes ownership of the widget; derived constructors create theirs.
-    Control(Component* owner, QWidget* widget, Color defaultColor);
+    Control(objectmodel::Component* owner, QWidget* widget, graphics::Color defaultColor);
 
     // Events of the widget, seen before the widget handles them; answering
     // true consumes the event.
@@ -232,7 +232,7 @@ protected:
     virtual void click() {}
     // Called after the font has been applied to the widget.
     virtual void fontChanged() {}
-    void fire(const MethodValue& handler, EventArgs args = {});
+    void fire(const objectmodel::MethodValue& handler, objectmodel::EventArgs args = {});
 
     int left_ = 0;
     int top_ = 0;
@@ -247,7 +247,7 @@ private:
     void applyHint();
     void inheritFromParent();
     void takeDesktopFont();
-    friend FontObject& desktopFont();
+    friend objectmodel::FontObject& desktopFont();
     void realignParent();
     // The hint after HintPause, shown for HintHidePause.
     bool hintEvent(QEvent* event);
@@ -262,7 +262,7 @@ private:
     std::vector<Control*> controls_;
     bool visible_ = true;
     int cursor_ = 0;
-    Color color_;
+    graphics::Color color_;
     bool fontAssigned_ = false;
     bool parentFont_ = false;
     bool parentColor_ = false;
@@ -280,7 +280,7 @@ private:
     int dragCursor_ = -12;   // crDrag
     unsigned style_ = 0;
     std::string hint_;
-    mutable FontObject font_;
+    mutable objectmodel::FontObject font_;
 };
 
 // A control that takes the keyboard focus and has a place in the tab order
@@ -297,7 +297,7 @@ public:
     bool focused() const;
 
 protected:
-    WinControl(Component* owner, QWidget* widget, Color defaultColor, bool tabStop);
+    WinControl(objectmodel::Component* owner, QWidget* widget, graphics::Color defaultColor, bool tabStop);
 
 private:
     int tabOrder_ = -1;
@@ -306,11 +306,11 @@ private:
 
 // Adds the published TabOrder and TabStop to a windowed control class.
 template <class T>
-ClassBuilder<T> withTabProperties(ClassBuilder<T> builder)
+objectmodel::ClassBuilder<T> withTabProperties(objectmodel::ClassBuilder<T> builder)
 {
     builder.prop("TabOrder", &WinControl::tabOrder, &WinControl::setTabOrder).type("TTabOrder")
         .prop("TabStop", &WinControl::tabStop, &WinControl::setTabStop);
     return builder;
 }
 
-} // namespace platform
+} // namespace hostui

@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform {
+namespace hostui {
 
-Variant eventObject(Object* object) { return Variant(static_cast<long long>(reinterpret_cast<std::intptr_t>(object))); }
+values::Variant eventObject(objectmodel::Object* object) { return values::Variant(static_cast<long long>(reinterpret_cast<std::intptr_t>(object))); }
 
-Object* eventObjectOf(const Variant& value)
+objectmodel::Object* eventObjectOf(const values::Variant& value)
 {
-    return reinterpret_cast<Object*>(static_cast<std::intptr_t>(value.toInt64()));
+    return reinterpret_cast<objectmodel::Object*>(static_cast<std::intptr_t>(value.toInt64()));
 }
 
 namespace {
@@ -77,7 +77,7 @@ bool askTarget(Control& target, const QPoint& point, int state)
 {
     if (!target.onDragOver)
         return false;
-    EventArgs args{eventObject(drag->source), Variant(point.x()), Variant(point.y()), Variant(state), Variant(true)};
+    objectmodel::EventArgs args{eventObject(drag->source), values::Variant(point.x()), values::Variant(point.y()), values::Variant(state), values::Variant(true)};
     target.onDragOver(&target, args);
     return args.size() > 4 && args[4].toBool();
 }
@@ -153,14 +153,14 @@ void finish(bool drop)
     Control* target = alive(ended.target, ended.targetWidget) && ended.accepted ? ended.target : nullptr;
     const bool sourceAlive = alive(ended.source, ended.sourceWidget);
     if (target && drop && target->onDragDrop) {
-        EventArgs args{eventObject(sourceAlive ? ended.source : nullptr), Variant(ended.targetPoint.x()),
-                       Variant(ended.targetPoint.y())};
+        objectmodel::EventArgs args{eventObject(sourceAlive ? ended.source : nullptr), values::Variant(ended.targetPoint.x()),
+                       values::Variant(ended.targetPoint.y())};
         target->onDragDrop(target, args);
     }
     if (alive(ended.source, ended.sourceWidget) && ended.source->onEndDrag) {
         const bool dropped = target && drop;
-        EventArgs args{eventObject(dropped ? target : nullptr), Variant(dropped ? ended.targetPoint.x() : 0),
-                       Variant(dropped ? ended.targetPoint.y() : 0)};
+        objectmodel::EventArgs args{eventObject(dropped ? target : nullptr), values::Variant(dropped ? ended.targetPoint.x() : 0),
+                       values::Variant(dropped ? ended.targetPoint.y() : 0)};
         ended.source->onEndDrag(ended.source, args);
     }
 }
@@ -170,7 +170,7 @@ void finish(bool drop)
 void Control::beginDrag(bool immediate, int threshold, const QPoint* from)
 {
     if (!widget_)
-        throw ComponentError("Control has no window");
+        throw objectmodel::ComponentError("Control has no window");
     if (drag)
         finish(false);  // one drag at a time
     drag.emplace();
@@ -203,4 +203,4 @@ void Control::cancelDrag()
 
 bool Control::dragPending() { return drag.has_value(); }
 
-} // namespace platform
+} // namespace hostui

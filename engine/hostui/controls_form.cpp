@@ -17,17 +17,17 @@
 #include <algorithm>
 #include <exception>
 
-namespace platform {
+namespace hostui {
 
 namespace {
 
-const EnumType kPositionType("TPosition", {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
+const objectmodel::EnumType kPositionType("TPosition", {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
                                            "poScreenCenter", "poDesktopCenter", "poMainFormCenter",
                                            "poOwnerFormCenter"});
-const EnumType kBorderStyleType("TFormBorderStyle",
+const objectmodel::EnumType kBorderStyleType("TFormBorderStyle",
                                 {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"});
-const EnumType kBorderIconType("TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"});
-const SetType kBorderIconsType{"TBorderIcons", &kBorderIconType};
+const objectmodel::EnumType kBorderIconType("TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"});
+const objectmodel::SetType kBorderIconsType{"TBorderIcons", &kBorderIconType};
 
 // Frame metrics of a bordered window on a 96-dpi desktop.
 constexpr int kFrame = 3;
@@ -66,9 +66,9 @@ Button* findButton(const Control& container, bool wantDefault)
 
 } // namespace
 
-const ClassInfo& Form::staticClassInfo()
+const objectmodel::ClassInfo& Form::staticClassInfo()
 {
-    static const ClassInfo info = ClassInfo::define<Form>("TForm", &WinControl::staticClassInfo())
+    static const objectmodel::ClassInfo info = objectmodel::ClassInfo::define<Form>("TForm", &WinControl::staticClassInfo())
         .set("BorderIcons", kBorderIconsType, &Form::borderIcons, &Form::setBorderIcons)
         .byDefault(static_cast<int>(biSystemMenu | biMinimize | biMaximize))
         .enumeration("BorderStyle", kBorderStyleType, &Form::borderStyle, &Form::setBorderStyle)
@@ -88,13 +88,13 @@ const ClassInfo& Form::staticClassInfo()
     return info;
 }
 
-Form::Form(Component* owner) : WinControl(owner, new QWidget, clBtnFace, false)
+Form::Form(objectmodel::Component* owner) : WinControl(owner, new QWidget, graphics::clBtnFace, false)
 {
     setVisible(false);
     applyWindowFlags();
     setBounds(0, 0, 320, 240);
     setControlStyle(controlStyle() | csAcceptsControls);
-    screen::add(this);
+    objectmodel::screen::add(this);
 }
 
 Form::~Form()
@@ -109,13 +109,13 @@ Form::~Form()
 
 std::string Form::caption() const
 {
-    return widget() ? fromQString(widget()->windowTitle()) : std::string();
+    return widget() ? platform::fromQString(widget()->windowTitle()) : std::string();
 }
 
 void Form::setCaption(const std::string& caption)
 {
     if (widget())
-        widget()->setWindowTitle(toQString(caption));
+        widget()->setWindowTitle(platform::toQString(caption));
 }
 
 int Form::frameWidth() const
@@ -343,10 +343,10 @@ bool Form::widgetEvent(QEvent* event)
     }
 }
 
-CanvasObject* Form::canvas() const
+objectmodel::CanvasObject* Form::canvas() const
 {
     if (!canvas_)
-        canvas_ = std::make_unique<CanvasObject>();
+        canvas_ = std::make_unique<objectmodel::CanvasObject>();
     return canvas_.get();
 }
 
@@ -354,12 +354,12 @@ CanvasObject* Form::canvas() const
 // painted already, its controls paint afterwards.
 void Form::paint()
 {
-    PainterCanvas surface(*widget());
-    CanvasObject* c = canvas();
+    graphics::PainterCanvas surface(*widget());
+    objectmodel::CanvasObject* c = canvas();
     c->attach(&surface);
     painting_ = true;
     struct Detach {
-        CanvasObject* canvas;
+        objectmodel::CanvasObject* canvas;
         bool& painting;
         ~Detach()
         {
@@ -389,7 +389,7 @@ bool Form::fireKeyDown(QKeyEvent* event)
     const int key = virtualKeyOf(event->key());
     if (!onKeyDown || key == 0)
         return false;
-    EventArgs args{Variant(key), Variant(shiftStateOf(event->modifiers()))};
+    objectmodel::EventArgs args{values::Variant(key), values::Variant(shiftStateOf(event->modifiers()))};
     onKeyDown(this, args);  // by reference: the handler may clear Key
     return !args.empty() && args[0].toInteger() == 0;
 }
@@ -409,7 +409,7 @@ bool Form::handleKey(QKeyEvent* event)
 
 bool Form::handleClose(QEvent* event)
 {
-    EventArgs args{Variant(caHide)};
+    objectmodel::EventArgs args{values::Variant(caHide)};
     onClose(this, args);
     int action = args.empty() ? caHide : args[0].toInteger();
     if (action == caNone) {
@@ -436,4 +436,4 @@ bool Form::handleClose(QEvent* event)
     return false;
 }
 
-} // namespace platform
+} // namespace hostui

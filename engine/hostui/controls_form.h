@@ -8,7 +8,7 @@
 
 class QEventLoop;
 
-namespace platform {
+namespace hostui {
 
 // Modal results (TModalResult) and close actions (TCloseAction).
 inline constexpr int mrNone = 0;
@@ -43,7 +43,7 @@ class Form : public WinControl {
 public:
     TK_CLASS_INFO
 
-    explicit Form(Component* owner = nullptr);
+    explicit Form(objectmodel::Component* owner = nullptr);
     ~Form() override;
 
     std::string caption() const;
@@ -95,14 +95,14 @@ public:
     // the controls); at any other time it only keeps its pen, brush and font,
     // since a window shows what its paint events draw. Asking for a repaint
     // (Invalidate, Repaint) runs OnPaint again.
-    CanvasObject* canvas() const;
+    objectmodel::CanvasObject* canvas() const;
     bool painting() const { return painting_; }
 
-    MethodValue onCreate;
-    MethodValue onShow;
-    MethodValue onClose;
-    MethodValue onKeyDown;
-    MethodValue onPaint;
+    objectmodel::MethodValue onCreate;
+    objectmodel::MethodValue onShow;
+    objectmodel::MethodValue onClose;
+    objectmodel::MethodValue onKeyDown;
+    objectmodel::MethodValue onPaint;
 
 protected:
     bool widgetEvent(QEvent* event) override;
@@ -126,8 +126,8 @@ private:
     bool keyPreview_ = false;
     QEventLoop* loop_ = nullptr;
     bool* destroyedFlag_ = nullptr;  // set while showModal runs
-    mutable std::unique_ptr<CanvasObject> canvas_;
+    mutable std::unique_ptr<objectmodel::CanvasObject> canvas_;
     bool painting_ = false;
 };
 
-} // namespace platform
+} // namespace hostui

@@ -17,11 +17,11 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace hostui {
 
 namespace {
 
-const EnumType kComboStyleType("TComboBoxStyle", {"csDropDown", "csSimple", "csDropDownList"});
+const objectmodel::EnumType kComboStyleType("TComboBoxStyle", {"csDropDown", "csSimple", "csDropDownList"});
 
 // A left-button release inside the widget: a click.
 bool isClick(QEvent* event, const QWidget* widget)
@@ -66,10 +66,10 @@ std::string joinLines(const std::vector<std::string>& lines)
 
 // --- Edit ------------------------------------------------------------------
 
-const ClassInfo& Edit::staticClassInfo()
+const objectmodel::ClassInfo& Edit::staticClassInfo()
 {
-    static const ClassInfo info = withTabProperties(ClassInfo::define<Edit>("TEdit", &WinControl::staticClassInfo()))
-        .prop("Color", &Edit::color, &Edit::setColor).type("TColor").byDefault(clWindow)
+    static const objectmodel::ClassInfo info = withTabProperties(objectmodel::ClassInfo::define<Edit>("TEdit", &WinControl::staticClassInfo()))
+        .prop("Color", &Edit::color, &Edit::setColor).type("TColor").byDefault(graphics::clWindow)
         .prop("MaxLength", &Edit::maxLength, &Edit::setMaxLength).byDefault(0)
         .prop("ReadOnly", &Edit::readOnly, &Edit::setReadOnly).byDefault(false)
         .prop("Text", &Edit::text, &Edit::setText).type("TCaption")
@@ -78,7 +78,7 @@ const ClassInfo& Edit::staticClassInfo()
     return info;
 }
 
-Edit::Edit(Component* owner) : WinControl(owner, new QLineEdit, clWindow, true)
+Edit::Edit(objectmodel::Component* owner) : WinControl(owner, new QLineEdit, graphics::clWindow, true)
 {
     setBounds(0, 0, 121, 21);
     QObject::connect(edit(), &QLineEdit::textChanged, edit(), [this](const QString& text) {
@@ -94,12 +94,12 @@ Edit::Edit(Component* owner) : WinControl(owner, new QLineEdit, clWindow, true)
 
 QLineEdit* Edit::edit() const { return static_cast<QLineEdit*>(widget()); }
 
-std::string Edit::text() const { return edit() ? fromQString(edit()->text()) : std::string(); }
+std::string Edit::text() const { return edit() ? platform::fromQString(edit()->text()) : std::string(); }
 
 void Edit::setText(const std::string& text)
 {
     if (edit())
-        edit()->setText(toQString(text));
+        edit()->setText(platform::toQString(text));
 }
 
 void Edit::setMaxLength(int length)
@@ -119,10 +119,10 @@ void Edit::setReadOnly(bool readOnly)
 
 void Edit::applyColor()
 {
-    if (!edit() || !isRgbColor(color()))
+    if (!edit() || !graphics::isRgbColor(color()))
         return;
     QPalette palette = edit()->palette();
-    palette.setColor(QPalette::Base, toQColor(color()));
+    palette.setColor(QPalette::Base, graphics::toQColor(color()));
     edit()->setPalette(palette);
 }
 
@@ -135,23 +135,23 @@ bool Edit::widgetEvent(QEvent* event)
     int vk = virtualKeyOf(key->key());
     if (vk == 0)
         return false;
-    EventArgs args{Variant(vk), Variant(shiftStateOf(key->modifiers()))};
+    objectmodel::EventArgs args{values::Variant(vk), values::Variant(shiftStateOf(key->modifiers()))};
     onKeyDown(this, args);
     return !args.empty() && args[0].toInteger() == 0;
 }
 
 // --- Label -----------------------------------------------------------------
 
-const ClassInfo& Label::staticClassInfo()
+const objectmodel::ClassInfo& Label::staticClassInfo()
 {
-    static const ClassInfo info = ClassInfo::define<Label>("TLabel", &Control::staticClassInfo())
+    static const objectmodel::ClassInfo info = objectmodel::ClassInfo::define<Label>("TLabel", &Control::staticClassInfo())
         .prop("AutoSize", &Label::autoSize, &Label::setAutoSize).byDefault(true)
         .prop("Caption", &Label::caption, &Label::setCaption).type("TCaption")
         .event("OnClick", "TNotifyEvent", &Label::onClick);
     return info;
 }
 
-Label::Label(Component* owner) : Control(owner, new QLabel, clBtnFace)
+Label::Label(objectmodel::Component* owner) : Control(owner, new QLabel, graphics::clBtnFace)
 {
     label()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setBounds(0, 0, 32, 13);
@@ -178,7 +178,7 @@ void Label::setCaption(const std::string& caption)
 {
     caption_ = caption;
     if (label())
-        label()->setText(toQString(shownCaption(caption)));
+        label()->setText(platform::toQString(shownCaption(caption)));
     adjustSize();
 }
 
@@ -214,15 +214,15 @@ void Label::click() { fire(onClick); }
 
 // --- GroupBox --------------------------------------------------------------
 
-const ClassInfo& GroupBox::staticClassInfo()
+const objectmodel::ClassInfo& GroupBox::staticClassInfo()
 {
-    static const ClassInfo info =
-        withTabProperties(ClassInfo::define<GroupBox>("TGroupBox", &WinControl::staticClassInfo()))
+    static const objectmodel::ClassInfo info =
+        withTabProperties(objectmodel::ClassInfo::define<GroupBox>("TGroupBox", &WinControl::staticClassInfo()))
             .prop("Caption", &GroupBox::caption, &GroupBox::setCaption).type("TCaption");
     return info;
 }
 
-GroupBox::GroupBox(Component* owner) : WinControl(owner, new QGroupBox, clBtnFace, false)
+GroupBox::GroupBox(objectmodel::Component* owner) : WinControl(owner, new QGroupBox, graphics::clBtnFace, false)
 {
     setBounds(0, 0, 185, 105);
     setControlStyle(controlStyle() | csAcceptsControls);
@@ -230,19 +230,19 @@ GroupBox::GroupBox(Component* owner) : WinControl(owner, new QGroupBox, clBtnFac
 
 QGroupBox* GroupBox::box() const { return static_cast<QGroupBox*>(widget()); }
 
-std::string GroupBox::caption() const { return box() ? fromQString(box()->title()) : std::string(); }
+std::string GroupBox::caption() const { return box() ? platform::fromQString(box()->title()) : std::string(); }
 
 void GroupBox::setCaption(const std::string& caption)
 {
     if (box())
-        box()->setTitle(toQString(caption));
+        box()->setTitle(platform::toQString(caption));
 }
 
 // --- Button ----------------------------------------------------------------
 
-const ClassInfo& Button::staticClassInfo()
+const objectmodel::ClassInfo& Button::staticClassInfo()
 {
-    static const ClassInfo info = withTabProperties(ClassInfo::define<Button>("TButton", &WinControl::staticClassInfo()))
+    static const objectmodel::ClassInfo info = withTabProperties(objectmodel::ClassInfo::define<Button>("TButton", &WinControl::staticClassInfo()))
         .prop("Cancel", &Button::isCancel, &Button::setCancel).byDefault(false)
         .prop("Caption", &Button::caption, &Button::setCaption).type("TCaption")
         .prop("Default", &Button::isDefault, &Button::setDefault).byDefault(false)
@@ -251,7 +251,7 @@ const ClassInfo& Button::staticClassInfo()
     return info;
 }
 
-Button::Button(Component* owner) : WinControl(owner, new QPushButton, clBtnFace, true)
+Button::Button(objectmodel::Component* owner) : WinControl(owner, new QPushButton, graphics::clBtnFace, true)
 {
     button()->setAutoDefault(true);
     setBounds(0, 0, 75, 25);
@@ -260,12 +260,12 @@ Button::Button(Component* owner) : WinControl(owner, new QPushButton, clBtnFace,
 
 QPushButton* Button::button() const { return static_cast<QPushButton*>(widget()); }
 
-std::string Button::caption() const { return button() ? fromQString(button()->text()) : std::string(); }
+std::string Button::caption() const { return button() ? platform::fromQString(button()->text()) : std::string(); }
 
 void Button::setCaption(const std::string& caption)
 {
     if (button())
-        button()->setText(toQString(caption));
+        button()->setText(platform::toQString(caption));
 }
 
 void Button::setDefault(bool value)
@@ -291,15 +291,15 @@ void Button::click()
 
 // --- BitBtn ----------------------------------------------------------------
 
-const ClassInfo& BitBtn::staticClassInfo()
+const objectmodel::ClassInfo& BitBtn::staticClassInfo()
 {
-    static const ClassInfo info = ClassInfo::define<BitBtn>("TBitBtn", &Button::staticClassInfo())
-        .object("Glyph", Picture::staticClassInfo(), &BitBtn::glyph, &BitBtn::setGlyph)
+    static const objectmodel::ClassInfo info = objectmodel::ClassInfo::define<BitBtn>("TBitBtn", &Button::staticClassInfo())
+        .object("Glyph", objectmodel::Picture::staticClassInfo(), &BitBtn::glyph, &BitBtn::setGlyph)
         .prop("NumGlyphs", &BitBtn::numGlyphs, &BitBtn::setNumGlyphs).type("TNumGlyphs").byDefault(1);
     return info;
 }
 
-BitBtn::BitBtn(Component* owner) : Button(owner)
+BitBtn::BitBtn(objectmodel::Component* owner) : Button(owner)
 {
     glyph_.onChange = [this] { applyGlyph(); };
 }
@@ -338,17 +338,17 @@ void BitBtn::applyGlyph()
 
 // --- Image -----------------------------------------------------------------
 
-const ClassInfo& Image::staticClassInfo()
+const objectmodel::ClassInfo& Image::staticClassInfo()
 {
-    static const ClassInfo info = ClassInfo::define<Image>("TImage", &Control::staticClassInfo())
+    static const objectmodel::ClassInfo info = objectmodel::ClassInfo::define<Image>("TImage", &Control::staticClassInfo())
         .prop("Center", &Image::center, &Image::setCenter).byDefault(false)
-        .object("Picture", Picture::staticClassInfo(), &Image::picture, &Image::setPicture)
+        .object("Picture", objectmodel::Picture::staticClassInfo(), &Image::picture, &Image::setPicture)
         .prop("Stretch", &Image::stretch, &Image::setStretch).byDefault(false)
         .event("OnClick", "TNotifyEvent", &Image::onClick);
     return info;
 }
 
-Image::Image(Component* owner) : Control(owner, new QLabel, clBtnFace)
+Image::Image(objectmodel::Component* owner) : Control(owner, new QLabel, graphics::clBtnFace)
 {
     picture_.onChange = [this] { applyPicture(); };
     label()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -402,17 +402,17 @@ void Image::click() { fire(onClick); }
 
 // --- CheckBox --------------------------------------------------------------
 
-const ClassInfo& CheckBox::staticClassInfo()
+const objectmodel::ClassInfo& CheckBox::staticClassInfo()
 {
-    static const ClassInfo info =
-        withTabProperties(ClassInfo::define<CheckBox>("TCheckBox", &WinControl::staticClassInfo()))
+    static const objectmodel::ClassInfo info =
+        withTabProperties(objectmodel::ClassInfo::define<CheckBox>("TCheckBox", &WinControl::staticClassInfo()))
             .prop("Caption", &CheckBox::caption, &CheckBox::setCaption).type("TCaption")
             .prop("Checked", &CheckBox::checked, &CheckBox::setChecked).byDefault(false)
             .event("OnClick", "TNotifyEvent", &CheckBox::onClick);
     return info;
 }
 
-CheckBox::CheckBox(Component* owner) : WinControl(owner, new QCheckBox, clBtnFace, true)
+CheckBox::CheckBox(objectmodel::Component* owner) : WinControl(owner, new QCheckBox, graphics::clBtnFace, true)
 {
     setBounds(0, 0, 97, 17);
     QObject::connect(box(), &QCheckBox::toggled, box(), [this] { fire(onClick); });
@@ -420,12 +420,12 @@ CheckBox::CheckBox(Component* owner) : WinControl(owner, new QCheckBox, clBtnFac
 
 QCheckBox* CheckBox::box() const { return static_cast<QCheckBox*>(widget()); }
 
-std::string CheckBox::caption() const { return box() ? fromQString(box()->text()) : std::string(); }
+std::string CheckBox::caption() const { return box() ? platform::fromQString(box()->text()) : std::string(); }
 
 void CheckBox::setCaption(const std::string& caption)
 {
     if (box())
-        box()->setText(toQString(caption));
+        box()->setText(platform::toQString(caption));
 }
 
 bool CheckBox::checked() const { return box() && box()->isChecked(); }
@@ -438,12 +438,12 @@ void CheckBox::setChecked(bool checked)
 
 // --- ComboBox --------------------------------------------------------------
 
-const ClassInfo& ComboBox::staticClassInfo()
+const objectmodel::ClassInfo& ComboBox::staticClassInfo()
 {
-    static const ClassInfo info =
-        withTabProperties(ClassInfo::define<ComboBox>("TComboBox", &WinControl::staticClassInfo()))
-            .prop("Color", &ComboBox::color, &ComboBox::setColor).type("TColor").byDefault(clWindow)
-            .object("Items", Strings::staticClassInfo(), &ComboBox::items, &ComboBox::setItems)
+    static const objectmodel::ClassInfo info =
+        withTabProperties(objectmodel::ClassInfo::define<ComboBox>("TComboBox", &WinControl::staticClassInfo()))
+            .prop("Color", &ComboBox::color, &ComboBox::setColor).type("TColor").byDefault(graphics::clWindow)
+            .object("Items", objectmodel::Strings::staticClassInfo(), &ComboBox::items, &ComboBox::setItems)
             .prop("ItemIndex", &ComboBox::itemIndex, &ComboBox::setItemIndex).notStored()
             .enumeration("Style", kComboStyleType, &ComboBox::style, &ComboBox::setStyle).byDefault(0)
             .prop("Text", &ComboBox::text, &ComboBox::setText).type("TCaption")
@@ -451,7 +451,7 @@ const ClassInfo& ComboBox::staticClassInfo()
     return info;
 }
 
-ComboBox::ComboBox(Component* owner) : WinControl(owner, new QComboBox, clWindow, true)
+ComboBox::ComboBox(objectmodel::Component* owner) : WinControl(owner, new QComboBox, graphics::clWindow, true)
 {
     combo()->setEditable(true);
     combo()->setInsertPolicy(QComboBox::NoInsert);
@@ -469,7 +469,7 @@ void ComboBox::applyItems()
     QString text = combo()->currentText();
     combo()->clear();
     for (const std::string& item : items_.lines())
-        combo()->addItem(toQString(item));
+        combo()->addItem(platform::toQString(item));
     if (combo()->isEditable()) {
         combo()->setCurrentIndex(-1);
         combo()->setEditText(text);
@@ -484,7 +484,7 @@ void ComboBox::setItemIndex(int index)
         combo()->setCurrentIndex(index >= 0 && index < combo()->count() ? index : -1);
 }
 
-std::string ComboBox::text() const { return combo() ? fromQString(combo()->currentText()) : std::string(); }
+std::string ComboBox::text() const { return combo() ? platform::fromQString(combo()->currentText()) : std::string(); }
 
 // An editable box takes any text; a list box selects the matching item.
 void ComboBox::setText(const std::string& text)
@@ -492,9 +492,9 @@ void ComboBox::setText(const std::string& text)
     if (!combo())
         return;
     if (combo()->isEditable())
-        combo()->setEditText(toQString(text));
+        combo()->setEditText(platform::toQString(text));
     else
-        combo()->setCurrentIndex(combo()->findText(toQString(text)));
+        combo()->setCurrentIndex(combo()->findText(platform::toQString(text)));
 }
 
 void ComboBox::setStyle(ComboBoxStyle style)
@@ -506,24 +506,24 @@ void ComboBox::setStyle(ComboBoxStyle style)
 
 // --- Memo ------------------------------------------------------------------
 
-const ClassInfo& Memo::staticClassInfo()
+const objectmodel::ClassInfo& Memo::staticClassInfo()
 {
-    static const ClassInfo info = withTabProperties(ClassInfo::define<Memo>("TMemo", &WinControl::staticClassInfo()))
-        .prop("Color", &Memo::color, &Memo::setColor).type("TColor").byDefault(clWindow)
-        .object("Lines", Strings::staticClassInfo(), &Memo::lines, &Memo::setLines)
+    static const objectmodel::ClassInfo info = withTabProperties(objectmodel::ClassInfo::define<Memo>("TMemo", &WinControl::staticClassInfo()))
+        .prop("Color", &Memo::color, &Memo::setColor).type("TColor").byDefault(graphics::clWindow)
+        .object("Lines", objectmodel::Strings::staticClassInfo(), &Memo::lines, &Memo::setLines)
         .prop("ReadOnly", &Memo::readOnly, &Memo::setReadOnly).byDefault(false)
         .event("OnChange", "TNotifyEvent", &Memo::onChange);
     return info;
 }
 
-Memo::Memo(Component* owner) : WinControl(owner, new QPlainTextEdit, clWindow, true)
+Memo::Memo(objectmodel::Component* owner) : WinControl(owner, new QPlainTextEdit, graphics::clWindow, true)
 {
     setBounds(0, 0, 185, 89);
     lines_.onChange = [this] {
         if (syncing_ || !editor())
             return;
         syncing_ = true;
-        editor()->setPlainText(toQString(joinLines(lines_.lines())));
+        editor()->setPlainText(platform::toQString(joinLines(lines_.lines())));
         syncing_ = false;
         fire(onChange);
     };
@@ -531,7 +531,7 @@ Memo::Memo(Component* owner) : WinControl(owner, new QPlainTextEdit, clWindow, t
         if (syncing_)
             return;
         syncing_ = true;
-        lines_.setText(fromQString(editor()->toPlainText()));
+        lines_.setText(platform::fromQString(editor()->toPlainText()));
         syncing_ = false;
         fire(onChange);
     });
@@ -547,4 +547,4 @@ void Memo::setReadOnly(bool readOnly)
         editor()->setReadOnly(readOnly);
 }
 
-} // namespace platform
+} // namespace hostui

@@ -13,13 +13,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace platform {
+namespace hostui {
 
 // A single-line edit ("TEdit").
 class Edit : public WinControl {
 public:
     TK_CLASS_INFO
-    explicit Edit(Component* owner = nullptr);
+    explicit Edit(objectmodel::Component* owner = nullptr);
 
     std::string text() const;
     void setText(const std::string& text);
@@ -28,8 +28,8 @@ public:
     bool readOnly() const;
     void setReadOnly(bool readOnly);
 
-    MethodValue onChange;
-    MethodValue onKeyDown;
+    objectmodel::MethodValue onChange;
+    objectmodel::MethodValue onKeyDown;
 
 protected:
     bool widgetEvent(QEvent* event) override;
@@ -44,7 +44,7 @@ private:
 class Label : public Control {
 public:
     TK_CLASS_INFO
-    explicit Label(Component* owner = nullptr);
+    explicit Label(objectmodel::Component* owner = nullptr);
 
     std::string caption() const;
     void setCaption(const std::string& caption);
@@ -54,7 +54,7 @@ public:
     void setAutoSize(bool autoSize);
     void loaded() override;
 
-    MethodValue onClick;
+    objectmodel::MethodValue onClick;
 
 protected:
     bool widgetEvent(QEvent* event) override;
@@ -72,7 +72,7 @@ private:
 class GroupBox : public WinControl {
 public:
     TK_CLASS_INFO
-    explicit GroupBox(Component* owner = nullptr);
+    explicit GroupBox(objectmodel::Component* owner = nullptr);
 
     std::string caption() const;
     void setCaption(const std::string& caption);
@@ -86,7 +86,7 @@ private:
 class Button : public WinControl {
 public:
     TK_CLASS_INFO
-    explicit Button(Component* owner = nullptr);
+    explicit Button(objectmodel::Component* owner = nullptr);
 
     std::string caption() const;
     void setCaption(const std::string& caption);
@@ -99,7 +99,7 @@ public:
     // Presses the button: OnClick, then the modal result.
     void press();
 
-    MethodValue onClick;
+    objectmodel::MethodValue onClick;
 
 protected:
     void click() override;
@@ -116,16 +116,16 @@ private:
 class BitBtn : public Button {
 public:
     TK_CLASS_INFO
-    explicit BitBtn(Component* owner = nullptr);
+    explicit BitBtn(objectmodel::Component* owner = nullptr);
 
-    Picture* glyph() const { return &glyph_; }
-    void setGlyph(Picture* picture) { glyph_.assign(*picture); }
+    objectmodel::Picture* glyph() const { return &glyph_; }
+    void setGlyph(objectmodel::Picture* picture) { glyph_.assign(*picture); }
     int numGlyphs() const { return numGlyphs_; }
     void setNumGlyphs(int count);
 
 private:
     void applyGlyph();
-    mutable Picture glyph_;
+    mutable objectmodel::Picture glyph_;
     int numGlyphs_ = 1;
 };
 
@@ -133,16 +133,16 @@ private:
 class Image : public Control {
 public:
     TK_CLASS_INFO
-    explicit Image(Component* owner = nullptr);
+    explicit Image(objectmodel::Component* owner = nullptr);
 
-    Picture* picture() const { return &picture_; }
-    void setPicture(Picture* picture) { picture_.assign(*picture); }
+    objectmodel::Picture* picture() const { return &picture_; }
+    void setPicture(objectmodel::Picture* picture) { picture_.assign(*picture); }
     bool stretch() const { return stretch_; }
     void setStretch(bool stretch);
     bool center() const { return center_; }
     void setCenter(bool center);
 
-    MethodValue onClick;
+    objectmodel::MethodValue onClick;
 
 protected:
     bool widgetEvent(QEvent* event) override;
@@ -152,7 +152,7 @@ protected:
 private:
     QLabel* label() const;
     void applyPicture();
-    mutable Picture picture_;
+    mutable objectmodel::Picture picture_;
     bool stretch_ = false;
     bool center_ = false;
 };
@@ -161,14 +161,14 @@ private:
 class CheckBox : public WinControl {
 public:
     TK_CLASS_INFO
-    explicit CheckBox(Component* owner = nullptr);
+    explicit CheckBox(objectmodel::Component* owner = nullptr);
 
     std::string caption() const;
     void setCaption(const std::string& caption);
     bool checked() const;
     void setChecked(bool checked);
 
-    MethodValue onClick;
+    objectmodel::MethodValue onClick;
 
 private:
     QCheckBox* box() const;
@@ -180,10 +180,10 @@ enum class ComboBoxStyle { DropDown, Simple, DropDownList };
 class ComboBox : public WinControl {
 public:
     TK_CLASS_INFO
-    explicit ComboBox(Component* owner = nullptr);
+    explicit ComboBox(objectmodel::Component* owner = nullptr);
 
-    Strings* items() const { return &items_; }
-    void setItems(Strings* items) { items_.assign(*items); }
+    objectmodel::Strings* items() const { return &items_; }
+    void setItems(objectmodel::Strings* items) { items_.assign(*items); }
     int itemIndex() const;
     void setItemIndex(int index);
     std::string text() const;
@@ -191,12 +191,12 @@ public:
     ComboBoxStyle style() const { return style_; }
     void setStyle(ComboBoxStyle style);
 
-    MethodValue onChange;
+    objectmodel::MethodValue onChange;
 
 private:
     QComboBox* combo() const;
     void applyItems();
-    mutable StringList items_;
+    mutable objectmodel::StringList items_;
     ComboBoxStyle style_ = ComboBoxStyle::DropDown;
 };
 
@@ -204,19 +204,19 @@ private:
 class Memo : public WinControl {
 public:
     TK_CLASS_INFO
-    explicit Memo(Component* owner = nullptr);
+    explicit Memo(objectmodel::Component* owner = nullptr);
 
-    Strings* lines() const { return &lines_; }
-    void setLines(Strings* lines) { lines_.assign(*lines); }
+    objectmodel::Strings* lines() const { return &lines_; }
+    void setLines(objectmodel::Strings* lines) { lines_.assign(*lines); }
     bool readOnly() const;
     void setReadOnly(bool readOnly);
 
-    MethodValue onChange;
+    objectmodel::MethodValue onChange;
 
 private:
     QPlainTextEdit* editor() const;
-    mutable StringList lines_;
+    mutable objectmodel::StringList lines_;
     bool syncing_ = false;
 };
 
-} // namespace platform
+} // namespace hostui

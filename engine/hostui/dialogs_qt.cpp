@@ -10,16 +10,16 @@
 
 #include <vector>
 
-namespace platform {
+namespace hostui {
 namespace {
 
 QMessageBox::Icon iconOf(int flags)
 {
-    switch (flags & MB_ICONMASK) {
-    case MB_ICONERROR: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONWARNING: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
+    switch (flags & platform::MB_ICONMASK) {
+    case platform::MB_ICONERROR: return QMessageBox::Critical;
+    case platform::MB_ICONQUESTION: return QMessageBox::Question;
+    case platform::MB_ICONWARNING: return QMessageBox::Warning;
+    case platform::MB_ICONINFORMATION: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
     }
 }
@@ -27,12 +27,12 @@ QMessageBox::Icon iconOf(int flags)
 QMessageBox::StandardButton qtButtonOf(int code)
 {
     switch (code) {
-    case IDOK: return QMessageBox::Ok;
-    case IDCANCEL: return QMessageBox::Cancel;
-    case IDABORT: return QMessageBox::Abort;
-    case IDRETRY: return QMessageBox::Retry;
-    case IDIGNORE: return QMessageBox::Ignore;
-    case IDYES: return QMessageBox::Yes;
+    case platform::IDOK: return QMessageBox::Ok;
+    case platform::IDCANCEL: return QMessageBox::Cancel;
+    case platform::IDABORT: return QMessageBox::Abort;
+    case platform::IDRETRY: return QMessageBox::Retry;
+    case platform::IDIGNORE: return QMessageBox::Ignore;
+    case platform::IDYES: return QMessageBox::Yes;
     default: return QMessageBox::No;
     }
 }
@@ -41,12 +41,12 @@ QMessageBox::StandardButton qtButtonOf(int code)
 
 int qtMessageBox(std::string_view text, std::string_view caption, int flags)
 {
-    QMessageBox box(iconOf(flags), toQString(caption), toQString(text), QMessageBox::NoButton,
+    QMessageBox box(iconOf(flags), platform::toQString(caption), platform::toQString(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
-    std::vector<int> codes = messageBoxButtons(flags);
+    std::vector<int> codes = platform::messageBoxButtons(flags);
     for (int code : codes)
         box.addButton(qtButtonOf(code));
-    box.setDefaultButton(qtButtonOf(defaultButton(flags)));
+    box.setDefaultButton(qtButtonOf(platform::defaultButton(flags)));
     box.exec();
     for (int code : codes) {
         if (box.clickedButton() == box.button(qtButtonOf(code)))
@@ -54,18 +54,18 @@ int qtMessageBox(std::string_view text, std::string_view caption, int flags)
     }
     // Closed without a button: the cancel answer when there is one, else the only button.
     for (int code : codes) {
-        if (code == IDCANCEL)
+        if (code == platform::IDCANCEL)
             return code;
     }
-    return codes.size() == 1 ? codes.front() : IDCANCEL;
+    return codes.size() == 1 ? codes.front() : platform::IDCANCEL;
 }
 
-DialogAnswer qtInputBox(std::string_view caption, std::string_view prompt, std::string_view defaultText)
+platform::DialogAnswer qtInputBox(std::string_view caption, std::string_view prompt, std::string_view defaultText)
 {
     bool ok = false;
-    QString text = QInputDialog::getText(QApplication::activeWindow(), toQString(caption), toQString(prompt),
-                                         QLineEdit::Normal, toQString(defaultText), &ok);
-    return ok ? DialogAnswer{IDOK, fromQString(text)} : DialogAnswer{IDCANCEL, std::string(defaultText)};
+    QString text = QInputDialog::getText(QApplication::activeWindow(), platform::toQString(caption), platform::toQString(prompt),
+                                         QLineEdit::Normal, platform::toQString(defaultText), &ok);
+    return ok ? platform::DialogAnswer{platform::IDOK, platform::fromQString(text)} : platform::DialogAnswer{platform::IDCANCEL, std::string(defaultText)};
 }
 
-} // namespace platform
+} // namespace hostui

@@ -19,20 +19,20 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace hostui {
 namespace {
 
-QString text(int id) { return toQString(loadText(id)); }
+QString text(int id) { return platform::toQString(platform::loadText(id)); }
 
 class PropertiesDialog : public QDialog {
 public:
-    PropertiesDialog(std::string_view printerName, const PrinterProperties& properties, QWidget* parent)
+    PropertiesDialog(std::string_view printerName, const platform::PrinterProperties& properties, QWidget* parent)
         : QDialog(parent), count_(int(properties.papers.size()))
     {
-        setWindowTitle(toQString(printerName) + " - " + text(45042));  // 属性
+        setWindowTitle(platform::toQString(printerName) + " - " + text(45042));  // 属性
         auto* form = new QFormLayout(this);
-        for (const PaperChoice& paper : properties.papers)
-            paper_->addItem(toQString(paper.name));
+        for (const platform::PaperChoice& paper : properties.papers)
+            paper_->addItem(platform::toQString(paper.name));
         paper_->setCurrentIndex(properties.paper);
         form->addRow(text(45395), paper_);  // 大小:
         for (QDoubleSpinBox* box : {width_, height_}) {
@@ -49,7 +49,7 @@ public:
         form->addRow(text(45392), portrait_);  // 打印方向
         form->addRow(QString(), landscape_);
         for (const std::string& bin : properties.bins)
-            bin_->addItem(toQString(bin));
+            bin_->addItem(platform::toQString(bin));
         bin_->setCurrentIndex(properties.bin);
         form->addRow(text(45412), bin_);  // 纸张来源:
         copies_->setRange(1, 999);
@@ -68,7 +68,7 @@ public:
         enableSize();
     }
 
-    void store(PrinterProperties& properties) const
+    void store(platform::PrinterProperties& properties) const
     {
         properties.paper = std::max(0, paper_->currentIndex());
         properties.width = int(std::lround(width_->value() * 100));
@@ -101,7 +101,7 @@ private:
 
 } // namespace
 
-bool qtPrinterProperties(std::string_view printerName, PrinterProperties& properties)
+bool qtPrinterProperties(std::string_view printerName, platform::PrinterProperties& properties)
 {
     PropertiesDialog dialog(printerName, properties, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
@@ -110,4 +110,4 @@ bool qtPrinterProperties(std::string_view printerName, PrinterProperties& proper
     return true;
 }
 
-} // namespace platform
+} // namespace hostui

@@ -2,7 +2,7 @@
 // (which lies beside the script windows, not below them).
 #include "hostui/script_print_dialogs.h"
 
-namespace platform {
+namespace hostui {
 
 namespace {
 ScriptPrintDialog printDialog = nullptr;
@@ -22,4 +22,4 @@ ScriptPrinterSetupDialog scriptPrinterSetupDialog() { return setupDialog; }
 void setScriptImagePrinter(ScriptImagePrinter printer) { imagePrinter = printer; }
 ScriptImagePrinter scriptImagePrinter() { return imagePrinter; }
 
-} // namespace platform
+} // namespace hostui

@@ -6,7 +6,7 @@
 
 class QImage;
 
-namespace platform {
+namespace hostui {
 
 // What a script's print dialog starts with and, after OK, what the user chose.
 // printRange: 0 all pages, 1 selection, 2 the pages FromPage .. ToPage.
@@ -40,4 +40,4 @@ using ScriptImagePrinter = void (*)(const QImage& image, const std::string& titl
 void setScriptImagePrinter(ScriptImagePrinter printer);
 ScriptImagePrinter scriptImagePrinter();
 
-} // namespace platform
+} // namespace hostui

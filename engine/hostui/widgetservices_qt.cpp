@@ -4,7 +4,7 @@
 #include "hostui/controls_form.h"
 #include "platform/widgetservices.h"
 
-namespace platform {
+namespace hostui {
 namespace {
 
 Form* hiddenForm(const char* name)
@@ -21,13 +21,13 @@ void deleteForm(Form* form)
     delete form;
 }
 
-const WidgetServices kQtServices{qtMessageBox, qtInputBox, qtPrinterProperties, hiddenForm, deleteForm};
+const platform::WidgetServices kQtServices{qtMessageBox, qtInputBox, qtPrinterProperties, hiddenForm, deleteForm};
 
 } // namespace
 
 void installQtWidgetServices()
 {
-    installWidgetServices(kQtServices);
+    platform::installWidgetServices(kQtServices);
 }
 
-} // namespace platform
+} // namespace hostui

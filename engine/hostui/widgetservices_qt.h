@@ -7,13 +7,13 @@
 
 #include <string_view>
 
-namespace platform {
+namespace hostui {
 
 int qtMessageBox(std::string_view text, std::string_view caption, int flags);
-DialogAnswer qtInputBox(std::string_view caption, std::string_view prompt, std::string_view defaultText);
-bool qtPrinterProperties(std::string_view printerName, PrinterProperties& properties);
+platform::DialogAnswer qtInputBox(std::string_view caption, std::string_view prompt, std::string_view defaultText);
+bool qtPrinterProperties(std::string_view printerName, platform::PrinterProperties& properties);
 
 // Installs the Qt widget services (once).
 void installQtWidgetServices();
 
-} // namespace platform
+} // namespace hostui

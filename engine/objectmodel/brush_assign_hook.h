@@ -2,7 +2,7 @@
 // to another (the script bindings keep brush bitmaps): told through a hook.
 #pragma once
 
-namespace platform {
+namespace objectmodel {
 
 class BrushObject;
 
@@ -11,4 +11,4 @@ class BrushObject;
 using BrushAssignHook = void (*)(BrushObject& to, const BrushObject& from);
 void setBrushAssignHook(BrushAssignHook hook);
 
-} // namespace platform
+} // namespace objectmodel

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace platform {
+namespace objectmodel {
 
 // --- CollectionItem ------------------------------------------------------------
 
@@ -144,4 +144,4 @@ void Collection::remove(CollectionItem* item)
     item->collection_ = nullptr;
 }
 
-} // namespace platform
+} // namespace objectmodel

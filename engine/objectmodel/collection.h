@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace objectmodel {
 
 class Collection;
 
@@ -72,4 +72,4 @@ private:
     int updateCount_ = 0;
 };
 
-} // namespace platform
+} // namespace objectmodel

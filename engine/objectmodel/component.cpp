@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace platform {
+namespace objectmodel {
 
 namespace {
 
@@ -81,14 +81,14 @@ void Component::setName(std::string name)
 void Component::indexName(Component* component)
 {
     if (!component->name_.empty())
-        byName_[upperCase(component->name_)] = component;
+        byName_[platform::upperCase(component->name_)] = component;
 }
 
 void Component::unindexName(Component* component)
 {
     if (component->name_.empty())
         return;
-    auto it = byName_.find(upperCase(component->name_));
+    auto it = byName_.find(platform::upperCase(component->name_));
     if (it != byName_.end() && it->second == component)
         byName_.erase(it);
 }
@@ -97,8 +97,8 @@ Component* Component::findComponent(std::string_view name) const
 {
     if (name.empty())
         return nullptr;
-    auto it = byName_.find(upperCase(name));
-    return it != byName_.end() && sameName(it->second->name_, name) ? it->second : nullptr;
+    auto it = byName_.find(platform::upperCase(name));
+    return it != byName_.end() && platform::sameName(it->second->name_, name) ? it->second : nullptr;
 }
 
 void Component::insertComponent(Component* component)
@@ -199,7 +199,7 @@ Component* find(std::string_view name)
     if (name.empty())
         return nullptr;
     for (Component* c : screenList()) {
-        if (sameName(c->name(), name))
+        if (platform::sameName(c->name(), name))
             return c;
     }
     return nullptr;
@@ -212,4 +212,4 @@ const std::vector<Component*>& components()
 
 } // namespace screen
 
-} // namespace platform
+} // namespace objectmodel

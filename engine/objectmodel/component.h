@@ -11,12 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
-namespace platform {
+namespace objectmodel {
 
 // Raised for component misuse, such as a duplicate name within one owner.
-class ComponentError : public Error {
+class ComponentError : public platform::Error {
 public:
-    using Error::Error;
+    using platform::Error::Error;
 };
 
 // A named object in an ownership tree ("TComponent"; published Name and Tag).
@@ -110,4 +110,4 @@ Component* find(std::string_view name);
 const std::vector<Component*>& components();
 } // namespace screen
 
-} // namespace platform
+} // namespace objectmodel

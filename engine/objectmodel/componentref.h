@@ -4,7 +4,7 @@
 
 #include "objectmodel/component.h"
 
-namespace platform {
+namespace objectmodel {
 
 // Held by a component (the holder) as a member. While set, the holder and the
 // target are linked by free notification; the holder's notification() passes
@@ -48,4 +48,4 @@ private:
     T* target_ = nullptr;
 };
 
-} // namespace platform
+} // namespace objectmodel

@@ -8,10 +8,10 @@
 #include <map>
 #include <mutex>
 
-namespace platform {
+namespace objectmodel {
 
 FormTextError::FormTextError(int line, const std::string& message)
-    : Error("Line " + std::to_string(line) + ": " + message), line_(line)
+    : platform::Error("Line " + std::to_string(line) + ": " + message), line_(line)
 {
 }
 
@@ -22,25 +22,25 @@ using ConstantList = std::vector<std::pair<std::string, int>>;
 ConstantList colorConstants()
 {
     return {
-        {"clBlack", clBlack}, {"clMaroon", clMaroon}, {"clGreen", clGreen}, {"clOlive", clOlive},
-        {"clNavy", clNavy}, {"clPurple", clPurple}, {"clTeal", clTeal}, {"clGray", clGray},
-        {"clSilver", clSilver}, {"clRed", clRed}, {"clLime", clLime}, {"clYellow", clYellow},
-        {"clBlue", clBlue}, {"clFuchsia", clFuchsia}, {"clAqua", clAqua}, {"clWhite", clWhite},
-        {"clMoneyGreen", clMoneyGreen}, {"clSkyBlue", clSkyBlue}, {"clCream", clCream},
-        {"clMedGray", clMedGray}, {"clNone", clNone}, {"clDefault", clDefault},
-        {"clScrollBar", clScrollBar}, {"clBackground", clBackground}, {"clActiveCaption", clActiveCaption},
-        {"clInactiveCaption", clInactiveCaption}, {"clMenu", clMenu}, {"clWindow", clWindow},
-        {"clWindowFrame", clWindowFrame}, {"clMenuText", clMenuText}, {"clWindowText", clWindowText},
-        {"clCaptionText", clCaptionText}, {"clActiveBorder", clActiveBorder},
-        {"clInactiveBorder", clInactiveBorder}, {"clAppWorkSpace", clAppWorkSpace},
-        {"clHighlight", clHighlight}, {"clHighlightText", clHighlightText}, {"clBtnFace", clBtnFace},
-        {"clBtnShadow", clBtnShadow}, {"clGrayText", clGrayText}, {"clBtnText", clBtnText},
-        {"clInactiveCaptionText", clInactiveCaptionText}, {"clBtnHighlight", clBtnHighlight},
-        {"cl3DDkShadow", cl3DDkShadow}, {"cl3DLight", cl3DLight}, {"clInfoText", clInfoText},
-        {"clInfoBk", clInfoBk}, {"clHotLight", clHotLight},
-        {"clGradientActiveCaption", clGradientActiveCaption},
-        {"clGradientInactiveCaption", clGradientInactiveCaption}, {"clMenuHighlight", clMenuHighlight},
-        {"clMenuBar", clMenuBar},
+        {"clBlack", graphics::clBlack}, {"clMaroon", graphics::clMaroon}, {"clGreen", graphics::clGreen}, {"clOlive", graphics::clOlive},
+        {"clNavy", graphics::clNavy}, {"clPurple", graphics::clPurple}, {"clTeal", graphics::clTeal}, {"clGray", graphics::clGray},
+        {"clSilver", graphics::clSilver}, {"clRed", graphics::clRed}, {"clLime", graphics::clLime}, {"clYellow", graphics::clYellow},
+        {"clBlue", graphics::clBlue}, {"clFuchsia", graphics::clFuchsia}, {"clAqua", graphics::clAqua}, {"clWhite", graphics::clWhite},
+        {"clMoneyGreen", graphics::clMoneyGreen}, {"clSkyBlue", graphics::clSkyBlue}, {"clCream", graphics::clCream},
+        {"clMedGray", graphics::clMedGray}, {"clNone", graphics::clNone}, {"clDefault", graphics::clDefault},
+        {"clScrollBar", graphics::clScrollBar}, {"clBackground", graphics::clBackground}, {"clActiveCaption", graphics::clActiveCaption},
+        {"clInactiveCaption", graphics::clInactiveCaption}, {"clMenu", graphics::clMenu}, {"clWindow", graphics::clWindow},
+        {"clWindowFrame", graphics::clWindowFrame}, {"clMenuText", graphics::clMenuText}, {"clWindowText", graphics::clWindowText},
+        {"clCaptionText", graphics::clCaptionText}, {"clActiveBorder", graphics::clActiveBorder},
+        {"clInactiveBorder", graphics::clInactiveBorder}, {"clAppWorkSpace", graphics::clAppWorkSpace},
+        {"clHighlight", graphics::clHighlight}, {"clHighlightText", graphics::clHighlightText}, {"clBtnFace", graphics::clBtnFace},
+        {"clBtnShadow", graphics::clBtnShadow}, {"clGrayText", graphics::clGrayText}, {"clBtnText", graphics::clBtnText},
+        {"clInactiveCaptionText", graphics::clInactiveCaptionText}, {"clBtnHighlight", graphics::clBtnHighlight},
+        {"cl3DDkShadow", graphics::cl3DDkShadow}, {"cl3DLight", graphics::cl3DLight}, {"clInfoText", graphics::clInfoText},
+        {"clInfoBk", graphics::clInfoBk}, {"clHotLight", graphics::clHotLight},
+        {"clGradientActiveCaption", graphics::clGradientActiveCaption},
+        {"clGradientInactiveCaption", graphics::clGradientInactiveCaption}, {"clMenuHighlight", graphics::clMenuHighlight},
+        {"clMenuBar", graphics::clMenuBar},
     };
 }
 
@@ -76,18 +76,18 @@ ConstantTables& tables()
 void registerIntegerConstants(std::string typeName, std::vector<std::pair<std::string, int>> constants)
 {
     std::lock_guard lock(tables().mutex);
-    ConstantList& list = tables().byType[upperCase(typeName)];
+    ConstantList& list = tables().byType[platform::upperCase(typeName)];
     list.insert(list.end(), constants.begin(), constants.end());
 }
 
 std::optional<int> integerConstant(std::string_view typeName, std::string_view name)
 {
     std::lock_guard lock(tables().mutex);
-    auto it = tables().byType.find(upperCase(typeName));
+    auto it = tables().byType.find(platform::upperCase(typeName));
     if (it == tables().byType.end())
         return std::nullopt;
     for (const auto& [constant, value] : it->second) {
-        if (sameName(constant, name))
+        if (platform::sameName(constant, name))
             return value;
     }
     return std::nullopt;
@@ -96,7 +96,7 @@ std::optional<int> integerConstant(std::string_view typeName, std::string_view n
 std::optional<std::string> integerConstantName(std::string_view typeName, int value)
 {
     std::lock_guard lock(tables().mutex);
-    auto it = tables().byType.find(upperCase(typeName));
+    auto it = tables().byType.find(platform::upperCase(typeName));
     if (it == tables().byType.end())
         return std::nullopt;
     for (const auto& [constant, v] : it->second) {
@@ -106,4 +106,4 @@ std::optional<std::string> integerConstantName(std::string_view typeName, int va
     return std::nullopt;
 }
 
-} // namespace platform
+} // namespace objectmodel

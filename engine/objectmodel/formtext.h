@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace objectmodel {
 
 // The notation (UTF-8 text; strings are GBK once read):
 //
@@ -43,7 +43,7 @@ inline constexpr int kMaxFormNesting = 64;
 inline constexpr int kMaxFormComponents = 20000;
 
 // A malformed text, an unknown class or property, a value of the wrong kind.
-class FormTextError : public Error {
+class FormTextError : public platform::Error {
 public:
     FormTextError(int line, const std::string& message);
     int line() const { return line_; }
@@ -80,4 +80,4 @@ void registerIntegerConstants(std::string typeName, std::vector<std::pair<std::s
 std::optional<int> integerConstant(std::string_view typeName, std::string_view name);
 std::optional<std::string> integerConstantName(std::string_view typeName, int value);
 
-} // namespace platform
+} // namespace objectmodel

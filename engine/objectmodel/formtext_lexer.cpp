@@ -8,7 +8,7 @@
 #include <cctype>
 #include <charconv>
 
-namespace platform::formtext {
+namespace objectmodel::formtext {
 
 namespace {
 
@@ -134,7 +134,7 @@ void Lexer::readQuoted(std::string& out)
         }
         utf8 += c;
     }
-    out += utf8ToGbk(utf8);
+    out += platform::utf8ToGbk(utf8);
 }
 
 // #NNN or #$HH: a byte below 256, else a Unicode code point; a UTF-16
@@ -155,7 +155,7 @@ void Lexer::readCharCode(std::string& out)
     if (code < 256)
         out += static_cast<char>(code);
     else
-        out += utf8ToGbk(utf8Of(static_cast<char32_t>(code)));
+        out += platform::utf8ToGbk(utf8Of(static_cast<char32_t>(code)));
 }
 
 // The number of one #NNN or #$HH, the "#" included.
@@ -248,4 +248,4 @@ void Lexer::readBinary(Token& token)
         fail("Binary data has an odd number of hex digits");
 }
 
-} // namespace platform::formtext
+} // namespace objectmodel::formtext

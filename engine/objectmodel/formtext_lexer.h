@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::formtext {
+namespace objectmodel::formtext {
 
 struct Token {
     enum class Kind { End, Identifier, Integer, Float, String, Symbol, Binary };
@@ -42,4 +42,4 @@ private:
     Token current_;
 };
 
-} // namespace platform::formtext
+} // namespace objectmodel::formtext

@@ -9,7 +9,7 @@
 #include <charconv>
 #include <unordered_set>
 
-namespace platform {
+namespace objectmodel {
 
 using formtext::Lexer;
 using formtext::Token;
@@ -30,7 +30,7 @@ struct Value {
 bool isObjectKeyword(const Token& t)
 {
     return t.kind == Token::Kind::Identifier &&
-           (sameName(t.text, "object") || sameName(t.text, "inherited") || sameName(t.text, "inline"));
+           (platform::sameName(t.text, "object") || platform::sameName(t.text, "inherited") || platform::sameName(t.text, "inline"));
 }
 
 class FormReader {
@@ -66,7 +66,7 @@ private:
 
     void apply(Object& target, const std::string& path, const Value& value);
     void applyProperty(Object& target, const PropInfo& prop, const Value& value);
-    Variant scalarOf(const PropInfo& prop, const Value& value);
+    values::Variant scalarOf(const PropInfo& prop, const Value& value);
     void resolveFixups();
 
     Lexer lex_;
@@ -145,7 +145,7 @@ void FormReader::readBody(Component& component, int depth)
             fail(t.line, "'end' expected");
         if (t.kind != Token::Kind::Identifier)
             fail(t.line, "Property name expected");
-        if (sameName(t.text, "end")) {
+        if (platform::sameName(t.text, "end")) {
             lex_.next();
             return;
         }
@@ -170,7 +170,7 @@ void FormReader::readChild(Component& parent, int depth)
         name = first.text;
         className = expect(Token::Kind::Identifier, "Class name").text;
     }
-    Component* child = childFor(sameName(keyword.text, "inherited"), name, className, first.line);
+    Component* child = childFor(platform::sameName(keyword.text, "inherited"), name, className, first.line);
     child->setLoading(true);
     read_.push_back(child);
     wasRead_.insert(child);
@@ -388,11 +388,11 @@ void FormReader::applyProperty(Object& target, const PropInfo& prop, const Value
 }
 
 // The value of a literal for a value-kind property, checked against its kind.
-Variant FormReader::scalarOf(const PropInfo& prop, const Value& value)
+values::Variant FormReader::scalarOf(const PropInfo& prop, const Value& value)
 {
-    auto invalid = [&]() -> Variant { fail(value.line, "Invalid property value for " + prop.name()); };
+    auto invalid = [&]() -> values::Variant { fail(value.line, "Invalid property value for " + prop.name()); };
     auto integerVariant = [](long long n) {
-        return n >= INT32_MIN && n <= INT32_MAX ? Variant(static_cast<int>(n)) : Variant(n);
+        return n >= INT32_MIN && n <= INT32_MAX ? values::Variant(static_cast<int>(n)) : values::Variant(n);
     };
     const bool isIdent = value.kind == Value::Kind::Identifier;
     switch (prop.kind()) {
@@ -401,23 +401,23 @@ Variant FormReader::scalarOf(const PropInfo& prop, const Value& value)
             return integerVariant(value.integer);
         if (isIdent) {
             if (std::optional<int> constant = integerConstant(prop.typeName(), value.text))
-                return Variant(*constant);
+                return values::Variant(*constant);
         }
         return invalid();
     case PropKind::Int64:
-        return value.kind == Value::Kind::Integer ? Variant(value.integer) : invalid();
+        return value.kind == Value::Kind::Integer ? values::Variant(value.integer) : invalid();
     case PropKind::Float:
         if (value.kind == Value::Kind::Integer)
-            return Variant(static_cast<double>(value.integer));
-        return value.kind == Value::Kind::Float ? Variant(value.number) : invalid();
+            return values::Variant(static_cast<double>(value.integer));
+        return value.kind == Value::Kind::Float ? values::Variant(value.number) : invalid();
     case PropKind::String:
     case PropKind::Char:
-        return value.kind == Value::Kind::String ? Variant(value.text) : invalid();
+        return value.kind == Value::Kind::String ? values::Variant(value.text) : invalid();
     case PropKind::Enumeration: {
         const EnumType& type = prop.isBoolean() ? booleanType() : *prop.enumType();
         if (isIdent) {
             if (std::optional<int> ordinal = type.valueOf(value.text))
-                return prop.isBoolean() ? Variant(*ordinal != 0) : Variant(*ordinal);
+                return prop.isBoolean() ? values::Variant(*ordinal != 0) : values::Variant(*ordinal);
         }
         return invalid();
     }
@@ -431,16 +431,16 @@ Variant FormReader::scalarOf(const PropInfo& prop, const Value& value)
                 fail(value.line, "Invalid set element " + element + " for " + prop.name());
             mask |= 1u << *ordinal;
         }
-        return Variant(static_cast<int>(mask));
+        return values::Variant(static_cast<int>(mask));
     }
     case PropKind::Variant:
         switch (value.kind) {
         case Value::Kind::Integer: return integerVariant(value.integer);
-        case Value::Kind::Float: return Variant(value.number);
-        case Value::Kind::String: return Variant(value.text);
+        case Value::Kind::Float: return values::Variant(value.number);
+        case Value::Kind::String: return values::Variant(value.text);
         case Value::Kind::Identifier:
             if (std::optional<int> b = booleanType().valueOf(value.text))
-                return Variant(*b != 0);
+                return values::Variant(*b != 0);
             return invalid();
         default: return invalid();
         }
@@ -456,7 +456,7 @@ void FormReader::resolveFixups()
         Component* found = nullptr;
         std::size_t dot = name.find('.');
         if (dot == std::string_view::npos) {
-            found = sameName(name, root_.name()) ? &root_ : root_.findComponent(name);
+            found = platform::sameName(name, root_.name()) ? &root_ : root_.findComponent(name);
         } else if (Component* window = screen::find(name.substr(0, dot))) {
             Object* object = findObjectPath(*window, name.substr(dot + 1));
             found = dynamic_cast<Component*>(object);
@@ -513,4 +513,4 @@ std::unique_ptr<Component> readNewForm(std::string_view text, const MethodResolv
     return root;
 }
 
-} // namespace platform
+} // namespace objectmodel

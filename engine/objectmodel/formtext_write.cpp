@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace platform {
+namespace objectmodel {
 
 namespace {
 
@@ -38,7 +38,7 @@ std::string quote(std::string_view gbk)
         out += utf8;
     };
     for (std::size_t pos = 0; pos < gbk.size();) {
-        std::size_t len = charLength(gbk, pos);
+        std::size_t len = platform::charLength(gbk, pos);
         auto byte = static_cast<unsigned char>(gbk[pos]);
         if (len == 1) {
             if (isControlByte(byte) || byte >= 0x80)
@@ -46,7 +46,7 @@ std::string quote(std::string_view gbk)
             else
                 text(byte == '\'' ? std::string_view("''") : gbk.substr(pos, 1));
         } else {
-            std::string utf8 = gbkToUtf8(gbk.substr(pos, len));
+            std::string utf8 = platform::gbkToUtf8(gbk.substr(pos, len));
             if (utf8.find("\xEF\xBF\xBD") != std::string::npos) {
                 for (std::size_t k = 0; k < len; ++k)
                     code(static_cast<unsigned char>(gbk[pos + k]));
@@ -84,11 +84,11 @@ std::string hexText(std::string_view bytes)
     return out;
 }
 
-bool equalValues(const Variant& a, const Variant& b)
+bool equalValues(const values::Variant& a, const values::Variant& b)
 {
     try {
-        return a.identicalTo(b) || compare(VarCompare::Equal, a, b);
-    } catch (const VariantError&) {
+        return a.identicalTo(b) || values::compare(values::VarCompare::Equal, a, b);
+    } catch (const values::VariantError&) {
         return false;
     }
 }
@@ -122,7 +122,7 @@ private:
     void writeObject(const Component& component, int indent);
     void writeProperties(const Object& object, const std::string& prefix, int indent, int depth);
     void writeValue(const Object& object, const PropInfo& prop, const std::string& name, int indent);
-    std::optional<std::string> valueText(const PropInfo& prop, const Variant& value) const;
+    std::optional<std::string> valueText(const PropInfo& prop, const values::Variant& value) const;
     std::optional<std::string> referenceName(const Component& component) const;
     void writeBinary(const std::string& name, std::string_view bytes, int indent);
     void writeList(const std::string& name, const std::vector<std::string>& items, int indent);
@@ -189,7 +189,7 @@ void FormWriter::writeProperties(const Object& object, const std::string& prefix
 
 void FormWriter::writeValue(const Object& object, const PropInfo& prop, const std::string& name, int indent)
 {
-    Variant value = prop.get(object);
+    values::Variant value = prop.get(object);
     if (prop.defaultValue()) {
         if (equalValues(value, *prop.defaultValue()))
             return;
@@ -201,7 +201,7 @@ void FormWriter::writeValue(const Object& object, const PropInfo& prop, const st
         line(indent, name + " = " + *text);
 }
 
-std::optional<std::string> FormWriter::valueText(const PropInfo& prop, const Variant& value) const
+std::optional<std::string> FormWriter::valueText(const PropInfo& prop, const values::Variant& value) const
 {
     switch (prop.kind()) {
     case PropKind::Integer:
@@ -295,4 +295,4 @@ std::string writeForm(const Component& root)
     return FormWriter(root).write();
 }
 
-} // namespace platform
+} // namespace objectmodel

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace platform {
+namespace objectmodel {
 namespace {
 
 // The format the data's signature names: without one, Qt loads every image
@@ -40,7 +40,7 @@ Picture::Picture()
     };
 }
 
-Picture::~Picture() { changeHeldDataBytes(-heldBytes_); }
+Picture::~Picture() { values::changeHeldDataBytes(-heldBytes_); }
 
 void Picture::setData(std::string bytes) { replace(std::move(bytes), false); }
 
@@ -51,7 +51,7 @@ void Picture::setData(std::string bytes) { replace(std::move(bytes), false); }
 void Picture::replace(std::string bytes, bool askFirst)
 {
     const bool jpeg = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xD8';
-    QImage image = jpeg ? decodeJpeg(bytes)
+    QImage image = jpeg ? graphics::decodeJpeg(bytes)
                         : QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()),
                                            formatOfSignature(bytes));
     hold(std::int64_t(bytes.size()) + std::int64_t(image.sizeInBytes()), askFirst);
@@ -64,8 +64,8 @@ void Picture::replace(std::string bytes, bool askFirst)
 void Picture::hold(std::int64_t bytes, bool askFirst)
 {
     if (askFirst && bytes > heldBytes_)
-        requireHeldRoom(bytes - heldBytes_);
-    changeHeldDataBytes(bytes - heldBytes_);
+        values::requireHeldRoom(bytes - heldBytes_);
+    values::changeHeldDataBytes(bytes - heldBytes_);
     heldBytes_ = bytes;
 }
 
@@ -75,7 +75,7 @@ void Picture::takeImage(const QImage& image)
         setData({});
         return;
     }
-    Graphic graphic(GraphicKind::Bitmap);
+    graphics::Graphic graphic(graphics::GraphicKind::Bitmap);
     graphic.assignImage(image);
     setData(graphic.bytes());
 }
@@ -98,12 +98,12 @@ BitmapObject* Picture::bitmap() const
 
 void Picture::loadFromFile(std::string_view path)
 {
-    replace(Graphic::fromFile(path)->bytes(), true);
+    replace(graphics::Graphic::fromFile(path)->bytes(), true);
 }
 
 void Picture::saveToFile(std::string_view path) const
 {
-    Graphic graphic(GraphicKind::Bitmap);
+    graphics::Graphic graphic(graphics::GraphicKind::Bitmap);
     graphic.loadFromBytes(data_);
     graphic.saveToFile(path);
 }
@@ -125,4 +125,4 @@ void Picture::assign(const Persistent& source)
     Persistent::assign(source);
 }
 
-} // namespace platform
+} // namespace objectmodel

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace objectmodel {
 
 // A picture held by its encoded bytes (JPEG, PNG, BMP...), decoded for display
 // ("TPicture"; form text stores the bytes as Picture.Data).
@@ -53,4 +53,4 @@ private:
     std::int64_t heldBytes_ = 0;  // data and image, counted as held data
 };
 
-} // namespace platform
+} // namespace objectmodel

@@ -8,7 +8,7 @@
 #include <map>
 #include <mutex>
 
-namespace platform {
+namespace objectmodel {
 
 namespace {
 
@@ -60,11 +60,11 @@ bool isValueKind(PropKind kind)
 }
 
 // Union of 1 shl element over a variant array of ordinals.
-int maskOfArray(const Variant& array)
+int maskOfArray(const values::Variant& array)
 {
     if (array.dimCount() != 1)
         throw PropertyError("Invalid set value: a one-dimensional array is needed");
-    ArrayBound bound = array.bounds(1);
+    values::ArrayBound bound = array.bounds(1);
     unsigned mask = 0;
     for (int i = bound.low; i <= bound.high; ++i) {
         int index[] = {i};
@@ -88,7 +88,7 @@ EnumType::EnumType(std::string name, std::vector<std::string> values)
 std::optional<int> EnumType::valueOf(std::string_view name) const
 {
     for (std::size_t i = 0; i < values_.size(); ++i) {
-        if (sameName(values_[i], name))
+        if (platform::sameName(values_[i], name))
             return static_cast<int>(i);
     }
     return std::nullopt;
@@ -111,7 +111,7 @@ const EnumType& booleanType()
 
 bool PropInfo::isBoolean() const
 {
-    return kind_ == PropKind::Enumeration && sameName(typeName_, "Boolean");
+    return kind_ == PropKind::Enumeration && platform::sameName(typeName_, "Boolean");
 }
 
 bool PropInfo::isReadOnly() const
@@ -131,26 +131,26 @@ void PropInfo::requireKind(bool ok, const char* what) const
         throw PropertyError("Property " + name_ + " of kind " + kindName(kind_) + " cannot be used as " + what);
 }
 
-Variant PropInfo::get(const Object& object) const
+values::Variant PropInfo::get(const Object& object) const
 {
     if (!isValueKind(kind_) || !getValue_)
-        return Variant();
+        return values::Variant();
     return getValue_(object);
 }
 
-void PropInfo::set(Object& object, const Variant& value) const
+void PropInfo::set(Object& object, const values::Variant& value) const
 {
     requireKind(isValueKind(kind_), "a value");
     if (!setValue_)
         throw PropertyError("Property " + name_ + " is read-only");
     if (kind_ == PropKind::Enumeration && value.isString() && enumType_ && !isBoolean()) {
         if (std::optional<int> ordinal = enumType_->valueOf(value.stringValue())) {
-            setValue_(object, Variant(*ordinal));
+            setValue_(object, values::Variant(*ordinal));
             return;
         }
     }
     if (kind_ == PropKind::Set && value.isArray()) {
-        setValue_(object, Variant(maskOfArray(value)));
+        setValue_(object, values::Variant(maskOfArray(value)));
         return;
     }
     setValue_(object, value);
@@ -229,8 +229,8 @@ ClassInfo::ClassInfo(Data&& data)
     }
     // A property redeclared by a derived class replaces the ancestor's in place.
     for (const PropInfo& p : own_) {
-        byUpperName_.insert_or_assign(upperCase(p.name()), &p);
-        auto slot = std::find_if(all_.begin(), all_.end(), [&](const PropInfo* q) { return sameName(q->name(), p.name()); });
+        byUpperName_.insert_or_assign(platform::upperCase(p.name()), &p);
+        auto slot = std::find_if(all_.begin(), all_.end(), [&](const PropInfo* q) { return platform::sameName(q->name(), p.name()); });
         if (slot != all_.end())
             *slot = &p;
         else
@@ -240,13 +240,13 @@ ClassInfo::ClassInfo(Data&& data)
         allForm_.push_back(&p);
 
     std::lock_guard lock(registry().mutex);
-    registry().byName[upperCase(name_)] = this;
+    registry().byName[platform::upperCase(name_)] = this;
 }
 
 ClassInfo::~ClassInfo()
 {
     std::lock_guard lock(registry().mutex);
-    auto it = registry().byName.find(upperCase(name_));
+    auto it = registry().byName.find(platform::upperCase(name_));
     if (it != registry().byName.end() && it->second == this)
         registry().byName.erase(it);
 }
@@ -254,7 +254,7 @@ ClassInfo::~ClassInfo()
 bool ClassInfo::inheritsFrom(std::string_view className) const
 {
     for (const ClassInfo* c = this; c; c = c->parent_) {
-        if (sameName(c->name_, className))
+        if (platform::sameName(c->name_, className))
             return true;
     }
     return false;
@@ -271,14 +271,14 @@ bool ClassInfo::inheritsFrom(const ClassInfo& other) const
 
 const PropInfo* ClassInfo::findProperty(std::string_view name) const
 {
-    auto it = byUpperName_.find(upperCase(name));
+    auto it = byUpperName_.find(platform::upperCase(name));
     return it == byUpperName_.end() ? nullptr : it->second;
 }
 
 const PropInfo* ClassInfo::findFormProperty(std::string_view name) const
 {
     for (auto it = allForm_.rbegin(); it != allForm_.rend(); ++it) {
-        if (sameName((*it)->name(), name))
+        if (platform::sameName((*it)->name(), name))
             return *it;
     }
     return nullptr;
@@ -292,7 +292,7 @@ std::unique_ptr<Object> ClassInfo::create() const
 const ClassInfo* findClass(std::string_view name)
 {
     std::lock_guard lock(registry().mutex);
-    auto it = registry().byName.find(upperCase(name));
+    auto it = registry().byName.find(platform::upperCase(name));
     return it == registry().byName.end() ? nullptr : it->second;
 }
 
@@ -344,7 +344,7 @@ const PropInfo* findProperty(const Object& object, std::string_view name)
     return object.classInfo().findProperty(name);
 }
 
-std::optional<Variant> getProperty(const Object& object, std::string_view name)
+std::optional<values::Variant> getProperty(const Object& object, std::string_view name)
 {
     const PropInfo* prop = findProperty(object, name);
     if (!prop || !isValueKind(prop->kind()))
@@ -352,7 +352,7 @@ std::optional<Variant> getProperty(const Object& object, std::string_view name)
     return prop->get(object);
 }
 
-bool setProperty(Object& object, std::string_view name, const Variant& value)
+bool setProperty(Object& object, std::string_view name, const values::Variant& value)
 {
     const PropInfo* prop = findProperty(object, name);
     if (!prop || !isValueKind(prop->kind()) || prop->isReadOnly())
@@ -361,4 +361,4 @@ bool setProperty(Object& object, std::string_view name, const Variant& value)
     return true;
 }
 
-} // namespace platform
+} // namespace objectmodel

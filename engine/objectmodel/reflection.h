@@ -15,16 +15,16 @@
 #include <unordered_map>
 #include <vector>
 
-namespace platform {
+namespace objectmodel {
 
 class ClassInfo;
 class Object;
 
 // Raised for misuse of a property (writing a read-only one, a value of the
 // wrong kind); conversions of values raise VariantError instead.
-class PropertyError : public Error {
+class PropertyError : public platform::Error {
 public:
-    using Error::Error;
+    using platform::Error::Error;
 };
 
 // Kinds of published properties. Binary and List are form-only data (see
@@ -58,7 +58,7 @@ struct SetType {
 
 // Arguments of an event (all but the sender), in the order the event type
 // declares them. A handler may write back the var arguments (e.g. Key).
-using EventArgs = std::vector<Variant>;
+using EventArgs = std::vector<values::Variant>;
 
 // A method value stored in an event property: the handler code plus the
 // object it is called on. Empty code means "no handler". The name is the
@@ -92,20 +92,20 @@ public:
     const ClassInfo* classType() const { return classType_ ? classType_ : classTypeOf_ ? &classTypeOf_() : nullptr; }
     // The value that is not written to forms (nothing: always written, except
     // empty strings, zero floats, absent objects and empty handlers).
-    const std::optional<Variant>& defaultValue() const { return default_; }
+    const std::optional<values::Variant>& defaultValue() const { return default_; }
     bool isStored() const { return stored_; }
 
     // Value kinds (Integer, Enumeration, Char, Float, String, Set, Variant,
     // Int64, Interface): integers and enumerations read as Integer, Booleans as
     // Boolean, chars as one-character strings, sets as an Integer bit mask.
     // Other kinds read as Empty.
-    Variant get(const Object& object) const;
+    values::Variant get(const Object& object) const;
     // Writes a value kind, converting: Integer/Enumeration take the value as an
     // integer (an enumeration also takes a value name), Boolean its truth,
     // Char the first byte of its text, Set an integer mask or a variant array
     // of element ordinals. PropertyError when read-only or not a value kind;
     // VariantError when the value does not convert.
-    void set(Object& object, const Variant& value) const;
+    void set(Object& object, const values::Variant& value) const;
 
     Object* getObject(const Object& object) const;            // Class kind
     void setObject(Object& object, Object* value) const;
@@ -128,12 +128,12 @@ private:
     const EnumType* enumType_ = nullptr;
     const ClassInfo* classType_ = nullptr;
     const ClassInfo& (*classTypeOf_)() = nullptr;  // declared class, looked up on use
-    std::optional<Variant> default_;
+    std::optional<values::Variant> default_;
     bool stored_ = true;
 
     // Type-erased accessors; the object passed is of the declaring class.
-    std::function<Variant(const Object&)> getValue_;
-    std::function<void(Object&, const Variant&)> setValue_;
+    std::function<values::Variant(const Object&)> getValue_;
+    std::function<void(Object&, const values::Variant&)> setValue_;
     std::function<Object*(const Object&)> getObject_;
     std::function<void(Object&, Object*)> setObject_;
     std::function<MethodValue(const Object&)> getMethod_;
@@ -217,16 +217,16 @@ std::vector<const ClassInfo*> registeredClasses();
 // Declares staticClassInfo() and the classInfo() override in a class body
 // (public section); staticClassInfo() is defined in the class's .cpp file.
 #define TK_CLASS_INFO                                        \
-    static const ::platform::ClassInfo& staticClassInfo();   \
-    const ::platform::ClassInfo& classInfo() const override { return staticClassInfo(); }
+    static const ::objectmodel::ClassInfo& staticClassInfo();   \
+    const ::objectmodel::ClassInfo& classInfo() const override { return staticClassInfo(); }
 
 // Defines staticClassInfo() for a class that adds no members of its own to
 // its parent's description (only its name and place in the hierarchy).
 #define TK_DEFINE_PLAIN_CLASS_INFO(Class, Name, Parent)                                        \
-    const ::platform::ClassInfo& Class::staticClassInfo()                                      \
+    const ::objectmodel::ClassInfo& Class::staticClassInfo()                                      \
     {                                                                                          \
-        static const ::platform::ClassInfo info =                                              \
-            ::platform::ClassInfo::define<Class>(Name, &Parent::staticClassInfo());            \
+        static const ::objectmodel::ClassInfo info =                                              \
+            ::objectmodel::ClassInfo::define<Class>(Name, &Parent::staticClassInfo());            \
         return info;                                                                           \
     }
 
@@ -269,16 +269,16 @@ public:
 // not convert raises VariantError.
 
 const PropInfo* findProperty(const Object& object, std::string_view name);
-std::optional<Variant> getProperty(const Object& object, std::string_view name);
+std::optional<values::Variant> getProperty(const Object& object, std::string_view name);
 // False when there is no such value property or it is read-only.
-bool setProperty(Object& object, std::string_view name, const Variant& value);
+bool setProperty(Object& object, std::string_view name, const values::Variant& value);
 
 // Dotted paths ("Memo1.Font.Name"): every part but the last names an
 // object-valued published property or else a component owned by the object
 // reached so far; the last part is read or written through its kind.
 Object* findObjectPath(Object& root, std::string_view path);  // all parts are objects
-std::optional<Variant> getPropertyPath(Object& root, std::string_view path);
-bool setPropertyPath(Object& root, std::string_view path, const Variant& value);
+std::optional<values::Variant> getPropertyPath(Object& root, std::string_view path);
+bool setPropertyPath(Object& root, std::string_view path, const values::Variant& value);
 // The object holding the last part of a path and that part's name; null when
 // an earlier part is not found.
 Object* resolvePathOwner(Object& root, std::string_view path, std::string_view& lastPart);
@@ -291,14 +291,14 @@ template <class V> struct ValueTraits;  // C++ type <-> Variant of a value prope
 template <> struct ValueTraits<bool> {
     static constexpr PropKind kind = PropKind::Enumeration;
     static const char* typeName() { return "Boolean"; }
-    static Variant toVariant(bool v) { return Variant(v); }
-    static bool fromVariant(const Variant& v) { return v.toBool(); }
+    static values::Variant toVariant(bool v) { return values::Variant(v); }
+    static bool fromVariant(const values::Variant& v) { return v.toBool(); }
 };
 template <> struct ValueTraits<char> {
     static constexpr PropKind kind = PropKind::Char;
     static const char* typeName() { return "Char"; }
-    static Variant toVariant(char v) { return Variant(std::string(1, v)); }
-    static char fromVariant(const Variant& v)
+    static values::Variant toVariant(char v) { return values::Variant(std::string(1, v)); }
+    static char fromVariant(const values::Variant& v)
     {
         std::string text = v.toString();
         return text.empty() ? '\0' : text.front();
@@ -307,26 +307,26 @@ template <> struct ValueTraits<char> {
 template <> struct ValueTraits<double> {
     static constexpr PropKind kind = PropKind::Float;
     static const char* typeName() { return "Double"; }
-    static Variant toVariant(double v) { return Variant(v); }
-    static double fromVariant(const Variant& v) { return v.toDouble(); }
+    static values::Variant toVariant(double v) { return values::Variant(v); }
+    static double fromVariant(const values::Variant& v) { return v.toDouble(); }
 };
 template <> struct ValueTraits<float> {
     static constexpr PropKind kind = PropKind::Float;
     static const char* typeName() { return "Single"; }
-    static Variant toVariant(float v) { return Variant(static_cast<double>(v)); }
-    static float fromVariant(const Variant& v) { return static_cast<float>(v.toDouble()); }
+    static values::Variant toVariant(float v) { return values::Variant(static_cast<double>(v)); }
+    static float fromVariant(const values::Variant& v) { return static_cast<float>(v.toDouble()); }
 };
 template <> struct ValueTraits<std::string> {
     static constexpr PropKind kind = PropKind::String;
     static const char* typeName() { return "String"; }
-    static Variant toVariant(const std::string& v) { return Variant(v); }
-    static std::string fromVariant(const Variant& v) { return v.toString(); }
+    static values::Variant toVariant(const std::string& v) { return values::Variant(v); }
+    static std::string fromVariant(const values::Variant& v) { return v.toString(); }
 };
-template <> struct ValueTraits<Variant> {
+template <> struct ValueTraits<values::Variant> {
     static constexpr PropKind kind = PropKind::Variant;
     static const char* typeName() { return "Variant"; }
-    static Variant toVariant(const Variant& v) { return v; }
-    static Variant fromVariant(const Variant& v) { return v; }
+    static values::Variant toVariant(const values::Variant& v) { return v; }
+    static values::Variant fromVariant(const values::Variant& v) { return v; }
 };
 template <class V>
     requires(std::is_integral_v<V> && !std::is_same_v<V, bool> && !std::is_same_v<V, char>)
@@ -342,13 +342,13 @@ struct ValueTraits<V> {
         else if constexpr (sizeof(V) == 1) return "Shortint";
         else return "Integer";
     }
-    static Variant toVariant(V v)
+    static values::Variant toVariant(V v)
     {
-        if constexpr (sizeof(V) > 4) return Variant(static_cast<long long>(v));
-        else if constexpr (sizeof(V) == 4 && std::is_unsigned_v<V>) return Variant(static_cast<unsigned>(v));
-        else return Variant(static_cast<int>(v));
+        if constexpr (sizeof(V) > 4) return values::Variant(static_cast<long long>(v));
+        else if constexpr (sizeof(V) == 4 && std::is_unsigned_v<V>) return values::Variant(static_cast<unsigned>(v));
+        else return values::Variant(static_cast<int>(v));
     }
-    static V fromVariant(const Variant& v)
+    static V fromVariant(const values::Variant& v)
     {
         if constexpr (sizeof(V) >= 4 && !(sizeof(V) == 4 && std::is_signed_v<V>)) return static_cast<V>(v.toInt64());
         else return static_cast<V>(v.toInteger());
@@ -388,7 +388,7 @@ public:
         using Traits = detail::ValueTraits<V>;
         PropInfo& p = add(std::move(name), Traits::kind, Traits::typeName());
         p.getValue_ = [getter](const Object& o) { return Traits::toVariant(std::invoke(getter, detail::as<T>(o))); };
-        p.setValue_ = valueSetter<V>(getter, setter, [](const Variant& v) { return Traits::fromVariant(v); });
+        p.setValue_ = valueSetter<V>(getter, setter, [](const values::Variant& v) { return Traits::fromVariant(v); });
         return *this;
     }
 
@@ -399,8 +399,8 @@ public:
         using V = detail::GetResult<T, G>;
         PropInfo& p = add(std::move(name), PropKind::Enumeration, type.name());
         p.enumType_ = &type;
-        p.getValue_ = [getter](const Object& o) { return Variant(static_cast<int>(std::invoke(getter, detail::as<T>(o)))); };
-        p.setValue_ = valueSetter<V>(getter, setter, [](const Variant& v) { return static_cast<V>(v.toInteger()); });
+        p.getValue_ = [getter](const Object& o) { return values::Variant(static_cast<int>(std::invoke(getter, detail::as<T>(o)))); };
+        p.setValue_ = valueSetter<V>(getter, setter, [](const values::Variant& v) { return static_cast<V>(v.toInteger()); });
         return *this;
     }
 
@@ -411,8 +411,8 @@ public:
         using V = detail::GetResult<T, G>;
         PropInfo& p = add(std::move(name), PropKind::Set, type.name);
         p.enumType_ = type.element;
-        p.getValue_ = [getter](const Object& o) { return Variant(static_cast<int>(std::invoke(getter, detail::as<T>(o)))); };
-        p.setValue_ = valueSetter<V>(getter, setter, [](const Variant& v) { return static_cast<V>(v.toInteger()); });
+        p.getValue_ = [getter](const Object& o) { return values::Variant(static_cast<int>(std::invoke(getter, detail::as<T>(o)))); };
+        p.setValue_ = valueSetter<V>(getter, setter, [](const values::Variant& v) { return static_cast<V>(v.toInteger()); });
         return *this;
     }
 
@@ -471,7 +471,7 @@ public:
 
     // Modifiers of the property added last.
     ClassBuilder& type(std::string typeName) { last().typeName_ = std::move(typeName); return *this; }
-    ClassBuilder& byDefault(Variant value) { last().default_ = std::move(value); return *this; }
+    ClassBuilder& byDefault(values::Variant value) { last().default_ = std::move(value); return *this; }
     ClassBuilder& notStored() { last().stored_ = false; return *this; }
 
     ClassBuilder& factory(ClassInfo::Factory make) { info_.factory = std::move(make); return *this; }
@@ -530,16 +530,16 @@ private:
     }
 
     template <class V, class G, class S, class Convert>
-    static std::function<void(Object&, const Variant&)> valueSetter(const G& get, const S& set, Convert convert)
+    static std::function<void(Object&, const values::Variant&)> valueSetter(const G& get, const S& set, Convert convert)
     {
         if constexpr (std::is_null_pointer_v<S>) {
             // A data member given as getter is writable too.
             if constexpr (std::is_member_object_pointer_v<G>)
-                return [get, convert](Object& o, const Variant& v) { detail::as<T>(o).*get = convert(v); };
+                return [get, convert](Object& o, const values::Variant& v) { detail::as<T>(o).*get = convert(v); };
             else
                 return nullptr;
         } else {
-            return [set, convert](Object& o, const Variant& v) { assignThrough(set, detail::as<T>(o), convert(v)); };
+            return [set, convert](Object& o, const values::Variant& v) { assignThrough(set, detail::as<T>(o), convert(v)); };
         }
     }
 
@@ -550,8 +550,8 @@ private:
 template <class T>
 ClassBuilder<T> ClassInfo::define(std::string name, const ClassInfo* parent)
 {
-    static_assert(std::is_base_of_v<Object, T>, "reflective classes derive from platform::Object");
+    static_assert(std::is_base_of_v<Object, T>, "reflective classes derive from objectmodel::Object");
     return ClassBuilder<T>(std::move(name), parent);
 }
 
-} // namespace platform
+} // namespace objectmodel

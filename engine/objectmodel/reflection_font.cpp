@@ -1,7 +1,7 @@
 // The published font sub-object: property table and change notification.
 #include "objectmodel/reflection_font.h"
 
-namespace platform {
+namespace objectmodel {
 
 namespace {
 
@@ -17,7 +17,7 @@ const SetType& fontStylesType()
 }
 
 template <class V>
-void FontObject::change(void (Font::*setter)(V), V value)
+void FontObject::change(void (graphics::Font::*setter)(V), V value)
 {
     (font_.*setter)(std::move(value));
     if (onChange)
@@ -27,26 +27,26 @@ void FontObject::change(void (Font::*setter)(V), V value)
 const ClassInfo& FontObject::staticClassInfo()
 {
     using F = FontObject;
-    static const Font defaults;
+    static const graphics::Font defaults;
     static const ClassInfo info = ClassInfo::define<F>("TFont", &Persistent::staticClassInfo())
         .prop("Charset", [](const F& f) { return f.font_.charset(); },
-              [](F& f, int v) { f.change(&Font::setCharset, v); }).type("TFontCharset").byDefault(defaults.charset())
+              [](F& f, int v) { f.change(&graphics::Font::setCharset, v); }).type("TFontCharset").byDefault(defaults.charset())
         .prop("Color", [](const F& f) { return f.font_.color(); },
-              [](F& f, int v) { f.change<Color>(&Font::setColor, v); }).type("TColor").byDefault(defaults.color())
+              [](F& f, int v) { f.change<graphics::Color>(&graphics::Font::setColor, v); }).type("TColor").byDefault(defaults.color())
         .prop("Height", [](const F& f) { return f.font_.height(); },
-              [](F& f, int v) { f.change(&Font::setHeight, v); }).byDefault(defaults.height())
+              [](F& f, int v) { f.change(&graphics::Font::setHeight, v); }).byDefault(defaults.height())
         .prop("Name", [](const F& f) { return f.font_.name(); },
-              [](F& f, std::string v) { f.change(&Font::setName, std::move(v)); }).type("TFontName").byDefault(defaults.name())
+              [](F& f, std::string v) { f.change(&graphics::Font::setName, std::move(v)); }).type("TFontName").byDefault(defaults.name())
         .enumeration("Pitch", kFontPitch, [](const F& f) { return f.font_.pitch(); },
-                     [](F& f, FontPitch v) { f.change(&Font::setPitch, v); }).byDefault(0)
+                     [](F& f, graphics::FontPitch v) { f.change(&graphics::Font::setPitch, v); }).byDefault(0)
         .prop("Size", [](const F& f) { return f.font_.size(); },
-              [](F& f, int v) { f.change(&Font::setSize, v); }).notStored()
+              [](F& f, int v) { f.change(&graphics::Font::setSize, v); }).notStored()
         .set("Style", fontStylesType(), [](const F& f) { return f.font_.style(); },
-             [](F& f, FontStyles v) { f.change(&Font::setStyle, v); }).byDefault(0);
+             [](F& f, graphics::FontStyles v) { f.change(&graphics::Font::setStyle, v); }).byDefault(0);
     return info;
 }
 
-void FontObject::setFont(const Font& font)
+void FontObject::setFont(const graphics::Font& font)
 {
     font_ = font;
     if (onChange)
@@ -64,4 +64,4 @@ void FontObject::assign(const Persistent& source)
     Persistent::assign(source);
 }
 
-} // namespace platform
+} // namespace objectmodel

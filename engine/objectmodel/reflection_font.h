@@ -1,4 +1,4 @@
-// The published font sub-object ("TFont") around platform::Font, so that a
+// The published font sub-object ("TFont") around graphics::Font, so that a
 // font is reached by name (Font.Name, Font.Style) in scripts and form text.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace platform {
+namespace objectmodel {
 
 // Font styles as a set type (bit n = fsBold, fsItalic, fsUnderline, fsStrikeOut).
 const SetType& fontStylesType();
@@ -17,19 +17,19 @@ public:
     TK_CLASS_INFO
 
     FontObject() = default;
-    explicit FontObject(Font font) : font_(std::move(font)) {}
+    explicit FontObject(graphics::Font font) : font_(std::move(font)) {}
 
-    const Font& font() const { return font_; }
-    void setFont(const Font& font);
+    const graphics::Font& font() const { return font_; }
+    void setFont(const graphics::Font& font);
     void assign(const Persistent& source) override;
 
     // Called after every change (the owner re-applies the font).
     std::function<void()> onChange;
 
 private:
-    template <class V> void change(void (Font::*setter)(V), V value);
+    template <class V> void change(void (graphics::Font::*setter)(V), V value);
 
-    Font font_;
+    graphics::Font font_;
 };
 
-} // namespace platform
+} // namespace objectmodel

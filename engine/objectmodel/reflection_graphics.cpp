@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace objectmodel {
 
 const EnumType& penStyleType()
 {
@@ -52,21 +52,21 @@ const ClassInfo& PenObject::staticClassInfo()
     using P = PenObject;
     static const ClassInfo info = ClassInfo::define<P>("TPen", &Persistent::staticClassInfo())
         .prop("Color", [](const P& p) { return int(p.color); },
-              [](P& p, int v) { p.color = Color(v); p.changed(); }).type("TColor").byDefault(int(clBlack))
+              [](P& p, int v) { p.color = graphics::Color(v); p.changed(); }).type("TColor").byDefault(int(graphics::clBlack))
         .enumeration("Mode", penModeType(), [](const P& p) { return int(p.mode); },
-                     [](P& p, int v) { p.mode = checkedEnum<PenMode>(v, penModeType()); p.changed(); })
-        .byDefault(int(PenMode::Copy))
+                     [](P& p, int v) { p.mode = checkedEnum<graphics::PenMode>(v, penModeType()); p.changed(); })
+        .byDefault(int(graphics::PenMode::Copy))
         .enumeration("Style", penStyleType(), [](const P& p) { return int(p.style); },
-                     [](P& p, int v) { p.style = checkedEnum<PenStyle>(v, penStyleType()); p.changed(); })
+                     [](P& p, int v) { p.style = checkedEnum<graphics::PenStyle>(v, penStyleType()); p.changed(); })
         .byDefault(0)
         .prop("Width", [](const P& p) { return p.width; },
               [](P& p, int v) { p.width = std::clamp(v, 0, 10000); p.changed(); }).byDefault(1);
     return info;
 }
 
-PenObject& PenObject::operator=(const Pen& pen)
+PenObject& PenObject::operator=(const graphics::Pen& pen)
 {
-    static_cast<Pen&>(*this) = pen;
+    static_cast<graphics::Pen&>(*this) = pen;
     changed();
     return *this;
 }
@@ -85,16 +85,16 @@ const ClassInfo& BrushObject::staticClassInfo()
     using B = BrushObject;
     static const ClassInfo info = ClassInfo::define<B>("TBrush", &Persistent::staticClassInfo())
         .prop("Color", [](const B& b) { return int(b.color); },
-              [](B& b, int v) { b.color = Color(v); b.changed(); }).type("TColor").byDefault(int(clWhite))
+              [](B& b, int v) { b.color = graphics::Color(v); b.changed(); }).type("TColor").byDefault(int(graphics::clWhite))
         .enumeration("Style", brushStyleType(), [](const B& b) { return int(b.style); },
-                     [](B& b, int v) { b.style = checkedEnum<BrushStyle>(v, brushStyleType()); b.changed(); })
+                     [](B& b, int v) { b.style = checkedEnum<graphics::BrushStyle>(v, brushStyleType()); b.changed(); })
         .byDefault(0);
     return info;
 }
 
-BrushObject& BrushObject::operator=(const Brush& brush)
+BrushObject& BrushObject::operator=(const graphics::Brush& brush)
 {
-    static_cast<Brush&>(*this) = brush;
+    static_cast<graphics::Brush&>(*this) = brush;
     changed();
     return *this;
 }
@@ -135,10 +135,10 @@ const ClassInfo& CanvasObject::staticClassInfo()
 
 CanvasObject::CanvasObject()
 {
-    brush_ = Brush{clWhite, BrushStyle::Solid};
+    brush_ = graphics::Brush{graphics::clWhite, graphics::BrushStyle::Solid};
 }
 
-Canvas& CanvasObject::prepared()
+graphics::Canvas& CanvasObject::prepared()
 {
     if (!surface_)
         throw GraphicsError("Canvas does not allow drawing");
@@ -147,9 +147,9 @@ Canvas& CanvasObject::prepared()
     surface_->setFont(font_.font());
     // A solid brush is also the text background; with any other brush text
     // and hatch gaps leave the surface as it is.
-    const bool solid = brush_.style == BrushStyle::Solid;
-    surface_->setBackgroundMode(solid ? BackgroundMode::Opaque : BackgroundMode::Transparent);
-    surface_->setBackgroundColor(solid ? brush_.color : Color(~brush_.color & 0xFFFFFF));
+    const bool solid = brush_.style == graphics::BrushStyle::Solid;
+    surface_->setBackgroundMode(solid ? graphics::BackgroundMode::Opaque : graphics::BackgroundMode::Transparent);
+    surface_->setBackgroundColor(solid ? brush_.color : graphics::Color(~brush_.color & 0xFFFFFF));
     surface_->moveTo(penPos_.x, penPos_.y);
     return *surface_;
 }
@@ -168,7 +168,7 @@ void CanvasObject::lineTo(int x, int y)
 
 void CanvasObject::textOut(int x, int y, std::string_view gbk)
 {
-    Canvas& canvas = prepared();
+    graphics::Canvas& canvas = prepared();
     canvas.textOut(x, y, gbk);
     penPos_ = {x + canvas.textExtent(gbk).cx, y};
     drawn();
@@ -200,14 +200,14 @@ BitmapObject::BitmapObject()
     canvas_.onDraw = [this] { changed(); };
 }
 
-BitmapObject::~BitmapObject() { changeHeldDataBytes(-heldBytes_); }
+BitmapObject::~BitmapObject() { values::changeHeldDataBytes(-heldBytes_); }
 
 void BitmapObject::resize(int width, int height)
 {
     if (width < 0 || height < 0)
         throw GraphicsError("Bitmap size must not be negative (" + std::to_string(width) + " x " +
                             std::to_string(height) + ")");
-    if (width > kMaxGraphicSide || height > kMaxGraphicSide || std::int64_t(width) * height > kMaxGraphicPixels)
+    if (width > graphics::kMaxGraphicSide || height > graphics::kMaxGraphicSide || std::int64_t(width) * height > graphics::kMaxGraphicPixels)
         throw GraphicsError("Bitmap too large (" + std::to_string(width) + " x " + std::to_string(height) + ")");
     if (width == width_ && height == height_)
         return;
@@ -215,13 +215,13 @@ void BitmapObject::resize(int width, int height)
     // asked for before they are allocated (the copy made on the way is not
     // kept, so it is not counted).
     const std::int64_t bytes = std::int64_t(width) * height * kBytesPerPixel;
-    requireHeldRoom(bytes - heldBytes_);
+    values::requireHeldRoom(bytes - heldBytes_);
     const QImage old = image();
     if (width == 0 || height == 0) {
         surface_.reset();
         canvas_.attach(nullptr);
     } else {
-        auto surface = std::make_unique<ImageCanvas>(width, height);
+        auto surface = std::make_unique<graphics::ImageCanvas>(width, height);
         if (!old.isNull())
             surface->drawImage({0, 0, old.width(), old.height()}, old);
         surface_ = std::move(surface);
@@ -229,7 +229,7 @@ void BitmapObject::resize(int width, int height)
     }
     width_ = width;
     height_ = height;
-    changeHeldDataBytes(bytes - heldBytes_);
+    values::changeHeldDataBytes(bytes - heldBytes_);
     heldBytes_ = bytes;
     changed();
 }
@@ -253,7 +253,7 @@ void BitmapObject::setImage(const QImage& image)
 
 void BitmapObject::loadFromFile(std::string_view path)
 {
-    const std::unique_ptr<Graphic> graphic = Graphic::fromFile(path);
+    const std::unique_ptr<graphics::Graphic> graphic = graphics::Graphic::fromFile(path);
     if (!graphic->drawable())
         throw GraphicsError("Bitmap image is not valid");
     setImage(graphic->image());
@@ -261,7 +261,7 @@ void BitmapObject::loadFromFile(std::string_view path)
 
 void BitmapObject::saveToFile(std::string_view path) const
 {
-    Graphic graphic(GraphicKind::Bitmap);
+    graphics::Graphic graphic(graphics::GraphicKind::Bitmap);
     graphic.assignImage(image().isNull() ? QImage(1, 1, QImage::Format_RGB32) : image());
     graphic.saveToFile(path);
 }
@@ -280,7 +280,7 @@ void BitmapObject::assign(const Persistent& source)
     Persistent::assign(source);
 }
 
-void BitmapObject::setPixelFormat(PixelFormat format)
+void BitmapObject::setPixelFormat(graphics::PixelFormat format)
 {
     pixelFormat_ = format;
     if (!surface_)
@@ -288,7 +288,7 @@ void BitmapObject::setPixelFormat(PixelFormat format)
     for (int y = 0; y < height_; ++y) {
         auto* row = reinterpret_cast<QRgb*>(surface_->scanLine(y));
         for (int x = 0; x < width_; ++x)
-            row[x] = reducedColor(row[x], format);
+            row[x] = graphics::reducedColor(row[x], format);
     }
     changed();
 }
@@ -308,7 +308,7 @@ ScanLineObject* BitmapObject::scanLine(int y)
     return line.get();
 }
 
-QImage BitmapObject::mask(Color color) const
+QImage BitmapObject::mask(graphics::Color color) const
 {
     QImage out(width_, height_, QImage::Format_RGB32);
     if (!surface_)
@@ -324,14 +324,14 @@ QImage BitmapObject::mask(Color color) const
     return out;
 }
 
-Color BitmapObject::transparentColor() const
+graphics::Color BitmapObject::transparentColor() const
 {
     if (fixedTransparentColor_ || !surface_)
         return transparentColor_;
     return surface_->pixel(0, height_ - 1);
 }
 
-void BitmapObject::setTransparentColor(Color color)
+void BitmapObject::setTransparentColor(graphics::Color color)
 {
     transparentColor_ = color;
     fixedTransparentColor_ = true;
@@ -344,4 +344,4 @@ void BitmapObject::changed()
         onChange();
 }
 
-} // namespace platform
+} // namespace objectmodel

@@ -15,20 +15,20 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace objectmodel {
 
 const EnumType& penStyleType();
 const EnumType& penModeType();
 const EnumType& brushStyleType();
 
 // A pen that is also an object: the drawing code reads it as a plain Pen.
-class PenObject : public Persistent, public Pen {
+class PenObject : public Persistent, public graphics::Pen {
 public:
     TK_CLASS_INFO
     PenObject() = default;
-    explicit PenObject(const Pen& pen) : Pen(pen) {}
-    PenObject& operator=(const Pen& pen);
-    const Pen& pen() const { return *this; }
+    explicit PenObject(const graphics::Pen& pen) : graphics::Pen(pen) {}
+    PenObject& operator=(const graphics::Pen& pen);
+    const graphics::Pen& pen() const { return *this; }
     void assign(const Persistent& source) override;
 
     // Called after every change made through the published properties.
@@ -40,13 +40,13 @@ public:
     }
 };
 
-class BrushObject : public Persistent, public Brush {
+class BrushObject : public Persistent, public graphics::Brush {
 public:
     TK_CLASS_INFO
     BrushObject() = default;
-    explicit BrushObject(const Brush& brush) : Brush(brush) {}
-    BrushObject& operator=(const Brush& brush);
-    const Brush& brush() const { return *this; }
+    explicit BrushObject(const graphics::Brush& brush) : graphics::Brush(brush) {}
+    BrushObject& operator=(const graphics::Brush& brush);
+    const graphics::Brush& brush() const { return *this; }
     void assign(const Persistent& source) override;
 
     std::function<void()> onChange;
@@ -59,9 +59,9 @@ public:
 
 // Raised for drawing on a canvas that has no surface and for bitmaps larger
 // than a picture may be.
-class GraphicsError : public Error {
+class GraphicsError : public platform::Error {
 public:
-    using Error::Error;
+    using platform::Error::Error;
 };
 
 // The drawing state of a surface (pen, brush, font) and the figures drawn with
@@ -72,8 +72,8 @@ public:
     TK_CLASS_INFO
     CanvasObject();
 
-    void attach(Canvas* surface) { surface_ = surface; }
-    Canvas* surface() const { return surface_; }
+    void attach(graphics::Canvas* surface) { surface_ = surface; }
+    graphics::Canvas* surface() const { return surface_; }
 
     PenObject* pen() const { return &pen_; }
     BrushObject* brush() const { return &brush_; }
@@ -81,19 +81,19 @@ public:
     void setPen(PenObject* pen) { pen_.assign(*pen); }
     void setBrush(BrushObject* brush) { brush_.assign(*brush); }
     void setFont(FontObject* font) { font_.assign(*font); }
-    CopyMode copyMode() const { return copyMode_; }
+    graphics::CopyMode copyMode() const { return copyMode_; }
     // Lock and Unlock nest; scripts run on one thread, so a lock guards
     // nothing, but the count is what scripts read back.
     int lockCount() const { return lockCount_; }
     void lock() { ++lockCount_; }
     void unlock() { lockCount_ = lockCount_ > 0 ? lockCount_ - 1 : 0; }
-    void setCopyMode(CopyMode mode) { copyMode_ = mode; }
-    Point penPos() const { return penPos_; }
-    void setPenPos(Point p) { penPos_ = p; }
+    void setCopyMode(graphics::CopyMode mode) { copyMode_ = mode; }
+    graphics::Point penPos() const { return penPos_; }
+    void setPenPos(graphics::Point p) { penPos_ = p; }
 
     // The surface with this canvas's pen, brush and font selected; text draws
     // on the brush colour unless the brush is clear.
-    Canvas& prepared();
+    graphics::Canvas& prepared();
     // Runs after every drawing call (the bitmap tells its picture).
     std::function<void()> onDraw;
     void drawn() const
@@ -107,13 +107,13 @@ public:
     void textOut(int x, int y, std::string_view gbk);
 
 private:
-    Canvas* surface_ = nullptr;
+    graphics::Canvas* surface_ = nullptr;
     mutable PenObject pen_;
     mutable BrushObject brush_;
     mutable FontObject font_;
-    CopyMode copyMode_ = CopyMode::Copy;
+    graphics::CopyMode copyMode_ = graphics::CopyMode::Copy;
     int lockCount_ = 0;
-    Point penPos_;
+    graphics::Point penPos_;
 };
 
 // Base of pictures that have a size ("TGraphic").
@@ -163,8 +163,8 @@ public:
     // How scripts see the pixels (graphics/pixelformat.h). The picture stays
     // 32 bits deep for drawing; a format of fewer colours reduces it to the
     // colours the format has when it is set.
-    PixelFormat pixelFormat() const { return pixelFormat_; }
-    void setPixelFormat(PixelFormat format);
+    graphics::PixelFormat pixelFormat() const { return pixelFormat_; }
+    void setPixelFormat(graphics::PixelFormat format);
     // Row y of the picture in place (RGB32: B, G, R, 255 per pixel); null
     // outside it. The caller tells the bitmap with touched() after writing.
     uchar* pixelRow(int y);
@@ -173,13 +173,13 @@ public:
     // line index out of range (y)" outside the picture.
     ScanLineObject* scanLine(int y);
     // A black-and-white copy: white where the picture has `color`, else black.
-    QImage mask(Color color) const;
+    QImage mask(graphics::Color color) const;
     // The colour drawn as transparent: the bottom-left pixel's (tmAuto) or a
     // fixed one (tmFixed, set by assigning a colour).
     bool fixedTransparentColor() const { return fixedTransparentColor_; }
     void setFixedTransparentColor(bool fixed) { fixedTransparentColor_ = fixed; }
-    Color transparentColor() const;
-    void setTransparentColor(Color color);
+    graphics::Color transparentColor() const;
+    void setTransparentColor(graphics::Color color);
 
     // Called after every change of size or picture.
     std::function<void()> onChange;
@@ -191,14 +191,14 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    std::int64_t heldBytes_ = 0;  // counted in platform::heldDataBytes()
+    std::int64_t heldBytes_ = 0;  // counted in values::heldDataBytes()
     bool monochrome_ = false;
-    PixelFormat pixelFormat_ = PixelFormat::Bits32;
+    graphics::PixelFormat pixelFormat_ = graphics::PixelFormat::Bits32;
     bool fixedTransparentColor_ = false;
-    Color transparentColor_ = clWhite;
-    std::unique_ptr<ImageCanvas> surface_;
+    graphics::Color transparentColor_ = graphics::clWhite;
+    std::unique_ptr<graphics::ImageCanvas> surface_;
     mutable CanvasObject canvas_;
     std::map<int, std::unique_ptr<ScanLineObject>> scanLines_;
 };
 
-} // namespace platform
+} // namespace objectmodel

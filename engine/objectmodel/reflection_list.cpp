@@ -5,21 +5,21 @@
 #include <algorithm>
 #include <string>
 
-namespace platform {
+namespace objectmodel {
 
 namespace {
 
 constexpr int kMaxItems = 1 << 24;
 
 // The identity an item is compared by: the referent for references, else the value.
-bool sameItem(const Variant& a, const Variant& b)
+bool sameItem(const values::Variant& a, const values::Variant& b)
 {
     if (a.isCustom() || b.isCustom())
         return a.payload() == b.payload();
     return a.identicalTo(b);
 }
 
-bool isNil(const Variant& v) { return v.isEmpty() || ((v.isCustom() || v.isInteger()) && v.payload() == 0); }
+bool isNil(const values::Variant& v) { return v.isEmpty() || ((v.isCustom() || v.isInteger()) && v.payload() == 0); }
 
 } // namespace
 
@@ -28,46 +28,46 @@ TK_DEFINE_PLAIN_CLASS_INFO(List, "TList", Object)
 void List::checkIndex(int index, int count)
 {
     if (index < 0 || index >= count)
-        throw RangeError("List index out of bounds (" + std::to_string(index) + ")");
+        throw platform::RangeError("List index out of bounds (" + std::to_string(index) + ")");
 }
 
 void List::setCount(int count)
 {
     if (count < 0 || count > kMaxItems)
-        throw RangeError("List count out of bounds (" + std::to_string(count) + ")");
+        throw platform::RangeError("List count out of bounds (" + std::to_string(count) + ")");
     items_.resize(static_cast<std::size_t>(count));
 }
 
 void List::setCapacity(int capacity)
 {
     if (capacity < count() || capacity > kMaxItems)
-        throw RangeError("List capacity out of bounds (" + std::to_string(capacity) + ")");
+        throw platform::RangeError("List capacity out of bounds (" + std::to_string(capacity) + ")");
     items_.reserve(static_cast<std::size_t>(capacity));
 }
 
-const Variant& List::item(int index) const
+const values::Variant& List::item(int index) const
 {
     checkIndex(index, count());
     return items_[static_cast<std::size_t>(index)];
 }
 
-void List::setItem(int index, Variant value)
+void List::setItem(int index, values::Variant value)
 {
     checkIndex(index, count());
     items_[static_cast<std::size_t>(index)] = std::move(value);
 }
 
-int List::add(Variant value)
+int List::add(values::Variant value)
 {
     insert(count(), std::move(value));
     return count() - 1;
 }
 
-void List::insert(int index, Variant value)
+void List::insert(int index, values::Variant value)
 {
     checkIndex(index, count() + 1);
     if (count() >= kMaxItems)
-        throw RangeError("List count out of bounds (" + std::to_string(count() + 1) + ")");
+        throw platform::RangeError("List count out of bounds (" + std::to_string(count() + 1) + ")");
     items_.insert(items_.begin() + index, std::move(value));
 }
 
@@ -89,12 +89,12 @@ void List::move(int from, int to)
     if (from == to)
         return;
     checkIndex(to, count());
-    Variant value = item(from);
+    values::Variant value = item(from);
     remove(from);
     insert(to, std::move(value));
 }
 
-int List::indexOf(const Variant& value) const
+int List::indexOf(const values::Variant& value) const
 {
     for (std::size_t i = 0; i < items_.size(); ++i)
         if (sameItem(items_[i], value))
@@ -104,4 +104,4 @@ int List::indexOf(const Variant& value) const
 
 void List::pack() { std::erase_if(items_, isNil); }
 
-} // namespace platform
+} // namespace objectmodel

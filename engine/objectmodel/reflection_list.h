@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace objectmodel {
 
 class List : public Object {
 public:
@@ -21,21 +21,21 @@ public:
     int capacity() const { return static_cast<int>(items_.capacity()); }
     void setCapacity(int capacity);
 
-    const Variant& item(int index) const;
-    void setItem(int index, Variant value);
-    int add(Variant value);
-    void insert(int index, Variant value);
+    const values::Variant& item(int index) const;
+    void setItem(int index, values::Variant value);
+    int add(values::Variant value);
+    void insert(int index, values::Variant value);
     void remove(int index);
     void exchange(int a, int b);
     void move(int from, int to);
     // First index whose payload equals the value's; -1 when none.
-    int indexOf(const Variant& value) const;
+    int indexOf(const values::Variant& value) const;
     void clear() { items_.clear(); }
     // Drops every nil item.
     void pack();
 
 private:
-    std::vector<Variant> items_;
+    std::vector<values::Variant> items_;
 };
 
-} // namespace platform
+} // namespace objectmodel

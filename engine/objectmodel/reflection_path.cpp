@@ -3,7 +3,7 @@
 #include "objectmodel/component.h"
 #include "objectmodel/reflection.h"
 
-namespace platform {
+namespace objectmodel {
 
 namespace {
 
@@ -40,18 +40,18 @@ Object* findObjectPath(Object& root, std::string_view path)
     return owner ? step(*owner, last) : nullptr;
 }
 
-std::optional<Variant> getPropertyPath(Object& root, std::string_view path)
+std::optional<values::Variant> getPropertyPath(Object& root, std::string_view path)
 {
     std::string_view last;
     Object* owner = resolvePathOwner(root, path, last);
     return owner ? getProperty(*owner, last) : std::nullopt;
 }
 
-bool setPropertyPath(Object& root, std::string_view path, const Variant& value)
+bool setPropertyPath(Object& root, std::string_view path, const values::Variant& value)
 {
     std::string_view last;
     Object* owner = resolvePathOwner(root, path, last);
     return owner && setProperty(*owner, last, value);
 }
 
-} // namespace platform
+} // namespace objectmodel

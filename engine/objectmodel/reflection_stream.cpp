@@ -5,18 +5,18 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace objectmodel {
 
 namespace {
 
 // A script asking for more than this in one call is refused, not allocated.
 constexpr std::int64_t kMaxTransfer = std::int64_t(256) << 20;
 
-FileStream::Mode fileMode(int mode)
+streams::FileStream::Mode fileMode(int mode)
 {
     if (mode == FileStreamObject::fmCreate)
-        return FileStream::Mode::Create;
-    return FileStreamObject::modeWrites(mode) ? FileStream::Mode::ReadWrite : FileStream::Mode::Read;
+        return streams::FileStream::Mode::Create;
+    return FileStreamObject::modeWrites(mode) ? streams::FileStream::Mode::ReadWrite : streams::FileStream::Mode::Read;
 }
 
 } // namespace
@@ -29,20 +29,20 @@ TK_DEFINE_PLAIN_CLASS_INFO(MemoryStreamObject, "TMemoryStream", StreamObject)
 
 TK_DEFINE_PLAIN_CLASS_INFO(StringStreamObject, "TStringStream", MemoryStreamObject)
 
-StreamObject::StreamObject(std::unique_ptr<Stream> stream, bool countBytes)
+StreamObject::StreamObject(std::unique_ptr<streams::Stream> stream, bool countBytes)
     : stream_(std::move(stream)), countBytes_(countBytes)
 {
     recount();
 }
 
-StreamObject::~StreamObject() { changeHeldTextBytes(-heldBytes_); }
+StreamObject::~StreamObject() { values::changeHeldTextBytes(-heldBytes_); }
 
 void StreamObject::recount()
 {
     if (!countBytes_)
         return;
     const std::int64_t bytes = stream_->size();
-    changeHeldTextBytes(bytes - heldBytes_);
+    values::changeHeldTextBytes(bytes - heldBytes_);
     heldBytes_ = bytes;
 }
 
@@ -80,20 +80,20 @@ std::int64_t StreamObject::copyFrom(StreamObject& source, std::int64_t count)
         count = source.stream().size();
     }
     if (count < 0 || count > kMaxTransfer)
-        throw StreamError("Stream read error");
+        throw streams::StreamError("Stream read error");
     stream_->copyFrom(source.stream(), count);
     recount();
     return count;
 }
 
 FileStreamObject::FileStreamObject(std::string_view path, int mode)
-    : StreamObject(std::make_unique<FileStream>(path, fileMode(mode)), false)
+    : StreamObject(std::make_unique<streams::FileStream>(path, fileMode(mode)), false)
 {
 }
 
 MemoryStreamObject::MemoryStreamObject(std::string_view bytes)
-    : StreamObject(std::make_unique<MemoryStream>(bytes), true)
+    : StreamObject(std::make_unique<streams::MemoryStream>(bytes), true)
 {
 }
 
-} // namespace platform
+} // namespace objectmodel

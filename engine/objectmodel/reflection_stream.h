@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace objectmodel {
 
 // Memory streams count their bytes in heldTextBytes() while they live (what
 // scripts hold), as long as they grow through these operations.
@@ -20,7 +20,7 @@ public:
     StreamObject(const StreamObject&) = delete;
     StreamObject& operator=(const StreamObject&) = delete;
 
-    Stream& stream() const { return *stream_; }
+    streams::Stream& stream() const { return *stream_; }
 
     // Reads up to count bytes (fewer at the end).
     std::string read(std::int64_t count);
@@ -33,12 +33,12 @@ public:
     void setSize(std::int64_t size);
 
 protected:
-    StreamObject(std::unique_ptr<Stream> stream, bool countBytes);
+    StreamObject(std::unique_ptr<streams::Stream> stream, bool countBytes);
 
 private:
     void recount();
 
-    std::unique_ptr<Stream> stream_;
+    std::unique_ptr<streams::Stream> stream_;
     bool countBytes_ = false;
     std::int64_t heldBytes_ = 0;
 };
@@ -58,7 +58,7 @@ public:
     TK_CLASS_INFO
     MemoryStreamObject() : MemoryStreamObject(std::string_view()) {}
     explicit MemoryStreamObject(std::string_view bytes);
-    std::string bytes() const { return static_cast<MemoryStream&>(stream()).toString(); }
+    std::string bytes() const { return static_cast<streams::MemoryStream&>(stream()).toString(); }
 };
 
 class StringStreamObject : public MemoryStreamObject {
@@ -67,4 +67,4 @@ public:
     explicit StringStreamObject(std::string_view text = {}) : MemoryStreamObject(text) {}
 };
 
-} // namespace platform
+} // namespace objectmodel

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace platform {
+namespace objectmodel {
 
 const ClassInfo& Strings::staticClassInfo()
 {
@@ -34,7 +34,7 @@ Strings& Strings::operator=(const Strings& other)
     return *this;
 }
 
-Strings::~Strings() { changeHeldTextBytes(-heldBytes_); }
+Strings::~Strings() { values::changeHeldTextBytes(-heldBytes_); }
 
 std::int64_t Strings::bytesOf(const std::string& line)
 {
@@ -46,7 +46,7 @@ void Strings::recount()
     std::int64_t bytes = 0;
     for (const std::string& line : lines_)
         bytes += bytesOf(line);
-    changeHeldTextBytes(bytes - heldBytes_);
+    values::changeHeldTextBytes(bytes - heldBytes_);
     heldBytes_ = bytes;
 }
 
@@ -59,7 +59,7 @@ void Strings::changed()
 void Strings::setLines(std::vector<std::string> lines)
 {
     lines_ = std::move(lines);
-    objects_.assign(lines_.size(), Variant());
+    objects_.assign(lines_.size(), values::Variant());
     recount();
     changed();
 }
@@ -71,13 +71,13 @@ std::string Strings::line(int index) const
     return lines_[static_cast<std::size_t>(index)];
 }
 
-void Strings::add(std::string line, Variant object)
+void Strings::add(std::string line, values::Variant object)
 {
     const std::int64_t bytes = bytesOf(line);
     lines_.push_back(std::move(line));
     objects_.push_back(std::move(object));
     heldBytes_ += bytes;
-    changeHeldTextBytes(bytes);
+    values::changeHeldTextBytes(bytes);
     changed();
 }
 
@@ -133,7 +133,7 @@ void Strings::assign(const Persistent& source)
 void Strings::checkIndex(int index, int count) const
 {
     if (index < 0 || index >= count)
-        throw RangeError("List index out of bounds (" + std::to_string(index) + ")");
+        throw platform::RangeError("List index out of bounds (" + std::to_string(index) + ")");
 }
 
 void Strings::setLine(int index, std::string line)
@@ -144,14 +144,14 @@ void Strings::setLine(int index, std::string line)
     changed();
 }
 
-void Strings::insert(int index, std::string line, Variant object)
+void Strings::insert(int index, std::string line, values::Variant object)
 {
     checkIndex(index, count() + 1);
     const std::int64_t bytes = bytesOf(line);
     lines_.insert(lines_.begin() + index, std::move(line));
     objects_.insert(objects_.begin() + index, std::move(object));
     heldBytes_ += bytes;
-    changeHeldTextBytes(bytes);
+    values::changeHeldTextBytes(bytes);
     changed();
 }
 
@@ -162,7 +162,7 @@ void Strings::remove(int index)
     lines_.erase(lines_.begin() + index);
     objects_.erase(objects_.begin() + index);
     heldBytes_ -= bytes;
-    changeHeldTextBytes(-bytes);
+    values::changeHeldTextBytes(-bytes);
     changed();
 }
 
@@ -197,7 +197,7 @@ void Strings::sort(const std::function<bool(const std::string&, const std::strin
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return less(lines_[a], lines_[b]); });
     std::vector<std::string> lines;
-    std::vector<Variant> objects;
+    std::vector<values::Variant> objects;
     lines.reserve(order.size());
     objects.reserve(order.size());
     for (std::size_t i : order) {
@@ -210,22 +210,22 @@ void Strings::sort(const std::function<bool(const std::string&, const std::strin
     changed();
 }
 
-const Variant& Strings::object(int index) const
+const values::Variant& Strings::object(int index) const
 {
     checkIndex(index, count());
     return objects_[std::size_t(index)];
 }
 
-void Strings::setObject(int index, Variant object)
+void Strings::setObject(int index, values::Variant object)
 {
     checkIndex(index, count());
     objects_[std::size_t(index)] = std::move(object);
 }
 
-int Strings::indexOfObject(const Variant& object) const
+int Strings::indexOfObject(const values::Variant& object) const
 {
     for (std::size_t i = 0; i < objects_.size(); ++i) {
-        const Variant& held = objects_[i];
+        const values::Variant& held = objects_[i];
         const bool same = held.isCustom() || object.isCustom() ? held.isCustom() && object.isCustom() &&
                                                                      held.payload() == object.payload()
                                                                : held.identicalTo(object);
@@ -237,7 +237,7 @@ int Strings::indexOfObject(const Variant& object) const
 
 // --- StringList --------------------------------------------------------------------
 
-bool StringList::lessText(const std::string& a, const std::string& b) { return compareTextIgnoreCase(a, b) < 0; }
+bool StringList::lessText(const std::string& a, const std::string& b) { return platform::compareTextIgnoreCase(a, b) < 0; }
 
 void StringList::setSorted(bool sorted)
 {
@@ -250,10 +250,10 @@ bool StringList::find(const std::string& text, int& index) const
 {
     const auto at = std::lower_bound(lines().begin(), lines().end(), text, lessText);
     index = int(at - lines().begin());
-    return at != lines().end() && compareTextIgnoreCase(*at, text) == 0;
+    return at != lines().end() && platform::compareTextIgnoreCase(*at, text) == 0;
 }
 
-int StringList::addLine(std::string line, Variant object)
+int StringList::addLine(std::string line, values::Variant object)
 {
     if (!sorted_) {
         add(std::move(line), std::move(object));
@@ -266,11 +266,11 @@ int StringList::addLine(std::string line, Variant object)
         if (duplicates_ == dupError)
             throw StringListError("String list does not allow duplicates");
         // Equal lines keep the order they were added in.
-        while (index < count() && compareTextIgnoreCase(lines()[std::size_t(index)], line) == 0)
+        while (index < count() && platform::compareTextIgnoreCase(lines()[std::size_t(index)], line) == 0)
             ++index;
     }
     insert(index, std::move(line), std::move(object));
     return index;
 }
 
-} // namespace platform
+} // namespace objectmodel

@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace objectmodel {
 
 // Refused edits of a sorted list: duplicates, inserts out of order.
-class StringListError : public Error {
+class StringListError : public platform::Error {
 public:
-    using Error::Error;
+    using platform::Error::Error;
 };
 
 class Strings : public Persistent {
@@ -34,13 +34,13 @@ public:
     int count() const { return static_cast<int>(lines_.size()); }
     // The line at index; empty for an index out of range.
     std::string line(int index) const;
-    void add(std::string line, Variant object = {});
+    void add(std::string line, values::Variant object = {});
     void clear();
 
     // Editing by index keeps each line with its object; indexes outside the
     // list raise RangeError ("List index out of bounds").
     void setLine(int index, std::string line);
-    void insert(int index, std::string line, Variant object = {});
+    void insert(int index, std::string line, values::Variant object = {});
     void remove(int index);
     void exchange(int first, int second);
     void move(int from, int to);
@@ -48,9 +48,9 @@ public:
     void sort(const std::function<bool(const std::string&, const std::string&)>& less);
 
     // The object stored with a line (not owned: scripts free their objects).
-    const Variant& object(int index) const;
-    void setObject(int index, Variant object);
-    int indexOfObject(const Variant& object) const;
+    const values::Variant& object(int index) const;
+    void setObject(int index, values::Variant object);
+    int indexOfObject(const values::Variant& object) const;
     // All lines, each followed by CR LF; setText splits at CR LF, LF or CR.
     std::string text() const;
     void setText(std::string_view text);
@@ -70,7 +70,7 @@ private:
     static std::int64_t bytesOf(const std::string& line);
     void checkIndex(int index, int count) const;
     std::vector<std::string> lines_;
-    std::vector<Variant> objects_;  // same size as lines_
+    std::vector<values::Variant> objects_;  // same size as lines_
     std::int64_t heldBytes_ = 0;
 };
 
@@ -91,7 +91,7 @@ public:
     bool find(const std::string& text, int& index) const;
     // Adds in order when sorted (a duplicate is ignored, added or refused by
     // Duplicates); the index of the line.
-    int addLine(std::string line, Variant object = {});
+    int addLine(std::string line, values::Variant object = {});
     static bool lessText(const std::string& a, const std::string& b);
 
 private:
@@ -99,4 +99,4 @@ private:
     int duplicates_ = dupIgnore;
 };
 
-} // namespace platform
+} // namespace objectmodel

@@ -4,13 +4,13 @@
 #include "graphics/pixelformat.h"
 #include "objectmodel/reflection_graphics.h"
 
-namespace platform {
+namespace objectmodel {
 
 TK_DEFINE_PLAIN_CLASS_INFO(ScanLineObject, "TScanLine", Object)
 
 int ScanLineObject::size() const
 {
-    return row_ < bitmap_.height() ? rowBytes(bitmap_.pixelFormat(), bitmap_.width()) : 0;
+    return row_ < bitmap_.height() ? graphics::rowBytes(bitmap_.pixelFormat(), bitmap_.width()) : 0;
 }
 
 void ScanLineObject::checkIndex(int index) const
@@ -27,15 +27,15 @@ int ScanLineObject::byte(int index) const
 {
     checkIndex(index);
     const auto* row = reinterpret_cast<const QRgb*>(bitmap_.pixelRow(row_));
-    return rowByte(row, bitmap_.width(), bitmap_.pixelFormat(), index);
+    return graphics::rowByte(row, bitmap_.width(), bitmap_.pixelFormat(), index);
 }
 
 void ScanLineObject::setByte(int index, int value)
 {
     checkIndex(index);
     auto* row = reinterpret_cast<QRgb*>(bitmap_.pixelRow(row_));
-    setRowByte(row, bitmap_.width(), bitmap_.pixelFormat(), index, std::uint8_t(value));
+    graphics::setRowByte(row, bitmap_.width(), bitmap_.pixelFormat(), index, std::uint8_t(value));
     bitmap_.touched();
 }
 
-} // namespace platform
+} // namespace objectmodel

@@ -4,7 +4,7 @@
 
 #include "objectmodel/reflection.h"
 
-namespace platform {
+namespace objectmodel {
 
 class BitmapObject;
 
@@ -29,4 +29,4 @@ private:
     int row_;
 };
 
-} // namespace platform
+} // namespace objectmodel

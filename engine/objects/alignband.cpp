@@ -21,7 +21,7 @@ TKSCustomBandView* TKSReportView::AlignmentBand() const
     return found;
 }
 
-void TKSReportView::AlignInBand(platform::Canvas* canvas)
+void TKSReportView::AlignInBand(graphics::Canvas* canvas)
 {
     Canvas = canvas;
     if (ParentReport)

@@ -8,7 +8,7 @@
 
 #include <charconv>
 
-using platform::Variant;
+using values::Variant;
 
 namespace {
 
@@ -80,7 +80,7 @@ void TKSCustomBandView::SetMasterBandName(std::string value) { masterBandName_ =
 void TKSCustomBandView::SetDataBandName(std::string value) { dataBandName_ = trimmed(std::move(value)); }
 void TKSCustomBandView::SetRangeEndCount(int value) { rangeEndCount_ = value; }
 
-void TKSCustomBandView::LoadFromStream(platform::Stream& s)
+void TKSCustomBandView::LoadFromStream(streams::Stream& s)
 {
     TKSReportView::LoadFromStream(s);
     unsigned w = readWord(s);
@@ -111,7 +111,7 @@ void TKSCustomBandView::LoadFromStream(platform::Stream& s)
         printCondition_.clear();
 }
 
-void TKSCustomBandView::SaveToStream(platform::Stream& s)
+void TKSCustomBandView::SaveToStream(streams::Stream& s)
 {
     TKSReportView::SaveToStream(s);
     writeWord(s, kPartVersion);
@@ -151,7 +151,7 @@ void TKSBand::ResetArrangement()
     DetailLevel = GroupLevel = 0;
     FirstGroup = false;
     Groups.clear();
-    GroupValue = platform::Variant();
+    GroupValue = values::Variant();
     LastPageIndex = -1;
     PageRows = 0;
     LineNo = LineThrough = 1;
@@ -193,10 +193,10 @@ bool TKSBand::GetPropValue(std::string_view name, const TKSPropArgs& args, Varia
     return true;
 }
 
-platform::Object* TKSBand::GetPropObject(std::string_view name)
+objectmodel::Object* TKSBand::GetPropObject(std::string_view name)
 {
     if (name == "DATASET")
-        return dynamic_cast<platform::Object*>(Dataset);
+        return dynamic_cast<objectmodel::Object*>(Dataset);
     return TKSCustomBandView::GetPropObject(name);
 }
 

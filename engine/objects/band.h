@@ -37,7 +37,7 @@ public:
 
     TKSCustomBandView();
 
-    platform::Font Font;
+    graphics::Font Font;
     TKSBandType BandType = ksbtNone;
     bool DataSetIsCount = false;
     bool CrossDataSetIsCount = false;
@@ -48,7 +48,7 @@ public:
     int Columns = 1;
     int umColumnWidth = 52917;  // 200 pixels
     int umColumnOffset = 0;
-    platform::MethodValue OnAfterPrint;
+    objectmodel::MethodValue OnAfterPrint;
     std::uint32_t Flags2 = 0;
 
     bool Flag2(std::uint32_t bit) const { return (Flags2 & bit) != 0; }
@@ -82,11 +82,11 @@ public:
     void SetColumnWidth(double v) { umColumnWidth = FromPublished(v); }
     void SetColumnOffset(double v) { umColumnOffset = FromPublished(v); }
 
-    void LoadFromStream(platform::Stream& s) override;
-    void SaveToStream(platform::Stream& s) override;
+    void LoadFromStream(streams::Stream& s) override;
+    void SaveToStream(streams::Stream& s) override;
     bool DesignerQuery() const override { return false; }
     // Bands are drawn only by a template designer, which this system does not contain.
-    void Draw(platform::Canvas&) override {}
+    void Draw(graphics::Canvas&) override {}
 
 protected:
     bool Building() const { return ParentReport && ParentReport->DocMode() == ksdmPreviewing; }
@@ -113,7 +113,7 @@ struct TKSAggregate {
     int Kind = ksakSum;
     std::string Expression, Flag;
     std::string Converted;    // Expression in converted form, made on first use
-    platform::Variant Value;
+    values::Variant Value;
 };
 
 // A band with the run-time state the page builder uses.
@@ -156,7 +156,7 @@ public:
     int GroupLevel = 0;
     bool FirstGroup = false;
     std::vector<TKSBand*> Groups;     // of a master-data band: its group headers, outer to inner
-    platform::Variant GroupValue;     // GroupCondition at the last group change
+    values::Variant GroupValue;     // GroupCondition at the last group change
     // Aggregates (data bands: the calls registered with them, and the rows
     // counted since the last reset; bands showing totals: the data bands
     // whose rows they total, in registration order).
@@ -171,8 +171,8 @@ public:
     void SetChildBand(std::string value) override;
     void SetRangeEndCount(int value) override;
 
-    bool GetPropValue(std::string_view name, const TKSPropArgs& args, platform::Variant& value) override;
-    platform::Object* GetPropObject(std::string_view name) override;
+    bool GetPropValue(std::string_view name, const TKSPropArgs& args, values::Variant& value) override;
+    objectmodel::Object* GetPropObject(std::string_view name) override;
 
     void Prepare() override;
     void Unprepare() override;

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 namespace {
 
@@ -23,15 +23,15 @@ constexpr std::array<BandKind, 17> kBandKinds = {{
     {65, "CrossFooter"}, {62, "Child"},
 }};
 
-const platform::EnumType& rangeBeginType()
+const objectmodel::EnumType& rangeBeginType()
 {
-    static const platform::EnumType t("TKSRangeBegin", {"ksrbFirst", "ksrbCurrent", "ksrbDefault"});
+    static const objectmodel::EnumType t("TKSRangeBegin", {"ksrbFirst", "ksrbCurrent", "ksrbDefault"});
     return t;
 }
 
-const platform::EnumType& rangeEndType()
+const objectmodel::EnumType& rangeEndType()
 {
-    static const platform::EnumType t("TKSRangeEnd", {"ksreLast", "ksreCurrent", "ksreCount", "ksreDefault"});
+    static const objectmodel::EnumType t("TKSRangeEnd", {"ksreLast", "ksreCurrent", "ksreCount", "ksreDefault"});
     return t;
 }
 
@@ -59,7 +59,7 @@ using Band = TKSCustomBandView;
 
 // Adds one published band property by name.
 template <class T>
-void addBandProperty(platform::ClassBuilder<T>& b, std::string_view name)
+void addBandProperty(objectmodel::ClassBuilder<T>& b, std::string_view name)
 {
     for (const FlagName& f : kFlagNames) {
         if (f.name != name)

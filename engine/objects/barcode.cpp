@@ -9,18 +9,18 @@
 
 #include <algorithm>
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 namespace {
-const platform::EnumType& symbologyType()
+const objectmodel::EnumType& symbologyType()
 {
-    static const platform::EnumType t("TKSSymbology", {"ksbcQRCode", "ksbcCode128", "ksbcEAN13", "ksbcEAN8",
+    static const objectmodel::EnumType t("TKSSymbology", {"ksbcQRCode", "ksbcCode128", "ksbcEAN13", "ksbcEAN8",
                                                        "ksbcUPCA", "ksbcCode39", "ksbcDataMatrix", "ksbcPDF417"});
     return t;
 }
-const platform::EnumType& qrLevelType()
+const objectmodel::EnumType& qrLevelType()
 {
-    static const platform::EnumType t("TKSQRLevel", {"ksqlL", "ksqlM", "ksqlQ", "ksqlH"});
+    static const objectmodel::EnumType t("TKSQRLevel", {"ksqlL", "ksqlM", "ksqlQ", "ksqlH"});
     return t;
 }
 int clampedQuietZone(int modules) { return std::clamp(modules, -1, TKSBarCodeView::kMaxQuietZone); }
@@ -72,7 +72,7 @@ const TKSBarSymbol& TKSBarCodeView::Symbol(std::string_view text) const
     return encoded_->symbol;
 }
 
-void TKSBarCodeView::LoadFromStream(platform::Stream& s)
+void TKSBarCodeView::LoadFromStream(streams::Stream& s)
 {
     TKSReportView::LoadFromStream(s);
     (void)readWord(s);  // part version 1; later versions append behind these fields
@@ -85,7 +85,7 @@ void TKSBarCodeView::LoadFromStream(platform::Stream& s)
     QuietZone = clampedQuietZone(readInteger(s));
 }
 
-void TKSBarCodeView::SaveToStream(platform::Stream& s)
+void TKSBarCodeView::SaveToStream(streams::Stream& s)
 {
     TKSReportView::SaveToStream(s);
     writeWord(s, kPartVersion);
@@ -96,11 +96,11 @@ void TKSBarCodeView::SaveToStream(platform::Stream& s)
     writeInteger(s, QuietZone);
 }
 
-void TKSBarCodeView::PlaceOnEndPage(platform::Stream& s)
+void TKSBarCodeView::PlaceOnEndPage(streams::Stream& s)
 {
     AlignInBand(ParentReport ? ParentReport->DrawingCanvas() : Canvas);
     Memo1 = Memo;
-    platform::EventArgs none;
+    objectmodel::EventArgs none;
     OnBeforePrint(this, none);
     ExpandMemoLines();
     if (ParentReport)

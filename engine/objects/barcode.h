@@ -29,11 +29,11 @@ public:
     // EKSBarCodeError for data the symbology cannot carry.
     const TKSBarSymbol& Symbol(std::string_view text) const;
 
-    void LoadFromStream(platform::Stream& s) override;
-    void SaveToStream(platform::Stream& s) override;
+    void LoadFromStream(streams::Stream& s) override;
+    void SaveToStream(streams::Stream& s) override;
     // Refuses data the symbology cannot carry through the report's error handling.
-    void PlaceOnEndPage(platform::Stream& s) override;
-    void Draw(platform::Canvas& canvas) override;
+    void PlaceOnEndPage(streams::Stream& s) override;
+    void Draw(graphics::Canvas& canvas) override;
 
 private:
     struct Encoded {
@@ -43,8 +43,8 @@ private:
     };
     mutable std::optional<Encoded> encoded_;
 
-    void DrawSymbol(platform::Canvas& canvas, const TKSBarSymbol& symbol) const;
-    void DrawRefusal(platform::Canvas& canvas, const std::string& message) const;
+    void DrawSymbol(graphics::Canvas& canvas, const TKSBarSymbol& symbol) const;
+    void DrawRefusal(graphics::Canvas& canvas, const std::string& message) const;
 };
 
 void RegisterBarCodeView();

@@ -13,7 +13,7 @@ namespace {
 // The object's rectangle seen upright: u runs along the symbol's width, v down its height.
 class Upright {
 public:
-    Upright(const platform::Rect& r, int quarter) : r_(r), quarter_(quarter) {}
+    Upright(const graphics::Rect& r, int quarter) : r_(r), quarter_(quarter) {}
 
     bool sideways() const { return quarter_ % 2 == 1; }
     double width() const { return sideways() ? r_.height() : r_.width(); }
@@ -28,7 +28,7 @@ public:
         default: x = r_.left + u, y = r_.top + v; break;
         }
     }
-    platform::Rect deviceRect(double u0, double v0, double u1, double v1) const
+    graphics::Rect deviceRect(double u0, double v0, double u1, double v1) const
     {
         double x0, y0, x1, y1;
         device(u0, v0, x0, y0);
@@ -39,7 +39,7 @@ public:
     int escapement() const { return quarter_ == 3 ? -900 : quarter_ * 900; }
 
 private:
-    platform::Rect r_;
+    graphics::Rect r_;
     int quarter_;
 };
 
@@ -89,19 +89,19 @@ int quarterOf(TKSRotationType rotation)
     }
 }
 
-platform::LogicalFont labelFont(int pixels, int escapement)
+graphics::LogicalFont labelFont(int pixels, int escapement)
 {
-    platform::LogicalFont font;
+    graphics::LogicalFont font;
     font.faceName = "Arial";
     font.height = -std::max(1, pixels);
-    font.charset = platform::kGbkCharset;  // Chinese data of two-dimensional symbols
+    font.charset = graphics::kGbkCharset;  // Chinese data of two-dimensional symbols
     font.escapement = font.orientation = escapement;
     return font;
 }
 
 } // namespace
 
-void TKSBarCodeView::Draw(platform::Canvas& canvas)
+void TKSBarCodeView::Draw(graphics::Canvas& canvas)
 {
     AlignInBand(&canvas);
     Memo1 = Memo;
@@ -121,17 +121,17 @@ void TKSBarCodeView::Draw(platform::Canvas& canvas)
     EndDraw();
 }
 
-void TKSBarCodeView::DrawSymbol(platform::Canvas& canvas, const TKSBarSymbol& symbol) const
+void TKSBarCodeView::DrawSymbol(graphics::Canvas& canvas, const TKSBarSymbol& symbol) const
 {
     if (symbol.width <= 0 || symbol.height <= 0)
         return;
     const Upright frame(DrawRect, quarterOf(RotationType));
     const Scale s = fit(symbol, frame);
 
-    const platform::Brush oldBrush = canvas.brush();
-    canvas.setBrush({platform::clBlack, platform::BrushStyle::Solid});
+    const graphics::Brush oldBrush = canvas.brush();
+    canvas.setBrush({graphics::clBlack, graphics::BrushStyle::Solid});
     for (const TKSBarRect& bar : symbol.bars) {
-        const platform::Rect r = frame.deviceRect(s.u(bar.x), s.v(bar.y), s.u(bar.x + bar.width), s.v(bar.y + bar.height));
+        const graphics::Rect r = frame.deviceRect(s.u(bar.x), s.v(bar.y), s.u(bar.x + bar.width), s.v(bar.y + bar.height));
         if (!r.isEmpty())
             canvas.fillRect(r);
     }
@@ -139,11 +139,11 @@ void TKSBarCodeView::DrawSymbol(platform::Canvas& canvas, const TKSBarSymbol& sy
     if (symbol.labels.empty())
         return;
 
-    const platform::LogicalFont oldFont = canvas.logicalFont();
-    const platform::Color oldColor = canvas.textColor();
+    const graphics::LogicalFont oldFont = canvas.logicalFont();
+    const graphics::Color oldColor = canvas.textColor();
     const auto oldMode = canvas.backgroundMode();
-    canvas.setTextColor(platform::clBlack);
-    canvas.setBackgroundMode(platform::BackgroundMode::Transparent);
+    canvas.setTextColor(graphics::clBlack);
+    canvas.setBackgroundMode(graphics::BackgroundMode::Transparent);
     const double symbolWidth = symbol.width * s.across;
     for (const TKSBarLabel& label : symbol.labels) {
         int pixels = roundHalfEven(label.size * s.across);
@@ -162,7 +162,7 @@ void TKSBarCodeView::DrawSymbol(platform::Canvas& canvas, const TKSBarSymbol& sy
         const double top = s.v(label.baseline) - canvas.textMetrics().ascent;
         double x, y;
         frame.device(left, top, x, y);
-        canvas.extTextOut(roundHalfEven(x), roundHalfEven(y), platform::etoClipped, &DrawRect, label.text);
+        canvas.extTextOut(roundHalfEven(x), roundHalfEven(y), graphics::etoClipped, &DrawRect, label.text);
     }
     canvas.selectFont(oldFont);
     canvas.setTextColor(oldColor);
@@ -170,24 +170,24 @@ void TKSBarCodeView::DrawSymbol(platform::Canvas& canvas, const TKSBarSymbol& sy
 }
 
 // A red cross over the rectangle and the reason in small type.
-void TKSBarCodeView::DrawRefusal(platform::Canvas& canvas, const std::string& message) const
+void TKSBarCodeView::DrawRefusal(graphics::Canvas& canvas, const std::string& message) const
 {
-    const platform::Rect& r = DrawRect;
-    const platform::Pen oldPen = canvas.pen();
-    canvas.setPen({platform::clRed, 1, platform::PenStyle::Solid});
+    const graphics::Rect& r = DrawRect;
+    const graphics::Pen oldPen = canvas.pen();
+    canvas.setPen({graphics::clRed, 1, graphics::PenStyle::Solid});
     canvas.moveTo(r.left, r.top);
     canvas.lineTo(r.right, r.bottom);
     canvas.moveTo(r.left, r.bottom);
     canvas.lineTo(r.right, r.top);
     canvas.setPen(oldPen);
 
-    const platform::LogicalFont oldFont = canvas.logicalFont();
-    const platform::Color oldColor = canvas.textColor();
+    const graphics::LogicalFont oldFont = canvas.logicalFont();
+    const graphics::Color oldColor = canvas.textColor();
     const auto oldMode = canvas.backgroundMode();
     canvas.selectFont(labelFont(std::max(1, roundHalfEven(12 * ScaleY)), 0));
-    canvas.setTextColor(platform::clRed);
-    canvas.setBackgroundMode(platform::BackgroundMode::Transparent);
-    canvas.extTextOut(r.left + 1, r.top + 1, platform::etoClipped, &r, message);
+    canvas.setTextColor(graphics::clRed);
+    canvas.setBackgroundMode(graphics::BackgroundMode::Transparent);
+    canvas.extTextOut(r.left + 1, r.top + 1, graphics::etoClipped, &r, message);
     canvas.selectFont(oldFont);
     canvas.setTextColor(oldColor);
     canvas.setBackgroundMode(oldMode);

@@ -18,17 +18,17 @@
 #include <cmath>
 #include <limits>
 
-using platform::ClassInfo;
-using platform::Variant;
+using objectmodel::ClassInfo;
+using values::Variant;
 
 namespace {
 
 constexpr double kHuge = 1e300;
 constexpr double kScale = 10000.0;
 
-const platform::EnumType& calcTypeType()
+const objectmodel::EnumType& calcTypeType()
 {
-    static const platform::EnumType t("TKSDBCalcType", {"ksdcSum", "ksdcCount", "ksdcAvg", "ksdcMax", "ksdcMin", "ksdcUser"});
+    static const objectmodel::EnumType t("TKSDBCalcType", {"ksdcSum", "ksdcCount", "ksdcAvg", "ksdcMax", "ksdcMin", "ksdcUser"});
     return t;
 }
 
@@ -72,7 +72,7 @@ bool isZero(const Variant& v)
     if (v.isNull() || v.isEmpty())
         return false;
     try {
-        return platform::compare(platform::VarCompare::Equal, v, Variant(0));
+        return values::compare(values::VarCompare::Equal, v, Variant(0));
     } catch (const std::exception&) {
         return false;  // a value that does not compare with a number is no zero
     }
@@ -101,7 +101,7 @@ const ClassInfo& TKSCalcOptions::staticClassInfo()
 {
     using O = TKSCalcOptions;
     static const ClassInfo info = [] {
-        auto b = ClassInfo::define<O>("TKSCalcOptions", &platform::Persistent::staticClassInfo());
+        auto b = ClassInfo::define<O>("TKSCalcOptions", &objectmodel::Persistent::staticClassInfo());
         auto flag = [&b](const char* name, std::uint32_t bit) {
             b.prop(name, [bit](const O& o) { return o.Owner && o.Owner->Flag(bit); },
                    [bit](O& o, bool on) {
@@ -118,22 +118,22 @@ const ClassInfo& TKSCalcOptions::staticClassInfo()
         flag("CalcNoVisible", ksf::CalcNoVisible);
         b.prop("IntalizeValue", &O::IntalizeValue)
             .prop("AggregateValue", &O::AggregateValue)
-            .object("Memo", platform::Strings::staticClassInfo(),
-                    [](const O& o) -> platform::Object* { return o.Owner ? o.Owner->MemoObject() : nullptr; },
-                    [](O& o, platform::Object* lines) {
+            .object("Memo", objectmodel::Strings::staticClassInfo(),
+                    [](const O& o) -> objectmodel::Object* { return o.Owner ? o.Owner->MemoObject() : nullptr; },
+                    [](O& o, objectmodel::Object* lines) {
                         if (o.Owner)
-                            o.Owner->SetMemoObject(dynamic_cast<const platform::Strings*>(lines));
+                            o.Owner->SetMemoObject(dynamic_cast<const objectmodel::Strings*>(lines));
                     });
         return b;
     }();
     return info;
 }
 
-void TKSCalcOptions::assign(const platform::Persistent& source)
+void TKSCalcOptions::assign(const objectmodel::Persistent& source)
 {
     auto* other = dynamic_cast<const TKSCalcOptions*>(&source);
     if (!other) {
-        platform::Persistent::assign(source);
+        objectmodel::Persistent::assign(source);
         return;
     }
     CalcType = other->CalcType;
@@ -153,8 +153,8 @@ const ClassInfo& TKSCalcMemoView::staticClassInfo()
     static const ClassInfo info = [] {
         auto b = ClassInfo::define<M>("TKSCalcMemoView", &TKSCustomMemoView::staticClassInfo());
         b.object("CalcOptions", TKSCalcOptions::staticClassInfo(),
-                 [](const M& m) -> platform::Object* { return const_cast<TKSCalcOptions*>(&m.CalcOptions); },
-                 [](M& m, platform::Object* options) {
+                 [](const M& m) -> objectmodel::Object* { return const_cast<TKSCalcOptions*>(&m.CalcOptions); },
+                 [](M& m, objectmodel::Object* options) {
                      if (auto* o = dynamic_cast<TKSCalcOptions*>(options))
                          m.SetCalcOptions(*o);
                  })
@@ -162,7 +162,7 @@ const ClassInfo& TKSCalcMemoView::staticClassInfo()
             .enumeration("ScaleFontType", scaleFontTypeType(), &M::ScaleFontType)
             .prop("FontScaleWidth", &M::FontScaleWidth)
             .object("RepeatedOptions", TKSRepeatedOptions::staticClassInfo(),
-                    [](const M& m) -> platform::Object* { return const_cast<TKSRepeatedOptions*>(&m.RepeatedOptions); })
+                    [](const M& m) -> objectmodel::Object* { return const_cast<TKSRepeatedOptions*>(&m.RepeatedOptions); })
             .prop("ResultExpression", &M::ResultExpression, &M::SetResultExpression);
         addFlagProperty<M>(b, "IsCurrency", ksf::IsCurrency);
         addFlagProperty<M>(b, "WordWrap", ksf::WordWrap);
@@ -204,7 +204,7 @@ bool TKSCalcMemoView::GetPropValue(std::string_view name, const TKSPropArgs& arg
 
 // ---------------------------------------------------------------- stream part
 
-void TKSCalcMemoView::LoadFromStream(platform::Stream& s)
+void TKSCalcMemoView::LoadFromStream(streams::Stream& s)
 {
     TKSCustomMemoView::LoadFromStream(s);
     const unsigned version = readWord(s);
@@ -222,7 +222,7 @@ void TKSCalcMemoView::LoadFromStream(platform::Stream& s)
     CalcOptions.ResetGroupName = version >= 2 ? readString(s) : std::string();
 }
 
-void TKSCalcMemoView::SaveToStream(platform::Stream& s)
+void TKSCalcMemoView::SaveToStream(streams::Stream& s)
 {
     TKSCustomMemoView::SaveToStream(s);
     writeWord(s, kPartVersion);
@@ -344,9 +344,9 @@ double TKSCalcMemoView::numberOf(const Variant& raw) const
         const std::string text = raw.toString();
         if (exprtext::trimmed(text).empty())
             return 0.0;
-        if (std::optional<double> n = platform::parseFloat(text))
+        if (std::optional<double> n = values::parseFloat(text))
             return *n;
-        throw platform::VariantError(platform::VariantError::Kind::Conversion,
+        throw values::VariantError(values::VariantError::Kind::Conversion,
                                      "Calculated object " + Name() + ": \"" + text + "\" is not a number");
     }
     return raw.toDouble();
@@ -484,13 +484,13 @@ void TKSCalcMemoView::Reset()
 
 // ---------------------------------------------------------------- printing
 
-void TKSCalcMemoView::PlaceOnEndPage(platform::Stream& s)
+void TKSCalcMemoView::PlaceOnEndPage(streams::Stream& s)
 {
     const double current = CurrentValue();
     if (Flag(ksf::IsCurrency)) {
         CurrencyValue = tenThousandths(current * kScale);
         if (ParentReport)
-            ParentReport->SetCurrentValue(Variant(platform::Currency{CurrencyValue}));
+            ParentReport->SetCurrentValue(Variant(values::Currency{CurrencyValue}));
     } else {
         Value = current;
         if (ParentReport)
@@ -509,7 +509,7 @@ Variant TKSCalcMemoView::result()
         return r.isNull() || r.isEmpty() ? Variant(std::string()) : r;
     }
     if (Flag(ksf::IsCurrency))
-        return Variant(platform::Currency{CurrencyValue});
+        return Variant(values::Currency{CurrencyValue});
     return Variant(Value);
 }
 
@@ -531,9 +531,9 @@ std::string TKSCalcMemoView::formatted(const Variant& r, std::string_view format
     else
         text = value.isNull() || value.isEmpty() ? std::string() : value.toString();
     if (Flag(ksf::OutBigNum) && !text.empty()) {
-        const std::optional<double> n = platform::parseFloat(text);
+        const std::optional<double> n = values::parseFloat(text);
         if (!n)
-            throw platform::VariantError(platform::VariantError::Kind::Conversion,
+            throw values::VariantError(values::VariantError::Kind::Conversion,
                                          "Could not convert \"" + text + "\" into a number for capital money numerals");
         text = chinese::currencyToBig(tenThousandths(*n * kScale));
     }

@@ -15,7 +15,7 @@ class TKSCustomBandView;
 
 enum TKSDBCalcType : std::uint8_t { ksdcSum, ksdcCount, ksdcAvg, ksdcMax, ksdcMin, ksdcUser };
 
-class TKSCalcOptions : public platform::Persistent {
+class TKSCalcOptions : public objectmodel::Persistent {
 public:
     TK_CLASS_INFO
     explicit TKSCalcOptions(TKSCalcMemoView* owner = nullptr) : Owner(owner) {}
@@ -29,7 +29,7 @@ public:
     std::string AggregateValue;
     std::string ResetGroupName;
 
-    void assign(const platform::Persistent& source) override;
+    void assign(const objectmodel::Persistent& source) override;
 };
 
 class TKSCalcMemoView : public TKSCustomMemoView {
@@ -51,7 +51,7 @@ public:
     std::string ValueExpression;     // "[" + the first bracket's expression + "]"
     TKSCalcOptions CalcOptions{this};
     TKSCustomBandView* ResetBand = nullptr;  // not owned
-    platform::Variant LastMasterValue;
+    values::Variant LastMasterValue;
     double LastCalcValue = 0;
 
     const std::string& ResultExpression() const { return resultExpression_; }
@@ -77,27 +77,27 @@ public:
     // Clears the accumulated value (script "Reset").
     void Reset();
 
-    void PlaceOnEndPage(platform::Stream& s) override;
+    void PlaceOnEndPage(streams::Stream& s) override;
     void ExpandMemo() override;
-    bool GetPropValue(std::string_view name, const TKSPropArgs& args, platform::Variant& value) override;
-    void LoadFromStream(platform::Stream& s) override;
-    void SaveToStream(platform::Stream& s) override;
+    bool GetPropValue(std::string_view name, const TKSPropArgs& args, values::Variant& value) override;
+    void LoadFromStream(streams::Stream& s) override;
+    void SaveToStream(streams::Stream& s) override;
 
 private:
     void startValue();
-    double numberOf(const platform::Variant& raw) const;
+    double numberOf(const values::Variant& raw) const;
     void accumulate(double v);
-    platform::Variant evaluate(const std::string& converted);
+    values::Variant evaluate(const std::string& converted);
     // The value printed: ResultExpression's, else the computed one.
-    platform::Variant result();
+    values::Variant result();
     // r's text under the object's format (or an inline one), zeros hidden,
     // in capital money numerals with OutBigNum.
-    std::string formatted(const platform::Variant& r, std::string_view formatText, bool inlineFormat);
+    std::string formatted(const values::Variant& r, std::string_view formatText, bool inlineFormat);
 
     std::string resultExpression_;
     bool resultConverted_ = false;
     std::string convertedValue_;  // ValueExpression converted
-    platform::Variant lastRaw_;   // distinct counting: the last counted value
+    values::Variant lastRaw_;   // distinct counting: the last counted value
 };
 
 // Registers TKSCalcMemoView with the object factory for type code 4.

@@ -8,10 +8,10 @@
 
 #include <algorithm>
 
-const platform::ClassInfo& TKSCustomPage::staticClassInfo()
+const objectmodel::ClassInfo& TKSCustomPage::staticClassInfo()
 {
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<TKSCustomPage>("TKSCustomPage", &TKSPersistent::staticClassInfo())
+    static const objectmodel::ClassInfo info =
+        objectmodel::ClassInfo::define<TKSCustomPage>("TKSCustomPage", &TKSPersistent::staticClassInfo())
             .prop("Visible", &TKSCustomPage::Visible)
             .prop("PrintToPrevPage", &TKSCustomPage::PrintToPrevPage)
             .prop("OutlineText", [](const TKSCustomPage& p) { return p.OutlineText(); },

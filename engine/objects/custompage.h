@@ -26,17 +26,17 @@ public:
     bool Visible = true;
     bool PrintToPrevPage = false;
     // Default font of new objects.
-    platform::Font Font;
+    graphics::Font Font;
     // Report pages: evaluated at each build into the page's outline entry.
     const std::string& OutlineText() const { return outlineText_; }
     void SetOutlineText(std::string_view text);
-    platform::MethodValue OnActivate;
-    platform::MethodValue OnBeginPage, OnEndPage;  // page number
+    objectmodel::MethodValue OnActivate;
+    objectmodel::MethodValue OnBeginPage, OnEndPage;  // page number
 
     // The stored page record (after the class name); each page class writes
     // its own, the base has none.
-    virtual void LoadFromStream(platform::Stream& /*s*/) {}
-    virtual void SaveToStream(platform::Stream& /*s*/) const {}
+    virtual void LoadFromStream(streams::Stream& /*s*/) {}
+    virtual void SaveToStream(streams::Stream& /*s*/) const {}
     // Run after a whole template has loaded.
     virtual void AfterLoad() {}
 

@@ -57,7 +57,7 @@ std::string TKSReportView::ExpressionValueText(std::string_view expression)
 {
     if (!ParentReport)
         return {};
-    platform::Variant value = ParentReport->EvaluateExpression(*this, expression);
+    values::Variant value = ParentReport->EvaluateExpression(*this, expression);
     if (value.isNull() || value.isEmpty())
         return {};
     return value.toString();

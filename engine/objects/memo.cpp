@@ -9,19 +9,19 @@
 #include "streams/streamio.h"
 #include "values/textutil.h"
 
-using platform::ClassInfo;
-using platform::Variant;
+using objectmodel::ClassInfo;
+using values::Variant;
 
 namespace {
 
-const platform::EnumType& hAlignType()
+const objectmodel::EnumType& hAlignType()
 {
-    static const platform::EnumType t("TKSHAlign", {"kshLeft", "kshCenter", "kshRight", "kshEuqal"});
+    static const objectmodel::EnumType t("TKSHAlign", {"kshLeft", "kshCenter", "kshRight", "kshEuqal"});
     return t;
 }
-const platform::EnumType& vAlignType()
+const objectmodel::EnumType& vAlignType()
 {
-    static const platform::EnumType t("TKSVAlign", {"ksvTop", "ksvCenter", "ksvBottom"});
+    static const objectmodel::EnumType t("TKSVAlign", {"ksvTop", "ksvCenter", "ksvBottom"});
     return t;
 }
 
@@ -33,21 +33,21 @@ std::string withoutFinalBreak(const std::string& text)
 
 } // namespace
 
-const platform::EnumType& rotationTypeType()
+const objectmodel::EnumType& rotationTypeType()
 {
-    static const platform::EnumType t("TKSRotationType", {"ksrtNone", "ksrt90", "ksrt180", "ksrt270", "ksrt360"});
+    static const objectmodel::EnumType t("TKSRotationType", {"ksrtNone", "ksrt90", "ksrt180", "ksrt270", "ksrt360"});
     return t;
 }
-const platform::EnumType& scaleFontTypeType()
+const objectmodel::EnumType& scaleFontTypeType()
 {
-    static const platform::EnumType t("TKSScaleFontType", {"ksstNone", "ksstByWidth", "ksstByHeight"});
+    static const objectmodel::EnumType t("TKSScaleFontType", {"ksstNone", "ksstByWidth", "ksstByHeight"});
     return t;
 }
 
 const ClassInfo& TKSRepeatedOptions::staticClassInfo()
 {
     static const ClassInfo info = ClassInfo::define<TKSRepeatedOptions>("TKSRepeatedOptions",
-                                                                        &platform::Persistent::staticClassInfo())
+                                                                        &objectmodel::Persistent::staticClassInfo())
         .prop("MasterMemoView", &TKSRepeatedOptions::MasterMemoView)
         .prop("SuppressRepeated", &TKSRepeatedOptions::SuppressRepeated)
         .prop("MergeRepeated", &TKSRepeatedOptions::MergeRepeated)
@@ -55,11 +55,11 @@ const ClassInfo& TKSRepeatedOptions::staticClassInfo()
     return info;
 }
 
-void TKSRepeatedOptions::assign(const platform::Persistent& source)
+void TKSRepeatedOptions::assign(const objectmodel::Persistent& source)
 {
     auto* other = dynamic_cast<const TKSRepeatedOptions*>(&source);
     if (!other) {
-        platform::Persistent::assign(source);
+        objectmodel::Persistent::assign(source);
         return;
     }
     MasterMemoView = other->MasterMemoView;
@@ -74,10 +74,10 @@ const ClassInfo& TKSCustomMemoView::staticClassInfo()
         using M = TKSCustomMemoView;
         auto b = ClassInfo::define<M>("TKSCustomMemoView", &TKSStretcheableView::staticClassInfo());
         b.object("Highlight", TKSHighlight::staticClassInfo(),
-                 [](const M& m) -> platform::Object* { return const_cast<TKSHighlight*>(&m.Highlight); });
-        b.object("Font", platform::FontObject::staticClassInfo(),
-                 [](const M& m) -> platform::Object* { return const_cast<M&>(m).FontObject(); },
-                 [](M& m, platform::Object* font) { m.SetFontObject(dynamic_cast<const platform::FontObject*>(font)); });
+                 [](const M& m) -> objectmodel::Object* { return const_cast<TKSHighlight*>(&m.Highlight); });
+        b.object("Font", objectmodel::FontObject::staticClassInfo(),
+                 [](const M& m) -> objectmodel::Object* { return const_cast<M&>(m).FontObject(); },
+                 [](M& m, objectmodel::Object* font) { m.SetFontObject(dynamic_cast<const objectmodel::FontObject*>(font)); });
         addCommonViewProperties<M>(b);
         addFlagProperty<M>(b, "PrintFrame", ksf::PrintFrame);
         addFlagProperty<M>(b, "Printable", ksf::Printable);
@@ -114,7 +114,7 @@ const ClassInfo& TKSMemoView::staticClassInfo()
             .enumeration("ScaleFontType", scaleFontTypeType(), &M::ScaleFontType)
             .prop("FontScaleWidth", &M::FontScaleWidth)
             .object("RepeatedOptions", TKSRepeatedOptions::staticClassInfo(),
-                    [](const M& m) -> platform::Object* { return const_cast<TKSRepeatedOptions*>(&m.RepeatedOptions); });
+                    [](const M& m) -> objectmodel::Object* { return const_cast<TKSRepeatedOptions*>(&m.RepeatedOptions); });
         addFlagProperty<M>(b, "WordWrap", ksf::WordWrap);
         addFlagProperty<M>(b, "WordBreak", ksf::WordBreak);
         addFlagProperty<M>(b, "AutoWidth", ksf::AutoWidth);
@@ -133,8 +133,8 @@ TKSCustomMemoView::TKSCustomMemoView()
     BaseName = "Memo";
     Font.setName("Arial");
     Font.setSize(10);
-    Font.setColor(platform::clBlack);
-    Font.setCharset(platform::kGbkCharset);
+    Font.setColor(graphics::clBlack);
+    Font.setCharset(graphics::kGbkCharset);
     Flags |= ksf::HideZeros;
     Flags &= ~(ksf::Stretched | ksf::WordWrap);
 }
@@ -199,7 +199,7 @@ void TKSCustomMemoView::MakeFontHeightNegative()
 
 // ---------------------------------------------------------------- stream part
 
-void TKSCustomMemoView::LoadFromStream(platform::Stream& s)
+void TKSCustomMemoView::LoadFromStream(streams::Stream& s)
 {
     TKSStretcheableView::LoadFromStream(s);
     unsigned version = readWord(s);
@@ -224,7 +224,7 @@ void TKSCustomMemoView::LoadFromStream(platform::Stream& s)
         readInteger(s);
         std::int32_t count = readInteger(s);
         if (count < 0 || std::int64_t(count) * 4 > s.size() - s.position())
-            throw platform::StreamError("Stream read error");
+            throw streams::StreamError("Stream read error");
         for (std::int32_t i = 0; i < count; ++i)
             readInteger(s);
     }
@@ -236,7 +236,7 @@ void TKSCustomMemoView::LoadFromStream(platform::Stream& s)
     }
 }
 
-void TKSCustomMemoView::SaveToStream(platform::Stream& s)
+void TKSCustomMemoView::SaveToStream(streams::Stream& s)
 {
     SetFlag(ksf::MergeRepeated, RepeatedOptions.MergeRepeated);
     SetFlag(ksf::SuppressRepeated, RepeatedOptions.SuppressRepeated);
@@ -287,7 +287,7 @@ std::string TKSCustomMemoView::ExpressionValueText(std::string_view expression)
                 value = std::string();
         } else {
             try {
-                if (!value.isNull() && !value.isEmpty() && platform::compare(platform::VarCompare::Equal, value, Variant(0))) {
+                if (!value.isNull() && !value.isEmpty() && values::compare(values::VarCompare::Equal, value, Variant(0))) {
                     value = std::string();
                     IsTextValue = false;
                 }
@@ -303,7 +303,7 @@ void TKSCustomMemoView::CalcText()
 {
     if (DrawMode != ksdmAll)
         return;
-    platform::EventArgs none;
+    objectmodel::EventArgs none;
     OnBeforeCalc(this, none);
     bool expand = true;
     if (OnBeforePrint) {

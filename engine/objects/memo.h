@@ -14,7 +14,7 @@
 #include <vector>
 
 // Repeated-value handling of a text object.
-class TKSRepeatedOptions : public platform::Persistent {
+class TKSRepeatedOptions : public objectmodel::Persistent {
 public:
     TK_CLASS_INFO
     std::string MasterMemoView;
@@ -22,7 +22,7 @@ public:
     bool MergeRepeated = false;
     bool MergeStretchedHeight = false;
 
-    void assign(const platform::Persistent& source) override;
+    void assign(const objectmodel::Persistent& source) override;
 };
 
 // Room for text inside a text object's drawing rectangle, and what a text
@@ -49,7 +49,7 @@ public:
     int DisplayEndLine = -1;
     TKSCustomMemoView* MasterMemo = nullptr;  // resolved by Prepare; not owned
     std::vector<std::string> WrappedLines;
-    platform::Font Font;
+    graphics::Font Font;
     TKSHighlight Highlight;
     int LineSpacing = 2;
     int CharacterSpacing = 0;
@@ -80,30 +80,30 @@ public:
     // The record a merge rewrites: where it ends and the font and fill it was
     // written with (see PlaceOnEndPage).
     std::int64_t MergeRecordEnd = 0;
-    platform::Font MergeFont;
-    platform::Color MergeFill = 0;
+    graphics::Font MergeFont;
+    graphics::Color MergeFill = 0;
     int LinesDrawn = 0;
     int LinePitch = 0;
     bool Measuring = false;
     bool Exporting = false;
 
     // Setting copies the given object.
-    void SetFont(const platform::Font& font) { Font.assign(font); }
+    void SetFont(const graphics::Font& font) { Font.assign(font); }
     // Font as the published "TFont" object.
-    platform::FontObject* FontObject() { return fontMirror_.get(Font); }
-    void SetFontObject(const platform::FontObject* font) { fontMirror_.set(Font, font); }
+    objectmodel::FontObject* FontObject() { return fontMirror_.get(Font); }
+    void SetFontObject(const objectmodel::FontObject* font) { fontMirror_.set(Font, font); }
     void SetRepeatedOptions(const TKSRepeatedOptions& options) { RepeatedOptions.assign(options); }
     // Also derives the format record.
     void SetDisplayFormat(std::string text);
 
     // --- Virtual operations
-    bool GetPropValue(std::string_view name, const TKSPropArgs& args, platform::Variant& value) override;
-    bool SetPropValue(std::string_view name, const platform::Variant& value) override;
+    bool GetPropValue(std::string_view name, const TKSPropArgs& args, values::Variant& value) override;
+    bool SetPropValue(std::string_view name, const values::Variant& value) override;
     void Prepare() override;
-    void LoadFromStream(platform::Stream& s) override;
-    void SaveToStream(platform::Stream& s) override;
-    void Draw(platform::Canvas& canvas) override;
-    void PlaceOnEndPage(platform::Stream& s) override;
+    void LoadFromStream(streams::Stream& s) override;
+    void SaveToStream(streams::Stream& s) override;
+    void Draw(graphics::Canvas& canvas) override;
+    void PlaceOnEndPage(streams::Stream& s) override;
     void GetBlob() override;
     void ExportData() override;
     virtual int CalcHeight();
@@ -130,7 +130,7 @@ public:
     // The report's prepared-page number for merging (no report: 0).
     std::function<int()> CurrentPageNo;
     // Receives the drawn lines while exporting.
-    std::function<void(const platform::Rect&, int x, int y, std::string_view text)> ExportHook;
+    std::function<void(const graphics::Rect&, int x, int y, std::string_view text)> ExportHook;
 
 protected:
     std::string ExpressionValueText(std::string_view expression) override;
@@ -145,10 +145,10 @@ private:
     int AvailableLength() const;
     bool HighlightActive();
     bool MergesWithPrevious() const;
-    bool RewriteMergedRecord(platform::Stream& s);
-    void DrawText(platform::Canvas& canvas);
-    void DrawRuling(platform::Canvas& canvas);
-    void SetAutoWidth(platform::Canvas& canvas);
+    bool RewriteMergedRecord(streams::Stream& s);
+    void DrawText(graphics::Canvas& canvas);
+    void DrawRuling(graphics::Canvas& canvas);
+    void SetAutoWidth(graphics::Canvas& canvas);
     int PixelsToMM(int pixels) const;
 
     int savedFontScaleWidth_ = 0;
@@ -165,13 +165,13 @@ public:
 
 // The 8 x 8 canvas at 96 pixels per inch all text is laid out on, with its width
 // cache. One per thread, created on first use; tests may put another in its place.
-platform::Canvas& MeasuringCanvas();
+graphics::Canvas& MeasuringCanvas();
 TextMeasurer& MeasuringMeasurer();
-void SetMeasuringCanvas(platform::Canvas* canvas);  // null: back to the built-in one
+void SetMeasuringCanvas(graphics::Canvas* canvas);  // null: back to the built-in one
 
 // Enumeration types of the published text-object properties.
-const platform::EnumType& rotationTypeType();
-const platform::EnumType& scaleFontTypeType();
+const objectmodel::EnumType& rotationTypeType();
+const objectmodel::EnumType& scaleFontTypeType();
 
 // Registers TKSMemoView with the object factory for type code 0.
 void RegisterMemoView();

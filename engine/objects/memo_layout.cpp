@@ -13,10 +13,10 @@
 namespace {
 
 struct MeasuringState {
-    std::unique_ptr<platform::ImageCanvas> own;
-    platform::Canvas* replacement = nullptr;
+    std::unique_ptr<graphics::ImageCanvas> own;
+    graphics::Canvas* replacement = nullptr;
     std::unique_ptr<TextMeasurer> measurer;
-    platform::Canvas* measurerCanvas = nullptr;
+    graphics::Canvas* measurerCanvas = nullptr;
 };
 
 MeasuringState& measuringState()
@@ -29,20 +29,20 @@ int pixelsOf(int mm) { return toScreenPixels(mm, ksutMMThousandths); }
 
 } // namespace
 
-platform::Canvas& MeasuringCanvas()
+graphics::Canvas& MeasuringCanvas()
 {
     MeasuringState& state = measuringState();
     if (state.replacement)
         return *state.replacement;
     if (!state.own)
-        state.own = platform::ImageCanvas::createMeasuringCanvas();
+        state.own = graphics::ImageCanvas::createMeasuringCanvas();
     return *state.own;
 }
 
 TextMeasurer& MeasuringMeasurer()
 {
     MeasuringState& state = measuringState();
-    platform::Canvas& canvas = MeasuringCanvas();
+    graphics::Canvas& canvas = MeasuringCanvas();
     if (!state.measurer || state.measurerCanvas != &canvas) {
         state.measurer = std::make_unique<TextMeasurer>(canvas);
         state.measurerCanvas = &canvas;
@@ -50,7 +50,7 @@ TextMeasurer& MeasuringMeasurer()
     return *state.measurer;
 }
 
-void SetMeasuringCanvas(platform::Canvas* canvas)
+void SetMeasuringCanvas(graphics::Canvas* canvas)
 {
     MeasuringState& state = measuringState();
     state.replacement = canvas;
@@ -153,7 +153,7 @@ bool TKSCustomMemoView::HighlightActive()
     if (Highlight.Condition.empty() || !ParentReport || ParentReport->AppendBlanking())
         return false;
     try {
-        platform::Variant value = ParentReport->EvaluateExpression(*this, Highlight.Condition);
+        values::Variant value = ParentReport->EvaluateExpression(*this, Highlight.Condition);
         return !value.isNull() && !value.isEmpty() && value.toDouble() != 0;
     } catch (const std::exception& error) {
         ParentReport->ReportError(error.what());  // the normal font and fill stay
@@ -196,7 +196,7 @@ int TKSCustomMemoView::MinHeight()
 
 // ---------------------------------------------------------------- drawing
 
-void TKSCustomMemoView::SetAutoWidth(platform::Canvas& canvas)
+void TKSCustomMemoView::SetAutoWidth(graphics::Canvas& canvas)
 {
     std::string text;
     for (std::size_t i = 0; i < Memo.size(); ++i) {
@@ -218,9 +218,9 @@ void TKSCustomMemoView::SetAutoWidth(platform::Canvas& canvas)
                              - 2 * ClampedCharacterSpacing()));
 }
 
-void TKSCustomMemoView::DrawRuling(platform::Canvas& canvas)
+void TKSCustomMemoView::DrawRuling(graphics::Canvas& canvas)
 {
-    platform::Pen pen;
+    graphics::Pen pen;
     pen.color = TopFrame.Color;
     pen.width = roundHalfEven(ScaleY);
     canvas.setPen(pen);
@@ -236,7 +236,7 @@ void TKSCustomMemoView::DrawRuling(platform::Canvas& canvas)
     }
 }
 
-void TKSCustomMemoView::DrawText(platform::Canvas& canvas)
+void TKSCustomMemoView::DrawText(graphics::Canvas& canvas)
 {
     TextDrawSettings settings;
     settings.drawRect = DrawRect;
@@ -265,7 +265,7 @@ void TKSCustomMemoView::DrawText(platform::Canvas& canvas)
     LinesDrawn = painter.draw(Memo1, hook);
 }
 
-void TKSCustomMemoView::Draw(platform::Canvas& canvas)
+void TKSCustomMemoView::Draw(graphics::Canvas& canvas)
 {
     Canvas = &canvas;
     Measuring = false;
@@ -335,12 +335,12 @@ bool TKSCustomMemoView::MergesWithPrevious() const
 // font whose name has another length, so the first copy's font is used. The
 // length is checked before anything is overwritten; should it still differ,
 // the copy is written as a record of its own (false).
-bool TKSCustomMemoView::RewriteMergedRecord(platform::Stream& s)
+bool TKSCustomMemoView::RewriteMergedRecord(streams::Stream& s)
 {
     const std::int64_t position = s.position();
     const int height = umHeight, top = umTop;
-    const platform::Font font = Font;
-    const platform::Color fill = FillColor;
+    const graphics::Font font = Font;
+    const graphics::Color fill = FillColor;
     platform::ScopeExit restore([&] {
         umHeight = height;
         umTop = top;
@@ -355,7 +355,7 @@ bool TKSCustomMemoView::RewriteMergedRecord(platform::Stream& s)
     Memo1 = splitLines(LastPrintedText);
     // End positions inside a record are absolute but of fixed width, so a
     // copy written elsewhere has the same length as one written in place.
-    platform::MemoryStream trial;
+    streams::MemoryStream trial;
     WriteObjectRecord(trial);
     if (trial.size() != MergeRecordEnd - MergeStreamPos) {
         Memo1 = lines;
@@ -367,10 +367,10 @@ bool TKSCustomMemoView::RewriteMergedRecord(platform::Stream& s)
     return true;
 }
 
-void TKSCustomMemoView::PlaceOnEndPage(platform::Stream& s)
+void TKSCustomMemoView::PlaceOnEndPage(streams::Stream& s)
 {
     Measuring = true;
-    platform::Canvas& measuring = MeasuringCanvas();
+    graphics::Canvas& measuring = MeasuringCanvas();
     AlignInBand(&measuring);
     bool scripted = ParentReport != nullptr;  // a report may always have bound handlers
     if (Visible || OnBeforePrint || scripted)
@@ -380,12 +380,12 @@ void TKSCustomMemoView::PlaceOnEndPage(platform::Stream& s)
         Measuring = false;
         return;
     }
-    platform::Font savedFont = Font;
-    platform::Color savedFill = FillColor;
+    graphics::Font savedFont = Font;
+    graphics::Color savedFill = FillColor;
     struct Restore {
         TKSCustomMemoView& view;
-        platform::Font font;
-        platform::Color fill;
+        graphics::Font font;
+        graphics::Color fill;
         ~Restore()
         {
             view.Font = font;

@@ -11,7 +11,7 @@ TKSOutlineView::TKSOutlineView()
     BaseName = "Outline";
 }
 
-void TKSOutlineView::LoadFromStream(platform::Stream& s)
+void TKSOutlineView::LoadFromStream(streams::Stream& s)
 {
     (void)readWord(s);
     OutlineCaption = readString(s);
@@ -20,7 +20,7 @@ void TKSOutlineView::LoadFromStream(platform::Stream& s)
     umTop = readInteger(s);
 }
 
-void TKSOutlineView::SaveToStream(platform::Stream& s)
+void TKSOutlineView::SaveToStream(streams::Stream& s)
 {
     writeWord(s, 0);
     writeString(s, OutlineCaption);
@@ -29,7 +29,7 @@ void TKSOutlineView::SaveToStream(platform::Stream& s)
     writeInteger(s, umTop);
 }
 
-void TKSOutlineView::PlaceOnEndPage(platform::Stream& s)
+void TKSOutlineView::PlaceOnEndPage(streams::Stream& s)
 {
     writeByte(s, ObjectType);
     if (ObjectType == ksgtAddIn)

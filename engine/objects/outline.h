@@ -14,10 +14,10 @@ public:
     int OutlineLevel = 0;
 
     // Its whole record is its own body (no common view record).
-    void LoadFromStream(platform::Stream& s) override;
-    void SaveToStream(platform::Stream& s) override;
-    void Draw(platform::Canvas&) override {}
-    void PlaceOnEndPage(platform::Stream& s) override;
+    void LoadFromStream(streams::Stream& s) override;
+    void SaveToStream(streams::Stream& s) override;
+    void Draw(graphics::Canvas&) override {}
+    void PlaceOnEndPage(streams::Stream& s) override;
     void Prepare() override {}
 
     // Caption 01 page 01 top-in-pixels 01 level.

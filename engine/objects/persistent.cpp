@@ -4,12 +4,12 @@
 #include "streams/streamio.h"
 #include "values/textutil.h"
 
-using platform::ClassInfo;
-using platform::Variant;
+using objectmodel::ClassInfo;
+using values::Variant;
 
 const ClassInfo& TKSPersistent::staticClassInfo()
 {
-    static const ClassInfo info = ClassInfo::define<TKSPersistent>("TKSPersistent", &platform::Persistent::staticClassInfo())
+    static const ClassInfo info = ClassInfo::define<TKSPersistent>("TKSPersistent", &objectmodel::Persistent::staticClassInfo())
         .prop("Name", &TKSPersistent::Name, &TKSPersistent::SetName);
     return info;
 }
@@ -18,7 +18,7 @@ TK_DEFINE_PLAIN_CLASS_INFO(TKSCustomView, "TKSCustomView", TKSPersistent)
 
 bool TKSPersistent::GetPropValue(std::string_view name, const TKSPropArgs&, Variant& value)
 {
-    auto found = platform::getPropertyPath(*this, name);
+    auto found = objectmodel::getPropertyPath(*this, name);
     if (!found)
         return false;
     value = std::move(*found);
@@ -27,9 +27,9 @@ bool TKSPersistent::GetPropValue(std::string_view name, const TKSPropArgs&, Vari
 
 bool TKSPersistent::SetPropValue(std::string_view, const Variant&) { return false; }
 
-platform::Object* TKSPersistent::GetPropObject(std::string_view name)
+objectmodel::Object* TKSPersistent::GetPropObject(std::string_view name)
 {
-    return platform::findObjectPath(*this, name);
+    return objectmodel::findObjectPath(*this, name);
 }
 
 void TKSPersistent::SetEventBinding(std::string_view event, std::string routine)
@@ -55,7 +55,7 @@ std::string TKSPersistent::EventBinding(std::string_view event) const
     return {};
 }
 
-void TKSPersistent::ReadEventBindings(platform::Stream& s)
+void TKSPersistent::ReadEventBindings(streams::Stream& s)
 {
     bindings_.clear();
     unsigned count = readWord(s);
@@ -66,7 +66,7 @@ void TKSPersistent::ReadEventBindings(platform::Stream& s)
     }
 }
 
-void TKSPersistent::WriteEventBindings(platform::Stream& s) const
+void TKSPersistent::WriteEventBindings(streams::Stream& s) const
 {
     auto count = static_cast<std::uint16_t>(std::min<std::size_t>(bindings_.size(), 0xFFFF));
     writeWord(s, count);
@@ -76,11 +76,11 @@ void TKSPersistent::WriteEventBindings(platform::Stream& s) const
     }
 }
 
-void TKSPersistent::BindEvents(const std::function<platform::MethodValue(const std::string&)>& handlerFor)
+void TKSPersistent::BindEvents(const std::function<objectmodel::MethodValue(const std::string&)>& handlerFor)
 {
     for (const auto& [event, routine] : bindings_) {
-        const platform::PropInfo* prop = platform::findProperty(*this, event);
-        if (prop && prop->kind() == platform::PropKind::Method)
+        const objectmodel::PropInfo* prop = objectmodel::findProperty(*this, event);
+        if (prop && prop->kind() == objectmodel::PropKind::Method)
             prop->setMethod(*this, handlerFor(routine));
     }
 }

@@ -12,9 +12,9 @@
 #include <vector>
 
 // Arguments of a named property read ("SETSPBOUNDS"(l, t, w, h)).
-using TKSPropArgs = std::vector<platform::Variant>;
+using TKSPropArgs = std::vector<values::Variant>;
 
-class TKSPersistent : public platform::Persistent {
+class TKSPersistent : public objectmodel::Persistent {
 public:
     TK_CLASS_INFO
     using Binding = std::pair<std::string, std::string>;  // event property, script routine
@@ -26,11 +26,11 @@ public:
 
     // Named value for the script and expressions; names arrive upper-case. The base
     // reads published properties (dotted paths walk object-valued ones).
-    virtual bool GetPropValue(std::string_view name, const TKSPropArgs& args, platform::Variant& value);
+    virtual bool GetPropValue(std::string_view name, const TKSPropArgs& args, values::Variant& value);
     // The base answers that it did not handle the name.
-    virtual bool SetPropValue(std::string_view name, const platform::Variant& value);
+    virtual bool SetPropValue(std::string_view name, const values::Variant& value);
     // Object-valued named properties ("PARENTPAGE", "DATASET"...); null when none.
-    virtual platform::Object* GetPropObject(std::string_view name);
+    virtual objectmodel::Object* GetPropObject(std::string_view name);
 
     const std::vector<Binding>& EventBindings() const { return bindings_; }
     // Empty routine name removes the binding.
@@ -39,11 +39,11 @@ public:
     void ClearEventBindings() { bindings_.clear(); }
 
     // Word count, then count pairs of Strings.
-    void ReadEventBindings(platform::Stream& s);
-    void WriteEventBindings(platform::Stream& s) const;
+    void ReadEventBindings(streams::Stream& s);
+    void WriteEventBindings(streams::Stream& s) const;
     // Assigns to every bound event property the handler the script gives for its
     // routine; bindings whose property is not an event of this class are skipped.
-    void BindEvents(const std::function<platform::MethodValue(const std::string& routine)>& handlerFor);
+    void BindEvents(const std::function<objectmodel::MethodValue(const std::string& routine)>& handlerFor);
 
 private:
     std::string name_;

@@ -7,22 +7,22 @@
 #include "streams/units.h"
 
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 namespace {
-const platform::EnumType& pictureSourceType()
+const objectmodel::EnumType& pictureSourceType()
 {
-    static const platform::EnumType t("TKSPictureSource", {"kspsPicture", "kspsFileName"});
+    static const objectmodel::EnumType t("TKSPictureSource", {"kspsPicture", "kspsFileName"});
     return t;
 }
-const platform::EnumType& blobTypeType()
+const objectmodel::EnumType& blobTypeType()
 {
-    static const platform::EnumType t("TKSBlobType", {"ksbtBitmap", "ksbtMetafile", "ksbtIcon", "ksbtJPEG", "ksbtGIF", "ksbtAuto"});
+    static const objectmodel::EnumType t("TKSBlobType", {"ksbtBitmap", "ksbtMetafile", "ksbtIcon", "ksbtJPEG", "ksbtGIF", "ksbtAuto"});
     return t;
 }
-const platform::EnumType& pictureFormatType()
+const objectmodel::EnumType& pictureFormatType()
 {
-    static const platform::EnumType t("TKSPictureFormat", {"kspfBorland", "kspfMicrosoft", "kspfAuto"});
+    static const objectmodel::EnumType t("TKSPictureFormat", {"kspfBorland", "kspfMicrosoft", "kspfAuto"});
     return t;
 }
 } // namespace
@@ -35,8 +35,8 @@ const ClassInfo& TKSPictureView::staticClassInfo()
         b.enumeration("PictureSource", pictureSourceType(), &P::PictureSource)
             .enumeration("PictureFormat", pictureFormatType(), &P::PictureFormat)
             .enumeration("BlobType", blobTypeType(), &P::BlobType)
-            .object("Picture", platform::Picture::staticClassInfo(), &P::PictureObject,
-                    [](P& v, platform::Picture* p) { v.PictureObject()->assign(*p); }).notStored()
+            .object("Picture", objectmodel::Picture::staticClassInfo(), &P::PictureObject,
+                    [](P& v, objectmodel::Picture* p) { v.PictureObject()->assign(*p); }).notStored()
             .prop("DataField", [](const P& v) { return v.Memo.empty() ? std::string() : v.Memo.front(); },
                   [](P& v, std::string text) { v.Memo = {std::move(text)}; });
         addFlagProperty<P>(b, "PictureCenter", ksf::PictureCenter);
@@ -62,7 +62,7 @@ TKSPictureView::TKSPictureView()
     };
 }
 
-platform::Picture* TKSPictureView::PictureObject() const
+objectmodel::Picture* TKSPictureView::PictureObject() const
 {
     auto* self = const_cast<TKSPictureView*>(this);
     const std::string& bytes = Picture ? Picture->bytes() : std::string();
@@ -90,7 +90,7 @@ void TKSPictureView::ClearContents()
     TKSReportView::ClearContents();
 }
 
-void TKSPictureView::LoadFromStream(platform::Stream& s)
+void TKSPictureView::LoadFromStream(streams::Stream& s)
 {
     TKSReportView::LoadFromStream(s);
     unsigned version = readWord(s);
@@ -104,7 +104,7 @@ void TKSPictureView::LoadFromStream(platform::Stream& s)
     }
 }
 
-void TKSPictureView::SaveToStream(platform::Stream& s)
+void TKSPictureView::SaveToStream(streams::Stream& s)
 {
     TKSReportView::SaveToStream(s);
     writeWord(s, kPartVersion);
@@ -114,11 +114,11 @@ void TKSPictureView::SaveToStream(platform::Stream& s)
     writeByte(s, PictureFormat);
 }
 
-platform::Rect TKSPictureView::TargetRect(int pw, int ph) const
+graphics::Rect TKSPictureView::TargetRect(int pw, int ph) const
 {
-    const platform::Rect& d = DrawRect;
+    const graphics::Rect& d = DrawRect;
     int dw = d.width(), dh = d.height();
-    platform::Rect r;
+    graphics::Rect r;
     bool stretched = Flag(ksf::PictureStretched), ratio = Flag(ksf::PictureRatio);
     if (stretched && ratio) {
         double kx = double(dw) / pw, ky = double(dh) / ph;
@@ -138,7 +138,7 @@ platform::Rect TKSPictureView::TargetRect(int pw, int ph) const
     return r;
 }
 
-void TKSPictureView::Draw(platform::Canvas& canvas)
+void TKSPictureView::Draw(graphics::Canvas& canvas)
 {
     AlignInBand(&canvas);
     BeginDraw();
@@ -151,7 +151,7 @@ void TKSPictureView::Draw(platform::Canvas& canvas)
 
     if (DrawRect.right >= DrawRect.left && DrawRect.bottom >= DrawRect.top) {
         ShowBackground();
-        const platform::Graphic* g = Picture.get();
+        const graphics::Graphic* g = Picture.get();
         if (g && !g->empty() && g->width() > 0 && g->height() > 0)
             drawGraphic(canvas, TargetRect(g->width(), g->height()), *g, DrawingToPrinter, Flag(ksf::DirectDraw),
                         Flag(ksf::Transparent));
@@ -161,7 +161,7 @@ void TKSPictureView::Draw(platform::Canvas& canvas)
     EndDraw();
 }
 
-void TKSPictureView::PlaceOnEndPage(platform::Stream& s)
+void TKSPictureView::PlaceOnEndPage(streams::Stream& s)
 {
     AlignInBand(Canvas);
     Memo1 = Memo;
@@ -176,7 +176,7 @@ void TKSPictureView::PlaceOnEndPage(platform::Stream& s)
         Picture.reset();
         try {
             if (!path.empty())
-                Picture = platform::Graphic::fromFile(path);
+                Picture = graphics::Graphic::fromFile(path);
         } catch (const std::exception&) {
             Picture.reset();  // a missing or unreadable file leaves the picture empty
         }
@@ -276,7 +276,7 @@ void TKSPictureView::GetBlob()
 
 void TKSPictureView::LoadBlob(std::string bytes, TKSBlobType kind)
 {
-    using K = platform::GraphicKind;
+    using K = graphics::GraphicKind;
     K graphicKind;
     switch (kind) {
     case ksbtBitmap: graphicKind = K::Bitmap; break;
@@ -285,7 +285,7 @@ void TKSPictureView::LoadBlob(std::string bytes, TKSBlobType kind)
     case ksbtJPEG: graphicKind = K::Jpeg; break;
     default: Picture.reset(); return;  // GIF has no graphic class here
     }
-    auto g = std::make_unique<platform::Graphic>(graphicKind);
+    auto g = std::make_unique<graphics::Graphic>(graphicKind);
     g->loadFromBytes(std::move(bytes));
     Picture = std::move(g);
 }

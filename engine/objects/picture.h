@@ -20,24 +20,24 @@ public:
 
     TKSPictureView();
 
-    std::unique_ptr<platform::Graphic> Picture;  // null or empty: no image
+    std::unique_ptr<graphics::Graphic> Picture;  // null or empty: no image
     TKSPictureSource PictureSource = kspsPicture;
     TKSBlobType BlobType = ksbtAuto;
     TKSPictureFormat PictureFormat = kspfBorland;
 
     // The published Picture: the graphic above as a picture object, filled
     // from it on every request; changing it replaces the graphic.
-    platform::Picture* PictureObject() const;
+    objectmodel::Picture* PictureObject() const;
 
     void ClearContents() override;
-    void LoadFromStream(platform::Stream& s) override;
-    void SaveToStream(platform::Stream& s) override;
-    void Draw(platform::Canvas& canvas) override;
-    void PlaceOnEndPage(platform::Stream& s) override;
+    void LoadFromStream(streams::Stream& s) override;
+    void SaveToStream(streams::Stream& s) override;
+    void Draw(graphics::Canvas& canvas) override;
+    void PlaceOnEndPage(streams::Stream& s) override;
     void GetBlob() override;
 
     // The rectangle the graphic is drawn into, from DrawRect and the picture options.
-    platform::Rect TargetRect(int pictureWidth, int pictureHeight) const;
+    graphics::Rect TargetRect(int pictureWidth, int pictureHeight) const;
     // Image kind of field bytes (ksbtAuto detection).
     static TKSBlobType DetectKind(std::string_view bytes);
     // The data inside a database object wrapper (bytes starting 15 1C); unchanged
@@ -47,7 +47,7 @@ public:
 private:
     void TakePictureObject();
 
-    mutable platform::Picture pictureObject_;
+    mutable objectmodel::Picture pictureObject_;
     bool syncingPicture_ = false;
     void LoadBlob(std::string bytes, TKSBlobType kind);
 };

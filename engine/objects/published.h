@@ -17,18 +17,18 @@
 // in the same report object).
 class TKSLinesMirror {
 public:
-    platform::Strings* get(std::vector<std::string>& field);
-    void set(std::vector<std::string>& field, const platform::Strings* source);
+    objectmodel::Strings* get(std::vector<std::string>& field);
+    void set(std::vector<std::string>& field, const objectmodel::Strings* source);
 
 private:
-    std::unique_ptr<platform::StringList> object_;
+    std::unique_ptr<objectmodel::StringList> object_;
 };
 
 class TKSFontMirror {
 public:
-    platform::FontObject* get(platform::Font& field);
-    void set(platform::Font& field, const platform::FontObject* source);
+    objectmodel::FontObject* get(graphics::Font& field);
+    void set(graphics::Font& field, const objectmodel::FontObject* source);
 
 private:
-    std::unique_ptr<platform::FontObject> object_;
+    std::unique_ptr<objectmodel::FontObject> object_;
 };

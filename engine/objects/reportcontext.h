@@ -35,15 +35,15 @@ public:
     virtual bool FinalPass() const { return false; }
 
     // Value of one bracketed expression of `view`'s text (Null for unknown names).
-    virtual platform::Variant EvaluateExpression(TKSReportView& view, std::string_view expression) = 0;
+    virtual values::Variant EvaluateExpression(TKSReportView& view, std::string_view expression) = 0;
     // The value of an expression already in the parser's converted form, with
     // `view` as the current object.
-    virtual platform::Variant EvaluateConverted(TKSReportView& view, std::string_view converted)
+    virtual values::Variant EvaluateConverted(TKSReportView& view, std::string_view converted)
     {
         return EvaluateExpression(view, converted);
     }
     // The value being formatted for an object ("Value" in expressions).
-    virtual void SetCurrentValue(const platform::Variant& /*value*/) {}
+    virtual void SetCurrentValue(const values::Variant& /*value*/) {}
     // The expression-evaluation flag, set while a view expands its brackets.
     virtual void SetExpandingText(bool on) = 0;
 
@@ -51,7 +51,7 @@ public:
     virtual TKSCustomBandView* CurrentBand() const { return nullptr; }
     virtual void SetCurrentView(TKSView* view) = 0;
     // The canvas objects are laid out on while placing (may be null).
-    virtual platform::Canvas* DrawingCanvas() { return nullptr; }
+    virtual graphics::Canvas* DrawingCanvas() { return nullptr; }
 
     // The report's OnBeforePrint event with a view's working text.
     virtual void FireBeforePrint(std::vector<std::string>& memo1, TKSView& view) = 0;

@@ -7,7 +7,7 @@
 #include "values/textutil.h"
 #include "values/variant_format.h"
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 const ClassInfo& TKSReportView::staticClassInfo()
 {
@@ -36,7 +36,7 @@ TKSReportView::TKSReportView()
 {
     umGapLeft = umGapTop = 529;  // two screen pixels
     Flags |= ksf::PrintFrame | ksf::Printable;
-    FormatSeparator = platform::formatSettings().DecimalSeparator;
+    FormatSeparator = values::formatSettings().DecimalSeparator;
 }
 
 TKSStretcheableView::TKSStretcheableView() { Flags |= ksf::StretchedMax; }
@@ -57,23 +57,23 @@ void TKSReportView::SetStretchWith(std::string value)
 
 namespace {
 
-void readFrame(platform::Stream& s, TKSFrameLine& f, unsigned version)
+void readFrame(streams::Stream& s, TKSFrameLine& f, unsigned version)
 {
     f.Visible = readBoolean(s);
     std::uint8_t style = readByte(s);
     f.Color = readColour(s);
     f.umWidth = TKSView::ClampedLength(readInteger(s));
     if (version >= 1) {
-        f.Style = static_cast<platform::PenStyle>(style);
+        f.Style = static_cast<graphics::PenStyle>(style);
         f.DoubleFrame = readBoolean(s);
     } else {
         // The oldest records coded a double frame as style 7 and up.
         f.DoubleFrame = style >= 7;
-        f.Style = f.DoubleFrame ? platform::PenStyle::Solid : static_cast<platform::PenStyle>(style);
+        f.Style = f.DoubleFrame ? graphics::PenStyle::Solid : static_cast<graphics::PenStyle>(style);
     }
 }
 
-void writeFrame(platform::Stream& s, const TKSFrameLine& f)
+void writeFrame(streams::Stream& s, const TKSFrameLine& f)
 {
     writeBoolean(s, f.Visible);
     writeByte(s, static_cast<std::uint8_t>(f.Style));
@@ -84,7 +84,7 @@ void writeFrame(platform::Stream& s, const TKSFrameLine& f)
 
 } // namespace
 
-void TKSReportView::LoadFromStream(platform::Stream& s)
+void TKSReportView::LoadFromStream(streams::Stream& s)
 {
     unsigned v = readWord(s);
     SetName(readString(s));
@@ -117,7 +117,7 @@ void TKSReportView::LoadFromStream(platform::Stream& s)
         if (v >= 3)
             ExtraFlag = readBoolean(s);
         if (v >= 5) {
-            BrushStyle = static_cast<platform::BrushStyle>(readByte(s));
+            BrushStyle = static_cast<graphics::BrushStyle>(readByte(s));
             ReservedInt = readInteger(s);
             ReservedStr1 = readString(s);
             Url = readString(s);
@@ -131,7 +131,7 @@ void TKSReportView::LoadFromStream(platform::Stream& s)
     } else {
         Memo = readTextBlock(s);
         if (v >= 5)
-            BrushStyle = static_cast<platform::BrushStyle>(readByte(s));
+            BrushStyle = static_cast<graphics::BrushStyle>(readByte(s));
         if (v >= 6) {
             Cursor = static_cast<std::int16_t>(readInteger(s));
             std::string routine = readString(s);
@@ -145,7 +145,7 @@ void TKSReportView::LoadFromStream(platform::Stream& s)
         SetFlag(ksf::StretchedMax, true);
 }
 
-void TKSReportView::SaveToStream(platform::Stream& s)
+void TKSReportView::SaveToStream(streams::Stream& s)
 {
     writeWord(s, kRecordVersion);
     writeString(s, Name());
@@ -186,7 +186,7 @@ void TKSReportView::SaveToStream(platform::Stream& s)
     }
 }
 
-void TKSReportView::WriteObjectRecord(platform::Stream& s)
+void TKSReportView::WriteObjectRecord(streams::Stream& s)
 {
     writeByte(s, ObjectType);
     if (ObjectType == ksgtAddIn)
@@ -217,11 +217,11 @@ void TKSReportView::AppendExpandedLines()
     }
 }
 
-void TKSReportView::PlaceOnEndPage(platform::Stream& s)
+void TKSReportView::PlaceOnEndPage(streams::Stream& s)
 {
     AlignInBand(ParentReport ? ParentReport->DrawingCanvas() : Canvas);
     Memo1 = Memo;
-    platform::EventArgs none;
+    objectmodel::EventArgs none;
     OnBeforePrint(this, none);
     ExpandMemoLines();
     if (BoundField && BoundField->IsBinary())
@@ -233,7 +233,7 @@ void TKSReportView::PlaceOnEndPage(platform::Stream& s)
     WriteObjectRecord(s);
 }
 
-void TKSReportView::Draw(platform::Canvas& canvas)
+void TKSReportView::Draw(graphics::Canvas& canvas)
 {
     AlignInBand(&canvas);
     BeginDraw();

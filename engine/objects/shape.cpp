@@ -4,12 +4,12 @@
 #include "streams/streamio.h"
 #include "streams/units.h"
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 namespace {
-const platform::EnumType& shapeTypeType()
+const objectmodel::EnumType& shapeTypeType()
 {
-    static const platform::EnumType t("TKSShapeType",
+    static const objectmodel::EnumType t("TKSShapeType",
         {"ksskRectangle", "ksskRoundRectangle", "ksskEllipse", "ksskTriangle", "ksskDiagonal1", "ksskDiagonal2",
          "ksskSquare", "ksskRoundSquare", "ksskCircle", "ksHorLine", "ksRightAndLeft", "ksTopAndBottom", "ksVertLine"});
     return t;
@@ -21,10 +21,10 @@ const ClassInfo& TKSShapeView::staticClassInfo()
     static const ClassInfo info = [] {
         auto b = ClassInfo::define<TKSShapeView>("TKSShapeView", &TKSReportView::staticClassInfo());
         b.enumeration("Shape", shapeTypeType(), &TKSShapeView::Shape);
-        b.object("Pen", platform::PenObject::staticClassInfo(), &TKSShapeView::PenObject,
-                 [](TKSShapeView& v, platform::PenObject* pen) { v.Pen.assign(*pen); }).notStored();
-        b.object("Brush", platform::BrushObject::staticClassInfo(), &TKSShapeView::BrushObject,
-                 [](TKSShapeView& v, platform::BrushObject* brush) { v.Brush.assign(*brush); }).notStored();
+        b.object("Pen", objectmodel::PenObject::staticClassInfo(), &TKSShapeView::PenObject,
+                 [](TKSShapeView& v, objectmodel::PenObject* pen) { v.Pen.assign(*pen); }).notStored();
+        b.object("Brush", objectmodel::BrushObject::staticClassInfo(), &TKSShapeView::BrushObject,
+                 [](TKSShapeView& v, objectmodel::BrushObject* brush) { v.Brush.assign(*brush); }).notStored();
         addFlagProperty<TKSShapeView>(b, "ReprintOnOverFlow", ksf::ReprintOnOverFlow);
         addFlagProperty<TKSShapeView>(b, "Printable", ksf::Printable);
         addCommonViewProperties<TKSShapeView>(b);
@@ -37,24 +37,24 @@ TKSShapeView::TKSShapeView()
 {
     ObjectType = gtShape;
     BaseName = "Shape";
-    Pen = {platform::clBlack, 1, platform::PenStyle::Solid, platform::PenMode::Copy, platform::PenCap::Flat};
-    Brush = {platform::clWhite, platform::BrushStyle::Solid};
+    Pen = {graphics::clBlack, 1, graphics::PenStyle::Solid, graphics::PenMode::Copy, graphics::PenCap::Flat};
+    Brush = {graphics::clWhite, graphics::BrushStyle::Solid};
 }
 
-void TKSShapeView::LoadFromStream(platform::Stream& s)
+void TKSShapeView::LoadFromStream(streams::Stream& s)
 {
     TKSReportView::LoadFromStream(s);
     (void)readWord(s);  // every part version reads alike
     Shape = static_cast<TKSShapeType>(readByte(s));
     Pen.color = readColour(s);
-    Pen.mode = static_cast<platform::PenMode>(readByte(s));
-    Pen.style = static_cast<platform::PenStyle>(readByte(s));
+    Pen.mode = static_cast<graphics::PenMode>(readByte(s));
+    Pen.style = static_cast<graphics::PenStyle>(readByte(s));
     Pen.width = readInteger(s);
     Brush.color = readColour(s);
-    Brush.style = static_cast<platform::BrushStyle>(readByte(s));
+    Brush.style = static_cast<graphics::BrushStyle>(readByte(s));
 }
 
-void TKSShapeView::SaveToStream(platform::Stream& s)
+void TKSShapeView::SaveToStream(streams::Stream& s)
 {
     TKSReportView::SaveToStream(s);
     writeWord(s, 0);
@@ -67,28 +67,28 @@ void TKSShapeView::SaveToStream(platform::Stream& s)
     writeByte(s, static_cast<std::uint8_t>(Brush.style));
 }
 
-void TKSShapeView::Draw(platform::Canvas& canvas)
+void TKSShapeView::Draw(graphics::Canvas& canvas)
 {
     AlignInBand(&canvas);
     Memo1 = Memo;
     BeginDraw();
-    platform::Color fill = FillColor;
-    FillColor = platform::clNone;  // a shape paints no background of its own
+    graphics::Color fill = FillColor;
+    FillColor = graphics::clNone;  // a shape paints no background of its own
     ShowBackground();
     FillColor = fill;
 
-    platform::Pen oldPen = canvas.pen();
-    platform::Brush oldBrush = canvas.brush();
+    graphics::Pen oldPen = canvas.pen();
+    graphics::Brush oldBrush = canvas.brush();
     auto oldMode = canvas.backgroundMode();
-    platform::Pen pen = Pen;
+    graphics::Pen pen = Pen;
     pen.width = std::max(1, roundHalfEven(Pen.width * ScaleX));
-    pen.cap = platform::PenCap::Square;
-    pen.mode = platform::PenMode::Copy;
-    if (pen.style > platform::PenStyle::InsideFrame)
-        pen.style = platform::PenStyle::Solid;  // unknown stored styles
+    pen.cap = graphics::PenCap::Square;
+    pen.mode = graphics::PenMode::Copy;
+    if (pen.style > graphics::PenStyle::InsideFrame)
+        pen.style = graphics::PenStyle::Solid;  // unknown stored styles
     canvas.setPen(pen);
     canvas.setBrush(Brush);
-    canvas.setBackgroundMode(platform::BackgroundMode::Opaque);
+    canvas.setBackgroundMode(graphics::BackgroundMode::Opaque);
     DrawFigure(canvas);
     canvas.setPen(oldPen);
     canvas.setBrush(oldBrush);
@@ -96,7 +96,7 @@ void TKSShapeView::Draw(platform::Canvas& canvas)
     EndDraw();
 }
 
-void TKSShapeView::DrawFigure(platform::Canvas& c) const
+void TKSShapeView::DrawFigure(graphics::Canvas& c) const
 {
     auto pix = [](int mm) { return roundHalfEven(fromMMThousandths(mm, ksutScreenPixels)); };
     int x1 = pix(umLeft), y1 = pix(umTop), x2 = pix(umLeft + umWidth), y2 = pix(umTop + umHeight);
@@ -116,7 +116,7 @@ void TKSShapeView::DrawFigure(platform::Canvas& c) const
         c.lineTo(xm, y1);
         c.lineTo(x2, y2);
         // Keyed on clNone, which matches no pixel: the interior stays as it is.
-        c.floodFill(xm, y1 + (y2 - y1) / 2, platform::clNone, platform::FloodFillMode::Surface);
+        c.floodFill(xm, y1 + (y2 - y1) / 2, graphics::clNone, graphics::FloodFillMode::Surface);
         break;
     }
     case ksskDiagonal1: line(x1, y2, x2, y1); break;

@@ -17,17 +17,17 @@ public:
 
     TKSShapeType Shape = ksskRectangle;
     // Published as sub-objects, so scripts change them in place.
-    platform::PenObject Pen;      // width in pixels; the mode is stored but not used
-    platform::BrushObject Brush;  // white, solid
-    platform::PenObject* PenObject() const { return const_cast<platform::PenObject*>(&Pen); }
-    platform::BrushObject* BrushObject() const { return const_cast<platform::BrushObject*>(&Brush); }
+    objectmodel::PenObject Pen;      // width in pixels; the mode is stored but not used
+    objectmodel::BrushObject Brush;  // white, solid
+    objectmodel::PenObject* PenObject() const { return const_cast<objectmodel::PenObject*>(&Pen); }
+    objectmodel::BrushObject* BrushObject() const { return const_cast<objectmodel::BrushObject*>(&Brush); }
 
     bool DesignerQuery() const override { return false; }
     std::string GetViewCaption() const override { return "[Shape]"; }
-    void LoadFromStream(platform::Stream& s) override;
-    void SaveToStream(platform::Stream& s) override;
-    void Draw(platform::Canvas& canvas) override;
+    void LoadFromStream(streams::Stream& s) override;
+    void SaveToStream(streams::Stream& s) override;
+    void Draw(graphics::Canvas& canvas) override;
 
 private:
-    void DrawFigure(platform::Canvas& canvas) const;
+    void DrawFigure(graphics::Canvas& canvas) const;
 };

@@ -5,12 +5,12 @@
 #include "streams/streamio.h"
 #include "streams/units.h"
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 namespace {
-const platform::EnumType& subReportTypeType()
+const objectmodel::EnumType& subReportTypeType()
 {
-    static const platform::EnumType t("TKSSubReportType", {"ksstFixed", "ksstChild"});
+    static const objectmodel::EnumType t("TKSSubReportType", {"ksstFixed", "ksstChild"});
     return t;
 }
 int pix(int mm) { return roundHalfEven(fromMMThousandths(mm, ksutScreenPixels)); }
@@ -33,7 +33,7 @@ TKSSubReportView::TKSSubReportView()
     BaseName = "SubReport";
 }
 
-void TKSSubReportView::LoadFromStream(platform::Stream& s)
+void TKSSubReportView::LoadFromStream(streams::Stream& s)
 {
     TKSReportView::LoadFromStream(s);
     (void)readWord(s);
@@ -41,7 +41,7 @@ void TKSSubReportView::LoadFromStream(platform::Stream& s)
     SubPage = readWord(s);  // -1 was stored as 65535, which names no page either
 }
 
-void TKSSubReportView::SaveToStream(platform::Stream& s)
+void TKSSubReportView::SaveToStream(streams::Stream& s)
 {
     TKSReportView::SaveToStream(s);
     writeWord(s, 0);
@@ -49,25 +49,25 @@ void TKSSubReportView::SaveToStream(platform::Stream& s)
     writeWord(s, static_cast<std::uint16_t>(SubPage));
 }
 
-void TKSSubReportView::Draw(platform::Canvas& canvas)
+void TKSSubReportView::Draw(graphics::Canvas& canvas)
 {
     AlignInBand(&canvas);
     for (int side = 0; side < 4; ++side)
         Frame(side).Visible = false;
     BeginDraw();
-    platform::Font font;
+    graphics::Font font;
     font.setName("\xCB\xCE\xCC\xE5");  // the engine's default face
     font.setSize(9);
-    font.setCharset(platform::kGbkCharset);
-    font.setColor(platform::clBlack);
+    font.setCharset(graphics::kGbkCharset);
+    font.setColor(graphics::clBlack);
     canvas.setFont(font);
-    canvas.setPen({platform::clBlack, 1, platform::PenStyle::Solid, platform::PenMode::Copy, platform::PenCap::Flat});
-    canvas.setBrush({platform::clWhite, platform::BrushStyle::Solid});
+    canvas.setPen({graphics::clBlack, 1, graphics::PenStyle::Solid, graphics::PenMode::Copy, graphics::PenCap::Flat});
+    canvas.setBrush({graphics::clWhite, graphics::BrushStyle::Solid});
     int x1 = pix(umLeft), y1 = pix(umTop), x2 = pix(umLeft + umWidth), y2 = pix(umTop + umHeight);
     canvas.rectangle(x1, y1, x2 + 1, y2 + 1);
-    canvas.setBrush({platform::clWhite, platform::BrushStyle::Clear});
-    canvas.setBackgroundMode(platform::BackgroundMode::Transparent);
-    canvas.extTextOut(x1 + 2, y1 + 2, platform::etoClipped, &DrawRect, Name());
+    canvas.setBrush({graphics::clWhite, graphics::BrushStyle::Clear});
+    canvas.setBackgroundMode(graphics::BackgroundMode::Transparent);
+    canvas.extTextOut(x1 + 2, y1 + 2, graphics::etoClipped, &DrawRect, Name());
     EndDraw();
 }
 

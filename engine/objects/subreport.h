@@ -16,9 +16,9 @@ public:
     bool SubReportReady = false;
 
     std::string GetViewCaption() const override { return "[SubReport]"; }
-    void LoadFromStream(platform::Stream& s) override;
-    void SaveToStream(platform::Stream& s) override;
-    void Draw(platform::Canvas& canvas) override;
+    void LoadFromStream(streams::Stream& s) override;
+    void SaveToStream(streams::Stream& s) override;
+    void Draw(graphics::Canvas& canvas) override;
     // Links the sub-report page to this object's page before a run.
     void Prepare() override;
 };

@@ -83,7 +83,7 @@ int screenFontHeight(int pointSize)
 struct TextMeasurer::FontTable {
     using Block = std::array<std::int16_t, kBlockSize>;
 
-    platform::LogicalFont font;
+    graphics::LogicalFont font;
     std::array<std::unique_ptr<Block>, kBlocks> blocks;  // advances; -1: not measured yet
     std::unordered_map<std::uint32_t, std::int16_t> fourByte;
     int cellHeight = -1;
@@ -101,10 +101,10 @@ struct TextMeasurer::FontTable {
     }
 };
 
-TextMeasurer::TextMeasurer(platform::Canvas& canvas) : canvas_(canvas) {}
+TextMeasurer::TextMeasurer(graphics::Canvas& canvas) : canvas_(canvas) {}
 TextMeasurer::~TextMeasurer() = default;
 
-TextMeasurer::FontTable& TextMeasurer::tableFor(const platform::LogicalFont& font)
+TextMeasurer::FontTable& TextMeasurer::tableFor(const graphics::LogicalFont& font)
 {
     for (auto& table : tables_)
         if (table->font == font)
@@ -118,18 +118,18 @@ TextMeasurer::FontTable& TextMeasurer::tableFor(const platform::LogicalFont& fon
     return *tables_.back();
 }
 
-void TextMeasurer::setFont(const platform::LogicalFont& font, int characterExtra)
+void TextMeasurer::setFont(const graphics::LogicalFont& font, int characterExtra)
 {
-    platform::LogicalFont upright = font;
+    graphics::LogicalFont upright = font;
     upright.escapement = upright.orientation = 0;
     if (!current_ || !(current_->font == upright))
         current_ = &tableFor(upright);
     extra_ = characterExtra;
 }
 
-const platform::LogicalFont& TextMeasurer::font() const
+const graphics::LogicalFont& TextMeasurer::font() const
 {
-    static const platform::LogicalFont none;
+    static const graphics::LogicalFont none;
     return current_ ? current_->font : none;
 }
 
@@ -181,7 +181,7 @@ public:
             fullCell_ = m_.cellHeight();
             if (s_.mangeTag) {
                 halfFont_ = s_.font;
-                int size = platform::mulDiv(fontPixelHeight_, 72, 96);
+                int size = graphics::mulDiv(fontPixelHeight_, 72, 96);
                 halfFont_.height = screenFontHeight(std::max(size / 2, 6));
                 m_.setFont(halfFont_, s_.characterSpacing);
                 halfCell_ = m_.cellHeight();
@@ -214,7 +214,7 @@ private:
     int fontPixelHeight_ = 0;
     int fullCell_ = 0;
     int halfCell_ = 0;
-    platform::LogicalFont halfFont_;
+    graphics::LogicalFont halfFont_;
     std::string scratch_;  // a source line without its line feeds
 
     std::string_view piece_;
@@ -403,8 +403,8 @@ void layoutText(const std::vector<std::string>& source, const TextLayoutSettings
 int fitFontSizeToWidth(const std::vector<std::string>& source, const TextLayoutSettings& settings,
                        TextMeasurer& measurer, int pointSize)
 {
-    pointSize = std::min(pointSize, platform::Font::kMaxPoints);
-    platform::LogicalFont font = settings.font;
+    pointSize = std::min(pointSize, graphics::Font::kMaxPoints);
+    graphics::LogicalFont font = settings.font;
     auto fits = [&](int size) {
         font.height = screenFontHeight(size);
         measurer.setFont(font, settings.characterSpacing);

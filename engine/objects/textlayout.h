@@ -25,16 +25,16 @@ bool endsWithLaidOutMarker(const std::vector<std::string>& lines);
 // measuring allocates nothing.
 class TextMeasurer {
 public:
-    explicit TextMeasurer(platform::Canvas& canvas);
+    explicit TextMeasurer(graphics::Canvas& canvas);
     ~TextMeasurer();
     TextMeasurer(const TextMeasurer&) = delete;
     TextMeasurer& operator=(const TextMeasurer&) = delete;
 
-    platform::Canvas& canvas() { return canvas_; }
+    graphics::Canvas& canvas() { return canvas_; }
 
     // The font (escapement ignored) and the extra pixels after every character.
-    void setFont(const platform::LogicalFont& font, int characterExtra);
-    const platform::LogicalFont& font() const;
+    void setFont(const graphics::LogicalFont& font, int characterExtra);
+    const graphics::LogicalFont& font() const;
     int characterExtra() const { return extra_; }
 
     // Advance of the character at pos (extra included); len gets its byte count.
@@ -49,9 +49,9 @@ public:
 
 private:
     struct FontTable;
-    FontTable& tableFor(const platform::LogicalFont& font);
+    FontTable& tableFor(const graphics::LogicalFont& font);
 
-    platform::Canvas& canvas_;
+    graphics::Canvas& canvas_;
     std::vector<std::unique_ptr<FontTable>> tables_;
     FontTable* current_ = nullptr;
     int extra_ = 0;
@@ -68,7 +68,7 @@ struct TextLayoutSettings {
     int lineSpacing = 2;
     int characterSpacing = 0;
     // At 96 pixels per inch, height negative (character height); width may be set.
-    platform::LogicalFont font;
+    graphics::LogicalFont font;
 };
 
 struct TextLayoutResult {

@@ -48,18 +48,18 @@ void spreadDifference(std::vector<int>& advances, int m, int d)
         advances[std::size_t(index)] += unit;
 }
 
-TextPainter::TextPainter(platform::Canvas& output, TextMeasurer& reference, const TextDrawSettings& settings)
+TextPainter::TextPainter(graphics::Canvas& output, TextMeasurer& reference, const TextDrawSettings& settings)
     : out_(output), reference_(reference), s_(settings), fontSize_(settings.font.size()),
       csx_(roundHalfEven(settings.characterSpacing * settings.scaleX)),
       pitchSpacing_(roundHalfEven(settings.lineSpacing * settings.scaleY))
 {
 }
 
-platform::LogicalFont TextPainter::outputFont(int pointSize, int escapement) const
+graphics::LogicalFont TextPainter::outputFont(int pointSize, int escapement) const
 {
-    platform::Font font = s_.font;
+    graphics::Font font = s_.font;
     font.setSize(pointSize);
-    platform::LogicalFont lf;
+    graphics::LogicalFont lf;
     if (s_.printing) {
         lf = font.logical(out_.deviceMetrics().dpiY);
     } else {
@@ -79,7 +79,7 @@ void TextPainter::selectOutputFont(int pointSize, int escapement)
 
 int TextPainter::referenceWidth(std::string_view line)
 {
-    platform::LogicalFont lf = s_.font.logical();
+    graphics::LogicalFont lf = s_.font.logical();
     lf.height = screenFontHeight(fontSize_);
     lf.width = s_.fontScaleWidth > 0 ? roundHalfEven(s_.fontScaleWidth / s_.scaleX) : 0;
     if (!s_.mangeTag || s_.rotation == ksrt90) {
@@ -87,7 +87,7 @@ int TextPainter::referenceWidth(std::string_view line)
         return roundHalfEven(reference_.width(line) * s_.scaleX * 96.0 / kScreenPpi);
     }
     // Character by character: the markers switch the size and take no room.
-    platform::LogicalFont half = lf;
+    graphics::LogicalFont half = lf;
     half.height = screenFontHeight(std::max(fontSize_ / 2, 6));
     reference_.setFont(lf, s_.characterSpacing);
     int total = 0;
@@ -114,8 +114,8 @@ int TextPainter::outputWidth(std::string_view line)
 // the substitute's cell is centred on that slot (across the line's direction).
 void TextPainter::output(int x, int y, std::string_view text, const std::vector<int>* advances)
 {
-    if (s_.font.charset() == platform::kGbkCharset && s_.rotation != ksrt180) {
-        platform::TextMetrics metrics = out_.textMetrics();
+    if (s_.font.charset() == graphics::kGbkCharset && s_.rotation != ksrt180) {
+        graphics::TextMetrics metrics = out_.textMetrics();
         int shift = (metrics.height - std::abs(out_.logicalFont().height)) / 2;
         if (shift > 0) {
             if (s_.rotation == ksrtNone)
@@ -131,7 +131,7 @@ void TextPainter::output(int x, int y, std::string_view text, const std::vector<
 
 unsigned TextPainter::textFlags() const
 {
-    return platform::etoClipped | (s_.rightToLeft ? platform::etoRtlReading : 0u);
+    return graphics::etoClipped | (s_.rightToLeft ? graphics::etoRtlReading : 0u);
 }
 
 void TextPainter::drawLine(std::string_view line, int x, int y, int width)
@@ -141,7 +141,7 @@ void TextPainter::drawLine(std::string_view line, int x, int y, int width)
         output(x, y, line);
         return;
     }
-    platform::TextFit fit = out_.textExtentFit(line, INT_MAX);
+    graphics::TextFit fit = out_.textExtentFit(line, INT_MAX);
     if (fit.extent.cx == width) {
         output(x, y, line);
         return;
@@ -215,7 +215,7 @@ int TextPainter::drawChars(std::string_view line, int x, int y, int spacing)
             continue;
         }
         std::string_view ch = line.substr(pos, len);
-        platform::Size extent = out_.textExtent(ch);
+        graphics::Size extent = out_.textExtent(ch);
         switch (s_.rotation) {
         case ksrt180: output(x - extent.cx, y, ch); break;
         case ksrt360: output(x, y + extent.cx, ch); break;
@@ -279,7 +279,7 @@ int TextPainter::draw(const std::vector<std::string>& lines, const TextExportHoo
     if (first > last)
         return 0;
     escapement_ = escapementOf(s_.rotation);
-    out_.setBackgroundMode(platform::BackgroundMode::Transparent);
+    out_.setBackgroundMode(graphics::BackgroundMode::Transparent);
     out_.setTextColor(s_.font.color());
     out_.setTextCharacterExtra(csx_);
     switch (s_.rotation) {

@@ -13,12 +13,12 @@
 #include <vector>
 
 struct TextDrawSettings {
-    platform::Rect drawRect;  // device pixels
+    graphics::Rect drawRect;  // device pixels
     int gapLeft = 0;          // transformed gaps, device pixels
     int gapTop = 0;
     double scaleX = 1.0;
     double scaleY = 1.0;
-    platform::Font font;      // the object's font at 96 pixels per inch
+    graphics::Font font;      // the object's font at 96 pixels per inch
     int fontScaleWidth = 0;   // transformed average character width; 0 = the font's own
     int lineSpacing = 2;      // at 96 pixels per inch
     int characterSpacing = 0;
@@ -44,13 +44,13 @@ void spreadDifference(std::vector<int>& advances, int m, int d);
 class TextPainter {
 public:
     // reference measures the lines' widths at 96 pixels per inch (the measuring canvas).
-    TextPainter(platform::Canvas& output, TextMeasurer& reference, const TextDrawSettings& settings);
+    TextPainter(graphics::Canvas& output, TextMeasurer& reference, const TextDrawSettings& settings);
 
     // Draws the lines (or the display range); returns how many were drawn.
     int draw(const std::vector<std::string>& lines, const TextExportHook& exportHook = {});
 
     // The output canvas font for a point size and escapement.
-    platform::LogicalFont outputFont(int pointSize, int escapement) const;
+    graphics::LogicalFont outputFont(int pointSize, int escapement) const;
     // Width of a line on the measuring canvas, scaled to the output device.
     int referenceWidth(std::string_view line);
 
@@ -72,7 +72,7 @@ private:
 
     unsigned textFlags() const;
 
-    platform::Canvas& out_;
+    graphics::Canvas& out_;
     TextMeasurer& reference_;
     const TextDrawSettings& s_;
     int fontSize_;      // points of the object's font

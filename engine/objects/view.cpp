@@ -8,26 +8,26 @@
 
 #include <charconv>
 
-using platform::ClassInfo;
-using platform::Variant;
+using objectmodel::ClassInfo;
+using values::Variant;
 
-const platform::EnumType& brushStyleType()
+const objectmodel::EnumType& brushStyleType()
 {
-    static const platform::EnumType t("TBrushStyle", {"bsSolid", "bsClear", "bsHorizontal", "bsVertical",
+    static const objectmodel::EnumType t("TBrushStyle", {"bsSolid", "bsClear", "bsHorizontal", "bsVertical",
                                                       "bsFDiagonal", "bsBDiagonal", "bsCross", "bsDiagCross"});
     return t;
 }
 
-const platform::EnumType& penStyleType()
+const objectmodel::EnumType& penStyleType()
 {
-    static const platform::EnumType t("TPenStyle", {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot",
+    static const objectmodel::EnumType t("TPenStyle", {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot",
                                                     "psClear", "psInsideFrame"});
     return t;
 }
 
-const platform::EnumType& bandAlignType()
+const objectmodel::EnumType& bandAlignType()
 {
-    static const platform::EnumType t("TKSBandAlign",
+    static const objectmodel::EnumType t("TKSBandAlign",
                                       {"ksbaNone", "ksbaLeft", "ksbaRight", "ksbaBottom", "ksbaTop", "ksbaCenter"});
     return t;
 }
@@ -36,7 +36,7 @@ const platform::EnumType& bandAlignType()
 
 const ClassInfo& TKSFrameLine::staticClassInfo()
 {
-    static const ClassInfo info = ClassInfo::define<TKSFrameLine>("TKSFrameLine", &platform::Persistent::staticClassInfo())
+    static const ClassInfo info = ClassInfo::define<TKSFrameLine>("TKSFrameLine", &objectmodel::Persistent::staticClassInfo())
         .prop("Visible", &TKSFrameLine::Visible)
         .enumeration("Style", penStyleType(), &TKSFrameLine::Style)
         .prop("Color", [](const TKSFrameLine& f) { return static_cast<int>(f.Color); },
@@ -53,11 +53,11 @@ void TKSFrameLine::SetWidth(double value)
     umWidth = View ? View->FromPublished(value) : toMMThousandths(value, ksutScreenPixels);
 }
 
-void TKSFrameLine::assign(const platform::Persistent& source)
+void TKSFrameLine::assign(const objectmodel::Persistent& source)
 {
     auto* other = dynamic_cast<const TKSFrameLine*>(&source);
     if (!other)
-        return platform::Persistent::assign(source);
+        return objectmodel::Persistent::assign(source);
     Visible = other->Visible;
     Style = other->Style;
     Color = other->Color;
@@ -69,7 +69,7 @@ void TKSFrameLine::assign(const platform::Persistent& source)
 
 const ClassInfo& TKSHighlight::staticClassInfo()
 {
-    static const ClassInfo info = ClassInfo::define<TKSHighlight>("TKSHighlight", &platform::Persistent::staticClassInfo())
+    static const ClassInfo info = ClassInfo::define<TKSHighlight>("TKSHighlight", &objectmodel::Persistent::staticClassInfo())
         .prop("Color", [](const TKSHighlight& h) { return static_cast<int>(h.Color); },
               [](TKSHighlight& h, int c) { h.Color = c; }).type("TColor")
         .prop("Condition", &TKSHighlight::Condition);
@@ -78,15 +78,15 @@ const ClassInfo& TKSHighlight::staticClassInfo()
 
 TKSHighlight::TKSHighlight()
 {
-    Font.setColor(platform::clBlack);
-    Font.setStyle(platform::fsBold);
+    Font.setColor(graphics::clBlack);
+    Font.setStyle(graphics::fsBold);
 }
 
-void TKSHighlight::assign(const platform::Persistent& source)
+void TKSHighlight::assign(const objectmodel::Persistent& source)
 {
     auto* other = dynamic_cast<const TKSHighlight*>(&source);
     if (!other)
-        return platform::Persistent::assign(source);
+        return objectmodel::Persistent::assign(source);
     Font.assign(other->Font);
     Color = other->Color;
 }
@@ -96,10 +96,10 @@ void TKSHighlight::assign(const platform::Persistent& source)
 const ClassInfo& TKSView::staticClassInfo()
 {
     static const ClassInfo info = ClassInfo::define<TKSView>("TKSView", &TKSCustomView::staticClassInfo())
-        .object("Memo", platform::Strings::staticClassInfo(),
-                [](const TKSView& v) -> platform::Object* { return const_cast<TKSView&>(v).MemoObject(); },
-                [](TKSView& v, platform::Object* lines) {
-                    v.SetMemoObject(dynamic_cast<const platform::Strings*>(lines));
+        .object("Memo", objectmodel::Strings::staticClassInfo(),
+                [](const TKSView& v) -> objectmodel::Object* { return const_cast<TKSView&>(v).MemoObject(); },
+                [](TKSView& v, objectmodel::Object* lines) {
+                    v.SetMemoObject(dynamic_cast<const objectmodel::Strings*>(lines));
                 })
         .prop("Restrictions", [](const TKSView& v) { return static_cast<int>(v.Restrictions); },
               [](TKSView& v, int r) { v.Restrictions = static_cast<std::uint8_t>(r); }).type("TKSRestrictions");
@@ -271,7 +271,7 @@ bool TKSView::SetPropValue(std::string_view name, const Variant& value)
     return true;
 }
 
-platform::Object* TKSView::GetPropObject(std::string_view name)
+objectmodel::Object* TKSView::GetPropObject(std::string_view name)
 {
     if (name == "PARENTPAGE")
         return ParentPage;
@@ -316,14 +316,14 @@ void TKSView::AssignView(TKSView& source)
     ObjectType = source.ObjectType;
     source.PreparedForm = false;
     PreparedForm = false;
-    platform::MemoryStream buffer;
+    streams::MemoryStream buffer;
     source.SaveToStream(buffer);
     buffer.seek(0);
     LoadFromStream(buffer);
     SetName(source.Name());
 }
 
-platform::Region TKSView::GetClipRgn(bool) const { return platform::Region(spLeft(), spTop(), spWidth(), spHeight()); }
+graphics::Region TKSView::GetClipRgn(bool) const { return graphics::Region(spLeft(), spTop(), spWidth(), spHeight()); }
 
 double TKSView::FramePixels(int side) const
 {

@@ -63,7 +63,7 @@ enum TKSRestriction : std::uint8_t {
 enum TKSBandAlign : std::uint8_t { ksbaNone, ksbaLeft, ksbaRight, ksbaBottom, ksbaTop, ksbaCenter };
 
 // One frame side. Width in thousandths of a millimetre (published as Width in the design unit).
-class TKSFrameLine : public platform::Persistent {
+class TKSFrameLine : public objectmodel::Persistent {
 public:
     TK_CLASS_INFO
     static constexpr int kDefaultWidth = 265;  // one screen pixel
@@ -71,8 +71,8 @@ public:
     explicit TKSFrameLine(TKSView* owner = nullptr) : View(owner) {}
 
     bool Visible = false;
-    platform::PenStyle Style = platform::PenStyle::Solid;
-    platform::Color Color = platform::clBlack;
+    graphics::PenStyle Style = graphics::PenStyle::Solid;
+    graphics::Color Color = graphics::clBlack;
     int umWidth = kDefaultWidth;
     TKSView* View;  // not owned
     bool DoubleFrame = false;
@@ -80,21 +80,21 @@ public:
     double Width() const;
     void SetWidth(double value);
     // Copies visibility, style, colour, width and the double flag.
-    void assign(const platform::Persistent& source) override;
+    void assign(const objectmodel::Persistent& source) override;
 };
 
 // Conditional font and fill of a text object.
-class TKSHighlight : public platform::Persistent {
+class TKSHighlight : public objectmodel::Persistent {
 public:
     TK_CLASS_INFO
     TKSHighlight();
 
-    platform::Color Color = platform::clNone;
-    platform::Font Font;
+    graphics::Color Color = graphics::clNone;
+    graphics::Font Font;
     std::string Condition;
 
     // Copies font and colour, not the condition.
-    void assign(const platform::Persistent& source) override;
+    void assign(const objectmodel::Persistent& source) override;
 };
 
 class TKSView : public TKSCustomView {
@@ -121,8 +121,8 @@ public:
     bool IsTextValue = false;
     TKSFrameLine LeftFrame{this}, TopFrame{this}, RightFrame{this}, BottomFrame{this};
     std::uint16_t DiagonalLines = 0;
-    platform::Color FillColor = platform::clNone;
-    platform::BrushStyle BrushStyle = platform::BrushStyle::Solid;
+    graphics::Color FillColor = graphics::clNone;
+    graphics::BrushStyle BrushStyle = graphics::BrushStyle::Solid;
     std::int32_t ReservedInt = 0;
     std::string ReservedStr1;
     std::string Url;
@@ -131,20 +131,20 @@ public:
     std::string ExpressionDelimiters = "[;]";
     std::uint8_t ObjectType = ksgtAddIn;
     std::string BaseName = "View";
-    platform::Canvas* Canvas = nullptr;  // of the current drawing call; not owned
+    graphics::Canvas* Canvas = nullptr;  // of the current drawing call; not owned
     bool PreparedForm = false;
     std::uint32_t Flags = 0;
     TKSCustomBandView* ParentBand = nullptr;  // not owned
     std::uint16_t ReservedWord = 0;
     bool DrawingToPrinter = false;
-    platform::Rect DrawRect;
+    graphics::Rect DrawRect;
     double ScaleX = 1.0, ScaleY = 1.0;
     int OffsetX = 0, OffsetY = 0;
     bool AutoName = true;
 
     // Memo as the published string list ("Memo.Text" in scripts).
-    platform::Strings* MemoObject() { return memoMirror_.get(Memo); }
-    void SetMemoObject(const platform::Strings* lines) { memoMirror_.set(Memo, lines); }
+    objectmodel::Strings* MemoObject() { return memoMirror_.get(Memo); }
+    void SetMemoObject(const objectmodel::Strings* lines) { memoMirror_.set(Memo, lines); }
 
     bool Flag(std::uint32_t bit) const { return (Flags & bit) != 0; }
     void SetFlag(std::uint32_t bit, bool on) { Flags = on ? (Flags | bit) : (Flags & ~bit); }
@@ -152,9 +152,9 @@ public:
 
     // --- Virtual operations
     void SetName(std::string name) override;
-    bool GetPropValue(std::string_view name, const TKSPropArgs& args, platform::Variant& value) override;
-    bool SetPropValue(std::string_view name, const platform::Variant& value) override;
-    platform::Object* GetPropObject(std::string_view name) override;
+    bool GetPropValue(std::string_view name, const TKSPropArgs& args, values::Variant& value) override;
+    bool SetPropValue(std::string_view name, const values::Variant& value) override;
+    objectmodel::Object* GetPropObject(std::string_view name) override;
     virtual void ClearContents() { Memo.clear(); }
     virtual void NotifyChanged() {}
     virtual void ObjectWritten(TKSView& /*view*/) {}
@@ -168,10 +168,10 @@ public:
     virtual void SetParentPage(TKSCustomPage* page);
     virtual bool NoCompression() const { return false; }
     virtual void ShowEditor() {}
-    virtual platform::Region GetClipRgn(bool extended) const;
-    virtual void LoadFromStream(platform::Stream& s) = 0;
-    virtual void SaveToStream(platform::Stream& s) = 0;
-    virtual void Draw(platform::Canvas& canvas) = 0;
+    virtual graphics::Region GetClipRgn(bool extended) const;
+    virtual void LoadFromStream(streams::Stream& s) = 0;
+    virtual void SaveToStream(streams::Stream& s) = 0;
+    virtual void Draw(graphics::Canvas& canvas) = 0;
 
     // --- Other operations
     // Copies the source through the template form, then takes its name.
@@ -228,7 +228,7 @@ public:
     int VerticalFrameInset() const { return FrameInset(1) + FrameInset(3); }
 
     // The view's value for "VALUE": first line of Memo1 without bytes 01.
-    platform::Variant ViewValue() const;
+    values::Variant ViewValue() const;
 
 protected:
     // Untransformed geometry saved by BeginDraw; FontScaleWidth of text objects too.
@@ -257,7 +257,7 @@ public:
     TKSReportView();
 
     TKSBandAlign BandAlign = ksbaNone;
-    platform::MethodValue OnBeforePrint, OnBeforeCalc, OnAfterCalc, OnPreviewClick;
+    objectmodel::MethodValue OnBeforePrint, OnBeforeCalc, OnAfterCalc, OnPreviewClick;
     std::string DisplayFormat;
     std::uint8_t FormatKind = 0, FormatIndex = 0, FormatDecimals = 2;
     char FormatSeparator = '.';
@@ -272,22 +272,22 @@ public:
 
     // --- Virtual operations added by report views
     virtual void ShowFrame();
-    virtual void PlaceOnEndPage(platform::Stream& s);
+    virtual void PlaceOnEndPage(streams::Stream& s);
     virtual void GetBlob() {}
     virtual void ExportData() {}
 
-    void LoadFromStream(platform::Stream& s) override;
-    void SaveToStream(platform::Stream& s) override;
+    void LoadFromStream(streams::Stream& s) override;
+    void SaveToStream(streams::Stream& s) override;
     // The common steps: background and frame.
-    void Draw(platform::Canvas& canvas) override;
+    void Draw(graphics::Canvas& canvas) override;
 
     // Band alignment, ParentWidth and ParentHeight; stores the canvas and
     // registers the view as the report's current one.
-    void AlignInBand(platform::Canvas* canvas);
+    void AlignInBand(graphics::Canvas* canvas);
     // Expands every bracketed expression of text (nested brackets, quotes, GBK).
     std::string ExpandText(std::string_view text);
     // Writes Byte ObjectType, the class name for type 100, then the prepared form.
-    void WriteObjectRecord(platform::Stream& s);
+    void WriteObjectRecord(streams::Stream& s);
 
 protected:
     // Text of one bracketed expression's value; text objects override to format it.
@@ -327,16 +327,16 @@ void addFlagProperty(Builder& builder, std::string name, std::uint32_t bit)
 }
 
 // Enumeration types of published view properties.
-const platform::EnumType& brushStyleType();
-const platform::EnumType& penStyleType();
-const platform::EnumType& bandAlignType();
+const objectmodel::EnumType& brushStyleType();
+const objectmodel::EnumType& penStyleType();
+const objectmodel::EnumType& bandAlignType();
 
 // Publishes the properties most report-view classes share (frames, fill, links).
 template <class T, class Builder>
 void addCommonViewProperties(Builder& b)
 {
     auto frame = [](TKSFrameLine T::*line) {
-        return [line](const T& v) -> platform::Object* { return const_cast<TKSFrameLine*>(&(v.*line)); };
+        return [line](const T& v) -> objectmodel::Object* { return const_cast<TKSFrameLine*>(&(v.*line)); };
     };
     b.object("LeftFrame", TKSFrameLine::staticClassInfo(), frame(&T::LeftFrame))
         .object("TopFrame", TKSFrameLine::staticClassInfo(), frame(&T::TopFrame))

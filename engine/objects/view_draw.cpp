@@ -8,8 +8,8 @@
 #include <cmath>
 #include <limits>
 
-using platform::Pen;
-using platform::PenStyle;
+using graphics::Pen;
+using graphics::PenStyle;
 
 namespace {
 
@@ -33,9 +33,9 @@ struct OffsetUnits {
 thread_local OffsetUnits offsetUnitsX, offsetUnitsY;
 
 // Hatch pattern of each stored brush style (the stored diagonal names are swapped).
-platform::BrushStyle hatchOf(platform::BrushStyle stored)
+graphics::BrushStyle hatchOf(graphics::BrushStyle stored)
 {
-    using B = platform::BrushStyle;
+    using B = graphics::BrushStyle;
     switch (stored) {
     case B::Clear: return B::BDiagonal;
     case B::BDiagonal: return B::DiagCross;
@@ -116,29 +116,29 @@ void TKSView::EndDraw()
 
 void TKSView::ShowBackground()
 {
-    platform::Canvas* c = this->Canvas;
+    graphics::Canvas* c = this->Canvas;
     if (!c)
         return;
     bool designing = Designing();
-    if (!designing && FillColor == platform::clNone && BrushStyle == platform::BrushStyle::Solid)
+    if (!designing && FillColor == graphics::clNone && BrushStyle == graphics::BrushStyle::Solid)
         return;
-    platform::Brush oldBrush = c->brush();
+    graphics::Brush oldBrush = c->brush();
     auto oldMode = c->backgroundMode();
     auto oldBack = c->backgroundColor();
 
     if (designing) {
         double L = px(umLeft), T = px(umTop), R = px(umLeft + umWidth), B = px(umTop + umHeight);
-        c->setBrush({platform::clWhite, platform::BrushStyle::Solid});
+        c->setBrush({graphics::clWhite, graphics::BrushStyle::Solid});
         c->fillRect({rnd(L - FramePixels(0) / 2), rnd(T - FramePixels(1) / 2), rnd(R + FramePixels(2) / 2) + 1,
                      rnd(B + FramePixels(3) / 2) + 1});
     }
-    platform::Color fill = FillColor == platform::clNone && designing ? platform::clWhite : FillColor;
-    c->setBackgroundMode(platform::BackgroundMode::Opaque);
-    if (BrushStyle == platform::BrushStyle::Solid) {
-        c->setBrush({fill, platform::BrushStyle::Solid});
+    graphics::Color fill = FillColor == graphics::clNone && designing ? graphics::clWhite : FillColor;
+    c->setBackgroundMode(graphics::BackgroundMode::Opaque);
+    if (BrushStyle == graphics::BrushStyle::Solid) {
+        c->setBrush({fill, graphics::BrushStyle::Solid});
     } else {
         // The gaps show the fill colour when there is one, else the canvas's background colour.
-        if (platform::isRgbColor(fill))
+        if (graphics::isRgbColor(fill))
             c->setBackgroundColor(fill);
         c->setBrush({TopFrame.Color, hatchOf(BrushStyle)});
     }
@@ -160,11 +160,11 @@ bool framePen(const TKSFrameLine& line, double widthPixels, Pen& pen)
     pen.width = std::max(1, rnd(widthPixels));
     // Inside-frame and styles unknown to this system (damaged records) draw solid.
     pen.style = line.Style >= PenStyle::InsideFrame ? PenStyle::Solid : line.Style;
-    pen.cap = platform::PenCap::Square;
+    pen.cap = graphics::PenCap::Square;
     return true;
 }
 
-void line(platform::Canvas& c, int x1, int y1, int x2, int y2)
+void line(graphics::Canvas& c, int x1, int y1, int x2, int y2)
 {
     c.moveTo(x1, y1);
     c.lineTo(x2, y2);
@@ -179,7 +179,7 @@ bool sameLook(const TKSFrameLine& a, const TKSFrameLine& b)
 
 void TKSReportView::ShowFrame()
 {
-    platform::Canvas* c = this->Canvas;
+    graphics::Canvas* c = this->Canvas;
     if (!c)
         return;
     bool designing = Designing();
@@ -197,7 +197,7 @@ void TKSReportView::ShowFrame()
     Pen oldPen = c->pen();
 
     if (designing && umWidth > 0 && umHeight > 0) {
-        c->setPen({platform::clBlack, 1, PenStyle::Solid, platform::PenMode::Copy, platform::PenCap::Flat});
+        c->setPen({graphics::clBlack, 1, PenStyle::Solid, graphics::PenMode::Copy, graphics::PenCap::Flat});
         line(*c, x1, y1 + 3, x1, y1), line(*c, x1, y1, x1 + 4, y1);
         line(*c, x1, y2 - 3, x1, y2), line(*c, x1, y2, x1 + 4, y2);
         line(*c, x2 - 3, y1, x2, y1), line(*c, x2, y1, x2, y1 + 4);
@@ -238,7 +238,7 @@ void TKSReportView::ShowFrame()
     }
 
     if (DiagonalLines >= 1 && DiagonalLines <= 6) {
-        c->setPen({platform::clBlack, 1, PenStyle::Solid, platform::PenMode::Copy, platform::PenCap::Flat});
+        c->setPen({graphics::clBlack, 1, PenStyle::Solid, graphics::PenMode::Copy, graphics::PenCap::Flat});
         int xm = x1 + (x2 - x1) / 2, ym = y1 + (y2 - y1) / 2;
         int kind = DiagonalLines;
         if (kind == 1 || kind == 3)

@@ -39,8 +39,8 @@ std::unique_ptr<TKSView> createRegistered(int type, const char* className)
 {
     if (auto it = typeCreators().find(type); it != typeCreators().end() && it->second)
         return it->second();
-    if (const platform::ClassInfo* info = platform::findClass(className); info && info->canCreate()) {
-        std::unique_ptr<platform::Object> object = info->create();
+    if (const objectmodel::ClassInfo* info = objectmodel::findClass(className); info && info->canCreate()) {
+        std::unique_ptr<objectmodel::Object> object = info->create();
         if (auto* view = dynamic_cast<TKSView*>(object.get())) {
             (void)object.release();
             return std::unique_ptr<TKSView>(view);

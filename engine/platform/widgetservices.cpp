@@ -23,13 +23,13 @@ const WidgetServices* widgetServices()
     return installed.load();
 }
 
-Form* createHiddenForm(const char* name)
+hostui::Form* createHiddenForm(const char* name)
 {
     const WidgetServices* services = widgetServices();
     return services ? services->createHiddenForm(name) : nullptr;
 }
 
-void destroyForm(Form* form)
+void destroyForm(hostui::Form* form)
 {
     if (const WidgetServices* services = widgetServices(); services && form)
         services->destroyForm(form);

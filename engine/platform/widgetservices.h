@@ -7,9 +7,12 @@
 
 #include <string_view>
 
+namespace hostui {
+class Form;
+}
+
 namespace platform {
 
-class Form;
 struct PrinterProperties;
 
 struct WidgetServices {
@@ -17,8 +20,8 @@ struct WidgetServices {
     DialogAnswer (*inputBox)(std::string_view caption, std::string_view prompt, std::string_view defaultText);
     bool (*printerProperties)(std::string_view printerName, PrinterProperties& properties);
     // A hidden, borderless form off the screen, named name.
-    Form* (*createHiddenForm)(const char* name);
-    void (*destroyForm)(Form* form);
+    hostui::Form* (*createHiddenForm)(const char* name);
+    void (*destroyForm)(hostui::Form* form);
 };
 
 void installWidgetServices(const WidgetServices& services);
@@ -26,7 +29,7 @@ void installWidgetServices(const WidgetServices& services);
 const WidgetServices* widgetServices();
 
 // A hidden form for dialogs to belong to; null without widget services.
-Form* createHiddenForm(const char* name);
-void destroyForm(Form* form);
+hostui::Form* createHiddenForm(const char* name);
+void destroyForm(hostui::Form* form);
 
 } // namespace platform

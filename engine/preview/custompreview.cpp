@@ -2,19 +2,19 @@
 // construction over the panel widget a derived preview brings.
 #include "preview/custompreview.h"
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 const ClassInfo& TKSCustomPreview::staticClassInfo()
 {
     static const ClassInfo info =
-        ClassInfo::define<TKSCustomPreview>("TKSCustomPreview", &platform::WinControl::staticClassInfo())
+        ClassInfo::define<TKSCustomPreview>("TKSCustomPreview", &hostui::WinControl::staticClassInfo())
             .object("Options", TKSPreviewOptions::staticClassInfo(), &TKSCustomPreview::Options,
                     &TKSCustomPreview::SetOptions)
             .noFactory();
     return info;
 }
 
-TKSCustomPreview::TKSCustomPreview(platform::Component* owner, QWidget* panel)
-    : platform::WinControl(owner, panel, platform::clBtnFace, false)
+TKSCustomPreview::TKSCustomPreview(objectmodel::Component* owner, QWidget* panel)
+    : hostui::WinControl(owner, panel, graphics::clBtnFace, false)
 {
 }

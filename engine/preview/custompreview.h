@@ -7,7 +7,7 @@
 
 class TKSReport;
 
-class TKSCustomPreview : public platform::WinControl {
+class TKSCustomPreview : public hostui::WinControl {
 public:
     TK_CLASS_INFO
 
@@ -21,7 +21,7 @@ public:
 
 protected:
     // Takes ownership of the panel widget.
-    TKSCustomPreview(platform::Component* owner, QWidget* panel);
+    TKSCustomPreview(objectmodel::Component* owner, QWidget* panel);
 
 private:
     mutable TKSPreviewOptions options_;

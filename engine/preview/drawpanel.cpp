@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-using platform::Rect;
+using graphics::Rect;
 
 namespace {
 
@@ -33,15 +33,15 @@ int marginPixels(double thousandths)
     return toScreenPixels(thousandths, ksutMMThousandths);
 }
 
-platform::PenStyle penStyleOf(int style)
+graphics::PenStyle penStyleOf(int style)
 {
-    return style >= psSolid && style <= psInsideFrame ? static_cast<platform::PenStyle>(style)
-                                                      : platform::PenStyle::Solid;
+    return style >= psSolid && style <= psInsideFrame ? static_cast<graphics::PenStyle>(style)
+                                                      : graphics::PenStyle::Solid;
 }
 
 // Corner strokes pointing away from the printable area, and the printable
 // area's rectangle itself when the border is drawn.
-void drawMarginMarks(platform::Canvas& canvas, const TKSEndPage& page, platform::Size size, const Rect& onScreen,
+void drawMarginMarks(graphics::Canvas& canvas, const TKSEndPage& page, graphics::Size size, const Rect& onScreen,
                      double factor, const TKSPreviewOptions& options)
 {
     const int left = onScreen.left + marginPixels(page.MarginLeft * factor);
@@ -50,7 +50,7 @@ void drawMarginMarks(platform::Canvas& canvas, const TKSEndPage& page, platform:
     const int bottom = onScreen.top + roundHalfEven((size.cy - marginPixels(page.MarginBottom)) * factor);
     const int length = roundHalfEven(20 * factor);
 
-    canvas.setPen({platform::clGray, 1, platform::PenStyle::Solid, platform::PenMode::Copy, platform::PenCap::Flat});
+    canvas.setPen({graphics::clGray, 1, graphics::PenStyle::Solid, graphics::PenMode::Copy, graphics::PenCap::Flat});
     auto stroke = [&](int x, int y, int dx, int dy) {
         canvas.moveTo(x, y);
         canvas.lineTo(x + dx, y + dy);
@@ -67,22 +67,22 @@ void drawMarginMarks(platform::Canvas& canvas, const TKSEndPage& page, platform:
     if (!options.DrawBorder)
         return;
     const TKSPen& pen = *options.BorderPen();
-    canvas.setBrush({platform::clWhite, platform::BrushStyle::Clear});
+    canvas.setBrush({graphics::clWhite, graphics::BrushStyle::Clear});
     if (pen.width <= 1) {
-        canvas.setPen({pen.color, 1, penStyleOf(int(pen.style)), platform::PenMode::Copy, platform::PenCap::Flat});
+        canvas.setPen({pen.color, 1, penStyleOf(int(pen.style)), graphics::PenMode::Copy, graphics::PenCap::Flat});
         canvas.rectangle(left, top, right + 1, bottom + 1);
         return;
     }
     const int half = pen.width / 2;
     const int l = left - half, t = top - half, r = right + half, b = bottom + half;
-    canvas.setPen({pen.color, pen.width, penStyleOf(int(pen.style)), platform::PenMode::Copy, platform::PenCap::Square});
+    canvas.setPen({pen.color, pen.width, penStyleOf(int(pen.style)), graphics::PenMode::Copy, graphics::PenCap::Square});
     stroke(l, t, r - l, 0);
     stroke(r, t, 0, b - t);
     stroke(r, b, l - r, 0);
     stroke(l, b, 0, t - b);
 }
 
-void drawBackground(platform::Canvas& canvas, const TKSEndPages& pages, const TKSEndPage& page,
+void drawBackground(graphics::Canvas& canvas, const TKSEndPages& pages, const TKSEndPage& page,
                     const Rect& onScreen, double factor)
 {
     if (page.BackgroundIndex < 0 || page.BackgroundIndex >= pages.BackgroundCount())
@@ -136,7 +136,7 @@ void TKSDrawPanel::paintEvent(QPaintEvent* event)
 {
     if (!preview_.Ready() || painting_ || !preview_.Report()) {
         QPainter plain(this);
-        plain.fillRect(rect(), platform::toQColor(platform::clGray));
+        plain.fillRect(rect(), graphics::toQColor(graphics::clGray));
         return;
     }
     painting_ = true;
@@ -147,7 +147,7 @@ void TKSDrawPanel::paintEvent(QPaintEvent* event)
         // A page that cannot be drawn leaves what was drawn so far.
     }
     if (pendingMark_) {
-        platform::PainterCanvas canvas(*this, 96, 96);
+        graphics::PainterCanvas canvas(*this, 96, 96);
         invertMark(canvas);
     }
     painting_ = false;
@@ -160,17 +160,17 @@ void TKSDrawPanel::PaintMark(const Rect& mark)
 }
 
 // One inverted line per pixel row, top and bottom rows included.
-void TKSDrawPanel::invertMark(platform::Canvas& canvas)
+void TKSDrawPanel::invertMark(graphics::Canvas& canvas)
 {
     const Rect mark = *pendingMark_;
     pendingMark_.reset();
-    canvas.setPen({platform::clWhite, 1, platform::PenStyle::Solid, platform::PenMode::Xor, platform::PenCap::Flat});
+    canvas.setPen({graphics::clWhite, 1, graphics::PenStyle::Solid, graphics::PenMode::Xor, graphics::PenCap::Flat});
     // Rows outside the panel change nothing; they are not walked.
     for (int y = std::max(mark.top, -1), last = std::min(mark.bottom, height()); y <= last; ++y) {
         canvas.moveTo(mark.left, y);
         canvas.lineTo(mark.right, y);
     }
-    canvas.setPen({platform::clWhite, 1, platform::PenStyle::Solid, platform::PenMode::Copy, platform::PenCap::Flat});
+    canvas.setPen({graphics::clWhite, 1, graphics::PenStyle::Solid, graphics::PenMode::Copy, graphics::PenCap::Flat});
     lastMark_ = mark;
 }
 
@@ -178,11 +178,11 @@ void TKSDrawPanel::paintPages(QPaintEvent* event)
 {
     visiblePages_.clear();
     TKSEndPages& pages = preview_.Report()->EndPages;
-    platform::PainterCanvas canvas(*this, 96, 96);
+    graphics::PainterCanvas canvas(*this, 96, 96);
     canvas.selectClipRegion(event->region());
     const Rect client{0, 0, width(), height()};
     if (pages.Count() == 0 || static_cast<int>(preview_.layout_.size()) != pages.Count()) {
-        canvas.setBrush({platform::clBtnFace, platform::BrushStyle::Solid});
+        canvas.setBrush({graphics::clBtnFace, graphics::BrushStyle::Solid});
         canvas.fillRect(client);
         pageVisible_.clear();
         return;
@@ -203,10 +203,10 @@ void TKSDrawPanel::paintPages(QPaintEvent* event)
     if (visiblePages_.empty() && preview_.CurrentPage() >= 1 && preview_.CurrentPage() <= pages.Count())
         visiblePages_.push_back(preview_.CurrentPage() - 1);
 
-    canvas.setBrush({platform::clGray, platform::BrushStyle::Solid});
+    canvas.setBrush({graphics::clGray, graphics::BrushStyle::Solid});
     canvas.fillRect(client);
-    canvas.setPen({platform::clBlack, 1, platform::PenStyle::Solid, platform::PenMode::Copy, platform::PenCap::Flat});
-    canvas.setBrush({platform::clWhite, platform::BrushStyle::Solid});
+    canvas.setPen({graphics::clBlack, 1, graphics::PenStyle::Solid, graphics::PenMode::Copy, graphics::PenCap::Flat});
+    canvas.setBrush({graphics::clWhite, graphics::BrushStyle::Solid});
     canvas.restoreClip();
 
     const double factor = preview_.ZoomFactor();
@@ -215,9 +215,9 @@ void TKSDrawPanel::paintPages(QPaintEvent* event)
             continue;
         const Rect r = moved(preview_.layout_[static_cast<std::size_t>(index)], dx, dy);
         const TKSEndPage& page = *pages.Page(index);
-        canvas.setPen({platform::clBlack, 1, platform::PenStyle::Solid, platform::PenMode::Copy,
-                       platform::PenCap::Flat});
-        canvas.setBrush({platform::clWhite, platform::BrushStyle::Solid});
+        canvas.setPen({graphics::clBlack, 1, graphics::PenStyle::Solid, graphics::PenMode::Copy,
+                       graphics::PenCap::Flat});
+        canvas.setBrush({graphics::clWhite, graphics::BrushStyle::Solid});
         canvas.rectangle(r.left, r.top, r.right, r.bottom);
         canvas.moveTo(r.left + 1, r.bottom);
         canvas.lineTo(r.right, r.bottom);

@@ -30,9 +30,9 @@ public:
     // Repaints at once and inverts `mark` (panel pixels, left/top/width/height
     // in right/bottom) over the pages; the mark is not kept, the next repaint
     // removes it.
-    void PaintMark(const platform::Rect& mark);
+    void PaintMark(const graphics::Rect& mark);
     // The mark the last paint inverted, if it drew one.
-    const std::optional<platform::Rect>& LastMark() const { return lastMark_; }
+    const std::optional<graphics::Rect>& LastMark() const { return lastMark_; }
 
     // Drawing-panel pixels from page left/top to the rulers' page origin.
     int RulerOffsetX() const { return rulerOffsetX_; }
@@ -56,7 +56,7 @@ private:
     bool mouseAllowed() const;
     void hover(QPoint at);
     void paintPages(class QPaintEvent* event);
-    void invertMark(platform::Canvas& canvas);
+    void invertMark(graphics::Canvas& canvas);
 
     TKSPreview& preview_;
     std::vector<int> visiblePages_;
@@ -70,6 +70,6 @@ private:
     bool handlingMouse_ = false;
     int rulerOffsetX_ = 0;
     int rulerOffsetY_ = 0;
-    std::optional<platform::Rect> pendingMark_;
-    std::optional<platform::Rect> lastMark_;
+    std::optional<graphics::Rect> pendingMark_;
+    std::optional<graphics::Rect> lastMark_;
 };

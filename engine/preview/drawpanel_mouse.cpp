@@ -29,7 +29,7 @@ int mouseButtonOf(Qt::MouseButton button)
 // The shift state with the mouse buttons held (ssLeft, ssRight, ssMiddle).
 int shiftWithButtons(const QMouseEvent& event)
 {
-    int shift = platform::shiftStateOf(event.modifiers());
+    int shift = hostui::shiftStateOf(event.modifiers());
     if (event.buttons() & Qt::LeftButton)
         shift |= 8;
     if (event.buttons() & Qt::RightButton)
@@ -96,7 +96,7 @@ void TKSDrawPanel::hover(QPoint at)
 {
     hoverView_ = nullptr;
     hoverPageNo_ = 0;
-    int cursor = platform::crDefault;
+    int cursor = hostui::crDefault;
     std::string link;
     preview_.HorzRuler().SetMarker(at.x() + rulerOffsetX_ - 10);
     preview_.VertRuler().SetMarker(at.y() + rulerOffsetY_ - 10);
@@ -106,7 +106,7 @@ void TKSDrawPanel::hover(QPoint at)
     const double factor = preview_.ZoomFactor();
     TKSEndPages& pages = preview_.Report()->EndPages;
     for (int index : visiblePages_) {
-        const platform::Rect r = preview_.PageLayoutRect(index);
+        const graphics::Rect r = preview_.PageLayoutRect(index);
         const TKSEndPage* page = pages.Page(index);
         if (!page || x < r.left || x >= r.right || y < r.top || y >= r.bottom || !page->LoadedPage())
             continue;
@@ -123,7 +123,7 @@ void TKSDrawPanel::hover(QPoint at)
                 hoverView_ = &view;
                 hoverPageNo_ = index + 1;
                 if (!view.Url.empty()) {
-                    cursor = platform::crHandPoint;
+                    cursor = hostui::crHandPoint;
                     link = view.Url;
                 } else {
                     cursor = view.Cursor;
@@ -134,7 +134,7 @@ void TKSDrawPanel::hover(QPoint at)
         if (hoverView_)
             break;
     }
-    if (const Qt::CursorShape* shape = platform::cursorShape(cursor))
+    if (const Qt::CursorShape* shape = hostui::cursorShape(cursor))
         setCursor(*shape);
     else
         unsetCursor();

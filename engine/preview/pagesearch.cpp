@@ -8,12 +8,12 @@
 
 #include <algorithm>
 
-std::vector<platform::RecordedText> RecordPageTexts(TKSEndPages& pages, int index)
+std::vector<graphics::RecordedText> RecordPageTexts(TKSEndPages& pages, int index)
 {
     if (!pages.Page(index))
         return {};
-    const platform::Size size = TKSPreview::PagePixels(pages, index);
-    platform::TextRecordingCanvas canvas(size.cx, size.cy);
+    const graphics::Size size = TKSPreview::PagePixels(pages, index);
+    graphics::TextRecordingCanvas canvas(size.cx, size.cy);
     pages.DrawPage(index, canvas, {0, 0, size.cx, size.cy});
     return canvas.texts();
 }
@@ -28,7 +28,7 @@ std::optional<TKSTextFind> FindInPages(TKSEndPages& pages, const TKSTextQuery& q
         return std::nullopt;
     }
     for (; page < pages.Count(); ++page, resumePoint = 0) {
-        const std::vector<platform::RecordedText> texts = RecordPageTexts(pages, page);
+        const std::vector<graphics::RecordedText> texts = RecordPageTexts(pages, page);
         for (std::size_t i = std::size_t(resumePoint); i < texts.size(); ++i) {
             if (!TextOutputMatches(texts[i].text, query.Key, query.CaseSensitive, query.WholeWords))
                 continue;
@@ -51,7 +51,7 @@ void FindAllInPages(TKSEndPages& pages, const TKSTextQuery& query,
     if (query.Key.empty())
         return;
     for (int page = 0; page < pages.Count(); ++page) {
-        const std::vector<platform::RecordedText> texts = RecordPageTexts(pages, page);
+        const std::vector<graphics::RecordedText> texts = RecordPageTexts(pages, page);
         pages.FreePage(page);
         for (std::size_t i = 0; i < texts.size(); ++i)
             if (TextOutputMatches(texts[i].text, query.Key, query.CaseSensitive, query.WholeWords)

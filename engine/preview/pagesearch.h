@@ -25,13 +25,13 @@ struct TKSTextQuery {
 struct TKSTextFind {
     int Page = 0;         // 0-based
     int Record = 0;       // 0-based index of the text output on its page
-    platform::Rect Bounds;  // page pixels at 100 %
+    graphics::Rect Bounds;  // page pixels at 100 %
     std::string Text;     // the text output that matched (GBK)
 };
 
 // The text outputs of prepared page `index` drawn into (0, 0, width, height)
 // at 100 %. Nothing for an index outside the list.
-std::vector<platform::RecordedText> RecordPageTexts(TKSEndPages& pages, int index);
+std::vector<graphics::RecordedText> RecordPageTexts(TKSEndPages& pages, int index);
 
 // Searches from page `page` (0-based), passing over the first `resumePoint`
 // text outputs of that page. A find leaves `page` on its page and

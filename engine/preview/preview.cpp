@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 namespace {
 
@@ -66,7 +66,7 @@ const ClassInfo& TKSPreview::staticClassInfo()
     return info;
 }
 
-TKSPreview::TKSPreview(platform::Component* owner) : TKSCustomPreview(owner, new QWidget)
+TKSPreview::TKSPreview(objectmodel::Component* owner) : TKSCustomPreview(owner, new QWidget)
 {
     QWidget* panel = widget();
     auto* column = new QVBoxLayout(panel);
@@ -152,15 +152,15 @@ void TKSPreview::SetStatusText(int panel, const std::string& text)
         status_[panel]->setText(platform::toQString(text));
 }
 
-platform::Rect TKSPreview::PageLayoutRect(int index) const
+graphics::Rect TKSPreview::PageLayoutRect(int index) const
 {
     return index >= 0 && index < static_cast<int>(layout_.size()) ? layout_[static_cast<std::size_t>(index)]
-                                                                   : platform::Rect{};
+                                                                   : graphics::Rect{};
 }
 
-void TKSPreview::fireNotify(const platform::MethodValue& event)
+void TKSPreview::fireNotify(const objectmodel::MethodValue& event)
 {
-    platform::EventArgs none;
+    objectmodel::EventArgs none;
     event(this, none);
 }
 
@@ -170,7 +170,7 @@ void TKSPreview::ShowReport(TKSReport* report)
 {
     PagesFromFile = false;
     if (OnBeforeShowReport) {
-        platform::EventArgs args{makeObjectValue(report)};
+        objectmodel::EventArgs args{makeObjectValue(report)};
         OnBeforeShowReport(this, args);
     }
     Connect(report);
@@ -233,7 +233,7 @@ void TKSPreview::TakeReport(TKSReport* report)
     drawPanel_->Reset();
 }
 
-void TKSPreview::notification(platform::Component* component, Operation operation)
+void TKSPreview::notification(objectmodel::Component* component, Operation operation)
 {
     TKSCustomPreview::notification(component, operation);
     // The report is being destroyed: nothing of it may be touched any more.

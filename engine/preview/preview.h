@@ -48,7 +48,7 @@ struct TKSPreviewSearch {
     int Page = 0;           // 0-based page being searched
     int ResumePoint = 0;    // recorded text outputs of that page to pass over
     bool Found = false;
-    platform::Rect FoundRect;  // screen pixels at 100 %, relative to the page
+    graphics::Rect FoundRect;  // screen pixels at 100 %, relative to the page
 };
 
 // The file name with its extension (if any) replaced; GBK.
@@ -57,7 +57,7 @@ std::string ReplaceExtension(const std::string& fileName, const std::string& ext
 class TKSPreview : public TKSCustomPreview {
 public:
     TK_CLASS_INFO
-    explicit TKSPreview(platform::Component* owner = nullptr);
+    explicit TKSPreview(objectmodel::Component* owner = nullptr);
     ~TKSPreview() override;
 
     // --- State
@@ -84,14 +84,14 @@ public:
     std::string InitialDir;
 
     // Raised by UpdateStatus and each change of the current page.
-    platform::MethodValue OnPageChanged;
+    objectmodel::MethodValue OnPageChanged;
     // Raised after each zoom change and at the end of each layout.
-    platform::MethodValue OnStatusChange;
+    objectmodel::MethodValue OnStatusChange;
     // Raised by ShowReport with the report before it connects.
-    platform::MethodValue OnBeforeShowReport;
+    objectmodel::MethodValue OnBeforeShowReport;
     // Receives the page settings after a confirmed page setup (the report's
     // notification, passed on by the preview window).
-    platform::MethodValue OnPageSetupChange;
+    objectmodel::MethodValue OnPageSetupChange;
 
     TKSPreviewSearch Search;
     // The pages shown were loaded from a file rather than built from the
@@ -147,7 +147,7 @@ public:
     // view scrolls as little as needed to show `found` (page pixels at 100 %)
     // and the drawing panel repaints at once with the find marked (inverted
     // until the next repaint).
-    void ShowFound(int index, const platform::Rect& found);
+    void ShowFound(int index, const graphics::Rect& found);
 
     // --- Parts and layout results
     TKSScrollBox& Viewport() const { return *viewport_; }
@@ -165,12 +165,12 @@ public:
     void SetStatusText(int panel, const std::string& text);
     // A page's rectangle in drawing-panel coordinates before scrolling;
     // empty outside the last layout.
-    platform::Rect PageLayoutRect(int index) const;
+    graphics::Rect PageLayoutRect(int index) const;
     // The drawing offsets: negated scroll positions.
     int OffsetX() const { return offsetX_; }
     int OffsetY() const { return offsetY_; }
     // The page's width and height in screen pixels at 100 %.
-    static platform::Size PagePixels(const TKSEndPages& pages, int index);
+    static graphics::Size PagePixels(const TKSEndPages& pages, int index);
 
     // --- Mouse (the drawing panel forwards its events)
     void MouseWheel(int notches);
@@ -180,14 +180,14 @@ public:
     void OutlineClicked(QTreeWidgetItem* item);
 
 protected:
-    void notification(platform::Component* component, Operation operation) override;
+    void notification(objectmodel::Component* component, Operation operation) override;
 
 private:
     void handleScroll(TKSScrollBarKind kind);
     void scrollToCurrentPage();
     void deriveCurrentPage();
     void updateRulers();
-    void fireNotify(const platform::MethodValue& event);
+    void fireNotify(const objectmodel::MethodValue& event);
     double fitFactor(int pw, int ph) const;
     int rowLength(double factor, int pw) const;
     void placePages(double factor, int rowLength, int pw);
@@ -195,7 +195,7 @@ private:
     void forgetReport();
     void exportPages(const std::string& fileName, TKSExportFilter& filter);
 
-    platform::ComponentRef<TKSReport> report_{*this};
+    objectmodel::ComponentRef<TKSReport> report_{*this};
     // The report's information while connected; loading a file into the
     // preview replaces the report's, this copy goes back at the end.
     TKSReportInfo savedInfo_;
@@ -209,7 +209,7 @@ private:
     // page, so that the page is not re-derived from the line under the top.
     bool placingPage_ = false;
     int outlineWidth_ = 180;
-    std::vector<platform::Rect> layout_;
+    std::vector<graphics::Rect> layout_;
 
     QSplitter* splitter_ = nullptr;
     QTreeWidget* outline_ = nullptr;

@@ -28,7 +28,7 @@ std::optional<int> hyperlinkPage(std::string text)
     while (last > first && !digit(text[last - 1]))
         --last;
     text = text.substr(first, last - first);
-    std::erase(text, platform::formatSettings().ThousandSeparator);
+    std::erase(text, values::formatSettings().ThousandSeparator);
     int page = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), page);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
@@ -55,14 +55,14 @@ bool TKSPreview::ObjectClick(TKSView& view, int pageNo, int button, int shift, i
     bool modified = false;
     auto* reportView = dynamic_cast<TKSReportView*>(&view);
     if (reportView && reportView->OnPreviewClick) {
-        platform::EventArgs args{platform::Variant(button), platform::Variant(shift), platform::Variant(false)};
+        objectmodel::EventArgs args{values::Variant(button), values::Variant(shift), values::Variant(false)};
         reportView->OnPreviewClick(&view, args);
         modified = args.size() > 2 && args[2].toBool();
         handled = true;
     }
     if (report_->OnObjectClick) {
-        platform::EventArgs args{makeObjectValue(&view), platform::Variant(button), platform::Variant(shift),
-                                 platform::Variant(modified)};
+        objectmodel::EventArgs args{makeObjectValue(&view), values::Variant(button), values::Variant(shift),
+                                 values::Variant(modified)};
         report_->OnObjectClick(report_, args);
         modified = args.size() > 3 && args[3].toBool();
         handled = true;

@@ -69,7 +69,7 @@ void TKSPreview::LoadFromFiles(const std::vector<std::string>& files)
             }
             // Appended pages join the first file's report: its title stays.
             const TKSReportInfo info = report_->ReportInfo;
-            platform::FileStream stream(file, platform::FileStream::Mode::Read);
+            streams::FileStream stream(file, streams::FileStream::Mode::Read);
             report_->LoadPreparedFromStream(stream, true);
             report_->ReportInfo = info;
         }

@@ -26,7 +26,7 @@ int clampCoordinate(long long value)
 
 } // namespace
 
-platform::Size TKSPreview::PagePixels(const TKSEndPages& pages, int index)
+graphics::Size TKSPreview::PagePixels(const TKSEndPages& pages, int index)
 {
     const TKSEndPage* page = pages.Page(index);
     if (!page)
@@ -58,7 +58,7 @@ void TKSPreview::RedrawAll(bool resetPosition)
 
 double TKSPreview::fitFactor(int pw, int ph) const
 {
-    const platform::Size page = PagePixels(report_->EndPages, currentPage_ - 1);
+    const graphics::Size page = PagePixels(report_->EndPages, currentPage_ - 1);
     double factor = zoom_;
     switch (zoomMode_) {
     case pzPageWidth: factor = double(pw - 20) / page.cx; break;
@@ -98,13 +98,13 @@ int TKSPreview::rowLength(double factor, int pw) const
 void TKSPreview::placePages(double factor, int rowLength, int pw)
 {
     const TKSEndPages& pages = report_->EndPages;
-    layout_.assign(static_cast<std::size_t>(pages.Count()), platform::Rect{});
+    layout_.assign(static_cast<std::size_t>(pages.Count()), graphics::Rect{});
     long long y = kGap;
     for (int first = 0; first < pages.Count(); first += rowLength) {
         long long x = kGap;
         long long tallest = 0;
         for (int i = first; i < std::min(first + rowLength, pages.Count()); ++i) {
-            const platform::Size size = PagePixels(pages, i);
+            const graphics::Size size = PagePixels(pages, i);
             const long long w = roundHalfEven(size.cx * factor);
             const long long h = roundHalfEven(size.cy * factor);
             const long long left = rowLength == 1 && w < pw ? (pw - w) / 2 : x;
@@ -120,7 +120,7 @@ void TKSPreview::placePages(double factor, int rowLength, int pw)
 void TKSPreview::setScrollRanges()
 {
     int right = 0, bottom = 0;
-    for (const platform::Rect& r : layout_) {
+    for (const graphics::Rect& r : layout_) {
         right = std::max(right, r.right);
         bottom = std::max(bottom, r.bottom);
     }
@@ -233,7 +233,7 @@ void TKSPreview::updateRulers()
 {
     if (!Options()->RulerVisible || currentPage_ < 1 || currentPage_ > static_cast<int>(layout_.size()))
         return;
-    const platform::Rect& page = layout_[static_cast<std::size_t>(currentPage_ - 1)];
+    const graphics::Rect& page = layout_[static_cast<std::size_t>(currentPage_ - 1)];
     const int left = page.left + offsetX_;
     const int top = page.top + offsetY_;
     horzRuler_->SetZoom(zoom_);

@@ -99,7 +99,7 @@ void TKSPreview::OutlineClicked(QTreeWidgetItem* item)
     SetCurrentPage(page + 1);
 
     const TKSEndPage& prepared = *report_->EndPages.Page(page);
-    const platform::Rect& r = layout_[static_cast<std::size_t>(page)];
+    const graphics::Rect& r = layout_[static_cast<std::size_t>(page)];
     const int layoutHeight = r.bottom - (page > 0 ? layout_[static_cast<std::size_t>(page - 1)].bottom : 0);
     const int pageHeight = roundHalfEven(PagePixels(report_->EndPages, page).cy * zoom_);
     if (pageHeight == 0)

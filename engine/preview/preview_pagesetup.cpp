@@ -96,7 +96,7 @@ void PreviewPageSetup(TKSPreview& preview)
     applySetting(*report, setting);
     report->SaveReportSetting();
     if (preview.OnPageSetupChange) {
-        platform::EventArgs args{makeObjectValue(&setting)};
+        objectmodel::EventArgs args{makeObjectValue(&setting)};
         preview.OnPageSetupChange(&preview, args);
     }
     if (!preview.PagesFromFile) {

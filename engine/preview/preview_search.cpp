@@ -56,10 +56,10 @@ public:
         }
         form_->SetLine1(platform::utf8ToGbk("已查找 ") + std::to_string(pages_) + platform::utf8ToGbk(" 页"));
         QCoreApplication::processEvents();
-        return form_->modalResult() == platform::mrCancel;
+        return form_->modalResult() == hostui::mrCancel;
     }
 
-    bool cancelled() const { return form_ && form_->modalResult() == platform::mrCancel; }
+    bool cancelled() const { return form_ && form_->modalResult() == hostui::mrCancel; }
     TKSProgressForm* form() const { return form_.get(); }
 
     static inline qint64 quietMilliseconds = 300;
@@ -93,7 +93,7 @@ void PreviewFind(TKSPreview& preview)
         form.chkCaseSensitive->setChecked(search.CaseSensitive);
         form.chkWholewords->setChecked(search.WholeWords);
         form.SetSearchText(search.Text);
-        if (form.showModal() != platform::mrOk)
+        if (form.showModal() != hostui::mrOk)
             return;
         search.CaseSensitive = form.chkCaseSensitive->isChecked();
         search.WholeWords = form.chkWholewords->isChecked();
@@ -145,7 +145,7 @@ void PreviewFindNext(TKSPreview& preview)
     preview.ShowFound(found->Page, found->Bounds);
 }
 
-void TKSPreview::ShowFound(int index, const platform::Rect& found)
+void TKSPreview::ShowFound(int index, const graphics::Rect& found)
 {
     if (!report_ || index < 0 || index >= PageCount())
         return;
@@ -154,7 +154,7 @@ void TKSPreview::ShowFound(int index, const platform::Rect& found)
     QCoreApplication::processEvents();
     currentPage_ = index + 1;
     UpdateStatus();
-    const platform::Rect layout = PageLayoutRect(index);
+    const graphics::Rect layout = PageLayoutRect(index);
     const double z = zoom_;
     const int left = roundHalfEven(found.left * z), top = roundHalfEven(found.top * z);
     const int w = roundHalfEven((found.right - found.left) * z);

@@ -15,7 +15,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 // The window sees every key before its controls do.
 class TKSPreviewForm::KeyFilter : public QObject {
@@ -31,7 +31,7 @@ public:
         if (!target || !window || (target != window && !window->isAncestorOf(target)))
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        return form_.HandleKey(platform::virtualKeyOf(key->key()), platform::shiftStateOf(key->modifiers()));
+        return form_.HandleKey(hostui::virtualKeyOf(key->key()), hostui::shiftStateOf(key->modifiers()));
     }
 
 private:
@@ -44,9 +44,9 @@ TKSPreviewLastZoom& PreviewLastZoom()
     return last;
 }
 
-TK_DEFINE_PLAIN_CLASS_INFO(TKSPreviewForm, "TKSPreviewForm", platform::Form)
+TK_DEFINE_PLAIN_CLASS_INFO(TKSPreviewForm, "TKSPreviewForm", hostui::Form)
 
-TKSPreviewForm::TKSPreviewForm(platform::Component* owner) : platform::Form(owner)
+TKSPreviewForm::TKSPreviewForm(objectmodel::Component* owner) : hostui::Form(owner)
 {
     auto* column = new QVBoxLayout(widget());
     column->setContentsMargins(0, 0, 0, 0);
@@ -63,16 +63,16 @@ TKSPreviewForm::TKSPreviewForm(platform::Component* owner) : platform::Form(owne
     buildMenu();
     LocaliseFont(*this);
     // The boxes and buttons exist now: keep them in step with the preview.
-    Preview->OnStatusChange.code = [this](platform::Object*, platform::EventArgs&) { syncZoom(); };
-    Preview->OnPageChanged.code = [this](platform::Object*, platform::EventArgs&) { syncPageBox(); };
+    Preview->OnStatusChange.code = [this](objectmodel::Object*, objectmodel::EventArgs&) { syncZoom(); };
+    Preview->OnPageChanged.code = [this](objectmodel::Object*, objectmodel::EventArgs&) { syncPageBox(); };
 
     keyFilter_ = new KeyFilter(*this);
     qApp->installEventFilter(keyFilter_);
-    onClose.code = [this](platform::Object*, platform::EventArgs& args) {
+    onClose.code = [this](objectmodel::Object*, objectmodel::EventArgs& args) {
         formClose();
         // A modal window is freed by whoever showed it, once its loop ended.
         if (!args.empty())
-            args[0] = platform::Variant(isModal() ? platform::caHide : platform::caFree);
+            args[0] = values::Variant(isModal() ? hostui::caHide : hostui::caFree);
     };
 
     // Maximized at start: the maximized size is the screen at (0, 0).
@@ -155,7 +155,7 @@ void TKSPreviewForm::formClose()
 void TKSPreviewForm::ExitClick()
 {
     if (isModal())
-        setModalResult(platform::mrOk);
+        setModalResult(hostui::mrOk);
     else
         close();
 }

@@ -30,11 +30,11 @@ struct TKSPreviewLastZoom {
 };
 TKSPreviewLastZoom& PreviewLastZoom();
 
-class TKSPreviewForm : public platform::Form {
+class TKSPreviewForm : public hostui::Form {
 public:
     TK_CLASS_INFO
     // Owned by the report it shows (or by nothing).
-    explicit TKSPreviewForm(platform::Component* owner = nullptr);
+    explicit TKSPreviewForm(objectmodel::Component* owner = nullptr);
     ~TKSPreviewForm() override;
 
     TKSReport* Report() const;

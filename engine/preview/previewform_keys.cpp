@@ -12,57 +12,57 @@ bool TKSPreviewForm::HandleKey(int key, int shift)
 {
     if (!Report())
         return false;
-    const bool ctrl = (shift & platform::ssCtrl) != 0;
+    const bool ctrl = (shift & hostui::ssCtrl) != 0;
     TKSScrollBar& vertical = Preview->VertScrollBar();
     TKSScrollBar& horizontal = Preview->HorzScrollBar();
     const int lineStep = Preview->ScrollStep;
     switch (key) {
-    case platform::VK_UP:
+    case hostui::VK_UP:
         vertical.SetPosition(vertical.Position() - vertical.SmallChange() * lineStep);
         return true;
-    case platform::VK_DOWN:
+    case hostui::VK_DOWN:
         vertical.SetPosition(vertical.Position() + vertical.SmallChange() * lineStep);
         return true;
-    case platform::VK_LEFT:
+    case hostui::VK_LEFT:
         horizontal.SetPosition(horizontal.Position() - horizontal.SmallChange() * lineStep);
         return true;
-    case platform::VK_RIGHT:
+    case hostui::VK_RIGHT:
         horizontal.SetPosition(horizontal.Position() + horizontal.SmallChange() * lineStep);
         return true;
-    case platform::VK_PRIOR:
+    case hostui::VK_PRIOR:
         if (ctrl)
             btnPrev->Press();
         else
             vertical.SetPosition(vertical.Position() - vertical.LargeChange());
         return true;
-    case platform::VK_NEXT:
+    case hostui::VK_NEXT:
         if (ctrl)
             btnNext->Press();
         else
             vertical.SetPosition(vertical.Position() + vertical.LargeChange());
         return true;
-    case platform::VK_ESCAPE:
+    case hostui::VK_ESCAPE:
         BtnExit->Press();
         return true;
     default:
         break;
     }
     if (!ctrl) {
-        if (key == platform::VK_F1 + 2) {  // F3
+        if (key == hostui::VK_F1 + 2) {  // F3
             Preview->FindNextFromCurrentPage();
             return true;
         }
         return false;
     }
     switch (key) {
-    case platform::VK_HOME: vertical.SetPosition(0); break;
-    case platform::VK_END: btnLast->Press(); break;
+    case hostui::VK_HOME: vertical.SetPosition(0); break;
+    case hostui::VK_END: btnLast->Press(); break;
     case 'O': btnOpen->Press(); break;
     case 'S': btnSave->Press(); break;
     case 'F': btnFind->Press(); break;
     case 'P':
         if (btnPrint->isEnabled()) {
-            if (shift & platform::ssAlt)
+            if (shift & hostui::ssAlt)
                 Preview->PrintCurrentPage();
             else
                 btnPrint->Press();

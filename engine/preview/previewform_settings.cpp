@@ -40,7 +40,7 @@ void TKSPreviewForm::ReadSettings()
     const std::string key = settingsKey();
     TKSPreviewOptions& options = *Preview->Options();
     options.DrawBorder = store.readBool(key, "DrawBorder", options.DrawBorder);
-    options.BorderPen()->color = platform::Color(store.readInteger(key, "DrawPenColor", int(options.BorderPen()->color)));
+    options.BorderPen()->color = graphics::Color(store.readInteger(key, "DrawPenColor", int(options.BorderPen()->color)));
     Preview->SetOutlineWidth(store.readInteger(key, "OutlineWidth", kDefaultOutlineWidth));
 
     if (isMdiChild(*this))

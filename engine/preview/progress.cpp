@@ -9,21 +9,21 @@
 
 #include <QLabel>
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
-TK_DEFINE_PLAIN_CLASS_INFO(TKSProgressForm, "TKSProgressForm", platform::Form)
+TK_DEFINE_PLAIN_CLASS_INFO(TKSProgressForm, "TKSProgressForm", hostui::Form)
 
-TKSProgressForm::TKSProgressForm(platform::Component* owner) : platform::Form(owner)
+TKSProgressForm::TKSProgressForm(objectmodel::Component* owner) : hostui::Form(owner)
 {
-    platform::registerHostControls();
-    setBorderStyle(platform::BorderStyle::Dialog);
+    hostui::registerHostControls();
+    setBorderStyle(hostui::BorderStyle::Dialog);
     setBorderIcons(0);
-    setPosition(platform::FormPosition::ScreenCenter);
+    setPosition(hostui::FormPosition::ScreenCenter);
     setClientWidth(288);
     setClientHeight(97);
 
     auto centredLabel = [this](const char* name, int top) {
-        auto* label = new platform::Label(this);
+        auto* label = new hostui::Label(this);
         label->setName(name);
         label->setParent(this);
         label->setAutoSize(false);
@@ -37,13 +37,13 @@ TKSProgressForm::TKSProgressForm(platform::Component* owner) : platform::Form(ow
     Label1->setCaption({});
     Label2->setCaption({});
 
-    btnCancel = new platform::Button(this);
+    btnCancel = new hostui::Button(this);
     btnCancel->setName("btnCancel");
     btnCancel->setParent(this);
     btnCancel->setBounds(106, 60, 75, 25);
     const std::string cancel = platform::loadText(uitext::Cancel);
     btnCancel->setCaption(cancel.empty() ? std::string("Cancel") : cancel);
-    btnCancel->onClick.code = [this](platform::Object*, platform::EventArgs&) { Cancel(); };
+    btnCancel->onClick.code = [this](objectmodel::Object*, objectmodel::EventArgs&) { Cancel(); };
     LocaliseFont(*this);
 }
 
@@ -57,5 +57,5 @@ void TKSProgressForm::Cancel()
 {
     if (report_)
         report_->Terminated = true;
-    setModalResult(platform::mrCancel);
+    setModalResult(hostui::mrCancel);
 }

@@ -9,14 +9,14 @@
 
 class TKSCustomReport;
 
-class TKSProgressForm : public platform::Form, public TKSProgressWindow {
+class TKSProgressForm : public hostui::Form, public TKSProgressWindow {
 public:
     TK_CLASS_INFO
-    explicit TKSProgressForm(platform::Component* owner = nullptr);
+    explicit TKSProgressForm(objectmodel::Component* owner = nullptr);
 
-    platform::Label* Label1 = nullptr;
-    platform::Label* Label2 = nullptr;
-    platform::Button* btnCancel = nullptr;
+    hostui::Label* Label1 = nullptr;
+    hostui::Label* Label2 = nullptr;
+    hostui::Button* btnCancel = nullptr;
 
     // Binds the form to the report its cancel button stops; clears Label2.
     void SetReport(TKSCustomReport* report);

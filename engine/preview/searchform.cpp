@@ -12,17 +12,17 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 namespace {
 
 constexpr int kClientWidth = 330;
 constexpr int kClientHeight = 176;
 
-platform::Button* dialogButton(TKSPreviewSearchForm& form, const char* name, int left, const QString& caption,
+hostui::Button* dialogButton(TKSPreviewSearchForm& form, const char* name, int left, const QString& caption,
                                int result)
 {
-    auto* button = new platform::Button(&form);
+    auto* button = new hostui::Button(&form);
     button->setName(name);
     button->setParent(&form);
     button->setBounds(left, 140, 75, 25);
@@ -33,14 +33,14 @@ platform::Button* dialogButton(TKSPreviewSearchForm& form, const char* name, int
 
 } // namespace
 
-TK_DEFINE_PLAIN_CLASS_INFO(TKSPreviewSearchForm, "TKSPreviewSearchForm", platform::Form)
+TK_DEFINE_PLAIN_CLASS_INFO(TKSPreviewSearchForm, "TKSPreviewSearchForm", hostui::Form)
 
-TKSPreviewSearchForm::TKSPreviewSearchForm(platform::Component* owner) : platform::Form(owner)
+TKSPreviewSearchForm::TKSPreviewSearchForm(objectmodel::Component* owner) : hostui::Form(owner)
 {
-    platform::registerHostControls();
-    setBorderStyle(platform::BorderStyle::Dialog);
-    setBorderIcons(platform::biSystemMenu | platform::biHelp);
-    setPosition(platform::FormPosition::ScreenCenter);
+    hostui::registerHostControls();
+    setBorderStyle(hostui::BorderStyle::Dialog);
+    setBorderIcons(hostui::biSystemMenu | hostui::biHelp);
+    setPosition(hostui::FormPosition::ScreenCenter);
     setClientWidth(kClientWidth);
     setClientHeight(kClientHeight);
     setCaption(platform::fromQString(UiText(uitext::FindCaption, "查找文本")));
@@ -75,12 +75,12 @@ TKSPreviewSearchForm::TKSPreviewSearchForm(platform::Component* owner) : platfor
     rdbFromCursor->setObjectName("rdbFromCursor");
     rdbFromCursor->setGeometry(10, 44, 136, 20);
 
-    btnOK = dialogButton(*this, "btnOK", 165, UiText(uitext::Confirm, "确认"), platform::mrOk);
+    btnOK = dialogButton(*this, "btnOK", 165, UiText(uitext::Confirm, "确认"), hostui::mrOk);
     btnOK->setDefault(true);
-    btnCancel = dialogButton(*this, "btnCancel", 246, UiText(uitext::Cancel, "取消"), platform::mrCancel);
+    btnCancel = dialogButton(*this, "btnCancel", 246, UiText(uitext::Cancel, "取消"), hostui::mrCancel);
     btnCancel->setCancel(true);
 
-    onShow.code = [this](platform::Object*, platform::EventArgs&) {
+    onShow.code = [this](objectmodel::Object*, objectmodel::EventArgs&) {
         edtSearchTxt->setFocus();
         edtSearchTxt->selectAll();
     };

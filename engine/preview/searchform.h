@@ -12,10 +12,10 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-class TKSPreviewSearchForm : public platform::Form {
+class TKSPreviewSearchForm : public hostui::Form {
 public:
     TK_CLASS_INFO
-    explicit TKSPreviewSearchForm(platform::Component* owner = nullptr);
+    explicit TKSPreviewSearchForm(objectmodel::Component* owner = nullptr);
 
     QLabel* Label1 = nullptr;
     QLineEdit* edtSearchTxt = nullptr;
@@ -25,8 +25,8 @@ public:
     QGroupBox* GroupBox2 = nullptr;
     QRadioButton* rdbFromFirst = nullptr;
     QRadioButton* rdbFromCursor = nullptr;
-    platform::Button* btnOK = nullptr;
-    platform::Button* btnCancel = nullptr;
+    hostui::Button* btnOK = nullptr;
+    hostui::Button* btnCancel = nullptr;
 
     // The text box as GBK, and setting it.
     std::string SearchText() const;

@@ -41,23 +41,23 @@ std::string withValues(const TKSPrinterCalibration& c)
     return at == std::string::npos ? text + values : text.replace(at, 2, values);
 }
 
-void setFont(platform::Canvas& canvas, int points, bool bold = false)
+void setFont(graphics::Canvas& canvas, int points, bool bold = false)
 {
-    platform::Font font;
+    graphics::Font font;
     const std::string face = platform::loadText(47444);
     if (!face.empty())
         font.setName(face);
     font.setSize(points);
     font.setCharset(134);  // GB2312
-    font.setStyle(bold ? platform::fsBold : 0);
-    font.setColor(platform::clBlack);
+    font.setStyle(bold ? graphics::fsBold : 0);
+    font.setColor(graphics::clBlack);
     canvas.setFont(font);
 }
 
 // Marks every millimetre from the edge inwards: 2 mm long, 4 mm at every
 // fifth, 6 mm with the distance written at every tenth, across a spine at
 // acrossMm. A vertical ruler measures from the top (or bottom) edge.
-void drawRuler(platform::Canvas& canvas, const SheetGeometry& g, bool vertical, bool fromFarEdge, double acrossMm)
+void drawRuler(graphics::Canvas& canvas, const SheetGeometry& g, bool vertical, bool fromFarEdge, double acrossMm)
 {
     setFont(canvas, 6);
     const double edge = fromFarEdge ? (vertical ? g.paperHeightMm : g.paperWidthMm) : 0;
@@ -91,12 +91,12 @@ void drawRuler(platform::Canvas& canvas, const SheetGeometry& g, bool vertical, 
 
 // A cross at each corner of the area the printer can mark (not moved by the
 // calibration: it shows the device itself).
-void drawPrintableCorners(platform::Canvas& canvas, const SheetGeometry& g, const platform::DeviceMetrics& device)
+void drawPrintableCorners(graphics::Canvas& canvas, const SheetGeometry& g, const graphics::DeviceMetrics& device)
 {
     const int arm = g.dx(4);
     const int right = std::max(0, device.printableSize.cx - 1), bottom = std::max(0, device.printableSize.cy - 1);
-    for (const platform::Point corner : {platform::Point{0, 0}, platform::Point{right, 0}, platform::Point{0, bottom},
-                                         platform::Point{right, bottom}}) {
+    for (const graphics::Point corner : {graphics::Point{0, 0}, graphics::Point{right, 0}, graphics::Point{0, bottom},
+                                         graphics::Point{right, bottom}}) {
         canvas.moveTo(corner.x - arm, corner.y);
         canvas.lineTo(corner.x + arm + 1, corner.y);
         canvas.moveTo(corner.x, corner.y - arm);
@@ -104,7 +104,7 @@ void drawPrintableCorners(platform::Canvas& canvas, const SheetGeometry& g, cons
     }
 }
 
-void drawTexts(platform::Canvas& canvas, const SheetGeometry& g, const std::string& printerName,
+void drawTexts(graphics::Canvas& canvas, const SheetGeometry& g, const std::string& printerName,
                const TKSPrinterCalibration& calibration)
 {
     // Between the top ruler and the side rulers (at half height).
@@ -123,7 +123,7 @@ void drawTexts(platform::Canvas& canvas, const SheetGeometry& g, const std::stri
     const int width = g.x(g.paperWidthMm - left) - g.x(left);
     std::size_t start = 0;
     while (start < howTo.size()) {
-        const platform::TextFit fit = canvas.textExtentFit(howTo.substr(start), width);
+        const graphics::TextFit fit = canvas.textExtentFit(howTo.substr(start), width);
         const std::size_t bytes = std::max<std::size_t>(std::size_t(fit.bytes), 1);
         canvas.textOut(g.x(left), g.y(top), howTo.substr(start, bytes));
         start += bytes;
@@ -146,8 +146,8 @@ TKSCalibrationResult PrintCalibrationSheet(TKSPrinter& printer, const TKSPrinter
         return result;
     }
     printer.BeginPage();
-    platform::Canvas& canvas = printer.Canvas();
-    const platform::DeviceMetrics device = printer.DeviceMetrics();
+    graphics::Canvas& canvas = printer.Canvas();
+    const graphics::DeviceMetrics device = printer.DeviceMetrics();
     const TKSPrinterMargins margins = printer.PrintableMargins();
     SheetGeometry g;
     g.dpiX = device.dpiX;
@@ -158,8 +158,8 @@ TKSCalibrationResult PrintCalibrationSheet(TKSPrinter& printer, const TKSPrinter
     g.paperWidthMm = printer.PaperWidth() / 10;
     g.paperHeightMm = printer.PaperHeight() / 10;
 
-    canvas.setPen({platform::clBlack, std::max(1, device.dpiX / 150)});
-    canvas.setBackgroundMode(platform::BackgroundMode::Transparent);
+    canvas.setPen({graphics::clBlack, std::max(1, device.dpiX / 150)});
+    canvas.setBackgroundMode(graphics::BackgroundMode::Transparent);
     drawRuler(canvas, g, true, false, g.paperWidthMm / 2.0);      // top edge
     drawRuler(canvas, g, true, true, g.paperWidthMm / 2.0);       // bottom edge
     drawRuler(canvas, g, false, false, g.paperHeightMm / 2.0);    // left edge

@@ -20,7 +20,7 @@ constexpr int kDefaultDeviceDpi = 600;
 
 // The margins of an upright paper on the same paper turned a quarter
 // counter-clockwise (top edge to the left).
-void turnMargins(platform::PdfPageSetup& setup)
+void turnMargins(documents::PdfPageSetup& setup)
 {
     const int left = setup.marginLeft, top = setup.marginTop, right = setup.marginRight,
               bottom = setup.marginBottom;
@@ -64,7 +64,7 @@ bool TKSCustomPrinter::selectQueue(const std::shared_ptr<TKSPrinterInfo>& info)
         return true;
     if (!info->Usable())
         info->Reload();
-    if (!platform::printSystem().status(info->QueueId())) {
+    if (!print::printSystem().status(info->QueueId())) {
         info->SetUsable(false);
         return false;
     }
@@ -248,7 +248,7 @@ void TKSCustomPrinter::ensureDevMode() const
     devModeRead_ = true;
     if (!info_ || !info_->HasQueue())
         return;
-    std::optional<platform::QueueCapabilities> caps = info_->Capabilities();
+    std::optional<print::QueueCapabilities> caps = info_->Capabilities();
     if (!caps)
         return;
     TKSDevMode record;
@@ -258,8 +258,8 @@ void TKSCustomPrinter::ensureDevMode() const
     if (defaultBin_ >= 0)
         record.DefaultSource = defaultBin_;
     record.Color = caps->color ? 2 : 1;
-    record.Duplex = caps->defaultDuplex == platform::DuplexMode::LongEdge    ? 2
-                    : caps->defaultDuplex == platform::DuplexMode::ShortEdge ? 3
+    record.Duplex = caps->defaultDuplex == print::DuplexMode::LongEdge    ? 2
+                    : caps->defaultDuplex == print::DuplexMode::ShortEdge ? 3
                                                                              : 1;
     devMode_ = record;
 }
@@ -295,7 +295,7 @@ bool TKSCustomPrinter::hasContext() const
 
 int TKSCustomPrinter::deviceDpi() const
 {
-    std::optional<platform::QueueCapabilities> caps = info_ ? info_->Capabilities() : std::nullopt;
+    std::optional<print::QueueCapabilities> caps = info_ ? info_->Capabilities() : std::nullopt;
     if (!caps || caps->dpiX <= 0)
         return kDefaultDeviceDpi;
     return std::max(caps->dpiX, caps->dpiY);
@@ -303,17 +303,17 @@ int TKSCustomPrinter::deviceDpi() const
 
 // The paper the record asks for, as it lies, with the margins the queue
 // cannot print; without a record the current paper without margins.
-platform::PdfPageSetup TKSCustomPrinter::pageSetup() const
+documents::PdfPageSetup TKSCustomPrinter::pageSetup() const
 {
-    platform::PdfPageSetup setup;
+    documents::PdfPageSetup setup;
     if (!devMode_) {
         setup.width = PaperWidth();
         setup.height = PaperHeight();
         return setup;
     }
     const TKSDevMode& record = *devMode_;
-    std::optional<platform::QueueCapabilities> caps = info_ ? info_->Capabilities() : std::nullopt;
-    std::optional<platform::PrintMedia> media =
+    std::optional<print::QueueCapabilities> caps = info_ ? info_->Capabilities() : std::nullopt;
+    std::optional<print::PrintMedia> media =
         record.ExplicitSize || !info_ ? std::nullopt : info_->MediaOf(record.PaperSize);
     if (media) {
         setup = {media->width, media->height, media->marginLeft, media->marginTop, media->marginRight,
@@ -347,7 +347,7 @@ void TKSCustomPrinter::ensureContext() const
     metrics_ = {};
     metrics_.dpiX = metrics_.dpiY = kScreenDpi;
     if (info_ && info_->HasQueue() && info_->Usable()) {
-        std::optional<platform::QueueCapabilities> caps = info_->Capabilities();
+        std::optional<print::QueueCapabilities> caps = info_->Capabilities();
         if (caps && info_->Usable()) {
             ensureDevMode();
             hasContext_ = true;
@@ -355,7 +355,7 @@ void TKSCustomPrinter::ensureContext() const
             metrics_.dpiX = metrics_.dpiY = deviceDpi();
         }
     }
-    const platform::PdfPageSetup setup = hasContext_ ? pageSetup() : platform::PdfPageSetup{PaperWidth(), PaperHeight()};
+    const documents::PdfPageSetup setup = hasContext_ ? pageSetup() : documents::PdfPageSetup{PaperWidth(), PaperHeight()};
     const int dpi = metrics_.dpiX;
     auto px = [dpi](int tenths) { return int(std::lround(tenths * double(dpi) / 254.0)); };
     metrics_.physicalSize = {px(setup.width), px(setup.height)};
@@ -364,7 +364,7 @@ void TKSCustomPrinter::ensureContext() const
                               metrics_.physicalSize.cy - metrics_.physicalOffset.y - px(setup.marginBottom)};
 }
 
-platform::DeviceMetrics TKSCustomPrinter::DeviceMetrics() const
+graphics::DeviceMetrics TKSCustomPrinter::DeviceMetrics() const
 {
     std::lock_guard lock(mutex_);
     ensureContext();
@@ -386,7 +386,7 @@ TKSPrinterMargins TKSCustomPrinter::PrintableMargins() const
     std::lock_guard lock(mutex_);
     if (!hasContext())
         return {};
-    const platform::DeviceMetrics& m = metrics_;
+    const graphics::DeviceMetrics& m = metrics_;
     return {m.physicalOffset.x, m.physicalOffset.y, m.physicalSize.cx - m.physicalOffset.x - m.printableSize.cx,
             m.physicalSize.cy - m.physicalOffset.y - m.printableSize.cy};
 }
@@ -407,15 +407,15 @@ TKSPrinterCanvas& TKSCustomPrinter::Canvas()
     return *canvas_;
 }
 
-platform::Canvas& TKSCustomPrinter::Surface()
+graphics::Canvas& TKSCustomPrinter::Surface()
 {
     std::lock_guard lock(mutex_);
     if (document_ && pageOpen_)
-        if (platform::Canvas* page = document_->canvas())
+        if (graphics::Canvas* page = document_->canvas())
             return *page;
     const int dpi = PixelsPerInchY();
     if (!measuring_ || measuring_->deviceMetrics().dpiY != dpi) {
-        measuring_ = std::make_unique<platform::ImageCanvas>(8, 8, dpi, dpi);
+        measuring_ = std::make_unique<graphics::ImageCanvas>(8, 8, dpi, dpi);
         ++surfaceId_;
     }
     return *measuring_;

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace graphics {
 class ImageCanvas;
 }
 
@@ -86,7 +86,7 @@ public:
     // Resolution, physical page and printable area in printer pixels. Without
     // a device (the virtual printer, a printer that cannot be opened) the
     // screen's resolution and no margins.
-    platform::DeviceMetrics DeviceMetrics() const;
+    graphics::DeviceMetrics DeviceMetrics() const;
     int PixelsPerInchX() const;
     int PixelsPerInchY() const;
     // (left offset, top offset, right margin, bottom margin); all 0 without a device.
@@ -150,7 +150,7 @@ public:
 
     // --- For TKSPrinterCanvas: the surface it draws on, and a number that
     // changes whenever that surface is replaced.
-    platform::Canvas& Surface();
+    graphics::Canvas& Surface();
     unsigned SurfaceId() const;
 
 protected:
@@ -162,7 +162,7 @@ protected:
     void ensureContext() const;
     void ensureDevMode() const;
     bool hasContext() const;
-    platform::PdfPageSetup pageSetup() const;
+    documents::PdfPageSetup pageSetup() const;
     int deviceDpi() const;
     int paperSizeAt(int index, bool width) const;
     bool selectQueue(const std::shared_ptr<TKSPrinterInfo>& info);
@@ -186,7 +186,7 @@ protected:
     mutable bool contextValid_ = false;
     mutable bool hasContext_ = false;
     mutable bool deviceColor_ = true;
-    mutable platform::DeviceMetrics metrics_;
+    mutable graphics::DeviceMetrics metrics_;
 
     std::string title_;
     std::string fileName_;
@@ -197,11 +197,11 @@ protected:
     int pageCount_ = 0;
     std::optional<TKSDevMode> jobDevMode_;  // the record the document started with
     std::shared_ptr<TKSPrinterInfo> jobInfo_;
-    std::unique_ptr<platform::PdfDocument> document_;
+    std::unique_ptr<documents::PdfDocument> document_;
     struct HeldDocument {
-        std::unique_ptr<platform::PdfDocument> document;
+        std::unique_ptr<documents::PdfDocument> document;
         std::shared_ptr<TKSPrinterInfo> info;
-        platform::JobOptions options;
+        print::JobOptions options;
         std::string title;
     };
     bool holdDocuments_ = false;
@@ -211,6 +211,6 @@ protected:
     std::string lastError_;
 
     std::unique_ptr<TKSPrinterCanvas> canvas_;
-    std::unique_ptr<platform::ImageCanvas> measuring_;
+    std::unique_ptr<graphics::ImageCanvas> measuring_;
     unsigned surfaceId_ = 1;
 };

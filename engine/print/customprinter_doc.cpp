@@ -87,7 +87,7 @@ bool TKSCustomPrinter::BeginDoc()
     pageCount_ = 0;
     jobDevMode_ = devMode_;
     jobInfo_ = info_;
-    document_ = std::make_unique<platform::PdfDocument>(title_, fileName_, metrics_.dpiY);
+    document_ = std::make_unique<documents::PdfDocument>(title_, fileName_, metrics_.dpiY);
     return true;
 }
 
@@ -102,8 +102,8 @@ void TKSCustomPrinter::BeginPage()
         dropContext();
     }
     ensureContext();
-    const platform::PdfPageSetup setup =
-        hasContext_ ? pageSetup() : platform::PdfPageSetup{PaperWidth(), PaperHeight()};
+    const documents::PdfPageSetup setup =
+        hasContext_ ? pageSetup() : documents::PdfPageSetup{PaperWidth(), PaperHeight()};
     if (!document_->beginPage(setup) && lastError_.empty())
         lastError_ = document_->error();
     ++pageCount_;
@@ -119,13 +119,13 @@ void TKSCustomPrinter::EndPage()
 
 namespace {
 
-platform::JobOptions jobOptions(const TKSDevMode& record, TKSPrinterInfo& info)
+print::JobOptions jobOptions(const TKSDevMode& record, TKSPrinterInfo& info)
 {
-    platform::JobOptions options;
+    print::JobOptions options;
     if (record.ExplicitSize) {
         options.customWidth = record.PaperWidth;
         options.customHeight = record.PaperLength;
-    } else if (std::optional<platform::PrintMedia> media = info.MediaOf(record.PaperSize)) {
+    } else if (std::optional<print::PrintMedia> media = info.MediaOf(record.PaperSize)) {
         options.media = media->keyword;
     }
     options.landscape = record.Orientation == 2;
@@ -133,11 +133,11 @@ platform::JobOptions jobOptions(const TKSDevMode& record, TKSPrinterInfo& info)
         options.slot = info.SlotOf(*record.DefaultSource);
     options.copies = std::max(1, record.Copies);
     // A device without colour is not asked for it.
-    std::optional<platform::QueueCapabilities> caps = info.Capabilities();
+    std::optional<print::QueueCapabilities> caps = info.Capabilities();
     options.color = record.Color != 1 && (!caps || caps->color);
-    options.duplex = record.Duplex == 2   ? platform::DuplexMode::LongEdge
-                     : record.Duplex == 3 ? platform::DuplexMode::ShortEdge
-                                          : platform::DuplexMode::None;
+    options.duplex = record.Duplex == 2   ? print::DuplexMode::LongEdge
+                     : record.Duplex == 3 ? print::DuplexMode::ShortEdge
+                                          : print::DuplexMode::None;
     return options;
 }
 
@@ -157,12 +157,12 @@ bool TKSCustomPrinter::EndDoc()
             lastError_ = document_->error();
             ok = false;
         } else if (fileName_.empty() && jobInfo_) {
-            const platform::JobOptions options = jobOptions(jobDevMode_.value_or(TKSDevMode{}), *jobInfo_);
+            const print::JobOptions options = jobOptions(jobDevMode_.value_or(TKSDevMode{}), *jobInfo_);
             if (holdDocuments_) {
                 held_.push_back({std::move(document_), jobInfo_, options, title_});
             } else {
-                platform::JobResult job =
-                    platform::printSystem().submit(jobInfo_->QueueId(), document_->path(), title_, options);
+                print::JobResult job =
+                    print::printSystem().submit(jobInfo_->QueueId(), document_->path(), title_, options);
                 lastJobId_ = job.jobId;
                 lastJobIds_.assign(1, job.jobId);
                 if (job.jobId <= 0) {
@@ -216,13 +216,13 @@ bool TKSCustomPrinter::SubmitHeldDocuments()
     };
     std::vector<Submitted> submitted;
     for (HeldDocument& held : documents) {
-        platform::JobResult job = platform::printSystem().submit(held.info->QueueId(), held.document->path(),
+        print::JobResult job = print::printSystem().submit(held.info->QueueId(), held.document->path(),
                                                                  held.title, held.options);
         if (job.jobId <= 0) {
             lastError_ = "Printing on \"" + held.info->DeviceName() + "\" failed: " + job.error;
             // Half a job is worse than none: take back what the queues got.
             for (const Submitted& s : submitted)
-                platform::printSystem().cancel(s.queue, s.job);
+                print::printSystem().cancel(s.queue, s.job);
             lastJobIds_.clear();
             return false;
         }

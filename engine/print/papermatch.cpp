@@ -133,10 +133,10 @@ int codeOfName(const std::string& name)
 
 bool near(int a, int b) { return std::llabs((long long)a - b) <= kPaperMatchTolerance; }
 
-bool sized(const platform::PrintMedia& media) { return media.width > 0 && media.height > 0; }
+bool sized(const print::PrintMedia& media) { return media.width > 0 && media.height > 0; }
 
 // The free table paper nearest in size within the tolerance; -1 when none.
-int nearestFree(const std::vector<TPaperInfo>& table, const std::set<int>& taken, const platform::PrintMedia& media)
+int nearestFree(const std::vector<TPaperInfo>& table, const std::set<int>& taken, const print::PrintMedia& media)
 {
     int best = -1;
     long long bestDistance = 0;
@@ -190,7 +190,7 @@ int SamePaperIndex(const std::vector<TPaperInfo>& papers, int code, int width, i
     return -1;
 }
 
-std::vector<int> MatchPaperCodes(const std::vector<platform::PrintMedia>& media)
+std::vector<int> MatchPaperCodes(const std::vector<print::PrintMedia>& media)
 {
     const std::vector<TPaperInfo> table = PaperTable();
     std::vector<int> codes(media.size(), 0);

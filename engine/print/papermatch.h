@@ -28,7 +28,7 @@ int StandardPaperCode(std::string_view keyword);
 // code of its own (kFirstPrinterPaperCode + position). Each table code goes to
 // one paper only; a second paper of the same standard name is a variant of
 // the first and keeps a code of its own.
-std::vector<int> MatchPaperCodes(const std::vector<platform::PrintMedia>& media);
+std::vector<int> MatchPaperCodes(const std::vector<print::PrintMedia>& media);
 
 // How far (tenths of a millimetre) a page's size may lie from a printer's
 // paper of the code the page asks for and still be printed on that paper: a

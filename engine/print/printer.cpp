@@ -146,7 +146,7 @@ void TKSPrinter::FillPrintMetrics(TKSPrintMetrics& metrics)
     metrics.PageWidthPixels = ScreenPixelsOfTenths(width);
     metrics.PageHeightPixels = ScreenPixelsOfTenths(height);
     if (!virtualOnly()) {
-        const platform::DeviceMetrics device = DeviceMetrics();
+        const graphics::DeviceMetrics device = DeviceMetrics();
         metrics.PaperWidth = PrinterPixelsOfTenths(width, device.dpiX);
         metrics.PaperHeight = PrinterPixelsOfTenths(height, device.dpiY);
         const TKSPrinterMargins margins = PrintableMargins();

@@ -5,16 +5,16 @@
 #include "graphics/image_canvas.h"
 #include "print/customprinter.h"
 
-using namespace platform;
+using namespace print;
 
 TKSPrinterCanvas::TKSPrinterCanvas(TKSCustomPrinter& printer) : printer_(printer)
 {
-    font_ = Font().logical(printer.PixelsPerInchY());
+    font_ = graphics::Font().logical(printer.PixelsPerInchY());
 }
 
-Canvas& TKSPrinterCanvas::surface() const
+graphics::Canvas& TKSPrinterCanvas::surface() const
 {
-    Canvas& target = printer_.Surface();
+    graphics::Canvas& target = printer_.Surface();
     if (printer_.SurfaceId() != boundSurface_) {
         boundSurface_ = printer_.SurfaceId();
         target.selectFont(font_);
@@ -28,27 +28,27 @@ Canvas& TKSPrinterCanvas::surface() const
     return target;
 }
 
-void TKSPrinterCanvas::selectFont(const LogicalFont& font)
+void TKSPrinterCanvas::selectFont(const graphics::LogicalFont& font)
 {
     font_ = font;
     surface().selectFont(font);
 }
 
-void TKSPrinterCanvas::setTextColor(Color color)
+void TKSPrinterCanvas::setTextColor(graphics::Color color)
 {
-    if (!printer_.IsColor() && isRgbColor(color) && colorToRgb(color) != clWhite)
-        color = clBlack;
+    if (!printer_.IsColor() && graphics::isRgbColor(color) && graphics::colorToRgb(color) != graphics::clWhite)
+        color = graphics::clBlack;
     textColor_ = color;
     surface().setTextColor(color);
 }
 
-void TKSPrinterCanvas::setBackgroundMode(BackgroundMode mode)
+void TKSPrinterCanvas::setBackgroundMode(graphics::BackgroundMode mode)
 {
     backgroundMode_ = mode;
     surface().setBackgroundMode(mode);
 }
 
-void TKSPrinterCanvas::setBackgroundColor(Color color)
+void TKSPrinterCanvas::setBackgroundColor(graphics::Color color)
 {
     backgroundColor_ = color;
     surface().setBackgroundColor(color);
@@ -62,32 +62,32 @@ void TKSPrinterCanvas::setTextCharacterExtra(int extra)
 
 void TKSPrinterCanvas::textOut(int x, int y, std::string_view gbk) { surface().textOut(x, y, gbk); }
 
-void TKSPrinterCanvas::extTextOut(int x, int y, unsigned flags, const Rect* rect, std::string_view gbk,
+void TKSPrinterCanvas::extTextOut(int x, int y, unsigned flags, const graphics::Rect* rect, std::string_view gbk,
                                   const std::vector<int>* advances)
 {
     surface().extTextOut(x, y, flags, rect, gbk, advances);
 }
 
-Size TKSPrinterCanvas::textExtent(std::string_view gbk) { return surface().textExtent(gbk); }
-TextFit TKSPrinterCanvas::textExtentFit(std::string_view gbk, int maxWidth)
+graphics::Size TKSPrinterCanvas::textExtent(std::string_view gbk) { return surface().textExtent(gbk); }
+graphics::TextFit TKSPrinterCanvas::textExtentFit(std::string_view gbk, int maxWidth)
 {
     return surface().textExtentFit(gbk, maxWidth);
 }
-TextMetrics TKSPrinterCanvas::textMetrics() { return surface().textMetrics(); }
+graphics::TextMetrics TKSPrinterCanvas::textMetrics() { return surface().textMetrics(); }
 
-void TKSPrinterCanvas::setPen(const Pen& pen)
+void TKSPrinterCanvas::setPen(const graphics::Pen& pen)
 {
     pen_ = pen;
     surface().setPen(pen);
 }
 
-void TKSPrinterCanvas::setBrush(const Brush& brush)
+void TKSPrinterCanvas::setBrush(const graphics::Brush& brush)
 {
     brush_ = brush;
     surface().setBrush(brush);
 }
 
-void TKSPrinterCanvas::fillRect(const Rect& rect) { surface().fillRect(rect); }
+void TKSPrinterCanvas::fillRect(const graphics::Rect& rect) { surface().fillRect(rect); }
 void TKSPrinterCanvas::rectangle(int left, int top, int right, int bottom)
 {
     surface().rectangle(left, top, right, bottom);
@@ -102,33 +102,33 @@ void TKSPrinterCanvas::ellipse(int left, int top, int right, int bottom)
 }
 void TKSPrinterCanvas::moveTo(int x, int y) { surface().moveTo(x, y); }
 void TKSPrinterCanvas::lineTo(int x, int y) { surface().lineTo(x, y); }
-Point TKSPrinterCanvas::penPos() const { return surface().penPos(); }
-void TKSPrinterCanvas::arcFigure(ArcFigure figure, int left, int top, int right, int bottom, int startX, int startY,
+graphics::Point TKSPrinterCanvas::penPos() const { return surface().penPos(); }
+void TKSPrinterCanvas::arcFigure(graphics::ArcFigure figure, int left, int top, int right, int bottom, int startX, int startY,
                                  int endX, int endY)
 {
     surface().arcFigure(figure, left, top, right, bottom, startX, startY, endX, endY);
 }
-void TKSPrinterCanvas::polygon(const std::vector<Point>& points, bool winding) { surface().polygon(points, winding); }
-bool TKSPrinterCanvas::floodFill(int x, int y, Color color, FloodFillMode mode)
+void TKSPrinterCanvas::polygon(const std::vector<graphics::Point>& points, bool winding) { surface().polygon(points, winding); }
+bool TKSPrinterCanvas::floodFill(int x, int y, graphics::Color color, graphics::FloodFillMode mode)
 {
     return surface().floodFill(x, y, color, mode);
 }
 
 std::optional<QRegion> TKSPrinterCanvas::clipRegion() const { return surface().clipRegion(); }
 void TKSPrinterCanvas::selectClipRegion(const std::optional<QRegion>& region) { surface().selectClipRegion(region); }
-void TKSPrinterCanvas::intersectClipRect(const Rect& rect) { surface().intersectClipRect(rect); }
-void TKSPrinterCanvas::excludeClipRect(const Rect& rect) { surface().excludeClipRect(rect); }
-bool TKSPrinterCanvas::rectVisible(const Rect& rect) const { return surface().rectVisible(rect); }
+void TKSPrinterCanvas::intersectClipRect(const graphics::Rect& rect) { surface().intersectClipRect(rect); }
+void TKSPrinterCanvas::excludeClipRect(const graphics::Rect& rect) { surface().excludeClipRect(rect); }
+bool TKSPrinterCanvas::rectVisible(const graphics::Rect& rect) const { return surface().rectVisible(rect); }
 
-void TKSPrinterCanvas::drawImage(const Rect& dest, const QImage& image, CopyMode mode)
+void TKSPrinterCanvas::drawImage(const graphics::Rect& dest, const QImage& image, graphics::CopyMode mode)
 {
     surface().drawImage(dest, image, mode);
 }
 
-std::unique_ptr<ImageCanvas> TKSPrinterCanvas::createCompatible(int width, int height) const
+std::unique_ptr<graphics::ImageCanvas> TKSPrinterCanvas::createCompatible(int width, int height) const
 {
-    const DeviceMetrics metrics = deviceMetrics();
-    return std::make_unique<ImageCanvas>(width, height, metrics.dpiX, metrics.dpiY);
+    const graphics::DeviceMetrics metrics = deviceMetrics();
+    return std::make_unique<graphics::ImageCanvas>(width, height, metrics.dpiX, metrics.dpiY);
 }
 
-DeviceMetrics TKSPrinterCanvas::deviceMetrics() const { return printer_.DeviceMetrics(); }
+graphics::DeviceMetrics TKSPrinterCanvas::deviceMetrics() const { return printer_.DeviceMetrics(); }

@@ -8,71 +8,71 @@
 
 class TKSCustomPrinter;
 
-class TKSPrinterCanvas : public platform::Canvas {
+class TKSPrinterCanvas : public graphics::Canvas {
 public:
     explicit TKSPrinterCanvas(TKSCustomPrinter& printer);
 
     // Fonts take the printer's vertical resolution through deviceMetrics().
-    void selectFont(const platform::LogicalFont& font) override;
-    const platform::LogicalFont& logicalFont() const override { return font_; }
+    void selectFont(const graphics::LogicalFont& font) override;
+    const graphics::LogicalFont& logicalFont() const override { return font_; }
     // On a printer without colour every text colour but white prints black.
-    void setTextColor(platform::Color color) override;
-    platform::Color textColor() const override { return textColor_; }
-    void setBackgroundMode(platform::BackgroundMode mode) override;
-    platform::BackgroundMode backgroundMode() const override { return backgroundMode_; }
-    void setBackgroundColor(platform::Color color) override;
-    platform::Color backgroundColor() const override { return backgroundColor_; }
+    void setTextColor(graphics::Color color) override;
+    graphics::Color textColor() const override { return textColor_; }
+    void setBackgroundMode(graphics::BackgroundMode mode) override;
+    graphics::BackgroundMode backgroundMode() const override { return backgroundMode_; }
+    void setBackgroundColor(graphics::Color color) override;
+    graphics::Color backgroundColor() const override { return backgroundColor_; }
     void setTextCharacterExtra(int extra) override;
     int textCharacterExtra() const override { return characterExtra_; }
 
     void textOut(int x, int y, std::string_view gbk) override;
-    void extTextOut(int x, int y, unsigned flags, const platform::Rect* rect, std::string_view gbk,
+    void extTextOut(int x, int y, unsigned flags, const graphics::Rect* rect, std::string_view gbk,
                     const std::vector<int>* advances = nullptr) override;
-    platform::Size textExtent(std::string_view gbk) override;
-    platform::TextFit textExtentFit(std::string_view gbk, int maxWidth) override;
-    platform::TextMetrics textMetrics() override;
+    graphics::Size textExtent(std::string_view gbk) override;
+    graphics::TextFit textExtentFit(std::string_view gbk, int maxWidth) override;
+    graphics::TextMetrics textMetrics() override;
 
-    void setPen(const platform::Pen& pen) override;
-    const platform::Pen& pen() const override { return pen_; }
-    void setBrush(const platform::Brush& brush) override;
-    const platform::Brush& brush() const override { return brush_; }
+    void setPen(const graphics::Pen& pen) override;
+    const graphics::Pen& pen() const override { return pen_; }
+    void setBrush(const graphics::Brush& brush) override;
+    const graphics::Brush& brush() const override { return brush_; }
 
-    void fillRect(const platform::Rect& rect) override;
+    void fillRect(const graphics::Rect& rect) override;
     void rectangle(int left, int top, int right, int bottom) override;
     void roundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) override;
     void ellipse(int left, int top, int right, int bottom) override;
     void moveTo(int x, int y) override;
     void lineTo(int x, int y) override;
-    platform::Point penPos() const override;
-    void arcFigure(platform::ArcFigure figure, int left, int top, int right, int bottom, int startX, int startY,
+    graphics::Point penPos() const override;
+    void arcFigure(graphics::ArcFigure figure, int left, int top, int right, int bottom, int startX, int startY,
                    int endX, int endY) override;
-    void polygon(const std::vector<platform::Point>& points, bool winding) override;
-    bool floodFill(int x, int y, platform::Color color, platform::FloodFillMode mode) override;
+    void polygon(const std::vector<graphics::Point>& points, bool winding) override;
+    bool floodFill(int x, int y, graphics::Color color, graphics::FloodFillMode mode) override;
 
     std::optional<QRegion> clipRegion() const override;
     void selectClipRegion(const std::optional<QRegion>& region) override;
-    void intersectClipRect(const platform::Rect& rect) override;
-    void excludeClipRect(const platform::Rect& rect) override;
-    bool rectVisible(const platform::Rect& rect) const override;
+    void intersectClipRect(const graphics::Rect& rect) override;
+    void excludeClipRect(const graphics::Rect& rect) override;
+    bool rectVisible(const graphics::Rect& rect) const override;
 
-    void drawImage(const platform::Rect& dest, const QImage& image,
-                   platform::CopyMode mode = platform::CopyMode::Copy) override;
-    std::unique_ptr<platform::ImageCanvas> createCompatible(int width, int height) const override;
+    void drawImage(const graphics::Rect& dest, const QImage& image,
+                   graphics::CopyMode mode = graphics::CopyMode::Copy) override;
+    std::unique_ptr<graphics::ImageCanvas> createCompatible(int width, int height) const override;
 
     // The printer's metrics: resolution, physical page, printable area and offsets.
-    platform::DeviceMetrics deviceMetrics() const override;
+    graphics::DeviceMetrics deviceMetrics() const override;
 
 private:
     // The printer's current surface with this canvas's state on it.
-    platform::Canvas& surface() const;
+    graphics::Canvas& surface() const;
 
     TKSCustomPrinter& printer_;
     mutable unsigned boundSurface_ = 0;  // the printer's surface this state was given to
-    platform::LogicalFont font_;
-    platform::Color textColor_ = platform::clBlack;
-    platform::BackgroundMode backgroundMode_ = platform::BackgroundMode::Opaque;
-    platform::Color backgroundColor_ = platform::clWhite;
+    graphics::LogicalFont font_;
+    graphics::Color textColor_ = graphics::clBlack;
+    graphics::BackgroundMode backgroundMode_ = graphics::BackgroundMode::Opaque;
+    graphics::Color backgroundColor_ = graphics::clWhite;
     int characterExtra_ = 0;
-    platform::Pen pen_;
-    platform::Brush brush_;
+    graphics::Pen pen_;
+    graphics::Brush brush_;
 };

@@ -9,7 +9,7 @@
 
 namespace {
 
-int clampSize(int tenths) { return std::clamp(tenths, 0, platform::kMaxPaperTenths); }
+int clampSize(int tenths) { return std::clamp(tenths, 0, print::kMaxPaperTenths); }
 
 } // namespace
 
@@ -84,7 +84,7 @@ void TKSPrinterInfo::loadFromTable()
 // custom size, default bin) and is marked unusable.
 void TKSPrinterInfo::loadFromQueue()
 {
-    platform::CapabilitiesResult result = platform::printSystem().capabilities(queueId_);
+    print::CapabilitiesResult result = print::printSystem().capabilities(queueId_);
     TKSPaperLists paperLists;
     TKSBinLists binLists;
     if (result.capabilities) {
@@ -105,11 +105,11 @@ void TKSPrinterInfo::loadFromQueue()
 // Paper codes as MatchPaperCodes gives them. A paper with a table code is
 // shown by the table's name, so that A4 reads the same on every printer; the
 // others by the driver's text.
-void TKSPrinterInfo::mapMedia(const platform::QueueCapabilities& caps, TKSPaperLists& lists)
+void TKSPrinterInfo::mapMedia(const print::QueueCapabilities& caps, TKSPaperLists& lists)
 {
-    const std::size_t count = std::min<std::size_t>(caps.media.size(), platform::kMaxMediaPerQueue);
-    std::vector<platform::PrintMedia> media(caps.media.begin(), caps.media.begin() + std::ptrdiff_t(count));
-    for (platform::PrintMedia& m : media) {
+    const std::size_t count = std::min<std::size_t>(caps.media.size(), print::kMaxMediaPerQueue);
+    std::vector<print::PrintMedia> media(caps.media.begin(), caps.media.begin() + std::ptrdiff_t(count));
+    for (print::PrintMedia& m : media) {
         m.width = clampSize(m.width);
         m.height = clampSize(m.height);
     }
@@ -126,12 +126,12 @@ void TKSPrinterInfo::mapMedia(const platform::QueueCapabilities& caps, TKSPaperL
 
 // Slots the driver gives no usable number are listed after the numbered ones,
 // so that the clean-up, which cuts surplus names from the end, drops them.
-void TKSPrinterInfo::mapSlots(const platform::QueueCapabilities& caps, TKSBinLists& lists)
+void TKSPrinterInfo::mapSlots(const print::QueueCapabilities& caps, TKSBinLists& lists)
 {
     std::vector<std::string> unnumbered;
-    const std::size_t count = std::min<std::size_t>(caps.slots.size(), platform::kMaxSlotsPerQueue);
+    const std::size_t count = std::min<std::size_t>(caps.slots.size(), print::kMaxSlotsPerQueue);
     for (std::size_t i = 0; i < count; ++i) {
-        const platform::InputSlot& slot = caps.slots[i];
+        const print::InputSlot& slot = caps.slots[i];
         if (!slot.code || *slot.code < 0 || *slot.code >= kDefaultPaperBin) {
             unnumbered.push_back(slot.name);
             continue;
@@ -215,14 +215,14 @@ int TKSPrinterInfo::BinIndex(int code)
     return -1;
 }
 
-std::optional<platform::QueueCapabilities> TKSPrinterInfo::Capabilities()
+std::optional<print::QueueCapabilities> TKSPrinterInfo::Capabilities()
 {
     std::lock_guard lock(mutex_);
     ensureLoaded();
     return caps_;
 }
 
-std::optional<platform::PrintMedia> TKSPrinterInfo::MediaOf(int code)
+std::optional<print::PrintMedia> TKSPrinterInfo::MediaOf(int code)
 {
     std::lock_guard lock(mutex_);
     ensureLoaded();

@@ -50,9 +50,9 @@ public:
     int BinIndex(int code);  // -1 when the printer has no such bin
 
     // --- The queue behind the lists (nothing without a readable queue)
-    std::optional<platform::QueueCapabilities> Capabilities();
+    std::optional<print::QueueCapabilities> Capabilities();
     // The queue's paper of that code (not for engine papers or the custom size).
-    std::optional<platform::PrintMedia> MediaOf(int code);
+    std::optional<print::PrintMedia> MediaOf(int code);
     // The slot keyword of a bin code; empty for the default bin or an unknown one.
     std::string SlotOf(int binCode);
     // The codes of the queue's default paper and bin (0 / -1 when it names none).
@@ -63,8 +63,8 @@ private:
     void ensureLoaded();
     void loadFromTable();
     void loadFromQueue();
-    void mapMedia(const platform::QueueCapabilities& caps, TKSPaperLists& lists);
-    void mapSlots(const platform::QueueCapabilities& caps, TKSBinLists& lists);
+    void mapMedia(const print::QueueCapabilities& caps, TKSPaperLists& lists);
+    void mapSlots(const print::QueueCapabilities& caps, TKSBinLists& lists);
 
     mutable std::recursive_mutex mutex_;
     const std::string deviceName_;
@@ -75,7 +75,7 @@ private:
     std::vector<TPaperInfo> papers_;
     int firstEnginePaper_ = 0;
     std::vector<TKSBinInfo> bins_;
-    std::optional<platform::QueueCapabilities> caps_;
+    std::optional<print::QueueCapabilities> caps_;
     std::map<int, std::size_t> mediaOfCode_;  // paper code -> index in caps_->media
     std::map<int, std::string> slotOfCode_;   // bin code -> slot keyword
 };

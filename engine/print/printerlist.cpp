@@ -27,9 +27,9 @@ void TKSPrinterList::Refresh()
     std::lock_guard lock(mutex_);
     entries_.clear();
     defaultQueueId_.clear();
-    platform::QueueList queues = platform::printSystem().queues();
+    print::QueueList queues = print::printSystem().queues();
     lastError_ = queues.error;
-    for (platform::QueueEntry& queue : queues.queues)
+    for (print::QueueEntry& queue : queues.queues)
         entries_.push_back({queue.name, std::make_shared<TKSPrinterInfo>(queue.name, queue.id)});
     defaultQueueId_ = queues.defaultId;
     for (int text : {kVirtualPrinterText, kDefaultPrinterText}) {
@@ -93,7 +93,7 @@ TKSPrinterStatus TKSPrinterList::Status(int index) const
         return UnavailableStatus();
     if (!info->HasQueue())
         return StatusOf({});
-    std::optional<platform::QueueStatus> status = platform::printSystem().status(info->QueueId());
+    std::optional<print::QueueStatus> status = print::printSystem().status(info->QueueId());
     return status ? StatusOf(*status) : UnavailableStatus();
 }
 

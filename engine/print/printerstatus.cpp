@@ -86,12 +86,12 @@ std::string replaceCount(std::string text, int count)
 
 } // namespace
 
-unsigned StatusWordOf(const platform::QueueStatus& status)
+unsigned StatusWordOf(const print::QueueStatus& status)
 {
     unsigned word = 0;
-    if (status.state == platform::QueueState::Stopped)
+    if (status.state == print::QueueState::Stopped)
         word |= kPrinterPaused;
-    else if (status.state == platform::QueueState::Processing)
+    else if (status.state == print::QueueState::Processing)
         word |= kPrinterPrinting;
     if (!status.acceptingJobs)
         word |= kPrinterNotAvailable;
@@ -127,7 +127,7 @@ std::string StatusText(unsigned statusWord, int jobs)
     return text;
 }
 
-TKSPrinterStatus StatusOf(const platform::QueueStatus& status)
+TKSPrinterStatus StatusOf(const print::QueueStatus& status)
 {
     TKSPrinterStatus result;
     result.Type = status.model;

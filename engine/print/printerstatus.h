@@ -46,10 +46,10 @@ struct TKSPrinterStatus {
 
 // The status values a queue's state and state reasons amount to. A queue
 // that rejects jobs is not available; one that is stopped is paused.
-unsigned StatusWordOf(const platform::QueueStatus& status);
+unsigned StatusWordOf(const print::QueueStatus& status);
 // "打印" with waiting jobs, else "空闲"; a word of exactly one status value
 // shows that value's text instead; waiting jobs add ":有N篇文档正在等待打印".
 std::string StatusText(unsigned statusWord, int jobs);
-TKSPrinterStatus StatusOf(const platform::QueueStatus& status);
+TKSPrinterStatus StatusOf(const print::QueueStatus& status);
 // A queue that did not answer.
 TKSPrinterStatus UnavailableStatus();

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-namespace platform {
+namespace print {
 namespace {
 
 std::mutex systemMutex;
@@ -33,4 +33,4 @@ std::unique_ptr<PrintSystem> setPrintSystem(std::unique_ptr<PrintSystem> system)
     return previous;
 }
 
-} // namespace platform
+} // namespace print

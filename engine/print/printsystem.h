@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace print {
 
 // Lengths are tenths of a millimetre. Display texts are GBK; keywords and
 // queue ids are the system's own bytes, handed back unchanged.
@@ -134,4 +134,4 @@ std::unique_ptr<PrintSystem> makeSystemPrintSystem();
 // Replaces it (tests); returns the previous one. Null restores CUPS.
 std::unique_ptr<PrintSystem> setPrintSystem(std::unique_ptr<PrintSystem> system);
 
-} // namespace platform
+} // namespace print

@@ -13,7 +13,7 @@
 #include <memory>
 #include <unistd.h>
 
-namespace platform {
+namespace print {
 namespace {
 
 // Never ask anybody for a password: a server that wants one simply refuses.
@@ -130,13 +130,13 @@ QueueStatus statusFrom(ipp_t* ipp, ipp_attribute_t* first, std::string* name)
         else if (key == "queued-job-count")
             status.waitingJobs = std::max(0, ippGetInteger(attr, 0));
         else if (key == "printer-make-and-model")
-            status.model = utf8ToGbk(attrText(attr));
+            status.model = platform::utf8ToGbk(attrText(attr));
         else if (key == "device-uri")
-            status.device = utf8ToGbk(withoutCredentials(attrText(attr)));
+            status.device = platform::utf8ToGbk(withoutCredentials(attrText(attr)));
         else if (key == "printer-location")
-            status.location = utf8ToGbk(attrText(attr));
+            status.location = platform::utf8ToGbk(attrText(attr));
         else if (key == "printer-info")
-            status.comment = utf8ToGbk(attrText(attr));
+            status.comment = platform::utf8ToGbk(attrText(attr));
     }
     return status;
 }
@@ -237,7 +237,7 @@ QueueList CupsPrintSystem::queues()
         std::string id;
         QueueStatus status = statusFrom(response.get(), attr, &id);
         if (!id.empty())
-            list.queues.push_back({id, utf8ToGbk(id), std::move(status)});
+            list.queues.push_back({id, platform::utf8ToGbk(id), std::move(status)});
         // statusFrom stopped on the separator after this printer or at the end.
     }
     if (const char* name = cupsGetDefault2(connection.http()))
@@ -306,7 +306,7 @@ JobResult CupsPrintSystem::submit(std::string_view queueId, const std::string& p
         return result;
     }
     const std::string queue(queueId);
-    const std::string name = gbkToUtf8(title.empty() ? std::string_view("document") : title);
+    const std::string name = platform::gbkToUtf8(title.empty() ? std::string_view("document") : title);
     cups_option_t* list = nullptr;
     int count = addOptions(options, &list);
     int job = cupsCreateJob(connection.http(), queue.c_str(), name.c_str(), count, list);
@@ -342,4 +342,4 @@ bool CupsPrintSystem::cancel(std::string_view queueId, int jobId)
     return cupsCancelJob2(connection.http(), queue.c_str(), jobId, 0) == IPP_STATUS_OK;
 }
 
-} // namespace platform
+} // namespace print

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace platform {
+namespace print {
 
 // Every request connects anew with short timeouts, so that a missing or hung
 // server costs at most a couple of seconds per call and never prompts for a
@@ -40,4 +40,4 @@ inline constexpr int kMaxDescriptionBytes = 8 << 20;
 // or does not parse gives nothing and the reason in error.
 std::optional<QueueCapabilities> readDriverDescription(const std::string& path, std::string& error);
 
-} // namespace platform
+} // namespace print

@@ -21,7 +21,7 @@
 #include <set>
 #include <sys/stat.h>
 
-namespace platform {
+namespace print {
 namespace {
 
 struct PpdCloser {
@@ -45,7 +45,7 @@ std::string displayText(const ppd_file_t& ppd, const char* text, const char* fal
     QString unicode = ppd.lang_encoding && std::strcmp(ppd.lang_encoding, "ISOLatin1") == 0
                           ? QString::fromLatin1(chosen)
                           : QString::fromUtf8(chosen);
-    return fromQString(unicode);
+    return platform::fromQString(unicode);
 }
 
 // Margins that leave no printable area are no margins at all.
@@ -230,6 +230,6 @@ std::optional<QueueCapabilities> readDriverDescription(const std::string& path, 
     return caps;
 }
 
-} // namespace platform
+} // namespace print
 
 #pragma GCC diagnostic pop

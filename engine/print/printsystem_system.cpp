@@ -3,11 +3,11 @@
 #include "print/printsystem.h"
 #include "print/printsystem_cups.h"
 
-namespace platform {
+namespace print {
 
 std::unique_ptr<PrintSystem> makeSystemPrintSystem()
 {
     return std::make_unique<CupsPrintSystem>();
 }
 
-} // namespace platform
+} // namespace print

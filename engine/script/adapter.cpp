@@ -17,21 +17,21 @@ using adapter_detail::recordKey;
 namespace {
 
 // An instance applies to its class and ancestors; a class reference only to itself.
-bool entryApplies(const platform::ClassInfo* entryClass, const Variant& object)
+bool entryApplies(const objectmodel::ClassInfo* entryClass, const Variant& object)
 {
-    if (platform::Object* o = objectOf(object))
+    if (objectmodel::Object* o = objectOf(object))
         return o->classInfo().inheritsFrom(*entryClass);
-    if (const platform::ClassInfo* c = classOf(object))
+    if (const objectmodel::ClassInfo* c = classOf(object))
         return c == entryClass;
     return false;
 }
 
-bool readPublished(platform::Object& object, const std::string& name, Variant& value)
+bool readPublished(objectmodel::Object& object, const std::string& name, Variant& value)
 {
-    const platform::PropInfo* prop = platform::findProperty(object, name);
+    const objectmodel::PropInfo* prop = objectmodel::findProperty(object, name);
     if (!prop)
         return false;
-    using K = platform::PropKind;
+    using K = objectmodel::PropKind;
     switch (prop->kind()) {
     case K::Integer:
     case K::Enumeration:
@@ -56,12 +56,12 @@ bool readPublished(platform::Object& object, const std::string& name, Variant& v
     }
 }
 
-bool writePublished(platform::Object& object, const std::string& name, const Variant& value)
+bool writePublished(objectmodel::Object& object, const std::string& name, const Variant& value)
 {
-    const platform::PropInfo* prop = platform::findProperty(object, name);
+    const objectmodel::PropInfo* prop = objectmodel::findProperty(object, name);
     if (!prop || prop->isReadOnly())
         return false;
-    using K = platform::PropKind;
+    using K = objectmodel::PropKind;
     switch (prop->kind()) {
     case K::Integer:
     case K::Enumeration:
@@ -80,7 +80,7 @@ bool writePublished(platform::Object& object, const std::string& name, const Var
             prop->set(object, Variant(int(setMaskOf(value))));
         } else if (value.isArray()) {
             uint32_t mask = 0;
-            const platform::ArrayBound b = value.bounds(1);
+            const values::ArrayBound b = value.bounds(1);
             for (int i = b.low; i <= b.high; ++i)
                 mask |= 1u << (value.at(std::span<const int>(&i, 1)).toInteger() & 31);
             prop->set(object, Variant(int(mask)));
@@ -149,14 +149,14 @@ const TKSMemberEntry* TKSInterpreterAdapter::findMember(const MemberTable& table
     return nullptr;
 }
 
-void TKSInterpreterAdapter::beforeHostCall(TKSInterpreterExpression& expr, const platform::ClassInfo* cls,
+void TKSInterpreterAdapter::beforeHostCall(TKSInterpreterExpression& expr, const objectmodel::ClassInfo* cls,
                                            const std::string& name, TKSInterpreterArgs& args, std::intptr_t data)
 {
     args.interpreter = &expr;
     if (expr.AllowFileChanges || !(data & (kHostCallChangesFiles | kHostCallOpensFile)))
         return;
     if (!(data & kHostCallChangesFiles) && args.count > 1 &&
-        !platform::FileStreamObject::modeWrites(args.arg(1).toInteger()))
+        !objectmodel::FileStreamObject::modeWrites(args.arg(1).toInteger()))
         return;  // opened for reading only
     throw EKSInterpreterError(kserr::AccessDenied, -1, cls ? cls->name() + "." + name : name);
 }
@@ -171,7 +171,7 @@ bool TKSInterpreterAdapter::callMember(TKSInterpreterExpression& expr, const TKS
     return true;
 }
 
-const platform::ClassInfo* TKSInterpreterAdapter::findClass(int symbol) const
+const objectmodel::ClassInfo* TKSInterpreterAdapter::findClass(int symbol) const
 {
     auto it = classes_.find(symbol);
     return it == classes_.end() || it->second.empty() ? nullptr : it->second.front().classInfo;
@@ -196,7 +196,7 @@ bool TKSInterpreterAdapter::GetValue(TKSInterpreterExpression& expr, int symbol,
             value = Variant::null();
             return true;
         }
-        if (platform::Object* o = objectOf(object); o && symbol == internSymbol("FREE")) {
+        if (objectmodel::Object* o = objectOf(object); o && symbol == internSymbol("FREE")) {
             // Only what the script's own constructor calls made is deleted:
             // report objects, forms, objects with another owner and objects
             // kept by a holder (a host exception in a handler) are freed by
@@ -210,7 +210,7 @@ bool TKSInterpreterAdapter::GetValue(TKSInterpreterExpression& expr, int symbol,
             value = Variant::null();
             return true;
         }
-        if (platform::Object* o = objectOf(object); o && readPublished(*o, identifier, value))
+        if (objectmodel::Object* o = objectOf(object); o && readPublished(*o, identifier, value))
             return true;
         if (const TKSMemberEntry* e = findMember(getters_, symbol, object)) {
             const bool constructor = isClassValue(object) && identifier.size() >= 6 &&
@@ -357,7 +357,7 @@ bool TKSInterpreterAdapter::SetValue(TKSInterpreterExpression& expr, int symbol,
             return callSetter(*e);
         }
     } else if (onObject) {
-        if (platform::Object* o = objectOf(object); o && writePublished(*o, identifier, value))
+        if (objectmodel::Object* o = objectOf(object); o && writePublished(*o, identifier, value))
             return true;
         if (const TKSMemberEntry* e = findMember(setters_, symbol, object))
             return callSetter(*e);

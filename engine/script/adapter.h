@@ -84,7 +84,7 @@ struct TKSInterpreterSrcUnit {
 
 // A registered host member (getter, setter, indexed or default indexed).
 struct TKSMemberEntry {
-    const platform::ClassInfo* classInfo = nullptr;
+    const objectmodel::ClassInfo* classInfo = nullptr;
     int symbol = -1;
     std::string name;
     int paramCount = 0;  // -1: any number
@@ -107,7 +107,7 @@ struct TKSFunctionEntry {
 
 // How a registered event type calls the script: copies the host's event
 // arguments into the event's argument block, calls, copies var arguments back.
-using TKSEventHandler = std::function<void(TKSInterpreterEvent& event, platform::Object* sender, platform::EventArgs& args)>;
+using TKSEventHandler = std::function<void(TKSInterpreterEvent& event, objectmodel::Object* sender, objectmodel::EventArgs& args)>;
 using TKSEventFactory = std::function<std::shared_ptr<TKSInterpreterEvent>()>;
 
 struct TKSEventHandlerEntry {
@@ -130,18 +130,18 @@ public:
     // --- Registration --------------------------------------------------------
     void RegisterHostUnit(const std::string& unitName);
     void RegisterSourceUnit(const std::string& unitName, const std::string& source, const std::string& usesNames);
-    void RegisterHostClass(const std::string& unitName, const platform::ClassInfo* classInfo, const std::string& name = {});
-    void RegisterGetter(const platform::ClassInfo* classInfo, const std::string& name, int paramCount,
+    void RegisterHostClass(const std::string& unitName, const objectmodel::ClassInfo* classInfo, const std::string& name = {});
+    void RegisterGetter(const objectmodel::ClassInfo* classInfo, const std::string& name, int paramCount,
                         std::vector<int> paramTypes, int resultType, TKSWrapper wrapper, std::intptr_t data = 0);
-    void RegisterSetter(const platform::ClassInfo* classInfo, const std::string& name, int paramCount,
+    void RegisterSetter(const objectmodel::ClassInfo* classInfo, const std::string& name, int paramCount,
                         std::vector<int> paramTypes, TKSWrapper wrapper, std::intptr_t data = 0);
-    void RegisterIndexedGetter(const platform::ClassInfo* classInfo, const std::string& name, int paramCount,
+    void RegisterIndexedGetter(const objectmodel::ClassInfo* classInfo, const std::string& name, int paramCount,
                                std::vector<int> paramTypes, TKSWrapper wrapper, std::intptr_t data = 0);
-    void RegisterIndexedSetter(const platform::ClassInfo* classInfo, const std::string& name, int paramCount,
+    void RegisterIndexedSetter(const objectmodel::ClassInfo* classInfo, const std::string& name, int paramCount,
                                std::vector<int> paramTypes, TKSWrapper wrapper, std::intptr_t data = 0);
-    void RegisterDefaultIndexedGetter(const platform::ClassInfo* classInfo, int paramCount,
+    void RegisterDefaultIndexedGetter(const objectmodel::ClassInfo* classInfo, int paramCount,
                                       std::vector<int> paramTypes, TKSWrapper wrapper, std::intptr_t data = 0);
-    void RegisterDefaultIndexedSetter(const platform::ClassInfo* classInfo, int paramCount,
+    void RegisterDefaultIndexedSetter(const objectmodel::ClassInfo* classInfo, int paramCount,
                                       std::vector<int> paramTypes, TKSWrapper wrapper, std::intptr_t data = 0);
     void RegisterFunction(const std::string& unitName, const std::string& name, int paramCount,
                           std::vector<int> paramTypes, int resultType, TKSWrapper wrapper, std::intptr_t data = 0);
@@ -160,7 +160,7 @@ public:
     void RegisterSourceRoutine(std::shared_ptr<TKSInterpreterFunDesc> descriptor);
     void RegisterEventHandler(const std::string& unitName, const std::string& eventType, TKSEventHandler handler,
                               TKSEventFactory eventClass = {});
-    void RegisterEventProperty(const platform::ClassInfo* classInfo, const std::string& name);
+    void RegisterEventProperty(const objectmodel::ClassInfo* classInfo, const std::string& name);
     TKSInterpreterVar& RegisterVariable(TKSInterpreterVar var);
     void RegisterFormClass(const std::string& unitName, const std::string& className);
     void RegisterGetHook(TKSGetValueHook hook)
@@ -176,7 +176,7 @@ public:
     // kHostCallOpensFile) for an interpreter that does not allow it.
     // `cls` is the member's class (null for functions). Also tells the
     // argument block which interpreter calls (wrappers that call back).
-    virtual void beforeHostCall(TKSInterpreterExpression& expr, const platform::ClassInfo* cls,
+    virtual void beforeHostCall(TKSInterpreterExpression& expr, const objectmodel::ClassInfo* cls,
                                 const std::string& name, TKSInterpreterArgs& args, std::intptr_t data);
     virtual bool GetValue(TKSInterpreterExpression& expr, int symbol, const std::string& identifier,
                           TKSInterpreterArgs& args, Variant& value);
@@ -190,11 +190,11 @@ public:
     virtual std::shared_ptr<TKSInterpreterFunDesc> findSourceRoutine(std::string_view unitName, int symbol) const;
     virtual const TKSInterpreterSrcUnit* sourceUnit(std::string_view name) const;
     virtual bool isUnitKnown(std::string_view name) const;
-    virtual bool hasEventProperty(const platform::ClassInfo& classInfo, std::string_view name) const;
+    virtual bool hasEventProperty(const objectmodel::ClassInfo& classInfo, std::string_view name) const;
     // A method value calling the script routine, or an empty one when the event
     // type is not registered here.
-    virtual platform::MethodValue createEventBinding(const std::string& unitName, const std::string& routineName,
-                                                     const std::string& eventType, platform::Object* instance,
+    virtual objectmodel::MethodValue createEventBinding(const std::string& unitName, const std::string& routineName,
+                                                     const std::string& eventType, objectmodel::Object* instance,
                                                      TKSInterpreterFunction* owner,
                                                      std::shared_ptr<TKSInterpreterEvent>* event = nullptr) const;
     virtual void addFormClass(const std::string& unitName, const std::string& className)
@@ -205,7 +205,7 @@ public:
     // True when the record's type is known here (by the holder's type name).
     virtual bool bindRecord(const Variant& record) const;
 
-    const platform::ClassInfo* findClass(int symbol) const;
+    const objectmodel::ClassInfo* findClass(int symbol) const;
     // Every registered member of one kind, for listing the registration table.
     enum class MemberKind { Getter, Setter, IndexedGetter, IndexedSetter, DefaultGetter, DefaultSetter };
     std::vector<const TKSMemberEntry*> members(MemberKind kind) const;
@@ -238,7 +238,7 @@ public:
 private:
     static constexpr std::intptr_t kScriptRecord = -1;
     struct ClassEntry {
-        const platform::ClassInfo* classInfo;
+        const objectmodel::ClassInfo* classInfo;
         std::string unitName;
         std::string name;
     };
@@ -249,7 +249,7 @@ private:
     {
         return std::size_t(symbol) < known_.size() && known_[std::size_t(symbol)];
     }
-    void addMember(MemberTable& table, const platform::ClassInfo* cls, const std::string& name, int paramCount,
+    void addMember(MemberTable& table, const objectmodel::ClassInfo* cls, const std::string& name, int paramCount,
                    std::vector<int> paramTypes, int resultType, TKSWrapper wrapper, std::intptr_t data);
     const TKSMemberEntry* findMember(const MemberTable& table, int symbol, const Variant& object) const;
     bool callMember(TKSInterpreterExpression& expr, const TKSMemberEntry& entry, TKSInterpreterArgs& args,
@@ -272,7 +272,7 @@ private:
     std::unordered_map<int, std::vector<std::shared_ptr<TKSInterpreterFunDesc>>> externalRoutines_;
     std::unordered_map<int, std::vector<std::shared_ptr<TKSInterpreterFunDesc>>> sourceRoutines_;
     std::vector<TKSEventHandlerEntry> eventHandlers_;
-    std::vector<std::pair<const platform::ClassInfo*, std::string>> eventProperties_;
+    std::vector<std::pair<const objectmodel::ClassInfo*, std::string>> eventProperties_;
     TKSInterpreterVarList variables_;
     std::vector<std::pair<std::string, std::string>> formClasses_;
     std::vector<TKSGetValueHook> getHooks_;

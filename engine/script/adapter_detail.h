@@ -10,7 +10,7 @@
 
 namespace adapter_detail {
 
-inline int classDepth(const platform::ClassInfo* cls)
+inline int classDepth(const objectmodel::ClassInfo* cls)
 {
     int depth = 0;
     for (; cls; cls = cls->parent())

@@ -88,7 +88,7 @@ void TKSInterpreterAdapter::RegisterSourceUnit(const std::string& unitName, cons
     markKnown(symbol);
 }
 
-void TKSInterpreterAdapter::RegisterHostClass(const std::string& unitName, const platform::ClassInfo* classInfo,
+void TKSInterpreterAdapter::RegisterHostClass(const std::string& unitName, const objectmodel::ClassInfo* classInfo,
                                               const std::string& name)
 {
     if (this == &global())
@@ -99,7 +99,7 @@ void TKSInterpreterAdapter::RegisterHostClass(const std::string& unitName, const
     markKnown(symbol);
 }
 
-void TKSInterpreterAdapter::addMember(MemberTable& table, const platform::ClassInfo* cls, const std::string& name,
+void TKSInterpreterAdapter::addMember(MemberTable& table, const objectmodel::ClassInfo* cls, const std::string& name,
                                       int paramCount, std::vector<int> paramTypes, int resultType, TKSWrapper wrapper,
                                       std::intptr_t data)
 {
@@ -108,7 +108,7 @@ void TKSInterpreterAdapter::addMember(MemberTable& table, const platform::ClassI
                   TKSMemberEntry{cls, symbol, name, paramCount, std::move(paramTypes), resultType, std::move(wrapper), data});
 }
 
-void TKSInterpreterAdapter::RegisterGetter(const platform::ClassInfo* cls, const std::string& name, int paramCount,
+void TKSInterpreterAdapter::RegisterGetter(const objectmodel::ClassInfo* cls, const std::string& name, int paramCount,
                                            std::vector<int> paramTypes, int resultType, TKSWrapper wrapper,
                                            std::intptr_t data)
 {
@@ -117,7 +117,7 @@ void TKSInterpreterAdapter::RegisterGetter(const platform::ClassInfo* cls, const
     addMember(getters_, cls, name, paramCount, std::move(paramTypes), resultType, std::move(wrapper), data);
 }
 
-void TKSInterpreterAdapter::RegisterSetter(const platform::ClassInfo* cls, const std::string& name, int paramCount,
+void TKSInterpreterAdapter::RegisterSetter(const objectmodel::ClassInfo* cls, const std::string& name, int paramCount,
                                            std::vector<int> paramTypes, TKSWrapper wrapper, std::intptr_t data)
 {
     if (this == &global())
@@ -125,7 +125,7 @@ void TKSInterpreterAdapter::RegisterSetter(const platform::ClassInfo* cls, const
     addMember(setters_, cls, name, paramCount, std::move(paramTypes), 0, std::move(wrapper), data);
 }
 
-void TKSInterpreterAdapter::RegisterIndexedGetter(const platform::ClassInfo* cls, const std::string& name,
+void TKSInterpreterAdapter::RegisterIndexedGetter(const objectmodel::ClassInfo* cls, const std::string& name,
                                                   int paramCount, std::vector<int> paramTypes, TKSWrapper wrapper,
                                                   std::intptr_t data)
 {
@@ -134,7 +134,7 @@ void TKSInterpreterAdapter::RegisterIndexedGetter(const platform::ClassInfo* cls
     addMember(indexedGetters_, cls, name, paramCount, std::move(paramTypes), 0, std::move(wrapper), data);
 }
 
-void TKSInterpreterAdapter::RegisterIndexedSetter(const platform::ClassInfo* cls, const std::string& name,
+void TKSInterpreterAdapter::RegisterIndexedSetter(const objectmodel::ClassInfo* cls, const std::string& name,
                                                   int paramCount, std::vector<int> paramTypes, TKSWrapper wrapper,
                                                   std::intptr_t data)
 {
@@ -143,7 +143,7 @@ void TKSInterpreterAdapter::RegisterIndexedSetter(const platform::ClassInfo* cls
     addMember(indexedSetters_, cls, name, paramCount, std::move(paramTypes), 0, std::move(wrapper), data);
 }
 
-void TKSInterpreterAdapter::RegisterDefaultIndexedGetter(const platform::ClassInfo* cls, int paramCount,
+void TKSInterpreterAdapter::RegisterDefaultIndexedGetter(const objectmodel::ClassInfo* cls, int paramCount,
                                                          std::vector<int> paramTypes, TKSWrapper wrapper,
                                                          std::intptr_t data)
 {
@@ -152,7 +152,7 @@ void TKSInterpreterAdapter::RegisterDefaultIndexedGetter(const platform::ClassIn
     defaultGetters_.push_back({cls, -1, {}, paramCount, std::move(paramTypes), 0, std::move(wrapper), data});
 }
 
-void TKSInterpreterAdapter::RegisterDefaultIndexedSetter(const platform::ClassInfo* cls, int paramCount,
+void TKSInterpreterAdapter::RegisterDefaultIndexedSetter(const objectmodel::ClassInfo* cls, int paramCount,
                                                          std::vector<int> paramTypes, TKSWrapper wrapper,
                                                          std::intptr_t data)
 {
@@ -259,7 +259,7 @@ void TKSInterpreterAdapter::RegisterEventHandler(const std::string& unitName, co
     eventHandlers_.push_back({unitName, eventType, std::move(handler), std::move(eventClass)});
 }
 
-void TKSInterpreterAdapter::RegisterEventProperty(const platform::ClassInfo* cls, const std::string& name)
+void TKSInterpreterAdapter::RegisterEventProperty(const objectmodel::ClassInfo* cls, const std::string& name)
 {
     eventProperties_.emplace_back(cls, name);
 }

@@ -94,7 +94,7 @@ bool TKSInterpreterAdapter::isUnitKnown(std::string_view name) const
     return std::find(hostUnits_.begin(), hostUnits_.end(), symbol) != hostUnits_.end();
 }
 
-bool TKSInterpreterAdapter::hasEventProperty(const platform::ClassInfo& cls, std::string_view name) const
+bool TKSInterpreterAdapter::hasEventProperty(const objectmodel::ClassInfo& cls, std::string_view name) const
 {
     for (const auto& [entryClass, entryName] : eventProperties_)
         if (cls.inheritsFrom(*entryClass) && platform::sameName(entryName, name))
@@ -102,10 +102,10 @@ bool TKSInterpreterAdapter::hasEventProperty(const platform::ClassInfo& cls, std
     return false;
 }
 
-platform::MethodValue TKSInterpreterAdapter::createEventBinding(const std::string& unitName,
+objectmodel::MethodValue TKSInterpreterAdapter::createEventBinding(const std::string& unitName,
                                                                 const std::string& routineName,
                                                                 const std::string& eventType,
-                                                                platform::Object* instance,
+                                                                objectmodel::Object* instance,
                                                                 TKSInterpreterFunction* owner,
                                                                 std::shared_ptr<TKSInterpreterEvent>* created) const
 {
@@ -121,9 +121,9 @@ platform::MethodValue TKSInterpreterAdapter::createEventBinding(const std::strin
         if (created)
             *created = event;
         TKSEventHandler handler = entry.handler;
-        platform::MethodValue method;
+        objectmodel::MethodValue method;
         method.data = event.get();
-        method.code = [event, handler](platform::Object* sender, platform::EventArgs& args) {
+        method.code = [event, handler](objectmodel::Object* sender, objectmodel::EventArgs& args) {
             handler(*event, sender, args);
         };
         return method;

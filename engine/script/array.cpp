@@ -36,12 +36,12 @@ TKSScriptArray::TKSScriptArray(std::span<const std::pair<int, int>> bounds, int 
     const auto bytes = std::int64_t(elementBytes(count_));
     scriptmemory::require(bytes);  // charged once the storage is there (a failing constructor gives nothing back)
     switch (elementType_) {
-    case platform::varInteger: storage_ = std::vector<int32_t>(count_, 0); break;
-    case platform::varSmallint: storage_ = std::vector<int16_t>(count_, 0); break;
-    case platform::varByte: storage_ = std::vector<uint8_t>(count_, 0); break;
-    case platform::varDouble:
-    case platform::varDate: storage_ = std::vector<double>(count_, 0.0); break;
-    case platform::varString: storage_ = std::vector<std::string>(count_); break;
+    case values::varInteger: storage_ = std::vector<int32_t>(count_, 0); break;
+    case values::varSmallint: storage_ = std::vector<int16_t>(count_, 0); break;
+    case values::varByte: storage_ = std::vector<uint8_t>(count_, 0); break;
+    case values::varDouble:
+    case values::varDate: storage_ = std::vector<double>(count_, 0.0); break;
+    case values::varString: storage_ = std::vector<std::string>(count_); break;
     default:
         {
             // Object elements are kept as values too: a value knows when its
@@ -61,12 +61,12 @@ TKSScriptArray::~TKSScriptArray() { scriptmemory::charge(-charged_); }
 std::size_t TKSScriptArray::elementBytes(std::size_t count) const
 {
     switch (elementType_) {
-    case platform::varInteger: return count * sizeof(int32_t);
-    case platform::varSmallint: return count * sizeof(int16_t);
-    case platform::varByte: return count;
-    case platform::varDouble:
-    case platform::varDate: return count * sizeof(double);
-    case platform::varString: return count * sizeof(std::string);
+    case values::varInteger: return count * sizeof(int32_t);
+    case values::varSmallint: return count * sizeof(int16_t);
+    case values::varByte: return count;
+    case values::varDouble:
+    case values::varDate: return count * sizeof(double);
+    case values::varString: return count * sizeof(std::string);
     default: return count * sizeof(Variant);
     }
 }
@@ -121,7 +121,7 @@ Variant TKSScriptArray::at(std::size_t offset) const
             else if constexpr (std::is_same_v<T, uint8_t>)
                 return Variant::fromByte(v[offset]);
             else if constexpr (std::is_same_v<T, double>)
-                return elementType_ == platform::varDate ? Variant::fromDate(v[offset]) : Variant(v[offset]);
+                return elementType_ == values::varDate ? Variant::fromDate(v[offset]) : Variant(v[offset]);
             else if constexpr (std::is_same_v<T, std::string>)
                 return Variant(v[offset]);
             else

@@ -10,8 +10,8 @@ Variant TKSInterpreterEvent::call()
     return owner->callRoutine(instance, unitName, routineName, &args, {});
 }
 
-void TKSInterpreterEvent::standardHandler(TKSInterpreterEvent& event, platform::Object* sender,
-                                          platform::EventArgs& args)
+void TKSInterpreterEvent::standardHandler(TKSInterpreterEvent& event, objectmodel::Object* sender,
+                                          objectmodel::EventArgs& args)
 {
     event.args.clearCall();
     event.args.push(makeObjectValue(sender));

@@ -10,13 +10,13 @@
 
 class TKSInterpreterFunction;
 
-class TKSInterpreterEvent : public platform::Object {
+class TKSInterpreterEvent : public objectmodel::Object {
 public:
     virtual ~TKSInterpreterEvent() = default;
 
     // Null once the interpreter is gone: the event then does nothing.
     TKSInterpreterFunction* owner = nullptr;
-    platform::Object* instance = nullptr;
+    objectmodel::Object* instance = nullptr;
     std::string unitName;
     std::string routineName;
     TKSInterpreterArgs args;  // reused by every call
@@ -27,5 +27,5 @@ public:
     // The handler of ordinary event types: the sender as an object wrapper,
     // then every argument in order; all arguments are copied back afterwards
     // so that var parameters reach the host.
-    static void standardHandler(TKSInterpreterEvent& event, platform::Object* sender, platform::EventArgs& args);
+    static void standardHandler(TKSInterpreterEvent& event, objectmodel::Object* sender, objectmodel::EventArgs& args);
 };

@@ -64,7 +64,7 @@ const char* nativeStackLimit()
 bool referencesEqual(const Variant& l, const Variant& r)
 {
     auto comparable = [](const Variant& v) {
-        return v.isCustom() || v.isEmpty() || v.type() == platform::varDispatch || v.type() == platform::varUnknown;
+        return v.isCustom() || v.isEmpty() || v.type() == values::varDispatch || v.type() == values::varUnknown;
     };
     if (!comparable(l) || !comparable(r))
         return false;
@@ -101,7 +101,7 @@ TKSInterpreterExpression::~TKSInterpreterExpression()
     scriptmemory::charge(-scriptmemory::kObjectBytes * std::int64_t(createdObjects_.size()));
 }
 
-void TKSInterpreterExpression::noteCreatedObject(const platform::Object* object)
+void TKSInterpreterExpression::noteCreatedObject(const objectmodel::Object* object)
 {
     if (createdObjects_.size() >= pruneAt_)
         forgetDeletedObjects();
@@ -125,18 +125,18 @@ namespace {
 
 // The object that deletes `object` when it goes itself: a component's owner,
 // a collection item's collection.
-const platform::Object* deletingOwner(const platform::Object* object)
+const objectmodel::Object* deletingOwner(const objectmodel::Object* object)
 {
-    if (const auto* component = dynamic_cast<const platform::Component*>(object))
+    if (const auto* component = dynamic_cast<const objectmodel::Component*>(object))
         return component->owner();
-    if (const auto* item = dynamic_cast<const platform::CollectionItem*>(object))
+    if (const auto* item = dynamic_cast<const objectmodel::CollectionItem*>(object))
         return item->collection();
     return nullptr;
 }
 
-bool deletedWith(const platform::Object* object, const platform::Object* owner)
+bool deletedWith(const objectmodel::Object* object, const objectmodel::Object* owner)
 {
-    for (const platform::Object* up = deletingOwner(object); up; up = deletingOwner(up))
+    for (const objectmodel::Object* up = deletingOwner(object); up; up = deletingOwner(up))
         if (up == owner)
             return true;
     return false;
@@ -148,16 +148,16 @@ bool deletedWith(const platform::Object* object, const platform::Object* owner)
 // script can reach it any more. Objects with an owner are left to the owner.
 void TKSInterpreterExpression::freeLeftObjects()
 {
-    std::vector<std::pair<platform::Object*, std::shared_ptr<const platform::ObjectLife>>> roots;
+    std::vector<std::pair<objectmodel::Object*, std::shared_ptr<const objectmodel::ObjectLife>>> roots;
     for (const auto& [object, life] : createdObjects_)
         if (life->alive && !deletingOwner(object))
-            roots.emplace_back(const_cast<platform::Object*>(object), life);
+            roots.emplace_back(const_cast<objectmodel::Object*>(object), life);
     for (const auto& [object, life] : roots)
         if (life->alive)  // deleting one root may have deleted another
             delete object;
 }
 
-bool TKSInterpreterExpression::forgetCreatedObject(const platform::Object* object)
+bool TKSInterpreterExpression::forgetCreatedObject(const objectmodel::Object* object)
 {
     auto found = createdObjects_.find(object);
     if (found == createdObjects_.end())
@@ -170,11 +170,11 @@ bool TKSInterpreterExpression::forgetCreatedObject(const platform::Object* objec
     // What the object owns goes with it: those are forgotten too, so that the
     // script's Free of one of them later does not delete it a second time.
     // Only live objects are asked for their owners.
-    std::vector<const platform::Object*> owned;
+    std::vector<const objectmodel::Object*> owned;
     for (const auto& [tracked, life] : createdObjects_)
         if (!life->alive || deletedWith(tracked, object))
             owned.push_back(tracked);
-    for (const platform::Object* tracked : owned) {
+    for (const objectmodel::Object* tracked : owned) {
         createdObjects_.erase(tracked);
         scriptmemory::charge(-scriptmemory::kObjectBytes);
         if (lastCreated_ == tracked)
@@ -339,10 +339,10 @@ Variant TKSInterpreterExpression::operand()
         value = expression(kPrefixPriority);
         if (minus) {
             try {
-                if (value.type() == platform::varInteger && value.toInteger() != INT32_MIN)
+                if (value.type() == values::varInteger && value.toInteger() != INT32_MIN)
                     return Variant(-value.toInteger());
-                return platform::negate(value);
-            } catch (const platform::VariantError&) {
+                return values::negate(value);
+            } catch (const values::VariantError&) {
                 fail(kserr::TypeMismatch, position());
             }
         }
@@ -352,8 +352,8 @@ Variant TKSInterpreterExpression::operand()
         nextToken();
         value = expression(kPrefixPriority);
         try {
-            return platform::notValue(value);
-        } catch (const platform::VariantError&) {
+            return values::notValue(value);
+        } catch (const values::VariantError&) {
             fail(kserr::TypeMismatch, position());
         }
     case tok::LParen:
@@ -383,7 +383,7 @@ std::size_t textBytes(const Variant& value) { return value.isString() ? value.st
 
 Variant TKSInterpreterExpression::combine(int op, const Variant& left, const Variant& right)
 {
-    if (left.type() == platform::varInteger && right.type() == platform::varInteger) {
+    if (left.type() == values::varInteger && right.type() == values::varInteger) {
         const int32_t a = int32_t(left.integerBits()), b = int32_t(right.integerBits());
         int32_t r;
         switch (op) {
@@ -416,8 +416,8 @@ Variant TKSInterpreterExpression::combine(int op, const Variant& left, const Var
         default: break;
         }
     }
-    using platform::VarOp;
-    using platform::VarCompare;
+    using values::VarOp;
+    using values::VarCompare;
     try {
         switch (op) {
         case tok::Plus:
@@ -425,37 +425,37 @@ Variant TKSInterpreterExpression::combine(int op, const Variant& left, const Var
                 return makeSetValue(setMaskOf(left) | setMaskOf(right));
             if (left.isString() || right.isString())
                 scriptmemory::require(std::int64_t(textBytes(left) + textBytes(right)));
-            return platform::binaryOp(VarOp::Add, left, right);
+            return values::binaryOp(VarOp::Add, left, right);
         case tok::Minus:
             if (isSetValue(left) && isSetValue(right))
                 return makeSetValue(setMaskOf(left) & ~setMaskOf(right));
-            return platform::binaryOp(VarOp::Subtract, left, right);
-        case tok::Star: return platform::binaryOp(VarOp::Multiply, left, right);
-        case tok::Slash: return platform::binaryOp(VarOp::Divide, left, right);
-        case tok::Div: return platform::binaryOp(VarOp::IntDivide, left, right);
-        case tok::Mod: return platform::binaryOp(VarOp::Modulus, left, right);
-        case tok::And: return platform::binaryOp(VarOp::And, left, right);
-        case tok::Or: return platform::binaryOp(VarOp::Or, left, right);
+            return values::binaryOp(VarOp::Subtract, left, right);
+        case tok::Star: return values::binaryOp(VarOp::Multiply, left, right);
+        case tok::Slash: return values::binaryOp(VarOp::Divide, left, right);
+        case tok::Div: return values::binaryOp(VarOp::IntDivide, left, right);
+        case tok::Mod: return values::binaryOp(VarOp::Modulus, left, right);
+        case tok::And: return values::binaryOp(VarOp::And, left, right);
+        case tok::Or: return values::binaryOp(VarOp::Or, left, right);
         case tok::Equal:
         case tok::NotEqual: {
             const bool references = isPayloadCompared(left) || isPayloadCompared(right) ||
-                                    left.type() == platform::varUnknown || right.type() == platform::varUnknown ||
-                                    left.type() == platform::varDispatch || right.type() == platform::varDispatch;
+                                    left.type() == values::varUnknown || right.type() == values::varUnknown ||
+                                    left.type() == values::varDispatch || right.type() == values::varDispatch;
             const bool equal = references ? referencesEqual(left, right)
-                                          : platform::compare(VarCompare::Equal, left, right);
+                                          : values::compare(VarCompare::Equal, left, right);
             return Variant(op == tok::Equal ? equal : !equal);
         }
-        case tok::Less: return Variant(platform::compare(VarCompare::Less, left, right));
-        case tok::Greater: return Variant(platform::compare(VarCompare::Greater, left, right));
-        case tok::LessEqual: return Variant(platform::compare(VarCompare::LessEqual, left, right));
-        case tok::GreaterEqual: return Variant(platform::compare(VarCompare::GreaterEqual, left, right));
+        case tok::Less: return Variant(values::compare(VarCompare::Less, left, right));
+        case tok::Greater: return Variant(values::compare(VarCompare::Greater, left, right));
+        case tok::LessEqual: return Variant(values::compare(VarCompare::LessEqual, left, right));
+        case tok::GreaterEqual: return Variant(values::compare(VarCompare::GreaterEqual, left, right));
         default: break;
         }
-    } catch (const platform::VariantError& e) {
+    } catch (const values::VariantError& e) {
         // Division by zero and overflow are arithmetic faults, not type errors:
         // they travel on as host exceptions (recorded as error 6).
-        if (e.kind() == platform::VariantError::Kind::DivisionByZero ||
-            e.kind() == platform::VariantError::Kind::Overflow)
+        if (e.kind() == values::VariantError::Kind::DivisionByZero ||
+            e.kind() == values::VariantError::Kind::Overflow)
             throw;
         fail(kserr::TypeMismatch, position());
     }
@@ -474,7 +474,7 @@ Variant TKSInterpreterExpression::setConstructor()
                 nextToken();
             } else if (cc_ == tok::Identifier) {
                 Variant v = identifierValue(Variant(), false, nullptr, nullptr);
-                if (v.type() != platform::varInteger)
+                if (v.type() != values::varInteger)
                     fail(kserr::IntegerRequired, position());
                 element = v.toInteger();
             } else {
@@ -557,7 +557,7 @@ Variant TKSInterpreterExpression::identifierValue(const Variant& object, bool st
     if (cc_ != tok::Identifier)
         expected(interpreterErrorText(kserr::TextIdentifier));
     const bool member = isObjectValue(value) || isClassValue(value) || isRecordValue(value) ||
-                        value.type() == platform::varDispatch || value.type() == platform::varUnknown ||
+                        value.type() == values::varDispatch || value.type() == values::varUnknown ||
                         adapter_->sourceUnitOf(value);
     if (!member)
         fail(kserr::RecordObjectClassRequired);
@@ -632,7 +632,7 @@ void checkVariantArrayIndexes(const Variant& array, const std::vector<int>& inde
     if (int(indexes.size()) < array.dimCount())
         throw EKSInterpreterError(kserr::NotEnoughBounds);
     for (int d = 0; d < array.dimCount(); ++d) {
-        const platform::ArrayBound b = array.bounds(d + 1);
+        const values::ArrayBound b = array.bounds(d + 1);
         if (indexes[std::size_t(d)] < b.low || indexes[std::size_t(d)] > b.high)
             throw EKSInterpreterError(kserr::IndexOutOfBounds);
     }
@@ -708,7 +708,7 @@ Variant TKSInterpreterExpression::callRoutine(const std::string& name, const std
     return callRoutine(nullptr, {}, name, nullptr, values);
 }
 
-Variant TKSInterpreterExpression::callRoutine(platform::Object*, const std::string&, const std::string& name,
+Variant TKSInterpreterExpression::callRoutine(objectmodel::Object*, const std::string&, const std::string& name,
                                               TKSInterpreterArgs*, const std::vector<Variant>&)
 {
     throw EKSInterpreterError(kserr::Undeclared, -1, name);

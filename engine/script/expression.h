@@ -18,7 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace platform {
+namespace objectmodel {
 struct ObjectLife;
 }
 
@@ -49,7 +49,7 @@ public:
 
     // Calls a script routine by name (units, Part of the unit interpreter).
     virtual Variant callRoutine(const std::string& name, const std::vector<Variant>& values);
-    virtual Variant callRoutine(platform::Object* instance, const std::string& unitName, const std::string& name,
+    virtual Variant callRoutine(objectmodel::Object* instance, const std::string& unitName, const std::string& name,
                                 TKSInterpreterArgs* args, const std::vector<Variant>& values);
 
     virtual bool GetValue(int symbol, const std::string& identifier, Variant& value, TKSInterpreterArgs& args);
@@ -83,8 +83,8 @@ public:
     // only objects the script's Free deletes.
     // Each counts in the script memory budget until it is forgotten or the
     // interpreter goes.
-    void noteCreatedObject(const platform::Object* object);
-    bool forgetCreatedObject(const platform::Object* object);
+    void noteCreatedObject(const objectmodel::Object* object);
+    bool forgetCreatedObject(const objectmodel::Object* object);
     // The last error; code 0 when none. Host exceptions are recorded here as code 6.
     const EKSInterpreterError& lastError() const { return lastError_; }
 
@@ -254,11 +254,11 @@ protected:
     TKSFastExpressions fast_;
     // With each object its life: an object someone else deleted (its owner)
     // is never touched, and its address may be some new object's later.
-    std::unordered_map<const platform::Object*, std::shared_ptr<const platform::ObjectLife>> createdObjects_;
+    std::unordered_map<const objectmodel::Object*, std::shared_ptr<const objectmodel::ObjectLife>> createdObjects_;
     std::size_t pruneAt_ = 64;  // tracked count at which deleted ones are dropped
     void forgetDeletedObjects();
     void freeLeftObjects();
-    const platform::Object* lastCreated_ = nullptr;  // the newest of them
+    const objectmodel::Object* lastCreated_ = nullptr;  // the newest of them
     std::unique_ptr<TKSInterpreterAdapter> adapter_;
     TKSInterpreterAdapter* global_;
     bool plainGlobal_ = true;

@@ -61,8 +61,8 @@ Variant TKSInterpreterUnit::callExternalRoutine(const TKSInterpreterFunDesc& rou
         throw EKSInterpreterError(kserr::ProcAddress, -1, routine.identifier);
 
     const int resultType = routine.resultType;
-    if (resultType != 0 && resultType != platform::varSmallint && resultType != platform::varInteger &&
-        resultType != platform::varBoolean)
+    if (resultType != 0 && resultType != values::varSmallint && resultType != values::varInteger &&
+        resultType != values::varBoolean)
         throw EKSInterpreterError(kserr::ResultType, -1, routine.identifier);
     std::vector<std::string> texts(std::size_t(args.count));
     std::vector<int32_t> cells(std::size_t(args.count));
@@ -74,29 +74,29 @@ Variant TKSInterpreterUnit::callExternalRoutine(const TKSInterpreterFunDesc& rou
         const int type = routine.paramTypes[k];
         const int base = type & ~kstype::VarParam;
         const Variant& value = args.values[k];
-        if (base != platform::varSmallint && base != platform::varInteger && base != platform::varBoolean &&
-            !(base == platform::varString && !(type & kstype::VarParam)))
+        if (base != values::varSmallint && base != values::varInteger && base != values::varBoolean &&
+            !(base == values::varString && !(type & kstype::VarParam)))
             throw EKSInterpreterError(kserr::ArgumentType, -1, routine.identifier);
-        if (base == platform::varString) {
+        if (base == values::varString) {
             texts[k] = value.toString();
             words.push_back(reinterpret_cast<Word>(texts[k].c_str()));
             continue;
         }
-        cells[k] = base == platform::varBoolean ? int32_t(value.toBool()) : convertToType(value, 3).toInteger();
+        cells[k] = base == values::varBoolean ? int32_t(value.toBool()) : convertToType(value, 3).toInteger();
         words.push_back((type & kstype::VarParam) ? reinterpret_cast<Word>(&cells[k]) : Word(cells[k]));
     }
     const Word raw = callWords(address, words);
     for (int i = 0; i < args.count; ++i) {
         const int type = routine.paramTypes[std::size_t(i)];
         if (type & kstype::VarParam)
-            args.values[std::size_t(i)] = (type & ~kstype::VarParam) == platform::varBoolean
+            args.values[std::size_t(i)] = (type & ~kstype::VarParam) == values::varBoolean
                                               ? Variant(cells[std::size_t(i)] != 0)
                                               : Variant(int(cells[std::size_t(i)]));
     }
     switch (resultType) {
-    case platform::varSmallint: return Variant::fromSmallint(int16_t(raw));
-    case platform::varInteger: return Variant(int(int32_t(raw)));
-    case platform::varBoolean: return Variant((raw & 0xFF) != 0);
+    case values::varSmallint: return Variant::fromSmallint(int16_t(raw));
+    case values::varInteger: return Variant(int(int32_t(raw)));
+    case values::varBoolean: return Variant((raw & 0xFF) != 0);
     default: return Variant::null();
     }
 }

@@ -9,7 +9,7 @@
 #include <climits>
 #include <functional>
 
-using platform::Variant;
+using values::Variant;
 
 namespace {
 
@@ -101,12 +101,12 @@ TKSInterpreterVar* TKSFastExpressions::assignmentNow(int nameToken, TKSInterpret
     }
     const int type = target->typeCode & ~kstype::VarParam;
     Slot result;
-    if ((type == platform::varInteger || type == platform::varBoolean) && code->ops.size() > 1 &&
+    if ((type == values::varInteger || type == values::varBoolean) && code->ops.size() > 1 &&
         code->maxPending <= pendingRoom) {
         if (!runScalar(*code, locals, nullptr, result))
             return nullptr;
         endToken = code->endToken;
-        stored = result.boolean == (type == platform::varBoolean);
+        stored = result.boolean == (type == values::varBoolean);
         if (!stored)
             value = result.boolean ? Variant(result.v != 0) : Variant(int(result.v));
         else if (result.boolean)
@@ -173,7 +173,7 @@ int TKSFastExpressions::compile(int start, bool leadingCall)
         }
         switch (t.code) {
         case tok::IntegerLit:
-            if (t.value.type() != platform::varInteger)
+            if (t.value.type() != values::varInteger)
                 return false;
             push(OpKind::Integer, int(t.value.toInteger()));
             break;
@@ -605,7 +605,7 @@ bool TKSFastExpressions::bind(const StatementPlan& plan, TKSInterpreterVarList& 
     bound.copiesLocal = code.ops.size() == 1 && code.ops[0].kind == OpKind::Local;
     bound.calls = code.calls;
     const int type = bound.target->typeCode & ~kstype::VarParam;
-    bound.targetKind = type == platform::varInteger ? 1 : type == platform::varBoolean ? 2 : 0;
+    bound.targetKind = type == values::varInteger ? 1 : type == values::varBoolean ? 2 : 0;
     return true;
 }
 
@@ -688,8 +688,8 @@ void TKSFastExpressions::storeScalar(const StatementPlan& plan, const Slot& resu
 {
     target = locals.findCached(plan.symbol, plan.slot);
     const int type = target ? target->typeCode & ~kstype::VarParam : -1;
-    stored = (type == platform::varInteger || type == platform::varBoolean) &&
-             result.boolean == (type == platform::varBoolean);
+    stored = (type == values::varInteger || type == values::varBoolean) &&
+             result.boolean == (type == values::varBoolean);
     Variant& into = stored ? target->value : value;
     if (result.boolean)
         into.setBoolean(result.v != 0);

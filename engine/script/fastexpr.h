@@ -62,7 +62,7 @@ public:
     // Evaluates the expression that starts at `start` when it is a pure one
     // whose nested operands fit in `pendingRoom`; true with the value and the
     // token after the expression, false when the ordinary evaluator must run.
-    bool evaluate(int start, TKSInterpreterVarList* locals, int pendingRoom, platform::Variant& value,
+    bool evaluate(int start, TKSInterpreterVarList* locals, int pendingRoom, values::Variant& value,
                   int& endToken);
 
     // `name := expression` at `nameToken` (the caller has seen the ':'): when
@@ -72,12 +72,12 @@ public:
     // `stored`: an Integer or Boolean variable took a value of its own type in
     // place (what storing it would do), so there is nothing left to store.
     TKSInterpreterVar* assignment(int nameToken, TKSInterpreterVarList& locals, int pendingRoom,
-                                  platform::Variant& value, int& endToken, bool& impure, bool& stored);
+                                  values::Variant& value, int& endToken, bool& impure, bool& stored);
 
     // Evaluates the expression at `start` whose first operand is a call the
     // caller has just made (its value `leading`), as evaluate does the rest.
-    bool evaluateAfterCall(int start, const platform::Variant& leading, TKSInterpreterVarList* locals,
-                           int pendingRoom, platform::Variant& value, int& endToken);
+    bool evaluateAfterCall(int start, const values::Variant& leading, TKSInterpreterVarList* locals,
+                           int pendingRoom, values::Variant& value, int& endToken);
 
     // Where a call written at a name token has its arguments: the ',' or ')'
     // ending each one, and the token after the call. Only plain calls have a
@@ -103,7 +103,7 @@ public:
     // Evaluates every argument of the call as a pure expression into `values`
     // (room for all of them); false when one of them is not pure.
     bool evaluateArguments(const CallShape& shape, int nameToken, TKSInterpreterVarList& locals, int pendingRoom,
-                           platform::Variant* values);
+                           values::Variant* values);
 
     // evaluateArguments() for a callee that takes scalars: every argument an
     // Integer or a Boolean, else false.
@@ -199,15 +199,15 @@ public:
     // value to store (or `stored` when it took the value in place); null when
     // the ordinary reading must run (nothing has happened then).
     TKSInterpreterVar* runLocalAssignment(const StatementPlan& plan, TKSInterpreterVarList& locals, int pendingRoom,
-                                          platform::Variant& value, bool& stored);
+                                          values::Variant& value, bool& stored);
     // Runs a CallAssign plan's code after its call answered `leading`: true
     // with the value, or with `stored` when the frame variable `target`
     // (null when the name is none) took it in place; false when the ordinary
     // reading of the tail must run (nothing has happened then).
-    bool runCallTail(const StatementPlan& plan, const platform::Variant& leading, TKSInterpreterVarList& locals,
-                     int pendingRoom, platform::Variant& value, TKSInterpreterVar*& target, bool& stored);
+    bool runCallTail(const StatementPlan& plan, const values::Variant& leading, TKSInterpreterVarList& locals,
+                     int pendingRoom, values::Variant& value, TKSInterpreterVar*& target, bool& stored);
     bool runCallTail(const StatementPlan& plan, const Scalar& leading, TKSInterpreterVarList& locals,
-                     int pendingRoom, platform::Variant& value, TKSInterpreterVar*& target, bool& stored);
+                     int pendingRoom, values::Variant& value, TKSInterpreterVar*& target, bool& stored);
 
 
     // A LocalAssign plan bound to the variables of one frame: the target and
@@ -228,9 +228,9 @@ public:
     // False when a name is no variable of the frame or there are too many.
     bool bind(const StatementPlan& plan, TKSInterpreterVarList& locals, BoundAssignment& bound);
     // runLocalAssignment() over the bound variables.
-    TKSInterpreterVar* runBound(const BoundAssignment& bound, int pendingRoom, platform::Variant& value,
+    TKSInterpreterVar* runBound(const BoundAssignment& bound, int pendingRoom, values::Variant& value,
                                 bool& stored);
-    TKSInterpreterVar* runBoundNow(const BoundAssignment& bound, int pendingRoom, platform::Variant& value,
+    TKSInterpreterVar* runBoundNow(const BoundAssignment& bound, int pendingRoom, values::Variant& value,
                                    bool& stored);
 
     // A routine whose body is a block of assignments of pure expressions to
@@ -254,7 +254,7 @@ public:
     static uint8_t scalarKind(int typeCode)
     {
         const int code = typeCode & ~kstype::VarParam;
-        return code == platform::varInteger ? 1 : code == platform::varBoolean ? 2 : 0;
+        return code == values::varInteger ? 1 : code == values::varBoolean ? 2 : 0;
     }
     // The plan of a routine body at `startToken` with these parameters (type
     // codes as declared) and result type code (0: a procedure); -1 when the
@@ -328,9 +328,9 @@ private:
     int shapeCall(int nameToken);
     int planStatement(int token);
     int planBlock(int beginToken);
-    bool run(const Compiled& code, TKSInterpreterVarList& locals, const platform::Variant* leading,
-             platform::Variant& value);
-    bool runScalar(const Compiled& code, TKSInterpreterVarList& locals, const platform::Variant* leading,
+    bool run(const Compiled& code, TKSInterpreterVarList& locals, const values::Variant* leading,
+             values::Variant& value);
+    bool runScalar(const Compiled& code, TKSInterpreterVarList& locals, const values::Variant* leading,
                    Scalar& result);
     bool runBoundOps(const BoundAssignment& bound, Scalar& result);
     // A plan's chain with its locals read from the frame.
@@ -339,27 +339,27 @@ private:
     // Stores a result into the plan's target as storing would keep it; else
     // the value to store.
     static void storeScalar(const StatementPlan& plan, const Scalar& result, TKSInterpreterVarList& locals,
-                            platform::Variant& value, TKSInterpreterVar*& target, bool& stored);
+                            values::Variant& value, TKSInterpreterVar*& target, bool& stored);
     // The chain of a compiled expression (count -1 when it is none).
     static void makeChain(const Compiled& code, Chain& chain);
     // What the ways in do (fastexpr.cpp gives each its Attempt).
-    bool evaluateNow(int start, TKSInterpreterVarList* locals, int pendingRoom, platform::Variant& value,
+    bool evaluateNow(int start, TKSInterpreterVarList* locals, int pendingRoom, values::Variant& value,
                      int& endToken);
     TKSInterpreterVar* assignmentNow(int nameToken, TKSInterpreterVarList& locals, int pendingRoom,
-                                     platform::Variant& value, int& endToken, bool& impure, bool& stored);
-    bool evaluateAfterCallNow(int start, const platform::Variant& leading, TKSInterpreterVarList* locals,
-                              int pendingRoom, platform::Variant& value, int& endToken);
+                                     values::Variant& value, int& endToken, bool& impure, bool& stored);
+    bool evaluateAfterCallNow(int start, const values::Variant& leading, TKSInterpreterVarList* locals,
+                              int pendingRoom, values::Variant& value, int& endToken);
     bool evaluateArgumentsNow(const CallShape& shape, int nameToken, TKSInterpreterVarList& locals, int pendingRoom,
-                              platform::Variant* values);
+                              values::Variant* values);
     bool evaluateScalarArgumentsNow(const CallShape& shape, int nameToken, TKSInterpreterVarList& locals,
                                     int pendingRoom, Scalar* values);
     bool runPureRoutineNow(const PureRoutine& routine, Scalar* slots, int pendingRoom);
     TKSInterpreterVar* runLocalAssignmentNow(const StatementPlan& plan, TKSInterpreterVarList& locals,
-                                             int pendingRoom, platform::Variant& value, bool& stored);
+                                             int pendingRoom, values::Variant& value, bool& stored);
     bool runCallTailNow(const StatementPlan& plan, const Scalar& leading, TKSInterpreterVarList& locals,
-                        int pendingRoom, platform::Variant& value, TKSInterpreterVar*& target, bool& stored);
+                        int pendingRoom, values::Variant& value, TKSInterpreterVar*& target, bool& stored);
     template <class Read>
-    bool evaluateWith(const Compiled& code, Read& read, const platform::Variant* leading, Scalar& result);
+    bool evaluateWith(const Compiled& code, Read& read, const values::Variant* leading, Scalar& result);
     // A pure routine called from an expression: its arguments on top of
     // `stack` (`count` of them) are replaced by its result.
     bool callPure(const PureRoutine& routine, Scalar* stack, int& top, int count, int pendingRoom);
@@ -416,12 +416,12 @@ namespace fastchain {
 using Scalar = TKSFastExpressions::Scalar;
 
 // An Integer or Boolean value as a stack slot; false for anything else.
-[[gnu::always_inline]] inline bool scalarOf(const platform::Variant& value, Scalar& out)
+[[gnu::always_inline]] inline bool scalarOf(const values::Variant& value, Scalar& out)
 {
-    const platform::VarType type = value.type();
-    if (type != platform::varInteger && type != platform::varBoolean)
+    const values::VarType type = value.type();
+    if (type != values::varInteger && type != values::varBoolean)
         return false;
-    out = {int32_t(value.integerBits()), type == platform::varBoolean};
+    out = {int32_t(value.integerBits()), type == values::varBoolean};
     return true;
 }
 
@@ -483,7 +483,7 @@ template <class Fetch>
 } // namespace fastchain
 
 inline TKSInterpreterVar* TKSFastExpressions::runBound(const BoundAssignment& bound, int pendingRoom,
-                                                       platform::Variant& value, bool& stored)
+                                                       values::Variant& value, bool& stored)
 {
     if (!bound.calls)
         return runBoundNow(bound, pendingRoom, value, stored);
@@ -492,12 +492,12 @@ inline TKSInterpreterVar* TKSFastExpressions::runBound(const BoundAssignment& bo
 }
 
 inline TKSInterpreterVar* TKSFastExpressions::runBoundNow(const BoundAssignment& bound, int pendingRoom,
-                                                          platform::Variant& value, bool& stored)
+                                                          values::Variant& value, bool& stored)
 {
     stored = false;
     if (bound.copiesLocal) {
-        const platform::Variant& source = bound.locals[0]->value;
-        if (source.type() >= platform::varFirstCustom && isRecordValue(source))
+        const values::Variant& source = bound.locals[0]->value;
+        if (source.type() >= values::varFirstCustom && isRecordValue(source))
             return nullptr;  // a record is left to the ordinary reading, which checks its type
         value = source;
         return bound.target;
@@ -513,7 +513,7 @@ inline TKSInterpreterVar* TKSFastExpressions::runBoundNow(const BoundAssignment&
     } else if (!runBoundOps(bound, result)) {
         return nullptr;
     }
-    platform::Variant& into = bound.targetKind != 0 && result.boolean == (bound.targetKind == 2)
+    values::Variant& into = bound.targetKind != 0 && result.boolean == (bound.targetKind == 2)
                                   ? (stored = true, bound.target->value)
                                   : value;
     if (result.boolean)

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-using platform::Variant;
+using values::Variant;
 
 namespace {
 
@@ -146,8 +146,8 @@ TKSInterpreterVar* TKSFastExpressions::runLocalAssignmentNow(const StatementPlan
     Scalar result;
     if (!(plan.chain.count >= 0 ? runPlanChain(plan, nullptr, locals, result) : runScalar(code, locals, nullptr, result)))
         return nullptr;
-    if ((type == platform::varInteger || type == platform::varBoolean) &&
-        result.boolean == (type == platform::varBoolean)) {
+    if ((type == values::varInteger || type == values::varBoolean) &&
+        result.boolean == (type == values::varBoolean)) {
         stored = true;
         if (result.boolean)
             target->value.setBoolean(result.v != 0);
@@ -184,7 +184,7 @@ int TKSFastExpressions::planPureRoutine(int startToken, std::span<const int> par
         if (std::count(names.begin(), names.end(), names[i]) != 1)
             return kNotPure;  // a redeclared name: reading the routine reports it
         const int type = i < paramTypes.size() ? paramTypes[i] : resultType;
-        if (type != platform::varInteger && type != platform::varBoolean && type != platform::varVariant &&
+        if (type != values::varInteger && type != values::varBoolean && type != values::varVariant &&
             type != kstype::Untyped)
             return kNotPure;  // a var parameter, or a type whose stores convert
         routine.kinds[i] = scalarKind(type);

@@ -141,7 +141,7 @@ bool TKSInterpreterFm::runsForWindow() const
     return windows && currentInstance_ && windows->isWindow(currentInstance_);
 }
 
-Variant TKSInterpreterFm::callRoutine(platform::Object* instance, const std::string& unitName,
+Variant TKSInterpreterFm::callRoutine(objectmodel::Object* instance, const std::string& unitName,
                                      const std::string& name, TKSInterpreterArgs* args,
                                      const std::vector<Variant>& values)
 {
@@ -163,15 +163,15 @@ bool TKSInterpreterFm::fastCall(bool statementLevel, Variant& value)
 
 // Inside a window: Self, the window's components, the routine's variables,
 // then the window's own members.
-bool TKSInterpreterFm::getInWindow(platform::Object* window, int symbol, const std::string& identifier,
+bool TKSInterpreterFm::getInWindow(objectmodel::Object* window, int symbol, const std::string& identifier,
                                    Variant& value, TKSInterpreterArgs& args, bool plainName)
 {
     if (platform::sameName(identifier, "Self")) {
         value = makeObjectValue(window);
         return true;
     }
-    if (auto* owner = dynamic_cast<platform::Component*>(window)) {
-        if (platform::Component* component = owner->findComponent(identifier)) {
+    if (auto* owner = dynamic_cast<objectmodel::Component*>(window)) {
+        if (objectmodel::Component* component = owner->findComponent(identifier)) {
             value = makeObjectValue(component);
             return true;
         }
@@ -201,7 +201,7 @@ bool TKSInterpreterFm::GetValue(int symbol, const std::string& identifier, Varia
             getInWindow(currentInstance_, symbol, identifier, value, args, true))
             return true;
         // A freed window is refused (or its Free ignored) like any freed object.
-        platform::Object* object = isFreedObject(args.object) ? nullptr : objectOf(args.object);
+        objectmodel::Object* object = isFreedObject(args.object) ? nullptr : objectOf(args.object);
         if (args.hasObject() && object && windows->isWindow(object)) {
             if (platform::sameName(identifier, "Create")) {
                 value = makeObjectValue(windows->load(*this, object));

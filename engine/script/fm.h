@@ -19,14 +19,14 @@ class TKSScriptWindows {
 public:
     virtual ~TKSScriptWindows() = default;
     // The object is a script window (alive).
-    virtual bool isWindow(const platform::Object* object) const = 0;
+    virtual bool isWindow(const objectmodel::Object* object) const = 0;
     // A new, empty window of a declared window class.
-    virtual platform::Object* newWindow(TKSInterpreterFm& interpreter, const std::string& className,
+    virtual objectmodel::Object* newWindow(TKSInterpreterFm& interpreter, const std::string& className,
                                         const std::string& unitName) = 0;
     // Reads the window's description and binds its handlers; the window.
-    virtual platform::Object* load(TKSInterpreterFm& interpreter, platform::Object* window) = 0;
+    virtual objectmodel::Object* load(TKSInterpreterFm& interpreter, objectmodel::Object* window) = 0;
     // Frees a script window (Free from a script).
-    virtual void release(platform::Object* window) = 0;
+    virtual void release(objectmodel::Object* window) = 0;
     // The interpreter goes: its windows lose their handlers' interpreter.
     virtual void interpreterGone(TKSInterpreterFm& interpreter) = 0;
 };
@@ -62,7 +62,7 @@ public:
     bool SetValue(int symbol, const std::string& identifier, const Variant& value, TKSInterpreterArgs& args) override;
     bool fastCall(bool statementLevel, Variant& value) override;
     using TKSInterpreterUnit::callRoutine;
-    Variant callRoutine(platform::Object* instance, const std::string& unitName, const std::string& name,
+    Variant callRoutine(objectmodel::Object* instance, const std::string& unitName, const std::string& name,
                         TKSInterpreterArgs* args, const std::vector<Variant>& values) override;
 
 protected:
@@ -70,6 +70,6 @@ protected:
 
 private:
     bool runsForWindow() const;
-    bool getInWindow(platform::Object* window, int symbol, const std::string& identifier, Variant& value,
+    bool getInWindow(objectmodel::Object* window, int symbol, const std::string& identifier, Variant& value,
                      TKSInterpreterArgs& args, bool plainName);
 };

@@ -58,7 +58,7 @@ public:
                     TKSInterpreterArgs* callerArgs, bool switched);
     bool runsInOtherUnit(const TKSInterpreterFunDesc& routine) const;
 
-    platform::Object* currentInstance() const { return currentInstance_; }
+    objectmodel::Object* currentInstance() const { return currentInstance_; }
     const std::string& currentUnit() const { return currentUnit_; }
 
     // The exception the innermost running except handler handles, as an
@@ -188,7 +188,7 @@ protected:
     std::vector<std::unique_ptr<Frame>> frames_;
     int frameDepth_ = 0;
     std::vector<SavedState> states_;
-    platform::Object* currentInstance_ = nullptr;
+    objectmodel::Object* currentInstance_ = nullptr;
     int sameUnitCalls_ = 0;  // routine calls running without a saved state
     std::vector<std::shared_ptr<TKSInterpreterEvent>> events_;
     bool inHandler_ = false;

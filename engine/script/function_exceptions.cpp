@@ -10,13 +10,13 @@ namespace {
 // Whether a pending exception belongs to `cls`; sets `object` to what the
 // handler's name will hold: the raised object, or for a host exception a
 // script-visible copy of it (matched by class name along its class chain).
-bool exceptionMatches(const std::exception_ptr& error, const platform::ClassInfo& cls, Variant& object)
+bool exceptionMatches(const std::exception_ptr& error, const objectmodel::ClassInfo& cls, Variant& object)
 {
     try {
         std::rethrow_exception(error);
     } catch (const TKSScriptException& e) {
         object = e.object;
-        platform::Object* o = objectOf(e.object);
+        objectmodel::Object* o = objectOf(e.object);
         return o && o->classInfo().inheritsFrom(cls);
     } catch (...) {
     }
@@ -166,7 +166,7 @@ void TKSInterpreterFunction::exceptPart(std::exception_ptr pending)
                 if (cc_ != tok::Identifier)
                     fail(kserr::ClassRequired, tokenStart());
                 const Variant classValue = identifierValue(Variant(), false, nullptr, nullptr);
-                const platform::ClassInfo* cls = classOf(classValue);
+                const objectmodel::ClassInfo* cls = classOf(classValue);
                 if (!cls)
                     fail(kserr::ClassRequired, position());
                 if (cc_ != tok::Do)
@@ -215,7 +215,7 @@ Variant TKSInterpreterFunction::handledException()
         return makeObjectValue(nullptr);
     Handled& h = handled_.back();
     if (h.object.isEmpty())
-        exceptionMatches(h.error, platform::Object::staticClassInfo(), h.object);
+        exceptionMatches(h.error, objectmodel::Object::staticClassInfo(), h.object);
     return h.object;
 }
 
@@ -250,7 +250,7 @@ void TKSInterpreterFunction::adoptRaisedObject(Variant& object, int start)
     // reference, so the exception owns it and it goes with the last handler
     // name that holds it. An object raised from a variable stays the
     // script's: another name may still use it after the handler.
-    platform::Object* o = objectOf(object);
+    objectmodel::Object* o = objectOf(object);
     if (!o || o != lastCreated_ || ownsObject(object) || start + 2 >= tokenCount_ ||
         toks_[start + 1].code != tok::Dot || toks_[start + 2].code != tok::Identifier)
         return;
@@ -258,5 +258,5 @@ void TKSInterpreterFunction::adoptRaisedObject(Variant& object, int start)
     if (!call || call->after != cur_)
         return;
     forgetCreatedObject(o);
-    object = makeObjectValue(o, std::shared_ptr<platform::Object>(o));
+    object = makeObjectValue(o, std::shared_ptr<objectmodel::Object>(o));
 }

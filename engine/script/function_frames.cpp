@@ -145,7 +145,7 @@ void TKSInterpreterFunction::runBody(const TKSInterpreterFunDesc* routine, std::
             f.vars.addLocal(routine->paramSymbols[std::size_t(i)], routine->paramNames[std::size_t(i)],
                             routine->paramTypes[std::size_t(i)]);
         if (hasResult)
-            f.vars.addLocal(resultSymbol, resultName, routine ? routine->resultType : int(platform::varVariant));
+            f.vars.addLocal(resultSymbol, resultName, routine ? routine->resultType : int(values::varVariant));
         if (routine)
             f.vars.keepLayout(routine->layoutId);
     }
@@ -220,7 +220,7 @@ bool TKSInterpreterFunction::storeInto(TKSInterpreterVar* var, const Variant& va
         return false;
     try {
         var->store(value);
-    } catch (const platform::VariantError&) {
+    } catch (const values::VariantError&) {
         fail(kserr::TypeMismatch, position());
     }
     return true;

@@ -127,8 +127,8 @@ bool TKSInterpreterFunction::appendToVariable(int nameToken)
         return false;
     TKSInterpreterVar* var = fast_.findLocal(*locals_, nameToken, t[0].symbol);
     const int code = var ? var->typeCode & ~kstype::VarParam : -1;
-    if (!var || var->value.type() != platform::varString ||
-        (code != platform::varString && code != platform::varVariant && code != kstype::Untyped))
+    if (!var || var->value.type() != values::varString ||
+        (code != values::varString && code != values::varVariant && code != kstype::Untyped))
         return false;
     // From here on as the ordinary reading: the left operand, '+', the right
     // operand at the priority of '+', then whatever operators follow.
@@ -148,7 +148,7 @@ bool TKSInterpreterFunction::appendToVariable(int nameToken)
     // The piece joins the variable's own text when the expression ends here,
     // both are texts and the variable still holds the text read as the left
     // operand (the right operand may have called routines).
-    if (InfixPriority(cc_) == 0 && right.type() == platform::varString) {
+    if (InfixPriority(cc_) == 0 && right.type() == values::varString) {
         TKSInterpreterVar* target = fast_.findLocal(*locals_, nameToken, t[0].symbol);
         if (target && target->value.sharesStorageWith(left)) {
             left = Variant();
@@ -169,16 +169,16 @@ bool TKSInterpreterFunction::appendToVariable(int nameToken)
 
 bool TKSInterpreterFunction::tryEventAssignment(AssignTarget& target)
 {
-    platform::Object* object = objectOf(target.args.object);
+    objectmodel::Object* object = objectOf(target.args.object);
     if (!object || cc_ != tok::Identifier || !endsStatement(peekCode()))
         return false;
     auto routine = adapter().findSourceRoutine(currentUnit_, tok_->symbol);
     if (!routine || !platform::sameName(routine->unitName, currentUnit_))
         return false;
-    const platform::PropInfo* prop = platform::findProperty(*object, target.name);
-    if (prop && prop->kind() == platform::PropKind::Method) {
+    const objectmodel::PropInfo* prop = objectmodel::findProperty(*object, target.name);
+    if (prop && prop->kind() == objectmodel::PropKind::Method) {
         std::shared_ptr<TKSInterpreterEvent> event;
-        platform::MethodValue method = adapter().createEventBinding(currentUnit_, routine->identifier,
+        objectmodel::MethodValue method = adapter().createEventBinding(currentUnit_, routine->identifier,
                                                                     prop->typeName(), currentInstance_, this, &event);
         if (!method)
             method = globalAdapter().createEventBinding(currentUnit_, routine->identifier, prop->typeName(),
@@ -228,7 +228,7 @@ void TKSInterpreterFunction::assign(AssignTarget& target)
     try {
         if (!SetElement(container, value, target.args))
             fail(kserr::ArrayRequired);
-    } catch (const platform::VariantError&) {
+    } catch (const values::VariantError&) {
         fail(kserr::TypeMismatch, position());
     }
     if (container.isString() || container.isArray()) {
@@ -310,7 +310,7 @@ void TKSInterpreterFunction::runBlock(const TKSFastExpressions::BlockPlan& block
 void TKSInterpreterFunction::ifStatement()
 {
     nextToken();
-    const bool condition = evaluateTyped(platform::varBoolean, kserr::BooleanRequired).toBool();
+    const bool condition = evaluateTyped(values::varBoolean, kserr::BooleanRequired).toBool();
     if (cc_ != tok::Then)
         expected("'then'");
     nextToken();
@@ -345,7 +345,7 @@ void TKSInterpreterFunction::whileStatement()
     nextToken();
     const int conditionToken = cur_;
     for (;;) {
-        const bool condition = evaluateTyped(platform::varBoolean, kserr::BooleanRequired, afterWhile).toBool();
+        const bool condition = evaluateTyped(values::varBoolean, kserr::BooleanRequired, afterWhile).toBool();
         if (cc_ != tok::Do)
             expected("'do'");
         if (!condition)
@@ -395,7 +395,7 @@ void TKSInterpreterFunction::repeatStatement()
             skipUntil(tok::Until, "'until'");
         }
         nextToken();
-        if (evaluateTyped(platform::varBoolean, kserr::BooleanRequired).toBool())
+        if (evaluateTyped(values::varBoolean, kserr::BooleanRequired).toBool())
             break;
     }
     gotoToken(repeatToken);
@@ -417,12 +417,12 @@ void TKSInterpreterFunction::forStatement()
     if (cc_ != tok::Equal)
         expected("'='");
     nextToken();
-    const long long first = evaluateTyped(platform::varInteger, kserr::IntegerRequired).toInteger();
+    const long long first = evaluateTyped(values::varInteger, kserr::IntegerRequired).toInteger();
     if (cc_ != tok::To && cc_ != tok::Downto)
         expected("'to' or 'downto'");
     const bool down = cc_ == tok::Downto;
     nextToken();
-    const long long last = evaluateTyped(platform::varInteger, kserr::IntegerRequired).toInteger();
+    const long long last = evaluateTyped(values::varInteger, kserr::IntegerRequired).toInteger();
     if (cc_ != tok::Do)
         expected("'do'");
     nextToken();
@@ -444,8 +444,8 @@ void TKSInterpreterFunction::forStatement()
         returnToToken(bodyToken);  // read clean before
         // An Integer variable takes the value in place, as store() would.
         TKSInterpreterVar* counter = locals_ ? fast_.findLocal(*locals_, forToken + 1, var->symbol) : nullptr;
-        const bool integerCounter = counter && counter->typeCode == platform::varInteger &&
-                                    counter->value.type() == platform::varInteger;
+        const bool integerCounter = counter && counter->typeCode == values::varInteger &&
+                                    counter->value.type() == values::varInteger;
         if (integerCounter)
             counter->value.setInteger(int(v));
         else if (!storeInto(counter, Variant(int(v)))) {
@@ -476,7 +476,7 @@ void TKSInterpreterFunction::forStatement()
                 }
                 const long long next = v + step;
                 if (!(down ? next >= last : next <= last) || locals_ != frame || frame->size() != size ||
-                    counter->value.type() != platform::varInteger)
+                    counter->value.type() != values::varInteger)
                     break;
                 v = next;
                 counter->value.setInteger(int(v));
@@ -500,7 +500,7 @@ void TKSInterpreterFunction::forStatement()
 void TKSInterpreterFunction::caseStatement()
 {
     nextToken();
-    const int selector = evaluateTyped(platform::varInteger, kserr::IntegerRequired).toInteger();
+    const int selector = evaluateTyped(values::varInteger, kserr::IntegerRequired).toInteger();
     if (cc_ != tok::Of)
         expected("'of'");
     nextToken();
@@ -519,11 +519,11 @@ void TKSInterpreterFunction::caseStatement()
             expected("'end'");
         bool hit = false;
         commaList(tok::Colon, "':'", [&] {
-            const int low = evaluateTyped(platform::varInteger, kserr::IntegerRequired).toInteger();
+            const int low = evaluateTyped(values::varInteger, kserr::IntegerRequired).toInteger();
             int high = low;
             if (cc_ == tok::DotDot) {
                 nextToken();
-                high = evaluateTyped(platform::varInteger, kserr::IntegerRequired).toInteger();
+                high = evaluateTyped(values::varInteger, kserr::IntegerRequired).toInteger();
             }
             hit = hit || (selector >= low && selector <= high);
         });

@@ -20,7 +20,7 @@ template <class T> std::shared_ptr<Exception> make(const char* message)
 // dies with the exception).
 std::shared_ptr<Exception> copyOf(const Exception& thrown)
 {
-    std::unique_ptr<platform::Object> object = thrown.classInfo().create();
+    std::unique_ptr<objectmodel::Object> object = thrown.classInfo().create();
     std::shared_ptr<Exception> copy(static_cast<Exception*>(object.release()));
     if (!copy)
         copy = std::make_shared<Exception>();
@@ -29,9 +29,9 @@ std::shared_ptr<Exception> copyOf(const Exception& thrown)
     return copy;
 }
 
-std::shared_ptr<Exception> fromVariantError(const platform::VariantError& e)
+std::shared_ptr<Exception> fromVariantError(const values::VariantError& e)
 {
-    if (e.kind() == platform::VariantError::Kind::DivisionByZero) {
+    if (e.kind() == values::VariantError::Kind::DivisionByZero) {
         // Real division and integer division fail with different texts.
         if (std::string_view(e.what()).starts_with("Floating"))
             return make<EZeroDivide>(e.what());
@@ -43,16 +43,16 @@ std::shared_ptr<Exception> fromVariantError(const platform::VariantError& e)
 } // namespace
 
 #define TK_EXCEPTION_CLASS(Type, Name, Parent)                                                        \
-    const platform::ClassInfo& Type::staticClassInfo()                                               \
+    const objectmodel::ClassInfo& Type::staticClassInfo()                                               \
     {                                                                                                \
-        static const platform::ClassInfo info = platform::ClassInfo::define<Type>(Name, &Parent::staticClassInfo()); \
+        static const objectmodel::ClassInfo info = objectmodel::ClassInfo::define<Type>(Name, &Parent::staticClassInfo()); \
         return info;                                                                                 \
     }
 
-const platform::ClassInfo& Exception::staticClassInfo()
+const objectmodel::ClassInfo& Exception::staticClassInfo()
 {
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<Exception>("Exception", &platform::Object::staticClassInfo())
+    static const objectmodel::ClassInfo info =
+        objectmodel::ClassInfo::define<Exception>("Exception", &objectmodel::Object::staticClassInfo())
             .prop("Message", &Exception::message, &Exception::setMessage)
             .prop("HelpContext", &Exception::helpContext, &Exception::setHelpContext);
     return info;
@@ -76,7 +76,7 @@ std::shared_ptr<Exception> hostExceptionFor(const std::exception_ptr& error)
         return copyOf(e);
     } catch (const EKSInterpreterError& e) {
         return make<EScriptError>(e.what());
-    } catch (const platform::VariantError& e) {
+    } catch (const values::VariantError& e) {
         return fromVariantError(e);
     } catch (const platform::RangeError& e) {
         return make<ERangeError>(e.what());

@@ -10,7 +10,7 @@
 
 // The base of script-visible exceptions ("Exception"). Host code may throw
 // these directly; a handler then sees the thrown class and message.
-class Exception : public platform::Object, public std::exception {
+class Exception : public objectmodel::Object, public std::exception {
 public:
     TK_CLASS_INFO
     Exception() = default;

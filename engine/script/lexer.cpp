@@ -12,7 +12,7 @@
 #include <cmath>
 #include <climits>
 
-using platform::Variant;
+using values::Variant;
 
 namespace {
 

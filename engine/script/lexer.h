@@ -27,7 +27,7 @@ struct TKSToken {
     bool bigInteger = false;
     std::string text;       // the token text as the lexer returns it
     std::string stringValue; // String literal: the text between the quotes
-    platform::Variant value; // the literal's value, ready to copy into an operand
+    values::Variant value; // the literal's value, ready to copy into an operand
 };
 
 // A source lexed once: the token array always ends with an end-of-text token.

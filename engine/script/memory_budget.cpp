@@ -15,7 +15,7 @@ std::atomic<std::int64_t> charged{0};
 
 // Bitmaps are made below the script layer: they ask this budget before
 // they allocate their pixels.
-[[maybe_unused]] const bool guardInstalled = (platform::setHeldRoomGuard(&require), true);
+[[maybe_unused]] const bool guardInstalled = (values::setHeldRoomGuard(&require), true);
 
 } // namespace
 
@@ -25,7 +25,7 @@ std::int64_t chargedBytes() noexcept { return charged.load(std::memory_order_rel
 
 std::int64_t heldBytes() noexcept
 {
-    return platform::heldTextBytes() + platform::heldDataBytes() + chargedBytes();
+    return values::heldTextBytes() + values::heldDataBytes() + chargedBytes();
 }
 
 void check()

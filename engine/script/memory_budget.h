@@ -1,8 +1,8 @@
 // One memory budget for what scripts hold: the texts of dynamic values,
-// string lists and memory streams (platform::heldTextBytes), the elements of
-// variant arrays and the pixels of bitmaps (platform::heldDataBytes), the
+// string lists and memory streams (values::heldTextBytes), the elements of
+// variant arrays and the pixels of bitmaps (values::heldDataBytes), the
 // storage of script arrays and the objects scripts construct and have not
-// freed. Bitmaps ask through platform::requireHeldRoom, which this budget
+// freed. Bitmaps ask through values::requireHeldRoom, which this budget
 // answers.
 // Every place where a script makes a value larger asks first, so a script
 // that builds texts, arrays or objects without end gets a clear error

@@ -22,7 +22,7 @@ const TKSRecordField* TKSRecordType::field(int wanted, int* index) const
 
 bool TKSInterpreterRecHolder::isNative(int code)
 {
-    return code == platform::varSmallint || code == platform::varInteger || code == platform::varBoolean;
+    return code == values::varSmallint || code == values::varInteger || code == values::varBoolean;
 }
 
 TKSInterpreterRecHolder::TKSInterpreterRecHolder(std::shared_ptr<const TKSRecordType> type)
@@ -50,17 +50,17 @@ Variant TKSInterpreterRecHolder::field(std::size_t index) const
     const TKSRecordField& f = type_->fields.at(index);
     const std::byte* at = memory_.data() + f.offset;
     switch (isNative(f.typeCode) ? f.typeCode : 0) {
-    case platform::varSmallint: {
+    case values::varSmallint: {
         int16_t v;
         std::memcpy(&v, at, sizeof v);
         return Variant::fromSmallint(v);
     }
-    case platform::varInteger: {
+    case values::varInteger: {
         int32_t v;
         std::memcpy(&v, at, sizeof v);
         return Variant(int(v));
     }
-    case platform::varBoolean: {
+    case values::varBoolean: {
         int32_t v;
         std::memcpy(&v, at, sizeof v);
         return Variant(v != 0);
@@ -75,15 +75,15 @@ void TKSInterpreterRecHolder::setField(std::size_t index, const Variant& value)
     const TKSRecordField& f = type_->fields.at(index);
     std::byte* at = memory_.data() + f.offset;
     switch (isNative(f.typeCode) ? f.typeCode : 0) {
-    case platform::varSmallint: {
-        const int16_t v = int16_t(convertToType(value, platform::varInteger).toInteger());
+    case values::varSmallint: {
+        const int16_t v = int16_t(convertToType(value, values::varInteger).toInteger());
         std::memcpy(at, &v, sizeof v);
         break;
     }
-    case platform::varInteger:
-    case platform::varBoolean: {
+    case values::varInteger:
+    case values::varBoolean: {
         const Variant c = convertToType(value, f.typeCode);
-        const int32_t v = f.typeCode == platform::varBoolean ? int32_t(c.toBool()) : c.toInteger();
+        const int32_t v = f.typeCode == values::varBoolean ? int32_t(c.toBool()) : c.toInteger();
         std::memcpy(at, &v, sizeof v);
         break;
     }

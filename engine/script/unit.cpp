@@ -186,7 +186,7 @@ void TKSInterpreterUnit::readRoutineDeclaration()
         if (cc_ != tok::Identifier)
             expected(interpreterErrorText(kserr::TextIdentifier));
         DeclaredType type = typeOfName(tok_->text);
-        routine->resultType = type.code ? type.code : platform::varVariant;
+        routine->resultType = type.code ? type.code : values::varVariant;
         routine->resultDataType = type.dataType;
         if (type.dataType && type.dataType->initialValueShared())
             routine->sharedResultStart = type.dataType->initialValue();
@@ -420,7 +420,7 @@ void TKSInterpreterUnit::resetRun()
     recordedHostError_ = nullptr;
 }
 
-Variant TKSInterpreterUnit::callRoutine(platform::Object* instance, const std::string& unitName,
+Variant TKSInterpreterUnit::callRoutine(objectmodel::Object* instance, const std::string& unitName,
                                         const std::string& name, TKSInterpreterArgs* args,
                                         const std::vector<Variant>& values)
 {
@@ -431,11 +431,11 @@ Variant TKSInterpreterUnit::callRoutine(platform::Object* instance, const std::s
     const bool nested = !states_.empty() || frameDepth_ > 0;
     if (!nested)
         resetRun();
-    platform::Object* savedInstance = currentInstance_;
+    objectmodel::Object* savedInstance = currentInstance_;
     currentInstance_ = instance;
     struct RestoreInstance {
         TKSInterpreterUnit& self;
-        platform::Object* saved;
+        objectmodel::Object* saved;
         ~RestoreInstance() { self.currentInstance_ = saved; }
     } restore{*this, savedInstance};
     auto routine = adapter().findSourceRoutine(unitName, internSymbol(name));

@@ -24,7 +24,7 @@ public:
     void reset() override;
 
     using TKSInterpreterExpression::callRoutine;
-    Variant callRoutine(platform::Object* instance, const std::string& unitName, const std::string& name,
+    Variant callRoutine(objectmodel::Object* instance, const std::string& unitName, const std::string& name,
                         TKSInterpreterArgs* args, const std::vector<Variant>& values) override;
     std::shared_ptr<TKSInterpreterFunDesc> findRoutine(std::string_view unitName, std::string_view name);
 

@@ -13,7 +13,7 @@
 namespace {
 
 // Comparison by payload; sets and pointers also convert to and from integers.
-class PayloadWrapper : public platform::CustomVariantType {
+class PayloadWrapper : public values::CustomVariantType {
 public:
     explicit PayloadWrapper(bool numeric) : numeric_(numeric) {}
 
@@ -28,7 +28,7 @@ public:
     {
         if (!numeric_)
             return std::nullopt;
-        if (target == platform::varInteger)
+        if (target == values::varInteger)
             return Variant(int(int32_t(uint32_t(self.payload()))));
         return Variant(int(int32_t(uint32_t(self.payload())))).castTo(target);
     }
@@ -51,12 +51,12 @@ const TKSWrapperKinds& ksKinds()
         auto byReference = std::make_shared<PayloadWrapper>(false);
         auto numeric = std::make_shared<PayloadWrapper>(true);
         TKSWrapperKinds k{};
-        k.object = platform::registerCustomType("Object", byReference);
-        k.klass = platform::registerCustomType("Class", byReference);
-        k.record = platform::registerCustomType("Record", byReference);
-        k.pointer = platform::registerCustomType("Pointer", numeric);
-        k.set = platform::registerCustomType("Set", numeric);
-        k.array = platform::registerCustomType("Array", byReference);
+        k.object = values::registerCustomType("Object", byReference);
+        k.klass = values::registerCustomType("Class", byReference);
+        k.record = values::registerCustomType("Record", byReference);
+        k.pointer = values::registerCustomType("Pointer", numeric);
+        k.set = values::registerCustomType("Set", numeric);
+        k.array = values::registerCustomType("Array", byReference);
         return k;
     }();
     return kinds;
@@ -66,10 +66,10 @@ const TKSWrapperKinds& ksKinds()
 // or the object's life (the value only refers to it, and learns from the
 // life when someone else deletes the object). A non-nil object value without
 // a holder was never made from an object: a typecast of some other payload.
-Variant makeObjectValue(platform::Object* object, std::shared_ptr<void> holder)
+Variant makeObjectValue(objectmodel::Object* object, std::shared_ptr<void> holder)
 {
     if (object && !holder)
-        holder = std::const_pointer_cast<platform::ObjectLife>(object->life());
+        holder = std::const_pointer_cast<objectmodel::ObjectLife>(object->life());
     return Variant::custom(ksKinds().object, reinterpret_cast<std::intptr_t>(object), std::move(holder));
 }
 
@@ -82,10 +82,10 @@ bool isFreedObject(const Variant& v)
 {
     if (!isObjectValue(v) || !v.payload() || !v.holder() || ownsObject(v))
         return false;
-    return !static_cast<const platform::ObjectLife*>(v.holder().get())->alive;
+    return !static_cast<const objectmodel::ObjectLife*>(v.holder().get())->alive;
 }
 
-Variant makeClassValue(const platform::ClassInfo* classInfo)
+Variant makeClassValue(const objectmodel::ClassInfo* classInfo)
 {
     return Variant::custom(ksKinds().klass, reinterpret_cast<std::intptr_t>(classInfo));
 }
@@ -117,7 +117,7 @@ bool isPayloadCompared(const Variant& v)
     return t == k.object || t == k.klass || t == k.set || t == k.pointer;
 }
 
-platform::Object* objectOf(const Variant& v)
+objectmodel::Object* objectOf(const Variant& v)
 {
     if (!isObjectValue(v) || !v.payload())
         return nullptr;
@@ -125,12 +125,12 @@ platform::Object* objectOf(const Variant& v)
         throw EKSHostError("Invalid typecast: the value is not an object");
     if (isFreedObject(v))
         throw EKSHostError("The object was freed already");
-    return reinterpret_cast<platform::Object*>(v.payload());
+    return reinterpret_cast<objectmodel::Object*>(v.payload());
 }
 
-const platform::ClassInfo* classOf(const Variant& v)
+const objectmodel::ClassInfo* classOf(const Variant& v)
 {
-    return isClassValue(v) ? reinterpret_cast<const platform::ClassInfo*>(v.payload()) : nullptr;
+    return isClassValue(v) ? reinterpret_cast<const objectmodel::ClassInfo*>(v.payload()) : nullptr;
 }
 
 TKSScriptArray* arrayOf(const Variant& v)
@@ -152,12 +152,12 @@ int simpleTypeCode(std::string_view typeName)
         int code;
     };
     static const Name kNames[] = {
-        {"INTEGER", platform::varInteger},  {"LONGINT", platform::varInteger}, {"DWORD", platform::varInteger},
-        {"WORD", platform::varSmallint},    {"SMALLINT", platform::varSmallint}, {"BYTE", platform::varByte},
-        {"WORDBOOL", platform::varBoolean}, {"BOOLEAN", platform::varBoolean}, {"BOOL", platform::varBoolean},
-        {"STRING", platform::varString},    {"PCHAR", platform::varString},    {"ANSISTRING", platform::varString},
-        {"SHORTSTRING", platform::varString}, {"CHAR", platform::varString},   {"DOUBLE", platform::varDouble},
-        {"TDATETIME", platform::varDate},
+        {"INTEGER", values::varInteger},  {"LONGINT", values::varInteger}, {"DWORD", values::varInteger},
+        {"WORD", values::varSmallint},    {"SMALLINT", values::varSmallint}, {"BYTE", values::varByte},
+        {"WORDBOOL", values::varBoolean}, {"BOOLEAN", values::varBoolean}, {"BOOL", values::varBoolean},
+        {"STRING", values::varString},    {"PCHAR", values::varString},    {"ANSISTRING", values::varString},
+        {"SHORTSTRING", values::varString}, {"CHAR", values::varString},   {"DOUBLE", values::varDouble},
+        {"TDATETIME", values::varDate},
     };
     std::string upper(typeName);
     for (char& c : upper)
@@ -174,17 +174,17 @@ int simpleTypeCode(std::string_view typeName)
 Variant zeroValueOf(int code)
 {
     switch (code & ~kstype::VarParam) {
-    case platform::varSmallint: return Variant::fromSmallint(0);
-    case platform::varInteger: return Variant(0);
-    case platform::varByte: return Variant::fromByte(0);
-    case platform::varSingle: return Variant::fromSingle(0);
-    case platform::varDouble: return Variant(0.0);
-    case platform::varCurrency: return Variant(platform::Currency{});
-    case platform::varDate: return Variant::fromDate(0);
-    case platform::varString: return Variant(std::string());
-    case platform::varOleStr: return Variant::fromOleStr({});
-    case platform::varBoolean: return Variant(false);
-    case platform::varVariant: return Variant::null();
+    case values::varSmallint: return Variant::fromSmallint(0);
+    case values::varInteger: return Variant(0);
+    case values::varByte: return Variant::fromByte(0);
+    case values::varSingle: return Variant::fromSingle(0);
+    case values::varDouble: return Variant(0.0);
+    case values::varCurrency: return Variant(values::Currency{});
+    case values::varDate: return Variant::fromDate(0);
+    case values::varString: return Variant(std::string());
+    case values::varOleStr: return Variant::fromOleStr({});
+    case values::varBoolean: return Variant(false);
+    case values::varVariant: return Variant::null();
     default: return Variant();
     }
 }
@@ -192,14 +192,14 @@ Variant zeroValueOf(int code)
 Variant convertToType(const Variant& value, int code)
 {
     code &= ~kstype::VarParam;
-    if (code == kstype::Untyped || code == platform::varVariant || value.type() == code)
+    if (code == kstype::Untyped || code == values::varVariant || value.type() == code)
         return value;
     if (value.isEmpty() || value.isNull())
         return zeroValueOf(code);
-    if (code == platform::varInteger && value.isBoolean())
+    if (code == values::varInteger && value.isBoolean())
         return Variant(value.toBool() ? 1 : 0);
     const VarType target = VarType(code);
-    if (value.isCustom() && platform::isCustomType(target))
+    if (value.isCustom() && values::isCustomType(target))
         return Variant::custom(target, value.payload(), value.holder());  // a retag keeps the payload
     return value.castTo(target);
 }

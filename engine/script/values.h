@@ -10,13 +10,13 @@
 
 class TKSScriptArray;
 class TKSInterpreterRecHolder;
-namespace platform {
+namespace objectmodel {
 class Object;
 class ClassInfo;
 }
 
-using platform::Variant;
-using platform::VarType;
+using values::Variant;
+using values::VarType;
 
 // Type codes used by declarations and parameters (the platform's codes).
 namespace kstype {
@@ -26,8 +26,8 @@ constexpr int VarParam = 0x4000;
 
 // The codes of the six wrapper kinds, registered once on first use.
 struct TKSWrapperKinds {
-    VarType object;   // TKSObjectVariantType: platform::Object*
-    VarType klass;    // TKSClassVariantType: const platform::ClassInfo*
+    VarType object;   // TKSObjectVariantType: objectmodel::Object*
+    VarType klass;    // TKSClassVariantType: const objectmodel::ClassInfo*
     VarType record;   // TKSRecordVariantType: TKSInterpreterRecHolder
     VarType pointer;  // TKSPointerVariantType: untyped pointer (nil = 0)
     VarType set;      // TKSSetVariantType: 32-bit mask
@@ -35,8 +35,8 @@ struct TKSWrapperKinds {
 };
 const TKSWrapperKinds& ksKinds();
 
-Variant makeObjectValue(platform::Object* object, std::shared_ptr<void> holder = {});
-Variant makeClassValue(const platform::ClassInfo* classInfo);
+Variant makeObjectValue(objectmodel::Object* object, std::shared_ptr<void> holder = {});
+Variant makeClassValue(const objectmodel::ClassInfo* classInfo);
 Variant makeSetValue(uint32_t mask);
 Variant makePointerValue(std::intptr_t pointer);
 Variant makeArrayValue(std::shared_ptr<TKSScriptArray> array);
@@ -48,19 +48,19 @@ bool isSetValue(const Variant& v);
 bool isPointerValue(const Variant& v);
 // Custom kinds are numbered from varFirstCustom up, so the first
 // comparison settles the common values without the kinds table.
-inline bool isArrayValue(const Variant& v) { return v.type() >= platform::varFirstCustom && v.type() == ksKinds().array; }
-inline bool isRecordValue(const Variant& v) { return v.type() >= platform::varFirstCustom && v.type() == ksKinds().record; }
+inline bool isArrayValue(const Variant& v) { return v.type() >= values::varFirstCustom && v.type() == ksKinds().array; }
+inline bool isRecordValue(const Variant& v) { return v.type() >= values::varFirstCustom && v.type() == ksKinds().record; }
 // Object, class, set and pointer wrappers: compared by payload.
 bool isPayloadCompared(const Variant& v);
 
 // Null unless an object wrapper; EKSHostError for an object deleted by its
 // owner since the value was made, and for a typecast payload that is no object.
-platform::Object* objectOf(const Variant& v);
+objectmodel::Object* objectOf(const Variant& v);
 // The value owns its object (a raised exception object): nobody else frees it.
 bool ownsObject(const Variant& v);
 // An object wrapper whose object was deleted since the value was made.
 bool isFreedObject(const Variant& v);
-const platform::ClassInfo* classOf(const Variant& v);     // null unless a class wrapper
+const objectmodel::ClassInfo* classOf(const Variant& v);     // null unless a class wrapper
 TKSScriptArray* arrayOf(const Variant& v);                // null unless a script array
 TKSInterpreterRecHolder* recordOf(const Variant& v);      // null unless a record
 uint32_t setMaskOf(const Variant& v);

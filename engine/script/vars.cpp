@@ -17,7 +17,7 @@ void TKSInterpreterVar::storeConverted(const Variant& newValue)
         value = makeRecordValue(source->clone());
         return;
     }
-    if (code == kstype::Untyped || code == platform::varVariant || newValue.type() == code)
+    if (code == kstype::Untyped || code == values::varVariant || newValue.type() == code)
         value = newValue;
     else
         value = convertToType(newValue, code);

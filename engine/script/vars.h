@@ -25,8 +25,8 @@ struct TKSInterpreterVar {
     void store(const Variant& newValue)
     {
         const int code = typeCode & ~kstype::VarParam;
-        if (newValue.type() == code && (code == platform::varInteger || code == platform::varBoolean ||
-                                        code == platform::varDouble || code == platform::varString))
+        if (newValue.type() == code && (code == values::varInteger || code == values::varBoolean ||
+                                        code == values::varDouble || code == values::varString))
             value = newValue;  // the common case: no record, nothing to convert
         else
             storeConverted(newValue);

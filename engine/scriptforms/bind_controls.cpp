@@ -26,8 +26,8 @@
 namespace {
 
 using namespace bind;
-using platform::Control;
-using platform::WinControl;
+using hostui::Control;
+using hostui::WinControl;
 
 constexpr const char* kControls = "Controls";
 constexpr const char* kStdCtrls = "StdCtrls";
@@ -36,7 +36,7 @@ constexpr const char* kStdCtrls = "StdCtrls";
 template <class T> void ownedConstructor(ClassBinder& b)
 {
     b.get("Create", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        v = makeObjectValue(new T(objectArg<platform::Component>(a, 0, true)));
+        v = makeObjectValue(new T(objectArg<objectmodel::Component>(a, 0, true)));
     });
 }
 
@@ -51,23 +51,23 @@ QWidget& widgetOf(TKSInterpreterArgs& a)
 }
 
 // The control's text: its Caption, else its Text.
-const platform::PropInfo* textProperty(const platform::Object& o)
+const objectmodel::PropInfo* textProperty(const objectmodel::Object& o)
 {
-    if (const platform::PropInfo* p = platform::findProperty(o, "Caption"))
+    if (const objectmodel::PropInfo* p = objectmodel::findProperty(o, "Caption"))
         return p;
-    return platform::findProperty(o, "Text");
+    return objectmodel::findProperty(o, "Text");
 }
 
 std::string controlText(TKSInterpreterArgs& a)
 {
-    const platform::PropInfo* p = textProperty(self<Control>(a));
+    const objectmodel::PropInfo* p = textProperty(self<Control>(a));
     return p ? p->get(self<Control>(a)).toString() : std::string();
 }
 
 void setControlText(TKSInterpreterArgs& a, const Variant& v)
 {
     Control& c = self<Control>(a);
-    if (const platform::PropInfo* p = textProperty(c))
+    if (const objectmodel::PropInfo* p = textProperty(c))
         p->set(c, v);
 }
 
@@ -93,12 +93,12 @@ void registerControlMethods(ClassBinder& b)
         b.get(name, 0, [](Variant&, TKSInterpreterArgs& a) { widgetOf(a).update(); });
     registerRepainting(b);
     b.get("ClientToScreen", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        const platform::Point p = pointOf(a.arg(0));
+        const graphics::Point p = pointOf(a.arg(0));
         const QPoint g = widgetOf(a).mapToGlobal(QPoint(p.x, p.y));
         v = makePointRecord({g.x(), g.y()});
     });
     b.get("ScreenToClient", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        const platform::Point p = pointOf(a.arg(0));
+        const graphics::Point p = pointOf(a.arg(0));
         const QPoint l = widgetOf(a).mapFromGlobal(QPoint(p.x, p.y));
         v = makePointRecord({l.x(), l.y()});
     });
@@ -111,7 +111,7 @@ void registerControlMethods(ClassBinder& b)
     // DragDrop(Source, X, Y): the control's OnDragDrop, as a drop there calls it.
     b.get("DragDrop", 3, [](Variant&, TKSInterpreterArgs& a) {
         Control& target = self<Control>(a);
-        platform::EventArgs args{platform::eventObject(objectArg<platform::Object>(a, 0, true)), Variant(integer(a, 1)),
+        objectmodel::EventArgs args{hostui::eventObject(objectArg<objectmodel::Object>(a, 0, true)), Variant(integer(a, 1)),
                                  Variant(integer(a, 2))};
         target.onDragDrop(&target, args);
     });
@@ -144,7 +144,7 @@ void registerControlProperties(ClassBinder& b)
         v = makeRectRecord({c.left(), c.top(), c.left() + c.width(), c.top() + c.height()});
     });
     b.set("BoundsRect", [](Variant& v, TKSInterpreterArgs& a) {
-        const platform::Rect r = rectOf(v);
+        const graphics::Rect r = rectOf(v);
         self<Control>(a).setBounds(r.left, r.top, r.width(), r.height());
     });
     b.get("ClientWidth", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(widgetOf(a).width()); });
@@ -259,7 +259,7 @@ void registerWinControl(TKSInterpreterAdapter& r)
     windowsOnly(b, "Broadcast", 1, kMessages);
     windowsOnly(b, "CreateParented", 1, kWindowHandles);
     b.get("ControlAtPos", 2, [](Variant& v, TKSInterpreterArgs& a) {
-        const platform::Point p = pointOf(a.arg(0));
+        const graphics::Point p = pointOf(a.arg(0));
         const bool allowDisabled = a.arg(1).toBool();
         const auto& controls = self<WinControl>(a).controls();
         v = makeObjectValue(nullptr);
@@ -276,7 +276,7 @@ void registerWinControl(TKSInterpreterAdapter& r)
     windowsOnly(b, "GetTabOrderList", 1, "it fills a TList of pointers; walk Controls and TabOrder instead");
     // PaintTo(Canvas, X, Y): the control as it shows, drawn at (X, Y).
     b.get("PaintTo", 3, [](Variant&, TKSInterpreterArgs& a) {
-        auto* canvas = dynamic_cast<platform::CanvasObject*>(objectOf(a.arg(0)));
+        auto* canvas = dynamic_cast<objectmodel::CanvasObject*>(objectOf(a.arg(0)));
         if (!canvas)
             throw EKSHostError("TWinControl.PaintTo draws on a TCanvas (a device context is a Windows handle)");
         const QImage image = self<WinControl>(a).grabImage();
@@ -300,12 +300,12 @@ void registerWinControl(TKSInterpreterAdapter& r)
 }
 
 // The drag events' first argument (Source or Target) comes as an address
-// (platform::eventObject) and goes to the routine as an object.
-void dragEventHandler(TKSInterpreterEvent& event, platform::Object* sender, platform::EventArgs& args)
+// (hostui::eventObject) and goes to the routine as an object.
+void dragEventHandler(TKSInterpreterEvent& event, objectmodel::Object* sender, objectmodel::EventArgs& args)
 {
-    platform::EventArgs passed = args;
+    objectmodel::EventArgs passed = args;
     if (!passed.empty())
-        passed[0] = makeObjectValue(platform::eventObjectOf(args[0]));
+        passed[0] = makeObjectValue(hostui::eventObjectOf(args[0]));
     TKSInterpreterEvent::standardHandler(event, sender, passed);
     for (std::size_t i = 1; i < args.size() && i < passed.size(); ++i)
         args[i] = passed[i];
@@ -351,15 +351,15 @@ void registerControlsFunctions(TKSInterpreterAdapter& r)
     // FindDragTarget(Pos, AllowDisabled): the control under a point of the
     // screen, or its nearest enabled parent unless disabled ones are allowed.
     function(r, kControls, "FindDragTarget", 2, [](Variant& v, TKSInterpreterArgs& a) {
-        const platform::Point p = pointOf(a.arg(0));
-        Control* control = platform::controlOfWidget(QApplication::widgetAt(p.x, p.y));
+        const graphics::Point p = pointOf(a.arg(0));
+        Control* control = hostui::controlOfWidget(QApplication::widgetAt(p.x, p.y));
         while (control && !boolean(a, 1) && !control->enabled())
             control = control->parent();
         v = makeObjectValue(control);
     });
     // The control whose window holds the mouse (a button while pressed).
     function(r, kControls, "GetCaptureControl", 0, [](Variant& v, TKSInterpreterArgs&) {
-        v = makeObjectValue(platform::controlOfWidget(QWidget::mouseGrabber()));
+        v = makeObjectValue(hostui::controlOfWidget(QWidget::mouseGrabber()));
     });
     // SetCaptureControl(Control): that control's window takes the mouse; nil releases it.
     function(r, kControls, "SetCaptureControl", 1, [](Variant&, TKSInterpreterArgs& a) {
@@ -370,16 +370,16 @@ void registerControlsFunctions(TKSInterpreterAdapter& r)
     });
     // FindVCLWindow(Pos): the control under a point of the screen.
     function(r, kControls, "FindVCLWindow", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        const platform::Point p = pointOf(a.arg(0));
-        v = makeObjectValue(platform::controlOfWidget(QApplication::widgetAt(p.x, p.y)));
+        const graphics::Point p = pointOf(a.arg(0));
+        v = makeObjectValue(hostui::controlOfWidget(QApplication::widgetAt(p.x, p.y)));
     });
     function(r, kControls, "CursorToString", 1, [](Variant& v, TKSInterpreterArgs& a) {
         const int cursor = integer(a, 0);
-        v = Variant(platform::integerConstantName("TCursor", cursor).value_or(std::to_string(cursor)));
+        v = Variant(objectmodel::integerConstantName("TCursor", cursor).value_or(std::to_string(cursor)));
     });
     function(r, kControls, "StringToCursor", 1, [](Variant& v, TKSInterpreterArgs& a) {
         const std::string name = text(a, 0);
-        if (std::optional<int> cursor = platform::integerConstant("TCursor", name)) {
+        if (std::optional<int> cursor = objectmodel::integerConstant("TCursor", name)) {
             v = Variant(*cursor);
             return;
         }
@@ -393,13 +393,13 @@ void registerControlsFunctions(TKSInterpreterAdapter& r)
     // CursorToIdent(Cursor, var Ident) and IdentToCursor(Ident, var Cursor):
     // True with the var argument set when the code or name is a cursor constant.
     function(r, kControls, "CursorToIdent", 2, [](Variant& v, TKSInterpreterArgs& a) {
-        const std::optional<std::string> name = platform::integerConstantName("TCursor", integer(a, 0));
+        const std::optional<std::string> name = objectmodel::integerConstantName("TCursor", integer(a, 0));
         if (name)
             setVar(a, 1, Variant(*name));
         v = Variant(name.has_value());
     }, {3, kstype::VarParam | 256});
     function(r, kControls, "IdentToCursor", 2, [](Variant& v, TKSInterpreterArgs& a) {
-        const std::optional<int> cursor = platform::integerConstant("TCursor", text(a, 0));
+        const std::optional<int> cursor = objectmodel::integerConstant("TCursor", text(a, 0));
         if (cursor)
             setVar(a, 1, Variant(*cursor));
         v = Variant(cursor.has_value());
@@ -411,7 +411,7 @@ void registerControlsFunctions(TKSInterpreterAdapter& r)
 
 QLineEdit& lineEditOf(TKSInterpreterArgs& a)
 {
-    auto* line = qobject_cast<QLineEdit*>(self<platform::Edit>(a).widget());
+    auto* line = qobject_cast<QLineEdit*>(self<hostui::Edit>(a).widget());
     if (!line)
         throw EKSHostError("Control has no window");
     return *line;
@@ -420,7 +420,7 @@ QLineEdit& lineEditOf(TKSInterpreterArgs& a)
 // The edit part of a combo box; a drop-down list has none.
 QLineEdit& comboEditOf(TKSInterpreterArgs& a)
 {
-    auto* combo = qobject_cast<QComboBox*>(self<platform::ComboBox>(a).widget());
+    auto* combo = qobject_cast<QComboBox*>(self<hostui::ComboBox>(a).widget());
     if (!combo)
         throw EKSHostError("Control has no window");
     if (!combo->lineEdit())
@@ -468,9 +468,9 @@ void registerEditSelection(ClassBinder& edit)
 
 void registerComboBox(ClassBinder& combo)
 {
-    using platform::ComboBox;
+    using hostui::ComboBox;
     combo.get("Clear", 0, [](Variant&, TKSInterpreterArgs& a) {
-        platform::StringList empty;
+        objectmodel::StringList empty;
         self<ComboBox>(a).setItems(&empty);
     });
     combo.published("Items");
@@ -505,7 +505,7 @@ void registerListBox(TKSInterpreterAdapter& r)
     b.published("Items");
     b.published("ItemIndex");
     b.get("ItemAtPos", 2, [](Variant& v, TKSInterpreterArgs& a) {
-        const platform::Point p = pointOf(a.arg(0));
+        const graphics::Point p = pointOf(a.arg(0));
         const int item = self<TKSListBox>(a).itemAt(p.x, p.y);
         // Existing = False answers the count for a point below the last item.
         v = Variant(item >= 0 || boolean(a, 1) ? item : self<TKSListBox>(a).items()->count());

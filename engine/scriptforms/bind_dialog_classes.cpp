@@ -43,7 +43,7 @@ constexpr unsigned kFileMustExist = 1u << 9;
 // folders of HistoryList as its history (the "look in" box lists them).
 class HistoryFeeder : public QObject {
 public:
-    explicit HistoryFeeder(const platform::StringList& history)
+    explicit HistoryFeeder(const objectmodel::StringList& history)
     {
         for (const std::string& folder : history.lines())
             history_ << platform::toQString(folder);
@@ -68,7 +68,7 @@ private:
 class OpenDialogObject : public CommonDialogObject {
 public:
     TK_CLASS_INFO
-    explicit OpenDialogObject(platform::Component* owner = nullptr,
+    explicit OpenDialogObject(objectmodel::Component* owner = nullptr,
                               TKSFileDialog::Kind kind = TKSFileDialog::Kind::Open)
         : CommonDialogObject(owner), dialog(kind)
     {
@@ -108,14 +108,14 @@ public:
     TKSFileDialog dialog;
     std::string defaultExt;
     unsigned options = 0;
-    platform::StringList files;
-    platform::StringList history;
+    objectmodel::StringList files;
+    objectmodel::StringList history;
 };
 
 class SaveDialogObject : public OpenDialogObject {
 public:
     TK_CLASS_INFO
-    explicit SaveDialogObject(platform::Component* owner = nullptr)
+    explicit SaveDialogObject(objectmodel::Component* owner = nullptr)
         : OpenDialogObject(owner, TKSFileDialog::Kind::Save)
     {
     }
@@ -125,19 +125,19 @@ class ColorDialogObject : public CommonDialogObject {
 public:
     TK_CLASS_INFO
     using CommonDialogObject::CommonDialogObject;
-    platform::Color color = platform::clBlack;
+    graphics::Color color = graphics::clBlack;
     unsigned options = 0;
-    platform::StringList customColors;
+    objectmodel::StringList customColors;
 
     bool execute();
 };
 
 } // namespace
 
-const platform::ClassInfo& CommonDialogObject::staticClassInfo()
+const objectmodel::ClassInfo& CommonDialogObject::staticClassInfo()
 {
-    static const platform::ClassInfo info = platform::ClassInfo::define<CommonDialogObject>(
-        "TCommonDialog", &platform::Component::staticClassInfo()).noFactory();
+    static const objectmodel::ClassInfo info = objectmodel::ClassInfo::define<CommonDialogObject>(
+        "TCommonDialog", &objectmodel::Component::staticClassInfo()).noFactory();
     return info;
 }
 
@@ -157,14 +157,14 @@ bool ColorDialogObject::execute()
         const auto [end, error] = std::from_chars(entered.data(), entered.data() + entered.size(), value);
         if (error != std::errc() || end != entered.data() + entered.size())
             return false;
-        color = platform::Color(value);
+        color = graphics::Color(value);
         return true;
     }
     if (!windowsAvailable())
         return false;
-    const QColor chosen = QColorDialog::getColor(platform::toQColor(color));
+    const QColor chosen = QColorDialog::getColor(graphics::toQColor(color));
     if (chosen.isValid())
-        color = platform::fromQColor(chosen);
+        color = graphics::fromQColor(chosen);
     return chosen.isValid();
 }
 
@@ -175,7 +175,7 @@ namespace {
 template <class T> void ownedConstructor(ClassBinder& b)
 {
     b.get("Create", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        v = makeObjectValue(new T(objectArg<platform::Component>(a, 0, true)));
+        v = makeObjectValue(new T(objectArg<objectmodel::Component>(a, 0, true)));
     });
 }
 
@@ -216,7 +216,7 @@ void registerFileDialogs(TKSInterpreterAdapter& r)
         v = makeObjectValue(&self<OpenDialogObject>(a).history);
     });
     open.set("HistoryList", [](Variant& v, TKSInterpreterArgs& a) {
-        auto* lines = dynamic_cast<platform::Strings*>(objectOf(v));
+        auto* lines = dynamic_cast<objectmodel::Strings*>(objectOf(v));
         if (!lines)
             invalidCast();
         self<OpenDialogObject>(a).history.assign(*lines);
@@ -237,7 +237,7 @@ void registerColorDialog(TKSInterpreterAdapter& r)
         v = Variant(self<ColorDialogObject>(a).execute());
     });
     b.get("Color", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(self<ColorDialogObject>(a).color)); });
-    b.set("Color", [](Variant& v, TKSInterpreterArgs& a) { self<ColorDialogObject>(a).color = platform::Color(v.toInteger()); });
+    b.set("Color", [](Variant& v, TKSInterpreterArgs& a) { self<ColorDialogObject>(a).color = graphics::Color(v.toInteger()); });
     b.get("Options", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeSetValue(self<ColorDialogObject>(a).options); });
     b.set("Options", [](Variant& v, TKSInterpreterArgs& a) {
         self<ColorDialogObject>(a).options = isSetValue(v) ? setMaskOf(v) : unsigned(v.toInteger());
@@ -246,7 +246,7 @@ void registerColorDialog(TKSInterpreterAdapter& r)
         v = makeObjectValue(&self<ColorDialogObject>(a).customColors);
     });
     b.set("CustomColors", [](Variant& v, TKSInterpreterArgs& a) {
-        auto* lines = dynamic_cast<platform::Strings*>(objectOf(v));
+        auto* lines = dynamic_cast<objectmodel::Strings*>(objectOf(v));
         if (!lines)
             invalidCast();
         self<ColorDialogObject>(a).customColors.assign(*lines);

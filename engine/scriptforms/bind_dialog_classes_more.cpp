@@ -35,7 +35,7 @@ class FontDialogObject : public CommonDialogObject {
 public:
     TK_CLASS_INFO
     using CommonDialogObject::CommonDialogObject;
-    platform::FontObject font;
+    objectmodel::FontObject font;
     int device = 0;  // fdScreen
     int minFontSize = 0;
     int maxFontSize = 0;
@@ -51,15 +51,15 @@ bool FontDialogObject::execute()
 {
     if (!windowsAvailable())
         return false;
-    const platform::Font& current = font.font();
+    const graphics::Font& current = font.font();
     QFont initial(QString::fromStdString(platform::gbkToUtf8(current.name())), current.size());
-    initial.setBold(current.style() & platform::fsBold);
-    initial.setItalic(current.style() & platform::fsItalic);
+    initial.setBold(current.style() & graphics::fsBold);
+    initial.setItalic(current.style() & graphics::fsItalic);
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, initial);
     if (!ok)
         return false;
-    platform::Font result = current;
+    graphics::Font result = current;
     result.setName(platform::utf8ToGbk(chosen.family().toStdString()));
     int points = chosen.pointSize() > 0 ? chosen.pointSize() : current.size();
     if ((options & kLimitSize) && minFontSize > 0 && points < minFontSize)
@@ -67,15 +67,15 @@ bool FontDialogObject::execute()
     if ((options & kLimitSize) && maxFontSize > 0 && points > maxFontSize)
         points = maxFontSize;
     result.setSize(points);
-    platform::FontStyles style = 0;
+    graphics::FontStyles style = 0;
     if (chosen.bold())
-        style |= platform::fsBold;
+        style |= graphics::fsBold;
     if (chosen.italic())
-        style |= platform::fsItalic;
+        style |= graphics::fsItalic;
     if (chosen.underline())
-        style |= platform::fsUnderline;
+        style |= graphics::fsUnderline;
     if (chosen.strikeOut())
-        style |= platform::fsStrikeOut;
+        style |= graphics::fsStrikeOut;
     result.setStyle(style);
     font.setFont(result);
     return true;
@@ -132,7 +132,7 @@ public:
     {
         if (!windowsAvailable())
             return false;
-        platform::ScriptPrinterSetupDialog show = platform::scriptPrinterSetupDialog();
+        hostui::ScriptPrinterSetupDialog show = hostui::scriptPrinterSetupDialog();
         if (!show)
             noPrintDialog("TPrinterSetupDialog.Execute");
         return show();
@@ -158,11 +158,11 @@ public:
     {
         if (!windowsAvailable())
             return false;
-        platform::ScriptPrintDialog show = platform::scriptPrintDialog();
+        hostui::ScriptPrintDialog show = hostui::scriptPrintDialog();
         if (!show)
             noPrintDialog("TPrintDialog.Execute");
         constexpr unsigned kPageNums = 1u << 1, kSelection = 1u << 2, kWarning = 1u << 3;  // poPageNums ...
-        platform::ScriptPrintChoice choice{copies,  collate, printRange, fromPage, toPage, minPage, maxPage,
+        hostui::ScriptPrintChoice choice{copies,  collate, printRange, fromPage, toPage, minPage, maxPage,
                                            (options & kPageNums) != 0, (options & kSelection) != 0,
                                            (options & kWarning) != 0};
         if (!show(choice))
@@ -191,7 +191,7 @@ namespace {
 template <class T> void ownedConstructor(ClassBinder& b)
 {
     b.get("Create", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        v = makeObjectValue(new T(objectArg<platform::Component>(a, 0, true)));
+        v = makeObjectValue(new T(objectArg<objectmodel::Component>(a, 0, true)));
     });
 }
 
@@ -223,7 +223,7 @@ void registerFontDialog(TKSInterpreterAdapter& r)
     b.get("Execute", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<FontDialogObject>(a).execute()); });
     b.get("Font", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeObjectValue(&self<FontDialogObject>(a).font); });
     b.set("Font", [](Variant& v, TKSInterpreterArgs& a) {
-        auto* font = dynamic_cast<platform::FontObject*>(objectOf(v));
+        auto* font = dynamic_cast<objectmodel::FontObject*>(objectOf(v));
         if (!font)
             invalidCast();
         self<FontDialogObject>(a).font.assign(*font);
@@ -249,7 +249,7 @@ void registerFindDialogs(TKSInterpreterAdapter& r)
         v = makePointRecord({d.left, d.top});
     });
     find.set("Position", [](Variant& v, TKSInterpreterArgs& a) {
-        const platform::Point p = pointOf(v);
+        const graphics::Point p = pointOf(v);
         self<FindDialogObject>(a).left = p.x;
         self<FindDialogObject>(a).top = p.y;
     });

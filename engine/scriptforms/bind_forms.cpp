@@ -34,12 +34,12 @@
 namespace {
 
 using namespace bind;
-using platform::Form;
+using hostui::Form;
 
 constexpr const char* kUnit = "Forms";
 
 // The running program as scripts see it ("TApplication").
-class ApplicationObject : public platform::Component {
+class ApplicationObject : public objectmodel::Component {
 public:
     TK_CLASS_INFO
     std::string title() const { return platform::applicationTitle(); }
@@ -49,33 +49,33 @@ public:
     bool showMainForm = true;
 };
 
-const platform::ClassInfo& ApplicationObject::staticClassInfo()
+const objectmodel::ClassInfo& ApplicationObject::staticClassInfo()
 {
     using A = ApplicationObject;
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<A>("TApplication", &platform::Component::staticClassInfo())
+    static const objectmodel::ClassInfo info =
+        objectmodel::ClassInfo::define<A>("TApplication", &objectmodel::Component::staticClassInfo())
             .prop("Title", &A::title, &A::setTitle)
             .prop("Hint", &A::hint)
-            .prop("HintPause", [](const A&) { return platform::hintPause(); },
-                  [](A&, int ms) { platform::setHintPause(ms); })
-            .prop("HintHidePause", [](const A&) { return platform::hintHidePause(); },
-                  [](A&, int ms) { platform::setHintHidePause(ms); })
-            .prop("ShowHint", [](const A&) { return platform::applicationShowsHints(); },
-                  [](A&, bool show) { platform::setApplicationShowsHints(show); })
+            .prop("HintPause", [](const A&) { return hostui::hintPause(); },
+                  [](A&, int ms) { hostui::setHintPause(ms); })
+            .prop("HintHidePause", [](const A&) { return hostui::hintHidePause(); },
+                  [](A&, int ms) { hostui::setHintHidePause(ms); })
+            .prop("ShowHint", [](const A&) { return hostui::applicationShowsHints(); },
+                  [](A&, bool show) { hostui::setApplicationShowsHints(show); })
             .noFactory();
     return info;
 }
 
 // The display and its open windows ("TScreen").
-class ScreenObject : public platform::Component {
+class ScreenObject : public objectmodel::Component {
 public:
     TK_CLASS_INFO
 };
 
-const platform::ClassInfo& ScreenObject::staticClassInfo()
+const objectmodel::ClassInfo& ScreenObject::staticClassInfo()
 {
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<ScreenObject>("TScreen", &platform::Component::staticClassInfo()).noFactory();
+    static const objectmodel::ClassInfo info =
+        objectmodel::ClassInfo::define<ScreenObject>("TScreen", &objectmodel::Component::staticClassInfo()).noFactory();
     return info;
 }
 
@@ -94,7 +94,7 @@ ScreenObject& screenObject()
 std::vector<Form*> openForms()
 {
     std::vector<Form*> forms;
-    for (platform::Component* c : platform::screen::components())
+    for (objectmodel::Component* c : objectmodel::screen::components())
         if (auto* form = dynamic_cast<Form*>(c))
             forms.push_back(form);
     return forms;
@@ -111,9 +111,9 @@ QSize screenSize()
 // goes; a bound keeps a loop of grabs from filling the memory.
 constexpr std::size_t kMaxFormImages = 16;
 
-platform::BitmapObject& formImage(Form& form)
+objectmodel::BitmapObject& formImage(Form& form)
 {
-    static std::map<const Form*, std::vector<std::unique_ptr<platform::BitmapObject>>> images;
+    static std::map<const Form*, std::vector<std::unique_ptr<objectmodel::BitmapObject>>> images;
     QWidget* widget = form.widget();
     if (!widget)
         throw EKSHostError("Control has no window");
@@ -125,7 +125,7 @@ platform::BitmapObject& formImage(Form& form)
     if (it->second.size() >= kMaxFormImages)
         throw EKSHostError("GetFormImage: a window keeps at most " + std::to_string(kMaxFormImages) +
                            " pictures of itself until it is freed");
-    auto bitmap = std::make_unique<platform::BitmapObject>();
+    auto bitmap = std::make_unique<objectmodel::BitmapObject>();
     bitmap->setImage(form.grabImage());
     it->second.push_back(std::move(bitmap));
     return *it->second.back();
@@ -163,7 +163,7 @@ void registerForm(TKSInterpreterAdapter& r)
     r.RegisterHostClass(kUnit, &b.classInfo(), "TCustomForm");  // every window here is both
     for (const char* name : {"Create", "CreateNew"})
         b.get(name, 1, [](Variant& v, TKSInterpreterArgs& a) {
-            v = makeObjectValue(new Form(objectArg<platform::Component>(a, 0, true)));
+            v = makeObjectValue(new Form(objectArg<objectmodel::Component>(a, 0, true)));
         });
     b.get("Show", 0, [](Variant&, TKSInterpreterArgs& a) { self<Form>(a).show(); });
     b.get("Hide", 0, [](Variant&, TKSInterpreterArgs& a) { self<Form>(a).hide(); });
@@ -181,24 +181,24 @@ void registerForm(TKSInterpreterAdapter& r)
         const QWidget* w = self<Form>(a).widget();
         v = Variant(!w ? 0 : w->isMinimized() ? 1 : w->isMaximized() ? 2 : 0);
     });
-    b.get("FocusControl", 1, [](Variant&, TKSInterpreterArgs& a) { objectArg<platform::WinControl>(a, 0)->setFocus(); });
+    b.get("FocusControl", 1, [](Variant&, TKSInterpreterArgs& a) { objectArg<hostui::WinControl>(a, 0)->setFocus(); });
     b.get("ActiveControl", 0, [](Variant& v, TKSInterpreterArgs& a) {
-        for (platform::Component* c : self<Form>(a).components())
-            if (auto* w = dynamic_cast<platform::WinControl*>(c); w && w->focused()) {
+        for (objectmodel::Component* c : self<Form>(a).components())
+            if (auto* w = dynamic_cast<hostui::WinControl*>(c); w && w->focused()) {
                 v = makeObjectValue(w);
                 return;
             }
         v = makeObjectValue(nullptr);
     });
     b.set("ActiveControl", [](Variant& v, TKSInterpreterArgs&) {
-        if (auto* w = dynamic_cast<platform::WinControl*>(objectOf(v)))
+        if (auto* w = dynamic_cast<hostui::WinControl*>(objectOf(v)))
             w->setFocus();
     });
     b.get("Release", 0, release);
     // Print: the window's picture as one page on the program's printer.
     b.get("Print", 0, [](Variant&, TKSInterpreterArgs& a) {
         Form& form = self<Form>(a);
-        platform::ScriptImagePrinter print = platform::scriptImagePrinter();
+        hostui::ScriptImagePrinter print = hostui::scriptImagePrinter();
         if (!print)
             throw EKSHostError("TCustomForm.Print is not available in this program: it has no printing");
         const QImage image = form.grabImage();
@@ -214,7 +214,7 @@ void registerForm(TKSInterpreterAdapter& r)
         windowsOnly(b, name, 0, "multiple-document windows are not provided here");
     // DefocusControl(Control, Removing): the focus leaves the control (for the window).
     b.get("DefocusControl", 2, [](Variant&, TKSInterpreterArgs& a) {
-        auto* control = objectArg<platform::Control>(a, 0, true);
+        auto* control = objectArg<hostui::Control>(a, 0, true);
         if (control && control->widget() && control->widget()->hasFocus())
             control->widget()->clearFocus();
     });
@@ -224,7 +224,7 @@ void registerForm(TKSInterpreterAdapter& r)
             grabber->releaseMouse();
     });
     b.get("SetFocusedControl", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        auto* control = objectArg<platform::WinControl>(a, 0);
+        auto* control = objectArg<hostui::WinControl>(a, 0);
         if (control->parentForm() != &self<Form>(a))
             throw EKSHostError("Control '" + control->name() + "' is not on this window");
         control->setFocus();
@@ -249,14 +249,14 @@ void registerForm(TKSInterpreterAdapter& r)
 void createForm(Variant&, TKSInterpreterArgs& a)
 {
     const Variant& kind = a.arg(0);
-    platform::Object* made = nullptr;
+    objectmodel::Object* made = nullptr;
     TKSScriptWindows* windows = ScriptWindows();
     auto* fm = dynamic_cast<TKSInterpreterFm*>(a.interpreter);
-    if (platform::Object* window = isObjectValue(kind) ? objectOf(kind) : nullptr;
+    if (objectmodel::Object* window = isObjectValue(kind) ? objectOf(kind) : nullptr;
         window && windows && fm && windows->isWindow(window)) {
         made = windows->load(*fm, window);  // the class name alone made it empty
-    } else if (const platform::ClassInfo* cls = classOf(kind); cls && cls->inheritsFrom(Form::staticClassInfo())) {
-        std::unique_ptr<platform::Object> object = cls->canCreate() ? cls->create() : std::make_unique<Form>();
+    } else if (const objectmodel::ClassInfo* cls = classOf(kind); cls && cls->inheritsFrom(Form::staticClassInfo())) {
+        std::unique_ptr<objectmodel::Object> object = cls->canCreate() ? cls->create() : std::make_unique<Form>();
         if (!dynamic_cast<Form*>(object.get()))
             throw EKSHostError("TApplication.CreateForm: " + cls->name() + " is not a window class");
         made = object.release();
@@ -312,7 +312,7 @@ void registerApplication(TKSInterpreterAdapter& r)
         v = Variant(platform::messageBox(text(a, 0), text(a, 1), integer(a, 2)));
     });
     b.get("ShowException", 1, [](Variant&, TKSInterpreterArgs& a) {
-        platform::messageBox(readPublishedMember(*objectArg<platform::Object>(a, 0), "Message").toString(),
+        platform::messageBox(readPublishedMember(*objectArg<objectmodel::Object>(a, 0), "Message").toString(),
                              platform::applicationTitle(), platform::MB_ICONERROR);
     });
     b.get("Active", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(QGuiApplication::focusWindow() != nullptr); });
@@ -349,7 +349,7 @@ void registerApplication(TKSInterpreterAdapter& r)
     windowsOnly(b, "DialogHandle", 0, kWindowHandles, true);
     windowsOnly(b, "Handle", 0, kWindowHandles, true);
     b.get("HintColor", 0, [](Variant& v, TKSInterpreterArgs&) {
-        v = Variant(int(platform::fromQColor(QToolTip::palette().color(QPalette::ToolTipBase))));
+        v = Variant(int(graphics::fromQColor(QToolTip::palette().color(QPalette::ToolTipBase))));
     });
     b.get("HintShortPause", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(50); });
     windowsOnly(b, "Icon", 0, "the program's icon is the desktop entry's");
@@ -365,14 +365,14 @@ void registerApplication(TKSInterpreterAdapter& r)
 // crDefault (the usual crHourGlass around a long task).
 void registerScreenCursor(ClassBinder& b)
 {
-    static int cursor = platform::crDefault;
+    static int cursor = hostui::crDefault;
     b.get("Cursor", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(cursor); });
     b.set("Cursor", [](Variant& v, TKSInterpreterArgs&) {
         const int wanted = v.toInteger();
-        const Qt::CursorShape* shape = platform::cursorShape(wanted);
-        if (wanted != platform::crDefault && !shape)
+        const Qt::CursorShape* shape = hostui::cursorShape(wanted);
+        if (wanted != hostui::crDefault && !shape)
             throw EKSHostError("Invalid cursor " + std::to_string(wanted));
-        if (cursor != platform::crDefault)
+        if (cursor != hostui::crDefault)
             QApplication::restoreOverrideCursor();
         if (shape)
             QApplication::setOverrideCursor(*shape);
@@ -382,9 +382,9 @@ void registerScreenCursor(ClassBinder& b)
 
 // The installed font families, their names sorted as engine text (every
 // name has a form there). The list is the screen's.
-platform::StringList& screenFonts()
+objectmodel::StringList& screenFonts()
 {
-    static platform::StringList fonts;
+    static objectmodel::StringList fonts;
     fonts.clear();
     std::vector<std::string> names;
     for (const QString& family : QFontDatabase::families())
@@ -431,7 +431,7 @@ void registerScreen(TKSInterpreterAdapter& r)
                 v = makeObjectValue(form);
     });
     b.get("ActiveControl", 0, [](Variant& v, TKSInterpreterArgs&) {
-        v = makeObjectValue(platform::controlOfWidget(QApplication::focusWidget()));
+        v = makeObjectValue(hostui::controlOfWidget(QApplication::focusWidget()));
     });
     registerScreenCursor(b);
     static constexpr const char* kCursorHandles = "cursors are Windows cursor handles; use the cr* cursor codes";
@@ -447,12 +447,12 @@ void registerScreen(TKSInterpreterAdapter& r)
         v = makeObjectValue(modules[std::size_t(i)]);
     });
     b.get("DataModuleCount", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(int(TKSDataModule::all().size())); });
-    b.get("IconFont", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(&platform::desktopFont()); });
+    b.get("IconFont", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(&hostui::desktopFont()); });
     b.set("IconFont", [](Variant& v, TKSInterpreterArgs&) {
-        auto* font = dynamic_cast<platform::FontObject*>(objectOf(v));
+        auto* font = dynamic_cast<objectmodel::FontObject*>(objectOf(v));
         if (!font)
             invalidCast();
-        platform::desktopFont().assign(*font);
+        hostui::desktopFont().assign(*font);
     });
     b.get("Fonts", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(&screenFonts()); });
     windowsOnly(b, "Imes", 0, kIme);
@@ -464,13 +464,13 @@ void registerFunctions(TKSInterpreterAdapter& r)
     function(r, kUnit, "Application", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(&application()); });
     function(r, kUnit, "Screen", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(&screenObject()); });
     auto parentForm = [](Variant& v, TKSInterpreterArgs& a) {
-        v = makeObjectValue(objectArg<platform::Control>(a, 0)->parentForm());
+        v = makeObjectValue(objectArg<hostui::Control>(a, 0)->parentForm());
     };
     function(r, kUnit, "GetParentForm", 1, parentForm);
     function(r, kUnit, "ValidParentForm", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        Form* form = objectArg<platform::Control>(a, 0)->parentForm();
+        Form* form = objectArg<hostui::Control>(a, 0)->parentForm();
         if (!form)
-            throw EKSHostError("Control '" + objectArg<platform::Control>(a, 0)->name() + "' has no parent window");
+            throw EKSHostError("Control '" + objectArg<hostui::Control>(a, 0)->name() + "' has no parent window");
         v = makeObjectValue(form);
     });
     function(r, kUnit, "KeysToShiftState", 1, [](Variant& v, TKSInterpreterArgs& a) {

@@ -30,7 +30,7 @@ constexpr int kMaxImageSide = 4096;
 
 // The images, each Width x Height with an alpha channel; up to four of them
 // are also overlays. What they hold counts in the scripts' memory budget.
-class ImageListObject : public platform::Component {
+class ImageListObject : public objectmodel::Component {
 public:
     TK_CLASS_INFO
     using Component::Component;
@@ -41,7 +41,7 @@ public:
     void setSize(int width, int height)
     {
         if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
-            throw platform::GraphicsError("Invalid image list size " + std::to_string(width) + " x " +
+            throw objectmodel::GraphicsError("Invalid image list size " + std::to_string(width) + " x " +
                                           std::to_string(height));
         width_ = width;
         height_ = height;
@@ -76,7 +76,7 @@ public:
     int insert(int index, std::vector<QImage> parts)
     {
         if (index < 0 || index > count())
-            throw platform::GraphicsError("Image index out of range (" + std::to_string(index) + ")");
+            throw objectmodel::GraphicsError("Image index out of range (" + std::to_string(index) + ")");
         const std::int64_t bytes = std::int64_t(parts.size()) * width_ * height_ * 4;
         scriptmemory::require(bytes);
         images_.insert(images_.begin() + index, std::make_move_iterator(parts.begin()),
@@ -136,7 +136,7 @@ private:
     int checked(int index) const
     {
         if (index < 0 || index >= count())
-            throw platform::GraphicsError("Image index out of range (" + std::to_string(index) + ")");
+            throw objectmodel::GraphicsError("Image index out of range (" + std::to_string(index) + ")");
         return index;
     }
     void recharge()
@@ -159,7 +159,7 @@ public:
     TK_CLASS_INFO
     using ImageListObject::ImageListObject;
 
-    bool setDragImage(int index, platform::Point hotSpot)
+    bool setDragImage(int index, graphics::Point hotSpot)
     {
         if (index < 0 || index >= count())
             return false;
@@ -167,7 +167,7 @@ public:
         hotSpot_ = hotSpot;
         return true;
     }
-    platform::Point hotSpot() const { return hotSpot_; }
+    graphics::Point hotSpot() const { return hotSpot_; }
     bool beginDrag()
     {
         dragging_ = dragIndex_ >= 0 && dragIndex_ < count();
@@ -192,7 +192,7 @@ public:
 
 private:
     int dragIndex_ = -1;
-    platform::Point hotSpot_{};
+    graphics::Point hotSpot_{};
     bool dragging_ = false, shown_ = false, locked_ = false;
 };
 
@@ -205,10 +205,10 @@ public:
 
 } // namespace
 
-const platform::ClassInfo& ImageListObject::staticClassInfo()
+const objectmodel::ClassInfo& ImageListObject::staticClassInfo()
 {
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<ImageListObject>("TCustomImageList", &platform::Component::staticClassInfo())
+    static const objectmodel::ClassInfo info =
+        objectmodel::ClassInfo::define<ImageListObject>("TCustomImageList", &objectmodel::Component::staticClassInfo())
             .prop("Width", &ImageListObject::imageWidth)
             .prop("Height", &ImageListObject::imageHeight);
     return info;
@@ -222,9 +222,9 @@ namespace {
 
 QImage bitmapArg(TKSInterpreterArgs& a, int i)
 {
-    const QImage image = objectArg<platform::BitmapObject>(a, i)->image();
+    const QImage image = objectArg<objectmodel::BitmapObject>(a, i)->image();
     if (image.isNull())
-        throw platform::GraphicsError("The bitmap is empty");
+        throw objectmodel::GraphicsError("The bitmap is empty");
     return image;
 }
 
@@ -232,7 +232,7 @@ QImage bitmapArg(TKSInterpreterArgs& a, int i)
 std::vector<QImage> maskedByBitmap(const ImageListObject& list, TKSInterpreterArgs& a, int image, int mask)
 {
     const QImage picture = bitmapArg(a, image);
-    const auto* maskBitmap = objectArg<platform::BitmapObject>(a, mask, true);
+    const auto* maskBitmap = objectArg<objectmodel::BitmapObject>(a, mask, true);
     const QImage maskImage = maskBitmap ? maskBitmap->image() : QImage();
     return list.cut(picture, [&](int x, int y, QRgb) {
         return !maskImage.isNull() && x < maskImage.width() && y < maskImage.height() &&
@@ -244,7 +244,7 @@ std::vector<QImage> maskedByBitmap(const ImageListObject& list, TKSInterpreterAr
 std::vector<QImage> maskedByColour(const ImageListObject& list, const QImage& picture, int colour)
 {
     const bool none = colour == 0x1FFFFFFF;
-    const QRgb key = platform::toQColor(platform::Color(colour)).rgb() & 0xFFFFFFu;
+    const QRgb key = graphics::toQColor(graphics::Color(colour)).rgb() & 0xFFFFFFu;
     return list.cut(picture, [&](int, int, QRgb pixel) { return !none && (pixel & 0xFFFFFFu) == key; });
 }
 
@@ -253,14 +253,14 @@ QImage iconImage(const ImageListObject& list, TKSInterpreterArgs& a, int i)
 {
     const QImage picture = objectArg<IconObject>(a, i)->image();
     if (picture.isNull())
-        throw platform::GraphicsError("The icon is empty or not readable");
+        throw objectmodel::GraphicsError("The icon is empty or not readable");
     return picture.convertToFormat(QImage::Format_ARGB32)
         .scaled(list.imageWidth(), list.imageHeight(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void drawImage(TKSInterpreterArgs& a, const QImage& image, int x, int y)
 {
-    auto* canvas = objectArg<platform::CanvasObject>(a, 0);
+    auto* canvas = objectArg<objectmodel::CanvasObject>(a, 0);
     canvas->prepared().drawImage({x, y, x + image.width(), y + image.height()}, image);
     canvas->drawn();
 }
@@ -271,7 +271,7 @@ void registerCustomImageList(TKSInterpreterAdapter& r)
     r.RegisterHostClass(kControls, &b.classInfo());
     r.RegisterHostClass(kControls, &b.classInfo(), "TImageList");
     b.get("Create", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        v = makeObjectValue(new ImageList(objectArg<platform::Component>(a, 0, true)));
+        v = makeObjectValue(new ImageList(objectArg<objectmodel::Component>(a, 0, true)));
     });
     b.get("CreateSize", 2, [](Variant& v, TKSInterpreterArgs& a) {
         auto list = std::make_unique<ImageList>();
@@ -309,7 +309,7 @@ void registerCustomImageList(TKSInterpreterAdapter& r)
     });
     // FileLoad(resource type, file name, mask colour): the file's picture as a strip.
     b.get("FileLoad", 3, [list](Variant& v, TKSInterpreterArgs& a) {
-        platform::BitmapObject picture;
+        objectmodel::BitmapObject picture;
         try {
             picture.loadFromFile(text(a, 1));
         } catch (const platform::Error&) {
@@ -338,11 +338,11 @@ void registerCustomImageList(TKSInterpreterAdapter& r)
         QImage opaque(image.size(), QImage::Format_RGB32);
         opaque.fill(Qt::white);
         QPainter(&opaque).drawImage(0, 0, image);
-        objectArg<platform::BitmapObject>(a, 1)->setImage(opaque);
+        objectArg<objectmodel::BitmapObject>(a, 1)->setImage(opaque);
     });
     b.get("GetHotSpot", 0, [](Variant& v, TKSInterpreterArgs& a) {
         const auto* drag = dynamic_cast<DragImageList*>(&self<ImageListObject>(a));
-        v = makePointRecord(drag ? drag->hotSpot() : platform::Point{});
+        v = makePointRecord(drag ? drag->hotSpot() : graphics::Point{});
     });
     b.noOp("RegisterChanges", 1);
     b.noOp("UnRegisterChanges", 1);

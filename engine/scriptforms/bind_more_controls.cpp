@@ -25,7 +25,7 @@ constexpr const char* kForms = "Forms";
 template <class T> void ownedConstructor(ClassBinder& b, const char* name = "Create")
 {
     b.get(name, 1, [](Variant& v, TKSInterpreterArgs& a) {
-        v = makeObjectValue(new T(objectArg<platform::Component>(a, 0, true)));
+        v = makeObjectValue(new T(objectArg<objectmodel::Component>(a, 0, true)));
     });
 }
 
@@ -73,7 +73,7 @@ void registerScrollBox(TKSInterpreterAdapter& r)
     ClassBinder bar(r, TKSControlScrollBar::staticClassInfo());
     r.RegisterHostClass(kForms, &bar.classInfo());
     bar.get("Assign", 1, [](Variant&, TKSInterpreterArgs& a) {
-        self<TKSControlScrollBar>(a).assign(*objectArg<platform::Persistent>(a, 0));
+        self<TKSControlScrollBar>(a).assign(*objectArg<objectmodel::Persistent>(a, 0));
     });
     bar.get("Kind", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<TKSControlScrollBar>(a).kind()); });
     bar.get("ScrollPos", 0, [](Variant& v, TKSInterpreterArgs& a) {

@@ -4,7 +4,7 @@
 
 #include "objectmodel/component.h"
 
-class CommonDialogObject : public platform::Component {
+class CommonDialogObject : public objectmodel::Component {
 public:
     TK_CLASS_INFO
     using Component::Component;

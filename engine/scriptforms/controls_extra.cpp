@@ -9,21 +9,21 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 // --- TKSRadioButton --------------------------------------------------------------
 
 const ClassInfo& TKSRadioButton::staticClassInfo()
 {
     static const ClassInfo info =
-        platform::withTabProperties(ClassInfo::define<TKSRadioButton>("TRadioButton", &WinControl::staticClassInfo()))
+        hostui::withTabProperties(ClassInfo::define<TKSRadioButton>("TRadioButton", &WinControl::staticClassInfo()))
             .prop("Caption", &TKSRadioButton::caption, &TKSRadioButton::setCaption).type("TCaption")
             .prop("Checked", &TKSRadioButton::checked, &TKSRadioButton::setChecked).byDefault(false)
             .event("OnClick", "TNotifyEvent", &TKSRadioButton::onClick);
     return info;
 }
 
-TKSRadioButton::TKSRadioButton(Component* owner) : WinControl(owner, new QRadioButton, platform::clBtnFace, true)
+TKSRadioButton::TKSRadioButton(Component* owner) : WinControl(owner, new QRadioButton, graphics::clBtnFace, true)
 {
     setBounds(0, 0, 113, 17);
     QObject::connect(button(), &QRadioButton::toggled, button(), [this](bool on) {
@@ -55,15 +55,15 @@ void TKSRadioButton::setChecked(bool checked)
 const ClassInfo& TKSListBox::staticClassInfo()
 {
     static const ClassInfo info =
-        platform::withTabProperties(ClassInfo::define<TKSListBox>("TListBox", &WinControl::staticClassInfo()))
-            .prop("Color", &TKSListBox::color, &TKSListBox::setColor).type("TColor").byDefault(platform::clWindow)
-            .object("Items", platform::Strings::staticClassInfo(), &TKSListBox::items, &TKSListBox::setItems)
+        hostui::withTabProperties(ClassInfo::define<TKSListBox>("TListBox", &WinControl::staticClassInfo()))
+            .prop("Color", &TKSListBox::color, &TKSListBox::setColor).type("TColor").byDefault(graphics::clWindow)
+            .object("Items", objectmodel::Strings::staticClassInfo(), &TKSListBox::items, &TKSListBox::setItems)
             .prop("ItemIndex", &TKSListBox::itemIndex, &TKSListBox::setItemIndex).notStored()
             .event("OnClick", "TNotifyEvent", &TKSListBox::onClick);
     return info;
 }
 
-TKSListBox::TKSListBox(Component* owner) : WinControl(owner, new QListWidget, platform::clWindow, true)
+TKSListBox::TKSListBox(Component* owner) : WinControl(owner, new QListWidget, graphics::clWindow, true)
 {
     items_.onChange = [this] { applyItems(); };
     setBounds(0, 0, 121, 97);
@@ -112,7 +112,7 @@ int TKSListBox::itemAt(int x, int y) const
     return item ? list()->row(item) : -1;
 }
 
-platform::Rect TKSListBox::itemRect(int index) const
+graphics::Rect TKSListBox::itemRect(int index) const
 {
     if (!list() || index < 0 || index >= list()->count())
         return {};
@@ -130,7 +130,7 @@ const ClassInfo& TKSStaticText::staticClassInfo()
     return info;
 }
 
-TKSStaticText::TKSStaticText(Component* owner) : WinControl(owner, new QLabel, platform::clBtnFace, false)
+TKSStaticText::TKSStaticText(Component* owner) : WinControl(owner, new QLabel, graphics::clBtnFace, false)
 {
     label()->setFrameShape(QFrame::NoFrame);
     setBounds(0, 0, 65, 17);

@@ -10,47 +10,47 @@ class QRadioButton;
 class QLabel;
 
 // A radio button ("TRadioButton"); buttons with one parent exclude each other.
-class TKSRadioButton : public platform::WinControl {
+class TKSRadioButton : public hostui::WinControl {
 public:
     TK_CLASS_INFO
-    explicit TKSRadioButton(platform::Component* owner = nullptr);
+    explicit TKSRadioButton(objectmodel::Component* owner = nullptr);
     std::string caption() const;
     void setCaption(const std::string& caption);
     bool checked() const;
     void setChecked(bool checked);
-    platform::MethodValue onClick;
+    objectmodel::MethodValue onClick;
 
 private:
     QRadioButton* button() const;
 };
 
 // A list of texts with one selected item ("TListBox").
-class TKSListBox : public platform::WinControl {
+class TKSListBox : public hostui::WinControl {
 public:
     TK_CLASS_INFO
-    explicit TKSListBox(platform::Component* owner = nullptr);
-    platform::Strings* items() const { return &items_; }
-    void setItems(platform::Strings* items) { items_.assign(*items); }
+    explicit TKSListBox(objectmodel::Component* owner = nullptr);
+    objectmodel::Strings* items() const { return &items_; }
+    void setItems(objectmodel::Strings* items) { items_.assign(*items); }
     int itemIndex() const;
     void setItemIndex(int index);
     int topIndex() const;
     void setTopIndex(int index);
     // The item under a point of the control, -1 when none.
     int itemAt(int x, int y) const;
-    platform::Rect itemRect(int index) const;
+    graphics::Rect itemRect(int index) const;
     QListWidget* list() const;
-    platform::MethodValue onClick;
+    objectmodel::MethodValue onClick;
 
 private:
     void applyItems();
-    mutable platform::StringList items_;
+    mutable objectmodel::StringList items_;
 };
 
 // A caption in a frame of its own ("TStaticText").
-class TKSStaticText : public platform::WinControl {
+class TKSStaticText : public hostui::WinControl {
 public:
     TK_CLASS_INFO
-    explicit TKSStaticText(platform::Component* owner = nullptr);
+    explicit TKSStaticText(objectmodel::Component* owner = nullptr);
     std::string caption() const;
     void setCaption(const std::string& caption);
 

@@ -4,33 +4,33 @@
 
 #include <QWidget>
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
-TKSPlainControl::TKSPlainControl(Component* owner) : Control(owner, new QWidget, platform::clBtnFace)
+TKSPlainControl::TKSPlainControl(Component* owner) : Control(owner, new QWidget, graphics::clBtnFace)
 {
     setBounds(0, 0, 65, 65);
 }
 
-TKSPlainWinControl::TKSPlainWinControl(Component* owner) : WinControl(owner, new QWidget, platform::clBtnFace, true)
+TKSPlainWinControl::TKSPlainWinControl(Component* owner) : WinControl(owner, new QWidget, graphics::clBtnFace, true)
 {
     setBounds(0, 0, 65, 65);
 }
 
 TK_DEFINE_PLAIN_CLASS_INFO(TKSGraphicControl, "TGraphicControl", Control)
 
-TKSGraphicControl::TKSGraphicControl(Component* owner) : Control(owner, new QWidget, platform::clBtnFace)
+TKSGraphicControl::TKSGraphicControl(Component* owner) : Control(owner, new QWidget, graphics::clBtnFace)
 {
     setBounds(0, 0, 65, 65);
 }
 
 const ClassInfo& TKSCustomControl::staticClassInfo()
 {
-    static const ClassInfo info = platform::withTabProperties(
+    static const ClassInfo info = hostui::withTabProperties(
         ClassInfo::define<TKSCustomControl>("TCustomControl", &WinControl::staticClassInfo()));
     return info;
 }
 
-TKSCustomControl::TKSCustomControl(Component* owner) : WinControl(owner, new QWidget, platform::clBtnFace, true)
+TKSCustomControl::TKSCustomControl(Component* owner) : WinControl(owner, new QWidget, graphics::clBtnFace, true)
 {
     setBounds(0, 0, 65, 65);
 }
@@ -51,7 +51,7 @@ std::vector<TKSDataModule*>& dataModules()
 }
 } // namespace
 
-TKSDataModule::TKSDataModule(platform::Component* owner) : Component(owner)
+TKSDataModule::TKSDataModule(objectmodel::Component* owner) : Component(owner)
 {
     dataModules().push_back(this);
 }

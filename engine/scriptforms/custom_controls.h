@@ -10,37 +10,37 @@
 // Instances of the base classes themselves ("TControl", "TWinControl"): an
 // empty area, the second one taking the focus. They describe themselves as
 // their base class.
-class TKSPlainControl : public platform::Control {
+class TKSPlainControl : public hostui::Control {
 public:
-    explicit TKSPlainControl(platform::Component* owner = nullptr);
+    explicit TKSPlainControl(objectmodel::Component* owner = nullptr);
 };
 
-class TKSPlainWinControl : public platform::WinControl {
+class TKSPlainWinControl : public hostui::WinControl {
 public:
-    explicit TKSPlainWinControl(platform::Component* owner = nullptr);
+    explicit TKSPlainWinControl(objectmodel::Component* owner = nullptr);
 };
 
 // An empty area on its parent ("TGraphicControl"); takes no focus.
-class TKSGraphicControl : public platform::Control {
+class TKSGraphicControl : public hostui::Control {
 public:
     TK_CLASS_INFO
-    explicit TKSGraphicControl(platform::Component* owner = nullptr);
+    explicit TKSGraphicControl(objectmodel::Component* owner = nullptr);
 };
 
 // An empty windowed control ("TCustomControl"); Paint repaints its window.
-class TKSCustomControl : public platform::WinControl {
+class TKSCustomControl : public hostui::WinControl {
 public:
     TK_CLASS_INFO
-    explicit TKSCustomControl(platform::Component* owner = nullptr);
+    explicit TKSCustomControl(objectmodel::Component* owner = nullptr);
     void paint();
 };
 
 // A non-visual container of components ("TDataModule").
 // Every live one is listed, in creation order (Screen.DataModules).
-class TKSDataModule : public platform::Component {
+class TKSDataModule : public objectmodel::Component {
 public:
     TK_CLASS_INFO
-    explicit TKSDataModule(platform::Component* owner = nullptr);
+    explicit TKSDataModule(objectmodel::Component* owner = nullptr);
     ~TKSDataModule() override;
     static const std::vector<TKSDataModule*>& all();
 };

@@ -12,12 +12,12 @@
 
 #include <algorithm>
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 const ClassInfo& TKSInterpreterForm::staticClassInfo()
 {
     static const ClassInfo info =
-        ClassInfo::define<TKSInterpreterForm>("TKSInterpreterForm", &platform::Form::staticClassInfo()).noFactory();
+        ClassInfo::define<TKSInterpreterForm>("TKSInterpreterForm", &hostui::Form::staticClassInfo()).noFactory();
     return info;
 }
 
@@ -45,15 +45,15 @@ void TKSInterpreterForm::detachInterpreter()
 
 void TKSInterpreterReader::read(std::string_view text)
 {
-    platform::readForm(text, window_, [this](std::string_view handler) -> std::optional<platform::MethodValue> {
+    objectmodel::readForm(text, window_, [this](std::string_view handler) -> std::optional<objectmodel::MethodValue> {
         window_.HandlerNames.emplace_back(handler);
-        return platform::MethodValue{nullptr, &window_, std::string(handler)};
+        return objectmodel::MethodValue{nullptr, &window_, std::string(handler)};
     });
 }
 
 namespace {
 
-bool isPlaceholder(const TKSInterpreterForm& window, const platform::MethodValue& method)
+bool isPlaceholder(const TKSInterpreterForm& window, const objectmodel::MethodValue& method)
 {
     if (method.code || method.data != &window)
         return false;
@@ -63,18 +63,18 @@ bool isPlaceholder(const TKSInterpreterForm& window, const platform::MethodValue
 
 // Every placeholder of the object's event properties becomes a binding to the
 // unit routine of that name.
-void bindHandlers(TKSInterpreterFm& fm, TKSInterpreterForm& window, platform::Object& object)
+void bindHandlers(TKSInterpreterFm& fm, TKSInterpreterForm& window, objectmodel::Object& object)
 {
-    for (const platform::PropInfo* prop : object.classInfo().properties()) {
-        if (prop->kind() != platform::PropKind::Method)
+    for (const objectmodel::PropInfo* prop : object.classInfo().properties()) {
+        if (prop->kind() != objectmodel::PropKind::Method)
             continue;
-        const platform::MethodValue placeholder = prop->getMethod(object);
+        const objectmodel::MethodValue placeholder = prop->getMethod(object);
         if (!isPlaceholder(window, placeholder))
             continue;
         if (!fm.findRoutine(window.ScriptUnitName, placeholder.name))
             throw EKSInterpreterError(kserr::Undeclared, -1, placeholder.name);
         std::shared_ptr<TKSInterpreterEvent> event;
-        platform::MethodValue method = fm.adapter().createEventBinding(window.ScriptUnitName, placeholder.name,
+        objectmodel::MethodValue method = fm.adapter().createEventBinding(window.ScriptUnitName, placeholder.name,
                                                                        prop->typeName(), &window, &fm, &event);
         if (!method)
             method = fm.globalAdapter().createEventBinding(window.ScriptUnitName, placeholder.name,
@@ -102,17 +102,17 @@ void LoadScriptWindow(TKSInterpreterFm& fm, TKSInterpreterForm& window)
     const std::string text = fm.windowDescription(unitName, fileName);
     try {
         TKSInterpreterReader(window).read(text);
-    } catch (const platform::FormTextError& e) {
+    } catch (const objectmodel::FormTextError& e) {
         throw EKSHostError(fileName + ": " + e.what());
     }
     window.Loaded = true;
     bindHandlers(fm, window, window);
-    for (platform::Component* component : window.components())
+    for (objectmodel::Component* component : window.components())
         bindHandlers(fm, window, *component);
     if (window.onCreate) {
         // A failing creation handler is reported and does not stop the load.
         try {
-            platform::EventArgs none;
+            objectmodel::EventArgs none;
             window.onCreate(&window, none);
         } catch (const std::exception& e) {
             platform::messageBox(e.what(), platform::applicationTitle(), platform::MB_ICONERROR);

@@ -11,7 +11,7 @@
 class TKSInterpreterEvent;
 class TKSInterpreterFm;
 
-class TKSInterpreterForm : public platform::Form {
+class TKSInterpreterForm : public hostui::Form {
 public:
     TK_CLASS_INFO
     TKSInterpreterForm(TKSInterpreterFm* interpreter, std::string className, std::string unitName);

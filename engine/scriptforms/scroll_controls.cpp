@@ -10,14 +10,14 @@
 
 #include <algorithm>
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 // --- TKSScriptScrollBar ------------------------------------------------------------------
 
 const ClassInfo& TKSScriptScrollBar::staticClassInfo()
 {
     static const ClassInfo info =
-        platform::withTabProperties(ClassInfo::define<TKSScriptScrollBar>("TScrollBar", &WinControl::staticClassInfo()))
+        hostui::withTabProperties(ClassInfo::define<TKSScriptScrollBar>("TScrollBar", &WinControl::staticClassInfo()))
             .prop("Kind", &TKSScriptScrollBar::kind, &TKSScriptScrollBar::setKind).type("TScrollBarKind").byDefault(0)
             .prop("Min", &TKSScriptScrollBar::min, &TKSScriptScrollBar::setMin).byDefault(0)
             .prop("Max", &TKSScriptScrollBar::max, &TKSScriptScrollBar::setMax).byDefault(100)
@@ -28,7 +28,7 @@ const ClassInfo& TKSScriptScrollBar::staticClassInfo()
     return info;
 }
 
-TKSScriptScrollBar::TKSScriptScrollBar(Component* owner) : WinControl(owner, new QScrollBar(Qt::Horizontal), platform::clBtnFace, true)
+TKSScriptScrollBar::TKSScriptScrollBar(Component* owner) : WinControl(owner, new QScrollBar(Qt::Horizontal), graphics::clBtnFace, true)
 {
     bar()->setRange(0, 100);
     bar()->setPageStep(1);
@@ -71,7 +71,7 @@ void TKSScriptScrollBar::setLargeChange(int step)
 void TKSScriptScrollBar::setParams(int position, int min, int max)
 {
     if (max < min)
-        throw platform::ComponentError("Scroll bar property out of range");
+        throw objectmodel::ComponentError("Scroll bar property out of range");
     if (!bar())
         return;
     bar()->setRange(min, max);
@@ -94,7 +94,7 @@ const ClassInfo& TKSControlScrollBar::staticClassInfo()
     return info;
 }
 
-void TKSControlScrollBar::assign(const platform::Persistent& source)
+void TKSControlScrollBar::assign(const objectmodel::Persistent& source)
 {
     const auto* other = dynamic_cast<const TKSControlScrollBar*>(&source);
     if (!other) {
@@ -171,7 +171,7 @@ void TKSControlScrollBar::setVisible(bool visible)
 const ClassInfo& TKSScriptScrollBox::staticClassInfo()
 {
     static const ClassInfo info =
-        platform::withTabProperties(ClassInfo::define<TKSScriptScrollBox>("TScrollBox", &WinControl::staticClassInfo()))
+        hostui::withTabProperties(ClassInfo::define<TKSScriptScrollBox>("TScrollBox", &WinControl::staticClassInfo()))
             .prop("AutoScroll", &TKSScriptScrollBox::autoScroll, &TKSScriptScrollBox::setAutoScroll).byDefault(true)
             .prop("BorderStyle", &TKSScriptScrollBox::borderStyle, &TKSScriptScrollBox::setBorderStyle).type("TBorderStyle")
             .byDefault(1)
@@ -225,7 +225,7 @@ private:
 
 // The scrolled area lives as long as the scroll area (its child).
 TKSScriptScrollBox::TKSScriptScrollBox(Component* owner)
-    : WinControl(owner, new QScrollArea, platform::clBtnFace, false), content_(new QWidget), horz_(this, 0),
+    : WinControl(owner, new QScrollArea, graphics::clBtnFace, false), content_(new QWidget), horz_(this, 0),
       vert_(this, 1)
 {
     area()->setWidgetResizable(false);

@@ -9,10 +9,10 @@ class QScrollBar;
 class TKSScriptScrollBox;
 
 // A scroll bar of its own: Position within Min .. Max.
-class TKSScriptScrollBar : public platform::WinControl {
+class TKSScriptScrollBar : public hostui::WinControl {
 public:
     TK_CLASS_INFO
-    explicit TKSScriptScrollBar(platform::Component* owner = nullptr);
+    explicit TKSScriptScrollBar(objectmodel::Component* owner = nullptr);
     int kind() const;  // sbHorizontal 0, sbVertical 1
     void setKind(int kind);
     int min() const;
@@ -27,7 +27,7 @@ public:
     void setLargeChange(int step);
     // Position, Min and Max at once; raises when Min > Max.
     void setParams(int position, int min, int max);
-    platform::MethodValue onChange;
+    objectmodel::MethodValue onChange;
 
 private:
     QScrollBar* bar() const;
@@ -35,11 +35,11 @@ private:
 
 // One bar of a scroll box: Range is the extent of the scrolled area in its
 // direction, Position how far it is scrolled.
-class TKSControlScrollBar : public platform::Persistent {
+class TKSControlScrollBar : public objectmodel::Persistent {
 public:
     TK_CLASS_INFO
     TKSControlScrollBar(TKSScriptScrollBox* box, int kind) : box_(box), kind_(kind) {}
-    void assign(const platform::Persistent& source) override;
+    void assign(const objectmodel::Persistent& source) override;
     int kind() const { return kind_; }
     int range() const { return range_; }
     void setRange(int range);  // turns the box's AutoScroll off
@@ -65,10 +65,10 @@ private:
     bool visible_ = true;
 };
 
-class TKSScriptScrollBox : public platform::WinControl {
+class TKSScriptScrollBox : public hostui::WinControl {
 public:
     TK_CLASS_INFO
-    explicit TKSScriptScrollBox(platform::Component* owner = nullptr);
+    explicit TKSScriptScrollBox(objectmodel::Component* owner = nullptr);
     QWidget* clientWidget() const override;
     TKSControlScrollBar* horzScrollBar() const { return &horz_; }
     void setHorzScrollBar(TKSControlScrollBar* bar) { horz_.assign(*bar); }

@@ -14,9 +14,9 @@ namespace {
 
 class WindowRegistry : public TKSScriptWindows {
 public:
-    bool isWindow(const platform::Object* object) const override { return find(object) != live_.end(); }
+    bool isWindow(const objectmodel::Object* object) const override { return find(object) != live_.end(); }
 
-    platform::Object* newWindow(TKSInterpreterFm& fm, const std::string& className, const std::string& unitName) override
+    objectmodel::Object* newWindow(TKSInterpreterFm& fm, const std::string& className, const std::string& unitName) override
     {
         if (int(live_.size()) >= kMaxScriptWindows)
             throw EKSHostError("Too many windows (" + std::to_string(kMaxScriptWindows) + ")");
@@ -26,13 +26,13 @@ public:
         return window;
     }
 
-    platform::Object* load(TKSInterpreterFm& fm, platform::Object* object) override
+    objectmodel::Object* load(TKSInterpreterFm& fm, objectmodel::Object* object) override
     {
         LoadScriptWindow(fm, *windowOf(object));
         return object;
     }
 
-    void release(platform::Object* object) override
+    void release(objectmodel::Object* object) override
     {
         TKSInterpreterForm* window = windowOf(object);
         live_.erase(find(window));
@@ -62,11 +62,11 @@ public:
     }
 
 private:
-    std::vector<TKSInterpreterForm*>::const_iterator find(const platform::Object* object) const
+    std::vector<TKSInterpreterForm*>::const_iterator find(const objectmodel::Object* object) const
     {
         return std::find(live_.begin(), live_.end(), object);
     }
-    TKSInterpreterForm* windowOf(platform::Object* object) const
+    TKSInterpreterForm* windowOf(objectmodel::Object* object) const
     {
         auto it = find(object);
         if (it == live_.end())

@@ -19,8 +19,8 @@
 namespace {
 
 using namespace bind;
-using platform::List;
-using platform::Strings;
+using objectmodel::List;
+using objectmodel::Strings;
 
 constexpr const char* kUnit = "Classes";
 
@@ -57,14 +57,14 @@ void sortList(Variant&, TKSInterpreterArgs& a)
     auto* script = dynamic_cast<TKSInterpreterFunction*>(a.interpreter);
     if (!script)
         throw EKSHostError("TList.Sort: only a script can sort by a script routine");
-    if (a.arg(0).type() != platform::varString)
+    if (a.arg(0).type() != values::varString)
         throw EKSHostError("TList.Sort: name the compare function (a text such as 'CompareItems')");
     const std::string routine = a.arg(0).toString();
     // Known before the first call: a call of an unknown name would first
     // start the interpreter afresh when no routine runs.
     if (!script->adapter().findSourceRoutine(script->currentUnit(), internSymbol(routine)))
         throw EKSInterpreterError(kserr::Undeclared, -1, routine);
-    const std::shared_ptr<const platform::ObjectLife> life = list.life();
+    const std::shared_ptr<const objectmodel::ObjectLife> life = list.life();
     const int count = list.count();
     scriptmemory::require(2 * std::int64_t(count) * std::int64_t(sizeof(Variant)));
     std::vector<Variant> items;
@@ -86,7 +86,7 @@ void sortList(Variant&, TKSInterpreterArgs& a)
 
 void registerList(TKSInterpreterAdapter& r)
 {
-    const platform::ClassInfo& cls = List::staticClassInfo();
+    const objectmodel::ClassInfo& cls = List::staticClassInfo();
     r.RegisterHostClass(kUnit, &cls);
     auto item = [](Variant& v, TKSInterpreterArgs& a) { v = self<List>(a).item(integer(a, 0)); };
     auto setItem = [](Variant& v, TKSInterpreterArgs& a) { self<List>(a).setItem(integer(a, 0), v); };
@@ -133,9 +133,9 @@ void registerList(TKSInterpreterAdapter& r)
 // A sorted list keeps its order: lines go where they sort, never to an index.
 void refuseOnSorted(const Strings& s)
 {
-    const auto* list = dynamic_cast<const platform::StringList*>(&s);
+    const auto* list = dynamic_cast<const objectmodel::StringList*>(&s);
     if (list && list->sorted())
-        throw platform::StringListError("Operation not allowed on sorted list");
+        throw objectmodel::StringListError("Operation not allowed on sorted list");
 }
 
 void setLine(Strings& s, int index, std::string text)
@@ -154,7 +154,7 @@ void deleteLine(Strings& s, int index) { s.remove(index); }
 
 int addLine(Strings& s, std::string text, Variant object = {})
 {
-    if (auto* list = dynamic_cast<platform::StringList*>(&s))
+    if (auto* list = dynamic_cast<objectmodel::StringList*>(&s))
         return list->addLine(std::move(text), std::move(object));
     s.add(std::move(text), std::move(object));
     return s.count() - 1;
@@ -284,15 +284,15 @@ void requireText(const Variant& value)
     scriptmemory::require(std::int64_t(value.isString() ? value.stringValue().size() : 32) + 32);
 }
 
-void requireGrowth(platform::StreamObject& target, std::int64_t bytes)
+void requireGrowth(objectmodel::StreamObject& target, std::int64_t bytes)
 {
-    platform::Stream& stream = target.stream();
+    streams::Stream& stream = target.stream();
     scriptmemory::require(stream.position() + bytes - stream.size());
 }
 
 void loadFromFile(Strings& s, const std::string& path)
 {
-    platform::FileStream file(path, platform::FileStream::Mode::Read);
+    streams::FileStream file(path, streams::FileStream::Mode::Read);
     scriptmemory::require(file.size());
     std::string bytes(std::size_t(file.size()), '\0');
     file.readExact(bytes.data(), bytes.size());
@@ -301,20 +301,20 @@ void loadFromFile(Strings& s, const std::string& path)
 
 void saveToFile(const Strings& s, const std::string& path)
 {
-    platform::FileStream file(path, platform::FileStream::Mode::Create);
+    streams::FileStream file(path, streams::FileStream::Mode::Create);
     const std::string text = s.text();
     file.write(text.data(), text.size());
 }
 
 void registerPersistent(TKSInterpreterAdapter& r)
 {
-    ClassBinder(r, platform::Persistent::staticClassInfo())
+    ClassBinder(r, objectmodel::Persistent::staticClassInfo())
         .get("Assign", 1, [](Variant&, TKSInterpreterArgs& a) {
-            self<platform::Persistent>(a).assign(*objectArg<platform::Persistent>(a, 0));
+            self<objectmodel::Persistent>(a).assign(*objectArg<objectmodel::Persistent>(a, 0));
         })
         .get("GetNamePath", 0, [](Variant& v, TKSInterpreterArgs& a) {
-            auto& o = self<platform::Persistent>(a);
-            const auto* component = dynamic_cast<const platform::Component*>(&o);
+            auto& o = self<objectmodel::Persistent>(a);
+            const auto* component = dynamic_cast<const objectmodel::Component*>(&o);
             v = Variant(component && !component->name().empty() ? component->name() : o.className());
         });
 }
@@ -322,7 +322,7 @@ void registerPersistent(TKSInterpreterAdapter& r)
 void registerStrings(TKSInterpreterAdapter& r)
 {
     r.RegisterHostClass(kUnit, &Strings::staticClassInfo());
-    r.RegisterHostClass(kUnit, &platform::StringList::staticClassInfo());
+    r.RegisterHostClass(kUnit, &objectmodel::StringList::staticClassInfo());
     auto line = [](Variant& v, TKSInterpreterArgs& a) {
         Strings& s = self<Strings>(a);
         List::checkIndex(integer(a, 0), s.count());
@@ -349,7 +349,7 @@ void registerStrings(TKSInterpreterAdapter& r)
     NoteStandIn("TStrings.Capacity", "reads Count; a capacity below Count is refused, others accepted");
     ClassBinder(r, Strings::staticClassInfo())
         .get("Assign", 1, [](Variant&, TKSInterpreterArgs& a) {
-            const auto* source = objectArg<platform::Persistent>(a, 0);
+            const auto* source = objectArg<objectmodel::Persistent>(a, 0);
             if (const auto* lines = dynamic_cast<const Strings*>(source))
                 scriptmemory::require(lines->bytes());
             self<Strings>(a).assign(*source);
@@ -405,12 +405,12 @@ void registerStrings(TKSInterpreterAdapter& r)
         .get("SaveToFile", 1, [](Variant&, TKSInterpreterArgs& a) { saveToFile(self<Strings>(a), text(a, 0)); }, {},
              kHostCallChangesFiles)
         .get("LoadFromStream", 1, [](Variant&, TKSInterpreterArgs& a) {
-            platform::StreamObject* stream = objectArg<platform::StreamObject>(a, 0);
+            objectmodel::StreamObject* stream = objectArg<objectmodel::StreamObject>(a, 0);
             scriptmemory::require(stream->stream().remaining());
             self<Strings>(a).setText(stream->read(stream->stream().remaining()));
         })
         .get("SaveToStream", 1, [](Variant&, TKSInterpreterArgs& a) {
-            objectArg<platform::StreamObject>(a, 0)->write(self<Strings>(a).text());
+            objectArg<objectmodel::StreamObject>(a, 0)->write(self<Strings>(a).text());
         })
         .get("CommaText", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(commaText(self<Strings>(a))); })
         .set("CommaText", [](Variant& v, TKSInterpreterArgs& a) {
@@ -443,7 +443,7 @@ void registerStrings(TKSInterpreterAdapter& r)
         // The adapter serves component-object clients, which this platform has not.
         .unavailable("StringsAdapter", 0, why::kCom, true);
 
-    using platform::StringList;
+    using objectmodel::StringList;
     ClassBinder(r, StringList::staticClassInfo())
         .get("Create", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(new StringList); })
         .get("Add", 1, add)
@@ -479,14 +479,14 @@ std::string countBytes(std::uint32_t n)
     return {char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char(n >> 24)};
 }
 
-std::string readExactly(platform::StreamObject& stream, std::int64_t count)
+std::string readExactly(objectmodel::StreamObject& stream, std::int64_t count)
 {
     if (count < 0 || count > stream.stream().remaining())
-        throw platform::StreamError("Stream read error");
+        throw streams::StreamError("Stream read error");
     return stream.read(count);
 }
 
-std::uint32_t readCount(platform::StreamObject& stream)
+std::uint32_t readCount(objectmodel::StreamObject& stream)
 {
     const std::string bytes = readExactly(stream, 4);
     std::uint32_t n = 0;
@@ -495,9 +495,9 @@ std::uint32_t readCount(platform::StreamObject& stream)
     return n;
 }
 
-std::string componentRecord(const platform::Component& component)
+std::string componentRecord(const objectmodel::Component& component)
 {
-    const std::string text = platform::writeForm(component);
+    const std::string text = objectmodel::writeForm(component);
     return countBytes(std::uint32_t(text.size())) + text;
 }
 
@@ -507,16 +507,16 @@ std::string resourceHeader(const std::string& name, std::size_t size)
            + countBytes(std::uint32_t(size));
 }
 
-void writeBytes(platform::StreamObject& stream, const std::string& bytes)
+void writeBytes(objectmodel::StreamObject& stream, const std::string& bytes)
 {
     requireGrowth(stream, std::int64_t(bytes.size()));
     stream.write(bytes);
 }
 
-void readResourceHeader(platform::StreamObject& stream)
+void readResourceHeader(objectmodel::StreamObject& stream)
 {
     if (readExactly(stream, 3) != std::string("\xFF\x0A\x00", 3))
-        throw platform::StreamError("Invalid stream format");
+        throw streams::StreamError("Invalid stream format");
     while (readExactly(stream, 1)[0] != '\0') {
     }
     readExactly(stream, 2);
@@ -525,14 +525,14 @@ void readResourceHeader(platform::StreamObject& stream)
 
 // Reads the next component into `instance` (scripts pass the component to
 // fill: one made here would have no owner to free it).
-Variant readComponent(platform::StreamObject& stream, TKSInterpreterArgs& a)
+Variant readComponent(objectmodel::StreamObject& stream, TKSInterpreterArgs& a)
 {
-    platform::Component* instance = objectArg<platform::Component>(a, 0, true);
+    objectmodel::Component* instance = objectArg<objectmodel::Component>(a, 0, true);
     if (!instance)
         throw EKSHostError("ReadComponent needs the component to read into");
     const std::uint32_t size = readCount(stream);
     scriptmemory::require(std::int64_t(size));
-    platform::readForm(readExactly(stream, size), *instance);
+    objectmodel::readForm(readExactly(stream, size), *instance);
     return a.arg(0);
 }
 
@@ -540,8 +540,8 @@ Variant readComponent(platform::StreamObject& stream, TKSInterpreterArgs& a)
 // with or without its ancestor.
 void registerComponentStreaming(ClassBinder b)
 {
-    using platform::Component;
-    using platform::StreamObject;
+    using objectmodel::Component;
+    using objectmodel::StreamObject;
     auto record = [](TKSInterpreterArgs& a, int i) { return componentRecord(*objectArg<Component>(a, i)); };
     auto withHeader = [record](TKSInterpreterArgs& a) {
         const std::string bytes = record(a, 1);
@@ -571,10 +571,10 @@ void registerComponentStreaming(ClassBinder b)
 
 void registerStreams(TKSInterpreterAdapter& r)
 {
-    using platform::StreamObject;
-    for (const platform::ClassInfo* c :
-         {&StreamObject::staticClassInfo(), &platform::FileStreamObject::staticClassInfo(),
-          &platform::MemoryStreamObject::staticClassInfo(), &platform::StringStreamObject::staticClassInfo()})
+    using objectmodel::StreamObject;
+    for (const objectmodel::ClassInfo* c :
+         {&StreamObject::staticClassInfo(), &objectmodel::FileStreamObject::staticClassInfo(),
+          &objectmodel::MemoryStreamObject::staticClassInfo(), &objectmodel::StringStreamObject::staticClassInfo()})
         r.RegisterHostClass(kUnit, c);
     const int var = kstype::VarParam;
     auto read = [](Variant& v, TKSInterpreterArgs& a) {
@@ -598,12 +598,12 @@ void registerStreams(TKSInterpreterAdapter& r)
         .get("ReadBuffer", 2, [read](Variant& v, TKSInterpreterArgs& a) {
             read(v, a);
             if (v.toInteger() != integer(a, 1))
-                throw platform::StreamError("Stream read error");
+                throw streams::StreamError("Stream read error");
         }, {var, 3})
         .get("WriteBuffer", 2, [write](Variant& v, TKSInterpreterArgs& a) {
             write(v, a);
             if (v.toInteger() != integer(a, 1))
-                throw platform::StreamError("Stream write error");
+                throw streams::StreamError("Stream write error");
         })
         .get("Seek", 2, seek)
         .get("CopyFrom", 2, [](Variant& v, TKSInterpreterArgs& a) {
@@ -622,22 +622,22 @@ void registerStreams(TKSInterpreterAdapter& r)
             scriptmemory::require(v.toInt64() - stream.stream().size());
             stream.setSize(v.toInt64());
         });
-    ClassBinder(r, platform::FileStreamObject::staticClassInfo())
+    ClassBinder(r, objectmodel::FileStreamObject::staticClassInfo())
         .get(
             "Create", 2,
             [](Variant& v, TKSInterpreterArgs& a) {
-                v = makeObjectValue(new platform::FileStreamObject(text(a, 0), integer(a, 1)));
+                v = makeObjectValue(new objectmodel::FileStreamObject(text(a, 0), integer(a, 1)));
             },
             {}, kHostCallOpensFile);
-    ClassBinder(r, platform::MemoryStreamObject::staticClassInfo())
-        .get("Create", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(new platform::MemoryStreamObject); });
+    ClassBinder(r, objectmodel::MemoryStreamObject::staticClassInfo())
+        .get("Create", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(new objectmodel::MemoryStreamObject); });
     registerComponentStreaming(ClassBinder(r, StreamObject::staticClassInfo()));
-    ClassBinder(r, platform::StringStreamObject::staticClassInfo())
+    ClassBinder(r, objectmodel::StringStreamObject::staticClassInfo())
         .get("Read", 2, read, {var, 3})
         .get("Write", 2, write)
         .get("Seek", 2, seek)
         .get("Create", 1, [](Variant& v, TKSInterpreterArgs& a) {
-            v = makeObjectValue(new platform::StringStreamObject(text(a, 0)));
+            v = makeObjectValue(new objectmodel::StringStreamObject(text(a, 0)));
         })
         .get("ReadString", 1, [](Variant& v, TKSInterpreterArgs& a) {
             v = Variant(self<StreamObject>(a).read(a.arg(0).toInt64()));
@@ -648,17 +648,17 @@ void registerStreams(TKSInterpreterAdapter& r)
             self<StreamObject>(a).write(bytes);
         })
         .get("DataString", 0, [](Variant& v, TKSInterpreterArgs& a) {
-            v = Variant(self<platform::StringStreamObject>(a).bytes());
+            v = Variant(self<objectmodel::StringStreamObject>(a).bytes());
         });
-    r.RegisterConstant(kUnit, "fmCreate", Variant(platform::FileStreamObject::fmCreate));
+    r.RegisterConstant(kUnit, "fmCreate", Variant(objectmodel::FileStreamObject::fmCreate));
 }
 
 // --- TComponent -------------------------------------------------------------------------
 
 void registerComponent(TKSInterpreterAdapter& r)
 {
-    using platform::Component;
-    const platform::ClassInfo& cls = Component::staticClassInfo();
+    using objectmodel::Component;
+    const objectmodel::ClassInfo& cls = Component::staticClassInfo();
     r.RegisterHostClass(kUnit, &cls);
     auto indexIn = [](const Component& c) {
         if (!c.owner())
@@ -726,7 +726,7 @@ void registerComponent(TKSInterpreterAdapter& r)
 
 // THelpEvent has no sender: (Command, Data, var CallHelp) and a Boolean result,
 // which the host finds behind the three arguments.
-void helpEvent(TKSInterpreterEvent& event, platform::Object*, platform::EventArgs& args)
+void helpEvent(TKSInterpreterEvent& event, objectmodel::Object*, objectmodel::EventArgs& args)
 {
     args.resize(std::max<std::size_t>(args.size(), 4));
     event.args.clearCall();

@@ -10,8 +10,8 @@ void registerCollectionBindings(TKSInterpreterAdapter& registry);
 namespace {
 
 using namespace bind;
-using platform::Collection;
-using platform::CollectionItem;
+using objectmodel::Collection;
+using objectmodel::CollectionItem;
 
 constexpr const char* kUnit = "Classes";
 
@@ -50,14 +50,14 @@ void registerCollection(TKSInterpreterAdapter& r)
     ClassBinder b(r, Collection::staticClassInfo());
     r.RegisterHostClass(kUnit, &b.classInfo());
     b.get("Create", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        const platform::ClassInfo* itemClass = classOf(a.arg(0));
+        const objectmodel::ClassInfo* itemClass = classOf(a.arg(0));
         if (!itemClass)
             invalidCast();
         v = makeObjectValue(new Collection(itemClass));
     });
     b.get("Add", 0, [](Variant& v, TKSInterpreterArgs& a) { v = itemValue(self<Collection>(a).add()); });
     b.get("Assign", 1, [](Variant&, TKSInterpreterArgs& a) {
-        self<Collection>(a).assign(*objectArg<platform::Persistent>(a, 0));
+        self<Collection>(a).assign(*objectArg<objectmodel::Persistent>(a, 0));
     });
     b.get("BeginUpdate", 0, [](Variant&, TKSInterpreterArgs& a) { self<Collection>(a).beginUpdate(); });
     b.get("EndUpdate", 0, [](Variant&, TKSInterpreterArgs& a) { self<Collection>(a).endUpdate(); });
@@ -72,7 +72,7 @@ void registerCollection(TKSInterpreterAdapter& r)
     auto item = [](Variant& v, TKSInterpreterArgs& a) { v = itemValue(self<Collection>(a).item(integer(a, 0))); };
     // Items[i] := X copies X into the item at i, as the platform library does.
     auto setItem = [](Variant& v, TKSInterpreterArgs& a) {
-        auto* source = dynamic_cast<platform::Persistent*>(objectOf(v));
+        auto* source = dynamic_cast<objectmodel::Persistent*>(objectOf(v));
         if (!source)
             invalidCast();
         self<Collection>(a).item(integer(a, 0))->assign(*source);

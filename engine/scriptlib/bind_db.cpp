@@ -33,7 +33,7 @@ std::uint32_t setArg(const Variant& value)
     if (value.dimCount() != 1)
         throw EKSHostError("Sorry.For one-dimensional arrays only.");
     std::uint32_t mask = 0;
-    const platform::ArrayBound bounds = value.bounds(1);
+    const values::ArrayBound bounds = value.bounds(1);
     for (int i = bounds.low; i <= bounds.high; ++i) {
         const int element = value.at(std::span<const int>(&i, 1)).toInteger();
         if (element < 0 || element > 31)
@@ -43,12 +43,12 @@ std::uint32_t setArg(const Variant& value)
     return mask;
 }
 
-platform::FieldType fieldTypeArg(const Variant& value)
+data::FieldType fieldTypeArg(const Variant& value)
 {
     const int type = value.toInteger();
-    if (type < 0 || type > static_cast<int>(platform::FieldType::Graphic))
+    if (type < 0 || type > static_cast<int>(data::FieldType::Graphic))
         throw EDatabaseError("Field type " + std::to_string(type) + " is not supported");
-    return static_cast<platform::FieldType>(type);
+    return static_cast<data::FieldType>(type);
 }
 
 } // namespace dbbind
@@ -58,8 +58,8 @@ namespace {
 using namespace bind;
 using dbbind::guarded;
 using dbbind::kUnit;
-using platform::DataSet;
-using platform::Field;
+using data::DataSet;
+using data::Field;
 
 DataSet& activeDataSet(TKSInterpreterArgs& a)
 {
@@ -81,7 +81,7 @@ Variant fieldValues(DataSet& data, const Variant& key)
     if (!key.isString() || key.toString().find(';') == std::string::npos)
         return fieldOf(data, key).value();
     std::vector<Variant> values;
-    for (const std::string& name : platform::splitFieldNames(key.toString()))
+    for (const std::string& name : data::splitFieldNames(key.toString()))
         values.push_back(fieldOf(data, Variant(name)).value());
     return Variant::arrayOf(std::move(values));
 }
@@ -95,7 +95,7 @@ std::optional<std::int64_t> bookmarkRow(const Variant& mark)
     if (isPointerValue(mark))
         return mark.payload() > 0 ? std::optional<std::int64_t>(mark.payload() - 1) : std::nullopt;
     if (mark.isString()) {
-        auto n = platform::parseInteger(mark.toString());
+        auto n = values::parseInteger(mark.toString());
         return n && *n > 0 ? std::optional<std::int64_t>(*n - 1) : std::nullopt;
     }
     return std::nullopt;
@@ -172,7 +172,7 @@ bool rowMatches(const std::vector<Field*>& fields, const std::vector<Variant>& k
             continue;
         }
         try {
-            if (!platform::compare(platform::VarCompare::Equal, value, key))
+            if (!values::compare(values::VarCompare::Equal, value, key))
                 return false;
         } catch (const platform::Error&) {
             return false;
@@ -192,7 +192,7 @@ KeySearch keySearch(DataSet& data, const std::string& keyFields, const Variant& 
     guarded([&] {
         if (!data.active())
             data.open();
-        for (const std::string& name : platform::splitFieldNames(keyFields))
+        for (const std::string& name : data::splitFieldNames(keyFields))
             search.fields.push_back(&data.fieldByName(name));
     });
     if (search.fields.empty())
@@ -200,7 +200,7 @@ KeySearch keySearch(DataSet& data, const std::string& keyFields, const Variant& 
     if (keyValues.isArray()) {
         if (keyValues.dimCount() != 1)
             throw EDatabaseError("Key values must be a one-dimensional array");
-        const platform::ArrayBound bounds = keyValues.bounds(1);
+        const values::ArrayBound bounds = keyValues.bounds(1);
         for (int i = bounds.low; i <= bounds.high; ++i)
             search.keys.push_back(keyValues.at(std::span<const int>(&i, 1)));
     } else {
@@ -237,7 +237,7 @@ void registerSearches(ClassBinder& b)
     b.get("Lookup", 3, [](Variant& v, TKSInterpreterArgs& a) {
         DataSet& data = self<DataSet>(a);
         const KeySearch search = keySearch(data, text(a, 0), a.arg(1));
-        const std::vector<std::string> results = platform::splitFieldNames(text(a, 2));
+        const std::vector<std::string> results = data::splitFieldNames(text(a, 2));
         const DataSet::Place back = data.place();
         v = Variant::null();
         if (locate(data, search, false, false)) {
@@ -255,7 +255,7 @@ void registerSearches(ClassBinder& b)
             guarded([&] {
                 if (!data.active())
                     data.open();
-                const DataSet::RowFilter test = platform::compileFilter(data.filterText(), data.filterOptions());
+                const DataSet::RowFilter test = data::compileFilter(data.filterText(), data.filterOptions());
                 const DataSet::Place back = data.place();
                 const std::int64_t here = data.eof() ? data.rowsRead() : data.position();
                 std::int64_t found = -1;
@@ -334,7 +334,7 @@ void registerNavigation(ClassBinder& b)
         .get("BOF", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<DataSet>(a).bof()); })
         .get("Active", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<DataSet>(a).active()); })
         .set("Active", [](Variant& v, TKSInterpreterArgs& a) { guarded([&] { self<DataSet>(a).setActive(v.toBool()); }); })
-        .get("State", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(platform::stateOf(&self<DataSet>(a)))); })
+        .get("State", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(data::stateOf(&self<DataSet>(a)))); })
         .get("IsEmpty", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<DataSet>(a).isEmpty()); })
         .get("IsSequenced", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(true); })
         .get("RecNo", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<DataSet>(a).recNo()); })
@@ -380,11 +380,11 @@ void registerFieldAccess(ClassBinder& b)
             v = makeObjectValue(self<DataSet>(a).findField(text(a, 0)));
         })
         .get("GetFieldNames", 1, [](Variant&, TKSInterpreterArgs& a) {
-            objectArg<platform::Strings>(a, 0)->setLines(self<DataSet>(a).fieldNames());
+            objectArg<objectmodel::Strings>(a, 0)->setLines(self<DataSet>(a).fieldNames());
         })
         .get("GetFieldList", 2, [](Variant&, TKSInterpreterArgs& a) {
-            auto* list = objectArg<platform::List>(a, 0);
-            for (const std::string& name : platform::splitFieldNames(text(a, 1)))
+            auto* list = objectArg<objectmodel::List>(a, 0);
+            for (const std::string& name : data::splitFieldNames(text(a, 1)))
                 list->add(makeObjectValue(&fieldOf(self<DataSet>(a), Variant(name))));
         })
         .indexedGet("FieldValues", 1, values)
@@ -393,7 +393,7 @@ void registerFieldAccess(ClassBinder& b)
         .defaultSet(1, refuse)
         .get("FieldDefs", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeObjectValue(&self<DataSet>(a).fieldDefs()); })
         .set("FieldDefs", [](Variant& v, TKSInterpreterArgs& a) {
-            auto* source = dynamic_cast<platform::Persistent*>(objectOf(v));
+            auto* source = dynamic_cast<objectmodel::Persistent*>(objectOf(v));
             if (!source)
                 invalidCast();
             guarded([&] { self<DataSet>(a).fieldDefs().assign(*source); });
@@ -432,7 +432,7 @@ void registerChanges(ClassBinder& b)
             data.ControlsDisabled = std::max(0, data.ControlsDisabled - 1);
         })
         .get("IsLinkedTo", 1, [](Variant& v, TKSInterpreterArgs& a) {
-            auto* source = objectArg<platform::DataSource>(a, 0, true);
+            auto* source = objectArg<data::DataSource>(a, 0, true);
             v = Variant(source && source->isLinkedTo(&self<DataSet>(a)));
         })
         // Our datasets follow a master dataset directly, never through a data source.
@@ -450,7 +450,7 @@ void registerChanges(ClassBinder& b)
                 notAvailable("CreateBlobStream on a field that holds no binary data");
             if (integer(a, 1) != 0)
                 guarded([&] { field->refuseChange(); });
-            auto stream = std::make_shared<platform::MemoryStreamObject>(field->asString());
+            auto stream = std::make_shared<objectmodel::MemoryStreamObject>(field->asString());
             v = makeObjectValue(stream.get(), stream);
         });
     b.unavailable("ActiveBuffer", 0, why::kRawMemory)
@@ -479,7 +479,7 @@ void registerConstants(TKSInterpreterAdapter& r)
                         "deUpdateRecord", "deUpdateState", "deCheckBrowseMode", "dePropertyChange",
                         "deFieldListChange", "deFocusControl"});
     ordinals(r, kUnit, {"usUnmodified", "usModified", "usInserted", "usDeleted"});
-    // The first eighteen are platform::FieldType's ordinals.
+    // The first eighteen are data::FieldType's ordinals.
     ordinals(r, kUnit, {"ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat",
                         "ftCurrency", "ftBCD", "ftDate", "ftTime", "ftDateTime", "ftBytes", "ftVarBytes", "ftAutoInc",
                         "ftBlob", "ftMemo", "ftGraphic", "ftFmtMemo", "ftParadoxOle", "ftDBaseOle", "ftTypedBinary",
@@ -501,18 +501,18 @@ void registerConstants(TKSInterpreterAdapter& r)
 
 void registerDbBindings(TKSInterpreterAdapter& r)
 {
-    for (const platform::ClassInfo* c : {&DataSet::staticClassInfo(), &platform::CsvDataSet::staticClassInfo(),
-                                         &platform::SqlQuery::staticClassInfo(), &EDatabaseError::staticClassInfo()})
+    for (const objectmodel::ClassInfo* c : {&DataSet::staticClassInfo(), &data::CsvDataSet::staticClassInfo(),
+                                         &data::SqlQuery::staticClassInfo(), &EDatabaseError::staticClassInfo()})
         r.RegisterHostClass(kUnit, c);
     registerDataSet(r);
     dbbind::registerFields(r);
     dbbind::registerDescriptions(r);
     dbbind::registerLinks(r);
-    ClassBinder(r, platform::CsvDataSet::staticClassInfo()).get("Create", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        v = makeObjectValue(new platform::CsvDataSet(objectArg<platform::Component>(a, 0, true)));
+    ClassBinder(r, data::CsvDataSet::staticClassInfo()).get("Create", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        v = makeObjectValue(new data::CsvDataSet(objectArg<objectmodel::Component>(a, 0, true)));
     });
-    ClassBinder(r, platform::SqlQuery::staticClassInfo()).get("Create", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        v = makeObjectValue(new platform::SqlQuery(objectArg<platform::Component>(a, 0, true)));
+    ClassBinder(r, data::SqlQuery::staticClassInfo()).get("Create", 1, [](Variant& v, TKSInterpreterArgs& a) {
+        v = makeObjectValue(new data::SqlQuery(objectArg<objectmodel::Component>(a, 0, true)));
     });
     registerConstants(r);
     // The data sources raise no events; handlers of these types pass their

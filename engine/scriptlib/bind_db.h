@@ -23,7 +23,7 @@ template <class F> decltype(auto) guarded(F&& operation)
 {
     try {
         return operation();
-    } catch (const platform::DataSetError& e) {
+    } catch (const data::DataSetError& e) {
         throw EDatabaseError(e.what());
     }
 }
@@ -33,7 +33,7 @@ template <class F> decltype(auto) guarded(F&& operation)
 std::uint32_t setArg(const Variant& value);
 
 // A field type ordinal (ftUnknown ... ftGraphic); EDatabaseError for others.
-platform::FieldType fieldTypeArg(const Variant& value);
+data::FieldType fieldTypeArg(const Variant& value);
 
 void registerFields(TKSInterpreterAdapter& registry);
 void registerDescriptions(TKSInterpreterAdapter& registry);

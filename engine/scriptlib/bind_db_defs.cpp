@@ -23,7 +23,7 @@ template <class T> void itemAccess(ClassBinder& b)
 template <class T> void copyFrom(ClassBinder& b)
 {
     b.get("Assign", 1, [](Variant&, TKSInterpreterArgs& a) {
-        guarded([&] { self<T>(a).assign(*objectArg<Persistent>(a, 0)); });
+        guarded([&] { self<T>(a).assign(*objectArg<objectmodel::Persistent>(a, 0)); });
     });
 }
 
@@ -66,7 +66,7 @@ void registerFieldDefs(TKSInterpreterAdapter& r)
     ClassBinder defs(r, FieldDefs::staticClassInfo());
     // The owner names what the list describes; a script's list is its own.
     defs.get("Create", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        (void)objectArg<Persistent>(a, 0, true);
+        (void)objectArg<objectmodel::Persistent>(a, 0, true);
         v = makeObjectValue(new FieldDefs(nullptr));
     });
     defs.get("Add", 4, [](Variant&, TKSInterpreterArgs& a) {
@@ -103,7 +103,7 @@ void registerIndexDefs(TKSInterpreterAdapter& r)
 
     ClassBinder defs(r, IndexDefs::staticClassInfo());
     defs.get("Create", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        (void)objectArg<Persistent>(a, 0, true);
+        (void)objectArg<objectmodel::Persistent>(a, 0, true);
         v = makeObjectValue(new IndexDefs);
     });
     defs.get("Add", 3, [](Variant&, TKSInterpreterArgs& a) {
@@ -145,7 +145,7 @@ void registerConstraints(TKSInterpreterAdapter& r)
 
     ClassBinder list(r, CheckConstraints::staticClassInfo());
     list.get("Create", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        (void)objectArg<Persistent>(a, 0, true);
+        (void)objectArg<objectmodel::Persistent>(a, 0, true);
         v = makeObjectValue(new CheckConstraints);
     });
     list.get("Add", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeObjectValue(self<CheckConstraints>(a).add()); })

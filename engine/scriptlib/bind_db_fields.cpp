@@ -16,6 +16,9 @@ namespace {
 
 using namespace bind;
 using namespace platform;
+using namespace values;
+using namespace objectmodel;
+using namespace data;
 using dbbind::guarded;
 
 // ---------------------------------------------------------------- texts

@@ -9,11 +9,14 @@ namespace {
 
 using namespace bind;
 using namespace platform;
+using namespace values;
+using namespace data;
+using namespace objectmodel;
 using dbbind::guarded;
 
 template <class T> T* nilOr(const Variant& value)
 {
-    Object* target = objectOf(value);
+    objectmodel::Object* target = objectOf(value);
     auto* typed = dynamic_cast<T*>(target);
     if (target && !typed)
         invalidCast();
@@ -24,7 +27,7 @@ void registerDataSource(TKSInterpreterAdapter& r)
 {
     ClassBinder b(r, DataSource::staticClassInfo());
     b.get("Create", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        v = makeObjectValue(new DataSource(objectArg<Component>(a, 0, true)));
+        v = makeObjectValue(new DataSource(objectArg<objectmodel::Component>(a, 0, true)));
     });
     b.get("Edit", 0, [](Variant&, TKSInterpreterArgs& a) { guarded([&] { self<DataSource>(a).edit(); }); })
         .get("IsLinkedTo", 1, [](Variant& v, TKSInterpreterArgs& a) {

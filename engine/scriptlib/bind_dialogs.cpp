@@ -50,7 +50,7 @@ uint32_t buttonSet(const Variant& v)
         return setMaskOf(v);
     if (v.isArray()) {
         uint32_t mask = 0;
-        const platform::ArrayBound b = v.bounds(1);
+        const values::ArrayBound b = v.bounds(1);
         for (int i = b.low; i <= b.high; ++i)
             mask |= 1u << (v.at(std::span<const int>(&i, 1)).toInteger() & 31);
         return mask;

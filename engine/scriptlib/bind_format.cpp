@@ -182,7 +182,7 @@ private:
         case 'n':
         case 'm': return fixed(floatArg(), spec.precision < 0 ? 2 : spec.precision, true);
         case 'e': return scientific(floatArg(), spec.precision < 0 ? 15 : spec.precision);
-        case 'g': return platform::formatFloat(floatArg(), spec.precision <= 0 || spec.precision > 18 ? 15 : spec.precision);
+        case 'g': return values::formatFloat(floatArg(), spec.precision <= 0 || spec.precision > 18 ? 15 : spec.precision);
         default: invalid();
         }
     }
@@ -225,7 +225,7 @@ std::vector<Variant> openArrayElements(const Variant& value)
     if (value.dimCount() != 1)
         throw EKSHostError("Sorry.For one-dimensional arrays only.");
     std::vector<Variant> items;
-    const platform::ArrayBound b = value.bounds(1);
+    const values::ArrayBound b = value.bounds(1);
     for (int i = b.low; i <= b.high; ++i)
         items.push_back(value.at(std::span<const int>(&i, 1)));
     return items;

@@ -38,31 +38,31 @@ const TKSInterpreterRecHolder& recordArg(const Variant& value, const char* type,
 
 } // namespace
 
-Variant makePointRecord(platform::Point p) { return makeRecord("TPoint", {p.x, p.y}); }
+Variant makePointRecord(graphics::Point p) { return makeRecord("TPoint", {p.x, p.y}); }
 
-Variant makeRectRecord(const platform::Rect& r) { return makeRecord("TRect", {r.left, r.top, r.right, r.bottom}); }
+Variant makeRectRecord(const graphics::Rect& r) { return makeRecord("TRect", {r.left, r.top, r.right, r.bottom}); }
 
-platform::Point pointOf(const Variant& value)
+graphics::Point pointOf(const Variant& value)
 {
     const TKSInterpreterRecHolder& r = recordArg(value, "TPoint", 2);
     return {r.field(0).toInteger(), r.field(1).toInteger()};
 }
 
-platform::Rect rectOf(const Variant& value)
+graphics::Rect rectOf(const Variant& value)
 {
     const TKSInterpreterRecHolder& r = recordArg(value, "TRect", 4);
     return {r.field(fLeft).toInteger(), r.field(fTop).toInteger(), r.field(fRight).toInteger(),
             r.field(fBottom).toInteger()};
 }
 
-std::vector<platform::Point> pointsOf(const Variant& value)
+std::vector<graphics::Point> pointsOf(const Variant& value)
 {
     // The copy is asked of the script memory budget like the array itself.
-    auto reserve = [](std::vector<platform::Point>& points, std::int64_t count) {
-        scriptmemory::require(count * std::int64_t(sizeof(platform::Point)));
+    auto reserve = [](std::vector<graphics::Point>& points, std::int64_t count) {
+        scriptmemory::require(count * std::int64_t(sizeof(graphics::Point)));
         points.reserve(std::size_t(count));
     };
-    std::vector<platform::Point> points;
+    std::vector<graphics::Point> points;
     if (const TKSScriptArray* array = arrayOf(value)) {
         if (array->dimensions() != 1)
             throw EKSHostError("Sorry.For one-dimensional arrays only.");
@@ -75,7 +75,7 @@ std::vector<platform::Point> pointsOf(const Variant& value)
         return {pointOf(value)};
     if (value.dimCount() != 1)
         throw EKSHostError("Sorry.For one-dimensional arrays only.");
-    const platform::ArrayBound b = value.bounds(1);
+    const values::ArrayBound b = value.bounds(1);
     reserve(points, std::max<std::int64_t>(0, std::int64_t(b.high) - b.low + 1));
     for (int i = b.low; i <= b.high; ++i)
         points.push_back(pointOf(value.at(std::span<const int>(&i, 1))));
@@ -101,7 +101,7 @@ void registerGeometry(TKSInterpreterAdapter& r, const char* unit)
         });
         r.RegisterRecordSetter(unit, "TRect", c.name, 0, {}, [c](Variant& v, TKSInterpreterArgs& a) {
             recordArg(a.object, "TRect", 4);
-            const platform::Point p = pointOf(v);
+            const graphics::Point p = pointOf(v);
             TKSInterpreterRecHolder* rect = recordOf(a.object);
             rect->setField(std::size_t(c.x), Variant(p.x));
             rect->setField(std::size_t(c.y), Variant(p.y));

@@ -10,13 +10,13 @@
 class TKSInterpreterAdapter;
 
 // Record values of the global registry's TPoint / TRect types.
-Variant makePointRecord(platform::Point point);
-Variant makeRectRecord(const platform::Rect& rect);
+Variant makePointRecord(graphics::Point point);
+Variant makeRectRecord(const graphics::Rect& rect);
 // The fields of a TPoint / TRect record argument; a type error otherwise.
-platform::Point pointOf(const Variant& value);
-platform::Rect rectOf(const Variant& value);
+graphics::Point pointOf(const Variant& value);
+graphics::Rect rectOf(const Variant& value);
 // The points of a one-dimensional array of TPoint records.
-std::vector<platform::Point> pointsOf(const Variant& value);
+std::vector<graphics::Point> pointsOf(const Variant& value);
 
 // TPoint, TRect (with TopLeft and BottomRight), Point, Rect and Bounds under one unit name.
 void registerGeometry(TKSInterpreterAdapter& registry, const char* unitName);

@@ -17,13 +17,13 @@
 namespace {
 
 using namespace bind;
-using platform::BitmapObject;
-using platform::BrushObject;
-using platform::CanvasObject;
-using platform::FontObject;
-using platform::GraphicObject;
-using platform::PenObject;
-using platform::Picture;
+using objectmodel::BitmapObject;
+using objectmodel::BrushObject;
+using objectmodel::CanvasObject;
+using objectmodel::FontObject;
+using objectmodel::GraphicObject;
+using objectmodel::PenObject;
+using objectmodel::Picture;
 
 constexpr const char* kUnit = "Graphics";
 
@@ -35,7 +35,7 @@ template <class T> void constructor(ClassBinder& b)
 template <class T> void assignMember(ClassBinder& b)
 {
     b.get("Assign", 1, [](Variant&, TKSInterpreterArgs& a) {
-        self<T>(a).assign(*objectArg<platform::Persistent>(a, 0));
+        self<T>(a).assign(*objectArg<objectmodel::Persistent>(a, 0));
     });
 }
 
@@ -51,7 +51,7 @@ void registerFont(TKSInterpreterAdapter& r)
     });
     b.set("PixelsPerInch", [](Variant& v, TKSInterpreterArgs& a) {
         FontObject& f = self<FontObject>(a);
-        platform::Font font = f.font();
+        graphics::Font font = f.font();
         font.setPixelsPerInch(v.toInteger());
         f.setFont(font);
     });
@@ -84,10 +84,10 @@ void registerPenAndBrush(TKSInterpreterAdapter& r)
 CanvasObject& canvasOf(TKSInterpreterArgs& a) { return self<CanvasObject>(a); }
 
 // The surface with the canvas's pen, brush (and the brush's bitmap) and font.
-platform::Canvas& surfaceOf(TKSInterpreterArgs& a)
+graphics::Canvas& surfaceOf(TKSInterpreterArgs& a)
 {
     CanvasObject& canvas = canvasOf(a);
-    platform::Canvas& surface = canvas.prepared();
+    graphics::Canvas& surface = canvas.prepared();
     applyBrushPattern(*canvas.brush(), surface);
     return surface;
 }
@@ -102,61 +102,61 @@ template <class F> TKSWrapper drawing(F draw)
 
 void registerCanvasFigures(ClassBinder& b)
 {
-    b.get("Rectangle", 4, drawing([](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
+    b.get("Rectangle", 4, drawing([](Variant&, TKSInterpreterArgs& a, graphics::Canvas& c) {
         c.rectangle(integer(a, 0), integer(a, 1), integer(a, 2), integer(a, 3));
     }));
-    b.get("Ellipse", 4, drawing([](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
+    b.get("Ellipse", 4, drawing([](Variant&, TKSInterpreterArgs& a, graphics::Canvas& c) {
         c.ellipse(integer(a, 0), integer(a, 1), integer(a, 2), integer(a, 3));
     }));
-    b.get("RoundRect", 6, drawing([](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
+    b.get("RoundRect", 6, drawing([](Variant&, TKSInterpreterArgs& a, graphics::Canvas& c) {
         c.roundRect(integer(a, 0), integer(a, 1), integer(a, 2), integer(a, 3), integer(a, 4), integer(a, 5));
     }));
-    b.get("FillRect", 1, drawing([](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
+    b.get("FillRect", 1, drawing([](Variant&, TKSInterpreterArgs& a, graphics::Canvas& c) {
         c.fillRect(rectOf(a.arg(0)));
     }));
     // FrameRect: a one-pixel frame in the brush colour.
-    b.get("FrameRect", 1, drawing([](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
-        const platform::Rect r = rectOf(a.arg(0));
+    b.get("FrameRect", 1, drawing([](Variant&, TKSInterpreterArgs& a, graphics::Canvas& c) {
+        const graphics::Rect r = rectOf(a.arg(0));
         if (r.isEmpty())
             return;
-        for (const platform::Rect& edge : {platform::Rect{r.left, r.top, r.right, r.top + 1},
-                                           platform::Rect{r.left, r.bottom - 1, r.right, r.bottom},
-                                           platform::Rect{r.left, r.top, r.left + 1, r.bottom},
-                                           platform::Rect{r.right - 1, r.top, r.right, r.bottom}})
+        for (const graphics::Rect& edge : {graphics::Rect{r.left, r.top, r.right, r.top + 1},
+                                           graphics::Rect{r.left, r.bottom - 1, r.right, r.bottom},
+                                           graphics::Rect{r.left, r.top, r.left + 1, r.bottom},
+                                           graphics::Rect{r.right - 1, r.top, r.right, r.bottom}})
             c.fillRect(edge);
     }));
-    b.get("DrawFocusRect", 1, drawing([](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
-        const platform::Rect r = rectOf(a.arg(0));
-        platform::Pen pen = c.pen();
-        pen.style = platform::PenStyle::Dot;
+    b.get("DrawFocusRect", 1, drawing([](Variant&, TKSInterpreterArgs& a, graphics::Canvas& c) {
+        const graphics::Rect r = rectOf(a.arg(0));
+        graphics::Pen pen = c.pen();
+        pen.style = graphics::PenStyle::Dot;
         pen.width = 1;
-        pen.mode = platform::PenMode::Xor;
+        pen.mode = graphics::PenMode::Xor;
         c.setPen(pen);
-        c.setBrush({platform::clWhite, platform::BrushStyle::Clear});
+        c.setBrush({graphics::clWhite, graphics::BrushStyle::Clear});
         c.rectangle(r.left, r.top, r.right, r.bottom);
     }));
-    b.get("FloodFill", 4, drawing([](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
+    b.get("FloodFill", 4, drawing([](Variant&, TKSInterpreterArgs& a, graphics::Canvas& c) {
         const int mode = integer(a, 3);
-        c.floodFill(integer(a, 0), integer(a, 1), platform::Color(integer(a, 2)),
-                    mode == 0 ? platform::FloodFillMode::Surface : platform::FloodFillMode::Border);
+        c.floodFill(integer(a, 0), integer(a, 1), graphics::Color(integer(a, 2)),
+                    mode == 0 ? graphics::FloodFillMode::Surface : graphics::FloodFillMode::Border);
     }));
-    b.get("Polyline", 1, drawing([](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
-        const std::vector<platform::Point> points = pointsOf(a.arg(0));
+    b.get("Polyline", 1, drawing([](Variant&, TKSInterpreterArgs& a, graphics::Canvas& c) {
+        const std::vector<graphics::Point> points = pointsOf(a.arg(0));
         if (points.empty())
             return;
         c.moveTo(points.front().x, points.front().y);
         for (std::size_t i = 1; i < points.size(); ++i)
             c.lineTo(points[i].x, points[i].y);
     }));
-    const std::pair<const char*, platform::ArcFigure> arcs[] = {
-        {"Arc", platform::ArcFigure::Arc}, {"Chord", platform::ArcFigure::Chord}, {"Pie", platform::ArcFigure::Pie}};
+    const std::pair<const char*, graphics::ArcFigure> arcs[] = {
+        {"Arc", graphics::ArcFigure::Arc}, {"Chord", graphics::ArcFigure::Chord}, {"Pie", graphics::ArcFigure::Pie}};
     for (const auto& [name, figure] : arcs)
-        b.get(name, 8, drawing([figure](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
+        b.get(name, 8, drawing([figure](Variant&, TKSInterpreterArgs& a, graphics::Canvas& c) {
             c.arcFigure(figure, integer(a, 0), integer(a, 1), integer(a, 2), integer(a, 3),
                          integer(a, 4), integer(a, 5), integer(a, 6), integer(a, 7));
         }));
-    b.get("Polygon", 1, drawing([](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
-        const std::vector<platform::Point> points = pointsOf(a.arg(0));
+    b.get("Polygon", 1, drawing([](Variant&, TKSInterpreterArgs& a, graphics::Canvas& c) {
+        const std::vector<graphics::Point> points = pointsOf(a.arg(0));
         c.polygon(points, false);
     }));
 }
@@ -166,14 +166,14 @@ void registerCanvasText(ClassBinder& b)
     b.get("TextOut", 3, [](Variant&, TKSInterpreterArgs& a) {
         canvasOf(a).textOut(integer(a, 0), integer(a, 1), text(a, 2));
     });
-    b.get("TextRect", 4, drawing([](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
-        const platform::Rect r = rectOf(a.arg(0));
-        const bool clear = c.backgroundMode() == platform::BackgroundMode::Transparent;
-        c.extTextOut(integer(a, 1), integer(a, 2), platform::etoClipped | (clear ? 0u : platform::etoOpaque), &r,
+    b.get("TextRect", 4, drawing([](Variant&, TKSInterpreterArgs& a, graphics::Canvas& c) {
+        const graphics::Rect r = rectOf(a.arg(0));
+        const bool clear = c.backgroundMode() == graphics::BackgroundMode::Transparent;
+        c.extTextOut(integer(a, 1), integer(a, 2), graphics::etoClipped | (clear ? 0u : graphics::etoOpaque), &r,
                      text(a, 3));
     }));
     b.get("TextExtent", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        const platform::Size s = surfaceOf(a).textExtent(text(a, 0));
+        const graphics::Size s = surfaceOf(a).textExtent(text(a, 0));
         Variant record;
         TKSInterpreterAdapter::global().createRecord("TPoint", record);  // TSize has the TPoint layout
         recordOf(record)->setField(0, Variant(s.cx));
@@ -187,7 +187,7 @@ void registerCanvasText(ClassBinder& b)
 void registerCanvasPictures(ClassBinder& b)
 {
     auto imageOf = [](TKSInterpreterArgs& a, int i) {
-        platform::Object* o = objectArg<platform::Object>(a, i);
+        objectmodel::Object* o = objectArg<objectmodel::Object>(a, i);
         if (auto* bitmap = dynamic_cast<BitmapObject*>(o))
             return bitmap->image();
         if (auto* picture = dynamic_cast<Picture*>(o))
@@ -195,42 +195,42 @@ void registerCanvasPictures(ClassBinder& b)
         invalidCast();
         return QImage();
     };
-    b.get("Draw", 3, drawing([imageOf](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
+    b.get("Draw", 3, drawing([imageOf](Variant&, TKSInterpreterArgs& a, graphics::Canvas& c) {
         const QImage image = imageOf(a, 2);
         if (!image.isNull())
             c.drawImage({integer(a, 0), integer(a, 1), integer(a, 0) + image.width(), integer(a, 1) + image.height()},
                         image, canvasOf(a).copyMode());
     }));
-    b.get("StretchDraw", 2, drawing([imageOf](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
+    b.get("StretchDraw", 2, drawing([imageOf](Variant&, TKSInterpreterArgs& a, graphics::Canvas& c) {
         const QImage image = imageOf(a, 1);
         if (!image.isNull())
             c.drawImage(rectOf(a.arg(0)), image, canvasOf(a).copyMode());
     }));
     // CopyRect(dest, source canvas, source rect): the source must be a bitmap's canvas.
-    b.get("CopyRect", 3, drawing([](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
-        auto* source = dynamic_cast<platform::ImageCanvas*>(objectArg<CanvasObject>(a, 1)->surface());
+    b.get("CopyRect", 3, drawing([](Variant&, TKSInterpreterArgs& a, graphics::Canvas& c) {
+        auto* source = dynamic_cast<graphics::ImageCanvas*>(objectArg<CanvasObject>(a, 1)->surface());
         if (!source)
-            throw platform::GraphicsError("Canvas does not allow drawing");
-        const platform::Rect from = rectOf(a.arg(2));
+            throw objectmodel::GraphicsError("Canvas does not allow drawing");
+        const graphics::Rect from = rectOf(a.arg(2));
         if (from.isEmpty())
             return;
         c.drawImage(rectOf(a.arg(0)), source->image().copy(from.left, from.top, from.width(), from.height()));
     }));
     // BrushCopy(dest, bitmap, source, colour): the bitmap's part with the
     // pixels of `colour` in the brush colour (or left out under a clear brush).
-    b.get("BrushCopy", 4, drawing([](Variant&, TKSInterpreterArgs& a, platform::Canvas& c) {
-        const platform::Rect from = rectOf(a.arg(2));
+    b.get("BrushCopy", 4, drawing([](Variant&, TKSInterpreterArgs& a, graphics::Canvas& c) {
+        const graphics::Rect from = rectOf(a.arg(2));
         const QImage picture = objectArg<BitmapObject>(a, 1)->image();
         if (from.isEmpty() || picture.isNull())
             return;
         QImage part = picture.copy(from.left, from.top, from.width(), from.height())
                           .convertToFormat(QImage::Format_ARGB32);
-        const platform::Color key = platform::Color(integer(a, 3));
+        const graphics::Color key = graphics::Color(integer(a, 3));
         const QRgb wanted = qRgb(key & 0xFF, key >> 8 & 0xFF, key >> 16 & 0xFF) & 0xFFFFFF;
-        const platform::Brush brush = c.brush();
-        const QRgb replacement = brush.style == platform::BrushStyle::Clear
+        const graphics::Brush brush = c.brush();
+        const QRgb replacement = brush.style == graphics::BrushStyle::Clear
                                      ? 0
-                                     : platform::toQColor(brush.color).rgba();
+                                     : graphics::toQColor(brush.color).rgba();
         for (int y = 0; y < part.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(part.scanLine(y));
             for (int x = 0; x < part.width(); ++x)
@@ -263,8 +263,8 @@ void registerCanvas(TKSInterpreterAdapter& r)
     // is no selection left over to refresh.
     b.get("Refresh", 0, [](Variant&, TKSInterpreterArgs&) {});
     b.get("ClipRect", 0, [](Variant& v, TKSInterpreterArgs& a) {
-        platform::Canvas* surface = canvasOf(a).surface();
-        const platform::Size size = surface ? surface->deviceMetrics().physicalSize : platform::Size{};
+        graphics::Canvas* surface = canvasOf(a).surface();
+        const graphics::Size size = surface ? surface->deviceMetrics().physicalSize : graphics::Size{};
         v = makeRectRecord({0, 0, size.cx, size.cy});
     });
     b.unavailable("Handle", 0, why::kHandles, true);
@@ -273,7 +273,7 @@ void registerCanvas(TKSInterpreterAdapter& r)
     b.get("CopyMode", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(canvasOf(a).copyMode())); });
     b.set("CopyMode", [](Variant& v, TKSInterpreterArgs& a) {
         const int mode = v.toInteger();
-        canvasOf(a).setCopyMode(mode >= 0 && mode <= 2 ? platform::CopyMode(mode) : platform::CopyMode::Copy);
+        canvasOf(a).setCopyMode(mode >= 0 && mode <= 2 ? graphics::CopyMode(mode) : graphics::CopyMode::Copy);
     });
     for (const char* name : {"Brush", "Font", "Pen"})
         b.published(name);
@@ -293,17 +293,17 @@ BitmapObject& bitmapOf(TKSInterpreterArgs& a)
 void streamMembers(ClassBinder& b)
 {
     b.get("LoadFromStream", 1, [](Variant&, TKSInterpreterArgs& a) {
-        platform::Graphic graphic(platform::GraphicKind::Bitmap);
-        graphic.loadFromStream(objectArg<platform::StreamObject>(a, 0)->stream());
+        graphics::Graphic graphic(graphics::GraphicKind::Bitmap);
+        graphic.loadFromStream(objectArg<objectmodel::StreamObject>(a, 0)->stream());
         if (!graphic.drawable())
-            throw platform::GraphicsError("Bitmap image is not valid");
+            throw objectmodel::GraphicsError("Bitmap image is not valid");
         bitmapOf(a).setImage(graphic.image());
     });
     b.get("SaveToStream", 1, [](Variant&, TKSInterpreterArgs& a) {
         const QImage image = bitmapOf(a).image();
-        platform::Graphic graphic(platform::GraphicKind::Bitmap);
+        graphics::Graphic graphic(graphics::GraphicKind::Bitmap);
         graphic.assignImage(image.isNull() ? QImage(1, 1, QImage::Format_RGB32) : image);
-        graphic.saveToStream(objectArg<platform::StreamObject>(a, 0)->stream());
+        graphic.saveToStream(objectArg<objectmodel::StreamObject>(a, 0)->stream());
     });
 }
 
@@ -358,7 +358,7 @@ void registerBitmap(TKSInterpreterAdapter& r)
     // Mask(colour): the picture becomes black and white, white where it had the colour.
     b.get("Mask", 1, [](Variant&, TKSInterpreterArgs& a) {
         BitmapObject& bitmap = self<BitmapObject>(a);
-        bitmap.setImage(bitmap.mask(platform::Color(integer(a, 0))));
+        bitmap.setImage(bitmap.mask(graphics::Color(integer(a, 0))));
     });
     // ScanLine(y) as listed, and ScanLine[y] as scripts of the dialect write it.
     auto scanLine = [](Variant& v, TKSInterpreterArgs& a) {
@@ -378,15 +378,15 @@ void registerBitmap(TKSInterpreterAdapter& r)
     b.get("PixelFormat", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(self<BitmapObject>(a).pixelFormat())); });
     b.set("PixelFormat", [](Variant& v, TKSInterpreterArgs& a) {
         const int format = v.toInteger();
-        if (format < 0 || format > int(platform::PixelFormat::Bits32))
+        if (format < 0 || format > int(graphics::PixelFormat::Bits32))
             throw EKSHostError("TBitmap.PixelFormat: pfCustom and unknown formats are not supported");
-        self<BitmapObject>(a).setPixelFormat(platform::PixelFormat(format));
+        self<BitmapObject>(a).setPixelFormat(graphics::PixelFormat(format));
     });
     b.get("TransparentColor", 0, [](Variant& v, TKSInterpreterArgs& a) {
         v = Variant(int(self<BitmapObject>(a).transparentColor()));
     });
     b.set("TransparentColor", [](Variant& v, TKSInterpreterArgs& a) {
-        self<BitmapObject>(a).setTransparentColor(platform::Color(v.toInteger()));
+        self<BitmapObject>(a).setTransparentColor(graphics::Color(v.toInteger()));
     });
     b.get("TransparentMode", 0, [](Variant& v, TKSInterpreterArgs& a) {
         v = Variant(self<BitmapObject>(a).fixedTransparentColor() ? 1 : 0);  // tmAuto, tmFixed
@@ -399,7 +399,7 @@ void registerBitmap(TKSInterpreterAdapter& r)
 // One row of a bitmap: Row[i] reads and writes its bytes; Size counts them.
 void registerScanLine(TKSInterpreterAdapter& r)
 {
-    using platform::ScanLineObject;
+    using objectmodel::ScanLineObject;
     ClassBinder b(r, ScanLineObject::staticClassInfo());
     r.RegisterHostClass(kUnit, &b.classInfo());
     b.get("Size", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<ScanLineObject>(a).size()); });
@@ -422,8 +422,8 @@ void registerPicture(TKSInterpreterAdapter& r)
     // The graphic behind a picture is its bitmap here.
     b.get("Graphic", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeObjectValue(self<Picture>(a).bitmap()); });
     b.set("Graphic", [](Variant& v, TKSInterpreterArgs& a) {
-        if (platform::Object* o = objectOf(v))
-            self<Picture>(a).assign(dynamic_cast<platform::Persistent&>(*o));
+        if (objectmodel::Object* o = objectOf(v))
+            self<Picture>(a).assign(dynamic_cast<objectmodel::Persistent&>(*o));
         else
             self<Picture>(a).clear();
     });

@@ -23,10 +23,10 @@ constexpr const char* kUnit = "Graphics";
 
 namespace bind {
 
-const platform::ClassInfo& FileGraphicObject::staticClassInfo()
+const objectmodel::ClassInfo& FileGraphicObject::staticClassInfo()
 {
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<FileGraphicObject>("TFileGraphic", &platform::GraphicObject::staticClassInfo())
+    static const objectmodel::ClassInfo info =
+        objectmodel::ClassInfo::define<FileGraphicObject>("TFileGraphic", &objectmodel::GraphicObject::staticClassInfo())
             .noFactory();
     return info;
 }
@@ -47,13 +47,13 @@ void FileGraphicObject::loadFromFile(std::string_view path)
     changed();
 }
 
-void FileGraphicObject::loadFromStream(platform::Stream& stream)
+void FileGraphicObject::loadFromStream(streams::Stream& stream)
 {
     graphic_.loadFromStream(stream);
     changed();
 }
 
-void FileGraphicObject::assign(const platform::Persistent& source)
+void FileGraphicObject::assign(const objectmodel::Persistent& source)
 {
     if (const auto* other = dynamic_cast<const FileGraphicObject*>(&source); other && other->className() == className()) {
         setBytes(other->bytes());
@@ -64,7 +64,7 @@ void FileGraphicObject::assign(const platform::Persistent& source)
 
 std::string IconObject::encode(const QImage& image)
 {
-    platform::Graphic graphic(platform::GraphicKind::Icon);
+    graphics::Graphic graphic(graphics::GraphicKind::Icon);
     graphic.assignImage(image);
     return graphic.bytes();
 }
@@ -88,16 +88,16 @@ void registerFileMembers(ClassBinder& b)
     b.get("SaveToFile", 1, [](Variant&, TKSInterpreterArgs& a) { self<FileGraphicObject>(a).saveToFile(text(a, 0)); },
           {}, kHostCallChangesFiles);
     b.get("Assign", 1, [](Variant&, TKSInterpreterArgs& a) {
-        self<FileGraphicObject>(a).assign(*objectArg<platform::Persistent>(a, 0));
+        self<FileGraphicObject>(a).assign(*objectArg<objectmodel::Persistent>(a, 0));
     });
     b.unavailable("ReleaseHandle", 0, why::kHandles);
     b.unavailable("Handle", 0, why::kHandles, true);
     // The file's bytes unchanged, from the stream's position to its end.
     b.get("LoadFromStream", 1, [](Variant&, TKSInterpreterArgs& a) {
-        self<FileGraphicObject>(a).loadFromStream(objectArg<platform::StreamObject>(a, 0)->stream());
+        self<FileGraphicObject>(a).loadFromStream(objectArg<objectmodel::StreamObject>(a, 0)->stream());
     });
     b.get("SaveToStream", 1, [](Variant&, TKSInterpreterArgs& a) {
-        self<FileGraphicObject>(a).saveToStream(objectArg<platform::StreamObject>(a, 0)->stream());
+        self<FileGraphicObject>(a).saveToStream(objectArg<objectmodel::StreamObject>(a, 0)->stream());
     });
 }
 
@@ -120,7 +120,7 @@ void registerGraphicFileBindings(TKSInterpreterAdapter& r)
         meta.get(name, 0, [across](Variant& v, TKSInterpreterArgs& a) {
             const MetafileObject& m = self<MetafileObject>(a);
             const std::optional<int> mm = across ? metafile::mmWidth(m.bytes()) : metafile::mmHeight(m.bytes());
-            v = Variant(mm ? *mm : platform::mulDiv(across ? m.width() : m.height(), 2540, 96));
+            v = Variant(mm ? *mm : graphics::mulDiv(across ? m.width() : m.height(), 2540, 96));
         });
         meta.set(name, [across](Variant& v, TKSInterpreterArgs& a) {
             MetafileObject& m = self<MetafileObject>(a);

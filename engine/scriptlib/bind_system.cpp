@@ -31,7 +31,7 @@ TKSScriptArray* scriptArray(const Variant& v)
 }
 
 // Bounds of the first dimension of a variant array (one dimension only).
-platform::ArrayBound variantArrayBounds(const Variant& v)
+values::ArrayBound variantArrayBounds(const Variant& v)
 {
     if (v.dimCount() != 1)
         oneDimensionalOnly();
@@ -55,43 +55,43 @@ std::mt19937& randomEngine()
 
 void registerObject(TKSInterpreterAdapter& r)
 {
-    ClassBinder(r, platform::Object::staticClassInfo())
+    ClassBinder(r, objectmodel::Object::staticClassInfo())
         .get("ClassType", 0, [](Variant& v, TKSInterpreterArgs& a) {
-            v = makeClassValue(&self<platform::Object>(a).classInfo());
+            v = makeClassValue(&self<objectmodel::Object>(a).classInfo());
         })
-        .get("ClassName", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<platform::Object>(a).className()); })
+        .get("ClassName", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<objectmodel::Object>(a).className()); })
         .get("ClassNameIs", 1, [](Variant& v, TKSInterpreterArgs& a) {
-            v = Variant(platform::sameName(self<platform::Object>(a).className(), text(a, 0)));
+            v = Variant(platform::sameName(self<objectmodel::Object>(a).className(), text(a, 0)));
         })
         .get("ClassParent", 0, [](Variant& v, TKSInterpreterArgs& a) {
-            const platform::ClassInfo* parent = self<platform::Object>(a).classInfo().parent();
+            const objectmodel::ClassInfo* parent = self<objectmodel::Object>(a).classInfo().parent();
             v = parent ? makeClassValue(parent) : makePointerValue(0);
         })
         .get("ClassInfo", 0, [](Variant& v, TKSInterpreterArgs& a) {
-            v = makePointerValue(reinterpret_cast<std::intptr_t>(&self<platform::Object>(a).classInfo()));
+            v = makePointerValue(reinterpret_cast<std::intptr_t>(&self<objectmodel::Object>(a).classInfo()));
         })
         .get("InheritsFrom", 1, [](Variant& v, TKSInterpreterArgs& a) {
-            const platform::ClassInfo* other = classOf(a.arg(0));
-            v = Variant(other && self<platform::Object>(a).classInfo().inheritsFrom(*other));
+            const objectmodel::ClassInfo* other = classOf(a.arg(0));
+            v = Variant(other && self<objectmodel::Object>(a).classInfo().inheritsFrom(*other));
         })
         // On an instance or a class reference alike.
         .get("InstanceSize", 0, [](Variant& v, TKSInterpreterArgs& a) {
-            const platform::ClassInfo* c = classOf(a.object);
-            v = Variant(int((c ? *c : self<platform::Object>(a).classInfo()).instanceSize()));
+            const objectmodel::ClassInfo* c = classOf(a.object);
+            v = Variant(int((c ? *c : self<objectmodel::Object>(a).classInfo()).instanceSize()));
         });
 }
 
 // Reference-counted objects exist only as a class name here: no script
 // object is counted (interface references are COM's).
-class InterfacedObject : public platform::Object {
+class InterfacedObject : public objectmodel::Object {
 public:
     TK_CLASS_INFO
 };
 
-const platform::ClassInfo& InterfacedObject::staticClassInfo()
+const objectmodel::ClassInfo& InterfacedObject::staticClassInfo()
 {
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<InterfacedObject>("TInterfacedObject", &platform::Object::staticClassInfo())
+    static const objectmodel::ClassInfo info =
+        objectmodel::ClassInfo::define<InterfacedObject>("TInterfacedObject", &objectmodel::Object::staticClassInfo())
             .noFactory();
     return info;
 }
@@ -289,15 +289,15 @@ Variant createVariantArray(const Variant& boundsList, int elementType)
 {
     if (!boundsList.isArray() || boundsList.dimCount() != 1)
         throw EKSHostError("Error creating variant array");
-    const platform::ArrayBound b = boundsList.bounds(1);
+    const values::ArrayBound b = boundsList.bounds(1);
     const int values = b.high - b.low + 1;
     if (values < 2 || values % 2 != 0 || values / 2 > 64)
         throw EKSHostError("Error creating variant array");
-    std::vector<platform::ArrayBound> bounds;
+    std::vector<values::ArrayBound> bounds;
     std::size_t total = 1;
     for (int i = b.low; i <= b.high; i += 2) {
         const int j = i + 1;
-        platform::ArrayBound dim{boundsList.at(std::span<const int>(&i, 1)).toInteger(),
+        values::ArrayBound dim{boundsList.at(std::span<const int>(&i, 1)).toInteger(),
                                  boundsList.at(std::span<const int>(&j, 1)).toInteger()};
         const long long size = (long long)dim.high - dim.low + 1;
         if (size < 0 || (size > 0 && total > kMaxArrayElements / std::size_t(size)))
@@ -306,7 +306,7 @@ Variant createVariantArray(const Variant& boundsList, int elementType)
         bounds.push_back(dim);
     }
     scriptmemory::require(std::int64_t(total * sizeof(Variant)));  // the elements count while the array lives
-    return Variant::array(std::move(bounds), VarType(elementType & platform::varTypeMask));
+    return Variant::array(std::move(bounds), VarType(elementType & values::varTypeMask));
 }
 
 void registerVariants(TKSInterpreterAdapter& r)

@@ -20,9 +20,9 @@
         TK_CLASS_INFO                                                                                      \
         using Parent::Parent;                                                                              \
     };                                                                                                     \
-    const platform::ClassInfo& Type::staticClassInfo()                                                     \
+    const objectmodel::ClassInfo& Type::staticClassInfo()                                                     \
     {                                                                                                      \
-        static const platform::ClassInfo info = platform::ClassInfo::define<Type>(#Type, &Parent::staticClassInfo()); \
+        static const objectmodel::ClassInfo info = objectmodel::ClassInfo::define<Type>(#Type, &Parent::staticClassInfo()); \
         return info;                                                                                       \
     }
 
@@ -70,8 +70,8 @@ std::string formatWith(const TKSInterpreterArgs& a, int formatArg, int arrayArg)
 
 Exception* newException(const TKSInterpreterArgs& a, std::string message, int helpContext = 0)
 {
-    const platform::ClassInfo* cls = classOf(a.object);
-    std::unique_ptr<platform::Object> object = cls ? cls->create() : nullptr;
+    const objectmodel::ClassInfo* cls = classOf(a.object);
+    std::unique_ptr<objectmodel::Object> object = cls ? cls->create() : nullptr;
     auto* exception = dynamic_cast<Exception*>(object.get());
     if (!exception)
         invalidCast();
@@ -83,7 +83,7 @@ Exception* newException(const TKSInterpreterArgs& a, std::string message, int he
 
 void registerException(TKSInterpreterAdapter& r)
 {
-    const platform::ClassInfo& cls = Exception::staticClassInfo();
+    const objectmodel::ClassInfo& cls = Exception::staticClassInfo();
     r.RegisterHostClass(kUnit, &cls);
     auto created = [](Exception* e) { return makeObjectValue(e); };
     ClassBinder(r, cls)
@@ -113,7 +113,7 @@ void registerException(TKSInterpreterAdapter& r)
         .get("HelpContext", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<Exception>(a).helpContext()); })
         .set("HelpContext", [](Variant& v, TKSInterpreterArgs& a) { self<Exception>(a).setHelpContext(v.toInteger()); });
 
-    for (const platform::ClassInfo* c :
+    for (const objectmodel::ClassInfo* c :
          {&EAbort::staticClassInfo(), &EOutOfMemory::staticClassInfo(), &EInOutError::staticClassInfo(),
           &EIntError::staticClassInfo(), &EDivByZero::staticClassInfo(), &ERangeError::staticClassInfo(),
           &EIntOverflow::staticClassInfo(), &EMathError::staticClassInfo(), &EInvalidOp::staticClassInfo(),
@@ -421,7 +421,7 @@ void registerTexts(TKSInterpreterAdapter& r)
 
 long long integerOf(const std::string& s)
 {
-    const std::optional<std::int64_t> n = platform::parseInteger(s);
+    const std::optional<std::int64_t> n = values::parseInteger(s);
     if (!n || *n < INT32_MIN || *n > UINT32_MAX)
         convertError(s, "integer value");
     return *n;
@@ -429,7 +429,7 @@ long long integerOf(const std::string& s)
 
 double floatOf(const std::string& s)
 {
-    const std::optional<double> d = platform::parseFloat(s);
+    const std::optional<double> d = values::parseFloat(s);
     if (!d)
         convertError(s, "floating point value");
     return *d;
@@ -454,7 +454,7 @@ std::string floatToStrF(double value, int format, int precision, int digits)
     case 2: return numberformat::formatNumber(pattern("0", digits), value);
     case 3:
     case 4: return numberformat::formatNumber(pattern("#,##0", digits), value);
-    default: return platform::formatFloat(value, precision);
+    default: return values::formatFloat(value, precision);
     }
 }
 
@@ -468,16 +468,16 @@ void registerNumbers(TKSInterpreterAdapter& r)
     });
     function(r, kUnit, "StrToInt", 1, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(integerOf(text(a, 0)))); });
     function(r, kUnit, "StrToIntDef", 2, [](Variant& v, TKSInterpreterArgs& a) {
-        const std::optional<std::int64_t> n = platform::parseInteger(text(a, 0));
+        const std::optional<std::int64_t> n = values::parseInteger(text(a, 0));
         v = Variant(n && *n >= INT32_MIN && *n <= UINT32_MAX ? int(*n) : integer(a, 1));
     });
     function(r, kUnit, "StrToFloat", 1, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(floatOf(text(a, 0))); });
     function(r, kUnit, "StrToCurr", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        v = Variant(platform::Currency::fromDouble(floatOf(text(a, 0))));
+        v = Variant(values::Currency::fromDouble(floatOf(text(a, 0))));
     });
-    function(r, kUnit, "FloatToStr", 1, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(platform::formatFloat(number(a, 0))); });
+    function(r, kUnit, "FloatToStr", 1, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(values::formatFloat(number(a, 0))); });
     function(r, kUnit, "CurrToStr", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        v = Variant(platform::formatCurrency(a.arg(0).toCurrency().scaled));
+        v = Variant(values::formatCurrency(a.arg(0).toCurrency().scaled));
     });
     function(r, kUnit, "FloatToStrF", 4, [](Variant& v, TKSInterpreterArgs& a) {
         v = Variant(floatToStrF(number(a, 0), integer(a, 1), integer(a, 2), integer(a, 3)));
@@ -498,7 +498,7 @@ void registerNumbers(TKSInterpreterAdapter& r)
 
 double dateOf(const std::string& s, const char* what)
 {
-    const std::optional<double> d = platform::parseDateTime(s);
+    const std::optional<double> d = values::parseDateTime(s);
     if (!d)
         convertError(s, what);
     return *d;
@@ -506,56 +506,56 @@ double dateOf(const std::string& s, const char* what)
 
 double incMonth(double date, int months)
 {
-    platform::DateTimeParts p = platform::decodeDateTime(date);
+    values::DateTimeParts p = values::decodeDateTime(date);
     long long month = (long long)p.year * 12 + (p.month - 1) + months;
     p.year = int(month / 12);
     p.month = int(month % 12) + 1;
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const int last = days[p.month - 1] + (p.month == 2 && platform::isLeapYear(p.year) ? 1 : 0);
+    const int last = days[p.month - 1] + (p.month == 2 && values::isLeapYear(p.year) ? 1 : 0);
     p.day = std::min(p.day, last);
-    return platform::encodeDateTime(p);
+    return values::encodeDateTime(p);
 }
 
 void registerDates(TKSInterpreterAdapter& r)
 {
     auto date = [](double d) { return Variant::fromDate(d); };
     function(r, kUnit, "EncodeDate", 3, [=](Variant& v, TKSInterpreterArgs& a) {
-        v = date(platform::encodeDate(integer(a, 0), integer(a, 1), integer(a, 2)));
+        v = date(values::encodeDate(integer(a, 0), integer(a, 1), integer(a, 2)));
     });
     function(r, kUnit, "EncodeTime", 4, [=](Variant& v, TKSInterpreterArgs& a) {
-        v = date(platform::encodeTime(integer(a, 0), integer(a, 1), integer(a, 2), integer(a, 3)));
+        v = date(values::encodeTime(integer(a, 0), integer(a, 1), integer(a, 2), integer(a, 3)));
     });
     const int var = kstype::VarParam;
     function(r, kUnit, "DecodeDate", 4, [](Variant&, TKSInterpreterArgs& a) {
-        const platform::DateTimeParts p = platform::decodeDateTime(a.arg(0).toDate());
+        const values::DateTimeParts p = values::decodeDateTime(a.arg(0).toDate());
         setVar(a, 1, Variant(p.year));
         setVar(a, 2, Variant(p.month));
         setVar(a, 3, Variant(p.day));
     }, {0, var, var, var});
     function(r, kUnit, "DecodeTime", 5, [](Variant&, TKSInterpreterArgs& a) {
-        const platform::DateTimeParts p = platform::decodeDateTime(a.arg(0).toDate());
+        const values::DateTimeParts p = values::decodeDateTime(a.arg(0).toDate());
         setVar(a, 1, Variant(p.hour));
         setVar(a, 2, Variant(p.minute));
         setVar(a, 3, Variant(p.second));
         setVar(a, 4, Variant(p.msec));
     }, {0, var, var, var, var});
-    function(r, kUnit, "DayOfWeek", 1, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(platform::dayOfWeek(a.arg(0).toDate())); });
-    function(r, kUnit, "Date", 0, [=](Variant& v, TKSInterpreterArgs&) { v = date(platform::currentDate()); });
-    function(r, kUnit, "Now", 0, [=](Variant& v, TKSInterpreterArgs&) { v = date(platform::currentDateTime()); });
+    function(r, kUnit, "DayOfWeek", 1, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(values::dayOfWeek(a.arg(0).toDate())); });
+    function(r, kUnit, "Date", 0, [=](Variant& v, TKSInterpreterArgs&) { v = date(values::currentDate()); });
+    function(r, kUnit, "Now", 0, [=](Variant& v, TKSInterpreterArgs&) { v = date(values::currentDateTime()); });
     function(r, kUnit, "Time", 0, [=](Variant& v, TKSInterpreterArgs&) {
-        const double now = platform::currentDateTime();
+        const double now = values::currentDateTime();
         v = date(now - std::floor(now));
     });
     function(r, kUnit, "IncMonth", 2, [=](Variant& v, TKSInterpreterArgs& a) { v = date(incMonth(a.arg(0).toDate(), integer(a, 1))); });
-    function(r, kUnit, "IsLeapYear", 1, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(platform::isLeapYear(integer(a, 0))); });
+    function(r, kUnit, "IsLeapYear", 1, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(values::isLeapYear(integer(a, 0))); });
     function(r, kUnit, "DateToStr", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        v = Variant(platform::formatDateTime(platform::formatSettings().ShortDateFormat, a.arg(0).toDate()));
+        v = Variant(values::formatDateTime(values::formatSettings().ShortDateFormat, a.arg(0).toDate()));
     });
     function(r, kUnit, "TimeToStr", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        v = Variant(platform::formatDateTime(platform::formatSettings().LongTimeFormat, a.arg(0).toDate()));
+        v = Variant(values::formatDateTime(values::formatSettings().LongTimeFormat, a.arg(0).toDate()));
     });
     function(r, kUnit, "DateTimeToStr", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        v = Variant(platform::dateTimeToString(a.arg(0).toDate()));
+        v = Variant(values::dateTimeToString(a.arg(0).toDate()));
     });
     function(r, kUnit, "StrToDate", 1, [=](Variant& v, TKSInterpreterArgs& a) {
         v = date(std::floor(dateOf(text(a, 0), "date")));
@@ -566,10 +566,10 @@ void registerDates(TKSInterpreterAdapter& r)
     });
     function(r, kUnit, "StrToDateTime", 1, [=](Variant& v, TKSInterpreterArgs& a) { v = date(dateOf(text(a, 0), "date and time")); });
     function(r, kUnit, "FormatDateTime", 2, [](Variant& v, TKSInterpreterArgs& a) {
-        v = Variant(platform::formatDateTime(text(a, 0), a.arg(1).toDate()));
+        v = Variant(values::formatDateTime(text(a, 0), a.arg(1).toDate()));
     });
     function(r, kUnit, "DateTimeToString", 3, [](Variant&, TKSInterpreterArgs& a) {
-        setVar(a, 0, Variant(platform::formatDateTime(text(a, 1), a.arg(2).toDate())));
+        setVar(a, 0, Variant(values::formatDateTime(text(a, 1), a.arg(2).toDate())));
     }, {var | 256, 256, 0});
 }
 

@@ -104,7 +104,7 @@ struct OpenFile {
 // One interpreter's open files. It is an object the interpreter holds as
 // one it made, so that the interpreter's end deletes it (and closes the
 // files); the script never gets a reference to it.
-class HandleTable final : public platform::Object {
+class HandleTable final : public objectmodel::Object {
 public:
     explicit HandleTable(const TKSInterpreterExpression* owner) : owner_(owner) {}
     ~HandleTable() override;

@@ -32,7 +32,7 @@ template <class T> T* objectArg(const TKSInterpreterArgs& args, int i, bool allo
     const Variant& value = args.arg(i);
     if (allowNil && (isPointerValue(value) || value.isEmpty() || value.isNull()) && value.payload() == 0)
         return nullptr;
-    platform::Object* object = objectOf(value);
+    objectmodel::Object* object = objectOf(value);
     if (!object && allowNil && isObjectValue(value))
         return nullptr;
     T* typed = dynamic_cast<T*>(object);
@@ -51,22 +51,22 @@ inline void setVar(TKSInterpreterArgs& args, int i, Variant value) { args.values
 
 // A published property read or written by name, as a registered member does
 // (object-valued properties travel as object wrappers).
-inline Variant readPublishedMember(platform::Object& object, const std::string& name)
+inline Variant readPublishedMember(objectmodel::Object& object, const std::string& name)
 {
-    const platform::PropInfo* p = platform::findProperty(object, name);
+    const objectmodel::PropInfo* p = objectmodel::findProperty(object, name);
     if (!p)
         throw EKSHostError("Property " + name + " does not exist");
-    if (p->kind() == platform::PropKind::Class)
+    if (p->kind() == objectmodel::PropKind::Class)
         return makeObjectValue(p->getObject(object));
     return p->get(object);
 }
 
-inline void writePublishedMember(platform::Object& object, const std::string& name, const Variant& value)
+inline void writePublishedMember(objectmodel::Object& object, const std::string& name, const Variant& value)
 {
-    const platform::PropInfo* p = platform::findProperty(object, name);
+    const objectmodel::PropInfo* p = objectmodel::findProperty(object, name);
     if (!p)
         throw EKSHostError("Property " + name + " does not exist");
-    if (p->kind() == platform::PropKind::Class)
+    if (p->kind() == objectmodel::PropKind::Class)
         p->setObject(object, objectOf(value));
     else
         p->set(object, value);
@@ -104,7 +104,7 @@ inline constexpr const char* kRawMemory = "scripts have no pointers to read or w
 // Registration on one class: getters (properties and methods), setters, indexed.
 class ClassBinder {
 public:
-    ClassBinder(TKSInterpreterAdapter& registry, const platform::ClassInfo& cls) : r_(registry), cls_(&cls) {}
+    ClassBinder(TKSInterpreterAdapter& registry, const objectmodel::ClassInfo& cls) : r_(registry), cls_(&cls) {}
 
     // data: kHostCallChangesFiles / kHostCallOpensFile for members that
     // scripts of untrusted templates may not call.
@@ -142,9 +142,9 @@ public:
     // Registers the published property `name` as a member (and its setter).
     ClassBinder& published(const std::string& name, bool writable = true)
     {
-        get(name, 0, [name](Variant& v, TKSInterpreterArgs& a) { v = readPublishedMember(self<platform::Object>(a), name); });
+        get(name, 0, [name](Variant& v, TKSInterpreterArgs& a) { v = readPublishedMember(self<objectmodel::Object>(a), name); });
         if (writable)
-            set(name, [name](Variant& v, TKSInterpreterArgs& a) { writePublishedMember(self<platform::Object>(a), name, v); });
+            set(name, [name](Variant& v, TKSInterpreterArgs& a) { writePublishedMember(self<objectmodel::Object>(a), name, v); });
         return *this;
     }
     // A member without a counterpart here: reading (and, when writable,
@@ -185,7 +185,7 @@ public:
 
 private:
     TKSInterpreterAdapter& r_;
-    const platform::ClassInfo* cls_;
+    const objectmodel::ClassInfo* cls_;
 };
 
 // A function without a counterpart here: raises the error saying why.

@@ -72,9 +72,9 @@ void registerMessageBox(TKSInterpreterAdapter& r)
     routine->identifier = "MessageBox";
     routine->symbol = internSymbol("MessageBox");
     routine->paramCount = 4;
-    routine->paramTypes = {platform::varInteger, platform::varString, platform::varString, platform::varInteger};
+    routine->paramTypes = {values::varInteger, values::varString, values::varString, values::varInteger};
     routine->paramNames = {"hWnd", "lpText", "lpCaption", "uType"};
-    routine->resultType = platform::varInteger;
+    routine->resultType = values::varInteger;
     routine->external = true;
     routine->library = "user32.dll";
     routine->exportName = "MessageBoxA";

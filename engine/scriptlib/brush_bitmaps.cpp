@@ -16,9 +16,9 @@ namespace {
 
 // The lives tell a freed brush or bitmap from a new object at its address.
 struct Pattern {
-    std::shared_ptr<const platform::ObjectLife> brushLife;
-    platform::BitmapObject* bitmap = nullptr;
-    std::shared_ptr<const platform::ObjectLife> bitmapLife;
+    std::shared_ptr<const objectmodel::ObjectLife> brushLife;
+    objectmodel::BitmapObject* bitmap = nullptr;
+    std::shared_ptr<const objectmodel::ObjectLife> bitmapLife;
 };
 
 std::mutex& patternsLock()
@@ -27,9 +27,9 @@ std::mutex& patternsLock()
     return lock;
 }
 
-std::map<const platform::BrushObject*, Pattern>& patterns()
+std::map<const objectmodel::BrushObject*, Pattern>& patterns()
 {
-    static std::map<const platform::BrushObject*, Pattern> all;
+    static std::map<const objectmodel::BrushObject*, Pattern> all;
     return all;
 }
 
@@ -45,7 +45,7 @@ void sweep()
 
 } // namespace
 
-platform::BitmapObject* brushBitmap(const platform::BrushObject& brush)
+objectmodel::BitmapObject* brushBitmap(const objectmodel::BrushObject& brush)
 {
     std::lock_guard guard(patternsLock());
     auto found = patterns().find(&brush);
@@ -57,7 +57,7 @@ platform::BitmapObject* brushBitmap(const platform::BrushObject& brush)
     return p.bitmap;
 }
 
-void setBrushBitmap(const platform::BrushObject& brush, platform::BitmapObject* bitmap)
+void setBrushBitmap(const objectmodel::BrushObject& brush, objectmodel::BitmapObject* bitmap)
 {
     std::lock_guard guard(patternsLock());
     if (!bitmap) {
@@ -68,12 +68,12 @@ void setBrushBitmap(const platform::BrushObject& brush, platform::BitmapObject* 
     patterns()[&brush] = Pattern{brush.life(), bitmap, bitmap->life()};
 }
 
-void applyBrushPattern(const platform::BrushObject& brush, platform::Canvas& surface)
+void applyBrushPattern(const objectmodel::BrushObject& brush, graphics::Canvas& surface)
 {
-    auto* painted = dynamic_cast<platform::PainterCanvas*>(&surface);
+    auto* painted = dynamic_cast<graphics::PainterCanvas*>(&surface);
     if (!painted)
         return;
-    const platform::BitmapObject* bitmap = brushBitmap(brush);
+    const objectmodel::BitmapObject* bitmap = brushBitmap(brush);
     painted->setBrushPattern(bitmap ? bitmap->image() : QImage());
 }
 
@@ -81,15 +81,15 @@ void registerBrushBitmap(ClassBinder& brush)
 {
     // A brush's bitmap comes with it when the brush is assigned, by Assign or
     // by writing a property of type TBrush (Canvas.Brush := B).
-    platform::setBrushAssignHook(
-        [](platform::BrushObject& to, const platform::BrushObject& from) { setBrushBitmap(to, brushBitmap(from)); });
+    objectmodel::setBrushAssignHook(
+        [](objectmodel::BrushObject& to, const objectmodel::BrushObject& from) { setBrushBitmap(to, brushBitmap(from)); });
     brush.get("Bitmap", 0, [](Variant& v, TKSInterpreterArgs& a) {
-        v = makeObjectValue(brushBitmap(self<platform::BrushObject>(a)));
+        v = makeObjectValue(brushBitmap(self<objectmodel::BrushObject>(a)));
     });
     brush.set("Bitmap", [](Variant& v, TKSInterpreterArgs& a) {
         TKSInterpreterArgs value;
         value.setValues({v});
-        setBrushBitmap(self<platform::BrushObject>(a), objectArg<platform::BitmapObject>(value, 0, true));
+        setBrushBitmap(self<objectmodel::BrushObject>(a), objectArg<objectmodel::BitmapObject>(value, 0, true));
     });
 }
 

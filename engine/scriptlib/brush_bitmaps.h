@@ -4,20 +4,22 @@
 
 #include "scriptlib/bind_util.h"
 
-namespace platform {
+namespace objectmodel {
 class BrushObject;
 class BitmapObject;
+} // namespace objectmodel
+namespace graphics {
 class Canvas;
-} // namespace platform
+} // namespace graphics
 
 namespace bind {
 
 // The brush's bitmap; null when none or when the script freed it.
-platform::BitmapObject* brushBitmap(const platform::BrushObject& brush);
+objectmodel::BitmapObject* brushBitmap(const objectmodel::BrushObject& brush);
 // Sets (null: clears) the brush's bitmap.
-void setBrushBitmap(const platform::BrushObject& brush, platform::BitmapObject* bitmap);
+void setBrushBitmap(const objectmodel::BrushObject& brush, objectmodel::BitmapObject* bitmap);
 // Gives a painted surface the brush's pattern (or none) before a drawing call.
-void applyBrushPattern(const platform::BrushObject& brush, platform::Canvas& surface);
+void applyBrushPattern(const objectmodel::BrushObject& brush, graphics::Canvas& surface);
 
 void registerBrushBitmap(ClassBinder& brush);
 

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 // DOS date-time: the packed form FileAge and FileGetDate answer.
 int toFileDate(double dateTime)
 {
-    const platform::DateTimeParts p = platform::decodeDateTime(dateTime);
+    const values::DateTimeParts p = values::decodeDateTime(dateTime);
     if (p.year < 1980 || p.year > 2107)
         return 0;
     return int(unsigned(p.year - 1980) << 25 | unsigned(p.month) << 21 | unsigned(p.day) << 16 | unsigned(p.hour) << 11
@@ -26,8 +26,8 @@ int toFileDate(double dateTime)
 double fromFileDate(int fileDate)
 {
     const unsigned d = unsigned(fileDate);
-    const std::optional<double> date = platform::tryEncodeDate(int(d >> 25) + 1980, int(d >> 21 & 15), int(d >> 16 & 31));
-    const std::optional<double> time = platform::tryEncodeTime(int(d >> 11 & 31), int(d >> 5 & 63), int(d & 31) * 2, 0);
+    const std::optional<double> date = values::tryEncodeDate(int(d >> 25) + 1980, int(d >> 21 & 15), int(d >> 16 & 31));
+    const std::optional<double> time = values::tryEncodeTime(int(d >> 11 & 31), int(d >> 5 & 63), int(d & 31) * 2, 0);
     if (!date || !time)
         throw EKSHostError("Invalid argument to date encode");
     return *date + *time;
@@ -48,9 +48,9 @@ double localDateTime(std::time_t seconds)
 {
     std::tm local{};
     localtime_r(&seconds, &local);
-    platform::DateTimeParts p{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+    values::DateTimeParts p{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                               std::min(local.tm_sec, 59), 0};
-    return platform::encodeDateTime(p);
+    return values::encodeDateTime(p);
 }
 
 std::optional<std::time_t> fileDateToTime(int fileDate)
@@ -58,7 +58,7 @@ std::optional<std::time_t> fileDateToTime(int fileDate)
     const unsigned d = unsigned(fileDate);
     const int year = int(d >> 25) + 1980, month = int(d >> 21 & 15), day = int(d >> 16 & 31);
     const int hour = int(d >> 11 & 31), minute = int(d >> 5 & 63), second = int(d & 31) * 2;
-    if (!platform::tryEncodeDate(year, month, day) || !platform::tryEncodeTime(hour, minute, second, 0))
+    if (!values::tryEncodeDate(year, month, day) || !values::tryEncodeTime(hour, minute, second, 0))
         return std::nullopt;
     std::tm local{};
     local.tm_year = year - 1900;

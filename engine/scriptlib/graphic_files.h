@@ -15,14 +15,14 @@ namespace bind {
 
 // A picture held as the bytes of its file. Every change of the bytes goes
 // through changed(), which a picture's own graphic uses to follow.
-class FileGraphicObject : public platform::GraphicObject {
+class FileGraphicObject : public objectmodel::GraphicObject {
 public:
     TK_CLASS_INFO
-    explicit FileGraphicObject(platform::GraphicKind kind) : graphic_(kind) {}
+    explicit FileGraphicObject(graphics::GraphicKind kind) : graphic_(kind) {}
     int width() const override { return graphic_.width(); }
     int height() const override { return graphic_.height(); }
-    void setWidth(int) override { throw platform::GraphicsError("The size of " + className() + " follows its file"); }
-    void setHeight(int) override { throw platform::GraphicsError("The size of " + className() + " follows its file"); }
+    void setWidth(int) override { throw objectmodel::GraphicsError("The size of " + className() + " follows its file"); }
+    void setHeight(int) override { throw objectmodel::GraphicsError("The size of " + className() + " follows its file"); }
     bool empty() const override { return graphic_.empty(); }
     const std::string& bytes() const { return graphic_.bytes(); }
     // The decoded picture (null when it is none this platform draws).
@@ -30,29 +30,29 @@ public:
     void setBytes(std::string bytes);
     void loadFromFile(std::string_view path);
     void saveToFile(std::string_view path) const { graphic_.saveToFile(path); }
-    void loadFromStream(platform::Stream& stream);
-    void saveToStream(platform::Stream& stream) const { graphic_.saveToStream(stream); }
+    void loadFromStream(streams::Stream& stream);
+    void saveToStream(streams::Stream& stream) const { graphic_.saveToStream(stream); }
     void clear() { setBytes({}); }
-    void assign(const platform::Persistent& source) override;
+    void assign(const objectmodel::Persistent& source) override;
 
 protected:
     virtual void changed() {}
 
 private:
-    platform::Graphic graphic_;
+    graphics::Graphic graphic_;
 };
 
 class MetafileObject : public FileGraphicObject {
 public:
     TK_CLASS_INFO
-    MetafileObject() : FileGraphicObject(platform::GraphicKind::Metafile) {}
+    MetafileObject() : FileGraphicObject(graphics::GraphicKind::Metafile) {}
     bool enhanced = true;
 };
 
 class IconObject : public FileGraphicObject {
 public:
     TK_CLASS_INFO
-    IconObject() : FileGraphicObject(platform::GraphicKind::Icon) {}
+    IconObject() : FileGraphicObject(graphics::GraphicKind::Icon) {}
     // The icon file of a picture.
     static std::string encode(const QImage& image);
 };

@@ -17,7 +17,7 @@ namespace {
 // of its bytes is given to the picture while the picture lives.
 template <class Base> class LinkedGraphic final : public Base {
 public:
-    explicit LinkedGraphic(platform::Picture& picture) : picture_(&picture), life_(picture.life()) {}
+    explicit LinkedGraphic(objectmodel::Picture& picture) : picture_(&picture), life_(picture.life()) {}
 
     // Takes the picture's bytes without handing them back.
     void follow()
@@ -35,15 +35,15 @@ protected:
     }
 
 private:
-    platform::Picture* picture_;
-    std::shared_ptr<const platform::ObjectLife> life_;
+    objectmodel::Picture* picture_;
+    std::shared_ptr<const objectmodel::ObjectLife> life_;
     bool following_ = false;
 };
 
 // The linked graphics of one picture. They live as long as the table's
 // entry: a picture's graphic is the picture's, never the script's to free.
 struct Linked {
-    std::shared_ptr<const platform::ObjectLife> life;
+    std::shared_ptr<const objectmodel::ObjectLife> life;
     std::unique_ptr<LinkedGraphic<IconObject>> icon;
     std::unique_ptr<LinkedGraphic<MetafileObject>> metafile;
 };
@@ -54,13 +54,13 @@ std::mutex& linkedLock()
     return lock;
 }
 
-std::map<const platform::Picture*, Linked>& linked()
+std::map<const objectmodel::Picture*, Linked>& linked()
 {
-    static std::map<const platform::Picture*, Linked> all;
+    static std::map<const objectmodel::Picture*, Linked> all;
     return all;
 }
 
-Linked& linkedOf(platform::Picture& picture)
+Linked& linkedOf(objectmodel::Picture& picture)
 {
     static std::size_t sweepAt = 64;
     if (linked().size() >= sweepAt) {
@@ -77,7 +77,7 @@ Linked& linkedOf(platform::Picture& picture)
 // becomes an empty one of that kind, as reading Icon or Metafile of a bitmap
 // picture does in this dialect.
 template <class G>
-G& graphicOf(platform::Picture& picture, std::unique_ptr<LinkedGraphic<G>> Linked::*slot,
+G& graphicOf(objectmodel::Picture& picture, std::unique_ptr<LinkedGraphic<G>> Linked::*slot,
              bool (*holds)(std::string_view))
 {
     std::lock_guard guard(linkedLock());
@@ -92,7 +92,7 @@ G& graphicOf(platform::Picture& picture, std::unique_ptr<LinkedGraphic<G>> Linke
     return *graphic;
 }
 
-template <class G> void assignGraphic(platform::Picture& picture, const Variant& value)
+template <class G> void assignGraphic(objectmodel::Picture& picture, const Variant& value)
 {
     TKSInterpreterArgs args;
     args.setValues({value});
@@ -106,7 +106,7 @@ template <class G> void assignGraphic(platform::Picture& picture, const Variant&
 
 void registerPictureGraphics(ClassBinder& b)
 {
-    using platform::Picture;
+    using objectmodel::Picture;
     b.get("Icon", 0, [](Variant& v, TKSInterpreterArgs& a) {
         v = makeObjectValue(&graphicOf<IconObject>(self<Picture>(a), &Linked::icon, isIconFile));
     });

@@ -7,11 +7,11 @@
 
 #include <QFileDevice>
 
-namespace platform {
+namespace streams {
 
 struct SaveFileStream::Impl {
     explicit Impl(std::string_view path) : output(path) {}
-    OutputFile output;
+    platform::OutputFile output;
     bool committed = false;
     QFileDevice& file() { return output.device(); }
 };
@@ -37,7 +37,7 @@ void SaveFileStream::write(const void* buffer, std::size_t n)
         return;
     const qint64 put = impl_->file().write(static_cast<const char*>(buffer), static_cast<qint64>(n));
     if (put != static_cast<qint64>(n))
-        throw StreamError("Stream write error in \"" + path_ + "\": " + fromQString(impl_->file().errorString()));
+        throw StreamError("Stream write error in \"" + path_ + "\": " + platform::fromQString(impl_->file().errorString()));
 }
 
 void SaveFileStream::seek(std::int64_t position)
@@ -46,7 +46,7 @@ void SaveFileStream::seek(std::int64_t position)
         throw StreamError("Stream seek error in \"" + path_ + "\" at " + std::to_string(position));
     // Seeking writes what is buffered: a full disk shows here.
     if (!impl_->file().seek(position))
-        throw StreamError("Stream write error in \"" + path_ + "\": " + fromQString(impl_->file().errorString()));
+        throw StreamError("Stream write error in \"" + path_ + "\": " + platform::fromQString(impl_->file().errorString()));
 }
 
 std::int64_t SaveFileStream::position() const
@@ -62,7 +62,7 @@ std::int64_t SaveFileStream::size() const
 void SaveFileStream::setSize(std::int64_t size)
 {
     if (!impl_->file().resize(size))
-        throw StreamError("Cannot resize \"" + path_ + "\": " + fromQString(impl_->file().errorString()));
+        throw StreamError("Cannot resize \"" + path_ + "\": " + platform::fromQString(impl_->file().errorString()));
 }
 
 void SaveFileStream::commit()
@@ -74,4 +74,4 @@ void SaveFileStream::commit()
         throw StreamError(impl_->output.error());
 }
 
-} // namespace platform
+} // namespace streams

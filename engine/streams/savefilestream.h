@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace streams {
 
 // Writable and seekable like a created FileStream. Until commit() the target
 // (an older file of that name too) stays as it was; a stream destroyed
@@ -39,4 +39,4 @@ private:
     std::string path_;
 };
 
-} // namespace platform
+} // namespace streams

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace platform {
+namespace streams {
 
 namespace {
 
@@ -220,7 +220,7 @@ FileStream::FileStream(std::string_view path, Mode mode)
     : impl_(std::make_unique<Impl>())
     , path_(path)
 {
-    impl_->file.setFileName(QString::fromStdString(diskPathText(path)));
+    impl_->file.setFileName(QString::fromStdString(platform::diskPathText(path)));
     QIODevice::OpenMode flags = QIODevice::ReadOnly;
     if (mode == Mode::Create)
         flags = QIODevice::ReadWrite | QIODevice::Truncate;
@@ -273,4 +273,4 @@ void FileStream::setSize(std::int64_t size)
         seek(size);
 }
 
-} // namespace platform
+} // namespace streams

@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace streams {
 
 // Raised for every failed stream operation: a short read, a bad seek, a file
 // that cannot be opened, a write to a read-only stream.
-class StreamError : public Error {
+class StreamError : public platform::Error {
 public:
-    using Error::Error;
+    using platform::Error::Error;
 };
 
 class Stream {
@@ -128,4 +128,4 @@ private:
     std::string path_;
 };
 
-} // namespace platform
+} // namespace streams

@@ -23,7 +23,7 @@ std::size_t cutOnCharBoundary(std::string_view text, std::size_t limit)
 
 } // namespace
 
-std::string readString(platform::Stream& s)
+std::string readString(streams::Stream& s)
 {
     const std::uint16_t count = readWord(s);
     std::string text(count, '\0');
@@ -31,7 +31,7 @@ std::string readString(platform::Stream& s)
     return text;
 }
 
-void writeString(platform::Stream& s, std::string_view text)
+void writeString(streams::Stream& s, std::string_view text)
 {
     if (text.size() > kMaxStoredStringLength)
         text = text.substr(0, cutOnCharBoundary(text, kMaxStoredStringLength));
@@ -39,14 +39,14 @@ void writeString(platform::Stream& s, std::string_view text)
     s.write(text.data(), text.size());
 }
 
-std::vector<std::string> readTextBlock(platform::Stream& s)
+std::vector<std::string> readTextBlock(streams::Stream& s)
 {
     const std::int32_t count = readInteger(s);
     if (count <= 0)
         return {};
     // Check before allocating: a damaged count must not reserve gigabytes.
     if (count > s.remaining())
-        throw platform::StreamError("Stream read error: text block of " + std::to_string(count)
+        throw streams::StreamError("Stream read error: text block of " + std::to_string(count)
                                     + " bytes at position " + std::to_string(s.position())
                                     + ", " + std::to_string(s.remaining()) + " available");
     std::string text(static_cast<std::size_t>(count), '\0');
@@ -54,27 +54,27 @@ std::vector<std::string> readTextBlock(platform::Stream& s)
     return splitLines(text);
 }
 
-void writeTextBlock(platform::Stream& s, const std::vector<std::string>& lines)
+void writeTextBlock(streams::Stream& s, const std::vector<std::string>& lines)
 {
     const std::string text = joinLines(lines);
     if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-        throw platform::StreamError("Stream write error: text block too large");
+        throw streams::StreamError("Stream write error: text block too large");
     writeInteger(s, static_cast<std::int32_t>(text.size()));
     s.write(text.data(), text.size());
 }
 
-std::int64_t writeEndPositionPlaceholder(platform::Stream& s)
+std::int64_t writeEndPositionPlaceholder(streams::Stream& s)
 {
     const std::int64_t at = s.position();
     writeInteger(s, 0);
     return at;
 }
 
-void patchEndPosition(platform::Stream& s, std::int64_t at)
+void patchEndPosition(streams::Stream& s, std::int64_t at)
 {
     const std::int64_t end = s.position();
     if (end > std::numeric_limits<std::int32_t>::max())
-        throw platform::StreamError("Stream write error: end position beyond 2 GB");
+        throw streams::StreamError("Stream write error: end position beyond 2 GB");
     s.seek(at);
     writeInteger(s, static_cast<std::int32_t>(end));
     s.seekToEnd();

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-namespace platform {
+namespace values {
 
 namespace {
 
@@ -102,4 +102,4 @@ std::optional<Currency> Currency::fromDecimalText(std::string_view text, char de
     return Currency{*scaled};
 }
 
-} // namespace platform
+} // namespace values

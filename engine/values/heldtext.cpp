@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-namespace platform {
+namespace values {
 
 namespace {
 
@@ -30,4 +30,4 @@ void requireHeldRoom(std::int64_t more)
         guard(more);
 }
 
-} // namespace platform
+} // namespace values

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace values {
 
 std::int64_t heldTextBytes() noexcept;
 // For the holders of texts only (variants, string lists).
@@ -23,4 +23,4 @@ using HeldRoomGuard = void (*)(std::int64_t more);
 void setHeldRoomGuard(HeldRoomGuard guard) noexcept;
 void requireHeldRoom(std::int64_t more);
 
-} // namespace platform
+} // namespace values

@@ -95,5 +95,5 @@ std::string numericText(std::string_view text, char thousandsSeparator)
 
 std::string numericText(std::string_view text)
 {
-    return numericText(text, platform::formatSettings().ThousandSeparator);
+    return numericText(text, values::formatSettings().ThousandSeparator);
 }

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <ostream>
 
-namespace platform {
+namespace values {
 
 namespace {
 
@@ -418,4 +418,4 @@ void PrintTo(const Variant& value, std::ostream* os)
     }
 }
 
-} // namespace platform
+} // namespace values

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace values {
 
 // Type codes, numerically those of Delphi variants. Codes of custom kinds are
 // handed out at run time by registerCustomType (0x010F upward).
@@ -54,10 +54,10 @@ constexpr VarType operator~(VarType a) { return VarType(~unsigned(a) & 0xFFFFu);
 
 // Raised by every failing variant operation; the message is the user-facing text
 // ("Could not convert variant of type (String) into type (Double)").
-class VariantError : public Error {
+class VariantError : public platform::Error {
 public:
     enum class Kind { Conversion, Overflow, DivisionByZero, InvalidOperation, ArrayBounds, ArrayCreate };
-    VariantError(Kind kind, const std::string& message) : Error(message), kind_(kind) {}
+    VariantError(Kind kind, const std::string& message) : platform::Error(message), kind_(kind) {}
     Kind kind() const noexcept { return kind_; }
 
 private:
@@ -218,7 +218,7 @@ public:
     const Variant& at(std::span<const int> indexes) const;
     void setAt(std::span<const int> indexes, Variant value);
 
-    std::string typeName() const { return platform::typeName(type_); }
+    std::string typeName() const { return values::typeName(type_); }
 
     // Same type code and same held value (strings by bytes, arrays element by
     // element, references by payload). Not the variant "=" operator.
@@ -285,4 +285,4 @@ inline Variant operator*(const Variant& a, const Variant& b) { return binaryOp(V
 inline Variant operator/(const Variant& a, const Variant& b) { return binaryOp(VarOp::Divide, a, b); }
 inline Variant operator-(const Variant& a) { return negate(a); }
 
-} // namespace platform
+} // namespace values

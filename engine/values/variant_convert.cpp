@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace platform {
+namespace values {
 
 namespace detail {
 
@@ -353,4 +353,4 @@ Variant Variant::castTo(VarType target) const
     }
 }
 
-} // namespace platform
+} // namespace values

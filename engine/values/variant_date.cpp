@@ -10,7 +10,7 @@
 #include <array>
 #include <cmath>
 
-namespace platform {
+namespace values {
 
 namespace {
 
@@ -167,12 +167,12 @@ const LocaleNames& localeNames()
         static const char* const weekdays[] = {"日", "一", "二", "三", "四", "五", "六"};
         LocaleNames n;
         for (std::size_t i = 0; i < 12; ++i) {
-            n.shortMonths[i] = utf8ToGbk(std::to_string(i + 1) + "月");
-            n.longMonths[i] = utf8ToGbk(std::string(digits[i]) + "月");
+            n.shortMonths[i] = platform::utf8ToGbk(std::to_string(i + 1) + "月");
+            n.longMonths[i] = platform::utf8ToGbk(std::string(digits[i]) + "月");
         }
         for (std::size_t i = 0; i < 7; ++i) {
-            n.shortDays[i] = utf8ToGbk(std::string("周") + weekdays[i]);
-            n.longDays[i] = utf8ToGbk(std::string("星期") + weekdays[i]);
+            n.shortDays[i] = platform::utf8ToGbk(std::string("周") + weekdays[i]);
+            n.longDays[i] = platform::utf8ToGbk(std::string("星期") + weekdays[i]);
         }
         return n;
     }();
@@ -203,7 +203,7 @@ std::string padded(int value, int width)
 bool usesTwelveHourClock(std::string_view pattern)
 {
     char quote = 0;
-    for (std::size_t i = 0; i < pattern.size(); i += charLength(pattern, i)) {
+    for (std::size_t i = 0; i < pattern.size(); i += platform::charLength(pattern, i)) {
         char c = pattern[i];
         if (quote) {
             if (c == quote)
@@ -238,7 +238,7 @@ private:
         char lastToken = 0;
         std::size_t i = 0;
         while (i < pattern.size()) {
-            std::size_t length = charLength(pattern, i);
+            std::size_t length = platform::charLength(pattern, i);
             if (length > 1) {
                 out_.append(pattern.substr(i, length));
                 i += length;
@@ -535,4 +535,4 @@ std::optional<double> parseDateTime(std::string_view text, const FormatSettings&
     return *date < 0 ? *date - *time : *date + *time;
 }
 
-} // namespace platform
+} // namespace values

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace values {
 
 struct DateTimeParts {
     int year = 1899, month = 12, day = 30;
@@ -53,4 +53,4 @@ std::string formatDateTime(std::string_view pattern, double dateTime,
 std::optional<double> parseDateTime(std::string_view text,
                                     const FormatSettings& settings = formatSettings());
 
-} // namespace platform
+} // namespace values

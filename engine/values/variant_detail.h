@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-namespace platform::detail {
+namespace values::detail {
 
 [[noreturn]] void throwConversion(VarType from, VarType to);        // "Could not convert variant of type (..) into type (..)"
 [[noreturn]] void throwConversionOverflow(VarType from, VarType to); // "Overflow while converting variant ..."
@@ -25,4 +25,4 @@ std::int64_t roundCurrency(std::int64_t scaled);
 // "True" / "False" in any letter case, blanks around allowed.
 std::optional<bool> parseBoolText(std::string_view text);
 
-} // namespace platform::detail
+} // namespace values::detail

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace platform {
+namespace values {
 
 FormatSettings& formatSettings()
 {
@@ -201,4 +201,4 @@ std::string formatCurrency(std::int64_t scaled, const FormatSettings& settings)
     return text;
 }
 
-} // namespace platform
+} // namespace values

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace values {
 
 // The user's locale settings. One process-wide instance (formatSettings());
 // texts are GBK bytes.
@@ -46,4 +46,4 @@ std::optional<std::int64_t> parseInteger(std::string_view text);
 std::optional<double> parseFloat(std::string_view text,
                                  const FormatSettings& settings = formatSettings());
 
-} // namespace platform
+} // namespace values

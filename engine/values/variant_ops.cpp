@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace platform {
+namespace values {
 
 using namespace detail;
 
@@ -438,4 +438,4 @@ Variant notValue(const Variant& value)
     return fittedInteger(r);
 }
 
-} // namespace platform
+} // namespace values

@@ -11,16 +11,16 @@
 
 namespace {
 
-constexpr std::array<platform::Color, 16> kBasicColors = {
-    platform::clBlack, platform::clMaroon, platform::clGreen, platform::clOlive,
-    platform::clNavy, platform::clPurple, platform::clTeal, platform::clGray,
-    platform::clSilver, platform::clRed, platform::clLime, platform::clYellow,
-    platform::clBlue, platform::clFuchsia, platform::clAqua, platform::clWhite};
+constexpr std::array<graphics::Color, 16> kBasicColors = {
+    graphics::clBlack, graphics::clMaroon, graphics::clGreen, graphics::clOlive,
+    graphics::clNavy, graphics::clPurple, graphics::clTeal, graphics::clGray,
+    graphics::clSilver, graphics::clRed, graphics::clLime, graphics::clYellow,
+    graphics::clBlue, graphics::clFuchsia, graphics::clAqua, graphics::clWhite};
 
-QPixmap swatch(platform::Color color)
+QPixmap swatch(graphics::Color color)
 {
     QPixmap pixmap(16, 16);
-    pixmap.fill(platform::toQColor(color));
+    pixmap.fill(graphics::toQColor(color));
     QPainter painter(&pixmap);
     painter.setPen(Qt::black);
     painter.drawRect(0, 0, 15, 15);
@@ -40,13 +40,13 @@ TKSColorPickerButton::TKSColorPickerButton(TKSColorPickerType type, QWidget* par
     updateIcon();
 }
 
-void TKSColorPickerButton::SetColor(platform::Color color)
+void TKSColorPickerButton::SetColor(graphics::Color color)
 {
     color_ = color;
     updateIcon();
 }
 
-void TKSColorPickerButton::PickColor(platform::Color color)
+void TKSColorPickerButton::PickColor(graphics::Color color)
 {
     SetColor(color);
     if (OnColorChange)
@@ -56,16 +56,16 @@ void TKSColorPickerButton::PickColor(platform::Color color)
 void TKSColorPickerButton::buildMenu()
 {
     auto* menu = new QMenu(this);
-    for (platform::Color color : kBasicColors) {
+    for (graphics::Color color : kBasicColors) {
         QAction* action = menu->addAction(QIcon(swatch(color)), QString());
         connect(action, &QAction::triggered, this, [this, color] { PickColor(color); });
     }
     menu->addSeparator();
     QAction* other = menu->addAction(QStringLiteral("..."));
     connect(other, &QAction::triggered, this, [this] {
-        const QColor chosen = QColorDialog::getColor(platform::toQColor(color_), this);
+        const QColor chosen = QColorDialog::getColor(graphics::toQColor(color_), this);
         if (chosen.isValid())
-            PickColor(platform::fromQColor(chosen));
+            PickColor(graphics::fromQColor(chosen));
     });
     setMenu(menu);
 }
@@ -87,7 +87,7 @@ void TKSColorPickerButton::updateIcon()
         painter.drawText(QRect(0, 0, 16, 12), Qt::AlignCenter, QStringLiteral("A"));
         break;
     }
-    painter.fillRect(1, 12, 14, 4, platform::toQColor(color_));
+    painter.fillRect(1, 12, 14, 4, graphics::toQColor(color_));
     painter.end();
     setIcon(QIcon(pixmap));
 }

@@ -16,11 +16,11 @@ public:
     explicit TKSColorPickerButton(TKSColorPickerType type = ksptLine, QWidget* parent = nullptr);
 
     TKSColorPickerType PickerType() const { return type_; }
-    platform::Color Color() const { return color_; }
+    graphics::Color Color() const { return color_; }
     // Shows the colour without raising OnColorChange.
-    void SetColor(platform::Color color);
+    void SetColor(graphics::Color color);
     // What choosing a colour in the drop-down does: shows it, then OnColorChange.
-    void PickColor(platform::Color color);
+    void PickColor(graphics::Color color);
 
     std::function<void()> OnColorChange;
 
@@ -29,5 +29,5 @@ private:
     void updateIcon();
 
     TKSColorPickerType type_;
-    platform::Color color_ = platform::clBlack;
+    graphics::Color color_ = graphics::clBlack;
 };

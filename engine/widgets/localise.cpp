@@ -19,9 +19,9 @@ bool readNumber(const std::string& text, int& value)
 
 } // namespace
 
-void LocaliseFont(platform::Control& control)
+void LocaliseFont(hostui::Control& control)
 {
-    platform::Font font = control.font()->font();
+    graphics::Font font = control.font()->font();
     const std::string face = platform::loadText(47444);
     if (!face.empty())
         font.setName(face);

@@ -4,11 +4,11 @@
 
 #include <QString>
 
-namespace platform {
+namespace hostui {
 class Control;
 }
 
-void LocaliseFont(platform::Control& control);
+void LocaliseFont(hostui::Control& control);
 
 // The UI text of that number for a window, or the built-in caption (UTF-8)
 // when the loaded text is empty.

@@ -43,10 +43,10 @@ TEST(FormObjectText, WindowsLineEndsAndMissingObjects)
     EXPECT_EQ(FormObjectText("object A: TForm\r\n  object B: TEdit\r\n  end\r\nend\r\n", "B"),
               "  object B: TEdit\r\n  end");
     // A name is matched whole, and an object without its end is no object.
-    EXPECT_THROW(FormObjectText(kForm, "Edit"), platform::FormTextError);
-    EXPECT_THROW(FormObjectText(kForm, "Report2"), platform::FormTextError);
-    EXPECT_THROW(FormObjectText("object A: TForm\n  object B: TEdit\n  Text = 'x'\n", "B"), platform::FormTextError);
-    EXPECT_THROW(FormObjectText("", "A"), platform::FormTextError);
+    EXPECT_THROW(FormObjectText(kForm, "Edit"), objectmodel::FormTextError);
+    EXPECT_THROW(FormObjectText(kForm, "Report2"), objectmodel::FormTextError);
+    EXPECT_THROW(FormObjectText("object A: TForm\n  object B: TEdit\n  Text = 'x'\n", "B"), objectmodel::FormTextError);
+    EXPECT_THROW(FormObjectText("", "A"), objectmodel::FormTextError);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ namespace {
 
 std::string gbk(const char* utf8) { return platform::utf8ToGbk(utf8); }
 
-QLineEdit* lineEdit(platform::Edit* edit) { return qobject_cast<QLineEdit*>(edit->widget()); }
+QLineEdit* lineEdit(hostui::Edit* edit) { return qobject_cast<QLineEdit*>(edit->widget()); }
 
 // Chinese arrives from the input method as committed text, not as keys.
 void commitText(QWidget* widget, const QString& text)
@@ -54,7 +54,7 @@ private Q_SLOTS:
         isolateSettings();
         boxes_ = std::make_unique<CapturedBoxes>();
         windows_ = StartTearvello();
-        form().KSReport1->OnBeginDoc.code = [this](platform::Object*, platform::EventArgs&) { ++prepares_; };
+        form().KSReport1->OnBeginDoc.code = [this](objectmodel::Object*, objectmodel::EventArgs&) { ++prepares_; };
         form().show();
         QApplication::setActiveWindow(form().widget());
         QVERIFY(QTest::qWaitForWindowActive(form().widget()));
@@ -69,8 +69,8 @@ private Q_SLOTS:
         QCOMPARE(form().height(), 305);
         QVERIFY(form().SheetPicture->left() >= form().GroupBox1->left() + form().GroupBox1->width());
         QVERIFY(form().SheetPicture->width() > form().SheetPicture->height());
-        QCOMPARE(form().borderIcons(), platform::biSystemMenu);
-        QCOMPARE(form().Edit1->parent(), static_cast<platform::Control*>(form().GroupBox1));
+        QCOMPARE(form().borderIcons(), hostui::biSystemMenu);
+        QCOMPARE(form().Edit1->parent(), static_cast<hostui::Control*>(form().GroupBox1));
         QVERIFY(!form().Edit4->visible());
         QVERIFY(!form().Edit5->visible());
         QCOMPARE(form().Label4->caption(), gbk("关于本软件"));
@@ -134,7 +134,7 @@ private Q_SLOTS:
     {
         QFETCH(int, field);
         QFETCH(QString, how);
-        platform::Edit* const fields[] = {form().Edit1, form().Edit2, form().Edit3};
+        hostui::Edit* const fields[] = {form().Edit1, form().Edit2, form().Edit3};
         form().Edit1->setText(gbk("请写广告内容"));
         form().Edit2->setText(gbk("请写地址"));
         form().Edit3->setText(gbk("请写电话"));
@@ -233,10 +233,10 @@ private Q_SLOTS:
         report.Script = {"unit Report;", "", "interface", "", "implementation", "", "procedure Main;", "begin",
                          "  Captured := Form1.Edit4.Text;", "end;", "", "end."};
         std::string captured;
-        report.OnScriptSetValue.code = [&](platform::Object*, platform::EventArgs& args) {
+        report.OnScriptSetValue.code = [&](objectmodel::Object*, objectmodel::EventArgs& args) {
             if (platform::sameName(args[0].toString(), "Captured")) {
                 captured = args[1].toString();
-                args[3] = platform::Variant(true);
+                args[3] = values::Variant(true);
             }
         };
         boxes_->shown.clear();

@@ -38,8 +38,8 @@ std::string textOf(const TKSView& view)
 // The page drawn alone at 100 %, as the render command draws it.
 QImage rendered(TKSReport& report)
 {
-    const platform::Size size = TKSPreview::PagePixels(report.EndPages, 0);
-    platform::ImageCanvas canvas(size.cx, size.cy);
+    const graphics::Size size = TKSPreview::PagePixels(report.EndPages, 0);
+    graphics::ImageCanvas canvas(size.cx, size.cy);
     report.EndPages.DrawPage(0, canvas, {0, 0, size.cx, size.cy});
     return canvas.image().convertToFormat(QImage::Format_RGB32);
 }
@@ -71,7 +71,7 @@ private Q_SLOTS:
         form().Edit3->setText("13912345678");
         bool inspected = false;
         QImage shown;
-        platform::Rect page;
+        graphics::Rect page;
         std::vector<int> visible;
         preview_windows::whenShown([&](TKSPreviewForm& preview) {
             QTRY_VERIFY(preview.Preview->Ready());

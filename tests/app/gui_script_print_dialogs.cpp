@@ -26,7 +26,7 @@
 #include <memory>
 #include <tuple>
 
-using platform::FixedPrintSystem;
+using print::FixedPrintSystem;
 
 namespace {
 
@@ -34,7 +34,7 @@ FixedPrintSystem::Queue queue(const char* id)
 {
     FixedPrintSystem::Queue q;
     q.id = id;
-    platform::PrintMedia a4;
+    print::PrintMedia a4;
     a4.keyword = a4.name = "A4";
     a4.width = 2100;
     a4.height = 2970;
@@ -46,7 +46,7 @@ FixedPrintSystem::Queue queue(const char* id)
 
 // "office" (the default, item 1 of the printer box) and "lab" (item 2).
 class Printers {
-    platform::ScopedFixedPrintSystem installed_{{queue("office"), queue("lab")}, "office"};
+    print::ScopedFixedPrintSystem installed_{{queue("office"), queue("lab")}, "office"};
 
 public:
     Printers() { KSPrinter().SetPrinterIndex(kOffice); }
@@ -144,7 +144,7 @@ private Q_SLOTS:
     // answers False; without it the dialog is shown all the same.
     void printDialogWarnsWithoutAPrinterWhenAsked()
     {
-        const platform::ScopedFixedPrintSystem none({}, "");
+        const print::ScopedFixedPrintSystem none({}, "");
         const char* const script = "var D: TPrintDialog; begin D := TPrintDialog.Create(nil); D.Options := [%s]; "
                                    "Result := IntToStr(Ord(D.Execute)); D.Free end";
         for (const bool warning : {true, false}) {

@@ -72,12 +72,12 @@ private Q_SLOTS:
 
         bool answered = false;
         QTimer::singleShot(0, [&] {
-            auto* window = dynamic_cast<platform::Form*>(platform::screen::find("PromptForm"));
+            auto* window = dynamic_cast<hostui::Form*>(objectmodel::screen::find("PromptForm"));
             QVERIFY(window && window->isModal());
-            auto* edit = dynamic_cast<platform::Edit*>(window->findComponent("Edit1"));
+            auto* edit = dynamic_cast<hostui::Edit*>(window->findComponent("Edit1"));
             QVERIFY(edit);
             QTest::keyClicks(edit->widget(), "A-17");
-            auto* ok = dynamic_cast<platform::Button*>(window->findComponent("OkButton"));
+            auto* ok = dynamic_cast<hostui::Button*>(window->findComponent("OkButton"));
             QTest::mouseClick(ok->widget(), Qt::LeftButton);
             answered = true;
         });

@@ -69,7 +69,7 @@ private:
 
     std::string preparedBytes()
     {
-        platform::MemoryStream s;
+        streams::MemoryStream s;
         report().SavePreparedToStream(s);
         return s.toString();
     }
@@ -87,7 +87,7 @@ private Q_SLOTS:
         isolateSettings();
         boxes_ = std::make_unique<CapturedBoxes>();
         windows_ = StartTearvello();
-        report().OnBeginDoc.code = [this](platform::Object*, platform::EventArgs&) { ++prepares_; };
+        report().OnBeginDoc.code = [this](objectmodel::Object*, objectmodel::EventArgs&) { ++prepares_; };
         form().show();
         QApplication::setActiveWindow(form().widget());
         QVERIFY(QTest::qWaitForWindowActive(form().widget()));
@@ -139,11 +139,11 @@ private Q_SLOTS:
 
         // Twice the screen's size: 192 pixels an inch, 15 pixels a module.
         DrawnPage drawn(report().EndPages, 2.0);
-        platform::ImageCanvas ink(drawn.width, drawn.height);
+        graphics::ImageCanvas ink(drawn.width, drawn.height);
         report().EndPages.DrawPage(0, ink, {0, 0, drawn.width, drawn.height});
         const QImage image = ink.image();
         DrawnPage recorded(report().EndPages, 1.0);
-        platform::TextRecordingCanvas texts(recorded.width, recorded.height);
+        graphics::TextRecordingCanvas texts(recorded.width, recorded.height);
         report().EndPages.DrawPage(0, texts, {0, 0, recorded.width, recorded.height});
         TKSReportPage& drawnPage = *report().EndPages.LoadPage(0, false);
 
@@ -181,7 +181,7 @@ private Q_SLOTS:
     // left changed.
     void emptyFieldGivesTheSheetOfBefore()
     {
-        platform::MemoryStream templateBefore;
+        streams::MemoryStream templateBefore;
         report().SaveToStream(templateBefore);
         type("开业大酬宾", "");
         QVERIFY(form().PrepareSheet());
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(!PlanStickerFit(report(), form().TypedTexts()).code.Present());
         QVERIFY(form().PrepareSheet());
         QVERIFY(preparedBytes() == empty);
-        platform::MemoryStream templateAfter;
+        streams::MemoryStream templateAfter;
         report().SaveToStream(templateAfter);
         QVERIFY(templateBefore.toString() == templateAfter.toString());
     }
@@ -234,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(boxes_->shown.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(platform::gbkToUtf8(boxes_->shown[0].text)), message);
         QCOMPARE(prepares_, before);
-        platform::Edit* const fields[] = {form().Edit1, form().Edit2, form().Edit3, form().Edit6};
+        hostui::Edit* const fields[] = {form().Edit1, form().Edit2, form().Edit3, form().Edit6};
         QTRY_VERIFY(fields[field]->focused());
         form().UpdateLiveSheet();
         QVERIFY(form().Label5->caption().find(platform::fromQString(message)) != std::string::npos);

@@ -79,7 +79,7 @@ private Q_SLOTS:
         isolateSettings();
         boxes_ = std::make_unique<CapturedBoxes>();
         windows_ = StartTearvello();
-        report().OnBeginDoc.code = [this](platform::Object*, platform::EventArgs&) { ++prepares_; };
+        report().OnBeginDoc.code = [this](objectmodel::Object*, objectmodel::EventArgs&) { ++prepares_; };
         form().show();
         QApplication::setActiveWindow(form().widget());
         QVERIFY(QTest::qWaitForWindowActive(form().widget()));
@@ -128,11 +128,11 @@ private Q_SLOTS:
 
         // Four times the screen's size: a pixel at the clip is a quarter of one.
         DrawnPage drawn(report().EndPages, 4.0);
-        platform::ImageCanvas ink(drawn.width, drawn.height);
+        graphics::ImageCanvas ink(drawn.width, drawn.height);
         report().EndPages.DrawPage(0, ink, {0, 0, drawn.width, drawn.height});
         const QImage image = ink.image();
         DrawnPage recorded(report().EndPages, 1.0);
-        platform::TextRecordingCanvas texts(recorded.width, recorded.height);
+        graphics::TextRecordingCanvas texts(recorded.width, recorded.height);
         report().EndPages.DrawPage(0, texts, {0, 0, recorded.width, recorded.height});
 
         TKSReportPage& page = *report().EndPages.LoadPage(0, false);
@@ -184,7 +184,7 @@ private Q_SLOTS:
         QCOMPARE(boxes_->shown.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(platform::gbkToUtf8(boxes_->shown[0].text)), message);
         QCOMPARE(prepares_, before);  // no preview, not even a prepared sheet
-        platform::Edit* const fields[] = {form().Edit1, form().Edit2, form().Edit3};
+        hostui::Edit* const fields[] = {form().Edit1, form().Edit2, form().Edit3};
         QTRY_VERIFY(fields[field]->focused());
         // The window says so under the fields while the text stays.
         form().UpdateLiveSheet();
@@ -196,11 +196,11 @@ private Q_SLOTS:
     // stored template is the same after a fitted sheet as before it.
     void templateStaysAsStoredAroundAFittedSheet()
     {
-        platform::MemoryStream before;
+        streams::MemoryStream before;
         report().SaveToStream(before);
         type(gbk(kSixtyCharacters.c_str()), gbk(repeated("长", 40).c_str()), gbk("0571-88886666转123"));
         QVERIFY(form().PrepareSheet());
-        platform::MemoryStream after;
+        streams::MemoryStream after;
         report().SaveToStream(after);
         QVERIFY(before.toString() == after.toString());
 

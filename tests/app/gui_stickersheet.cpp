@@ -167,7 +167,7 @@ private Q_SLOTS:
         }
         windows_ = {};
         TStickerSheet sheet;
-        QCOMPARE(platform::screen::find("Form1"), &sheet);
+        QCOMPARE(objectmodel::screen::find("Form1"), &sheet);
         for (std::size_t i = 0; i < std::size(cases); ++i) {
             sheet.Edit1->Text = gbk(cases[i].ad);
             sheet.Edit2->Text = gbk(cases[i].address);

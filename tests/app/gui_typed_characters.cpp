@@ -40,7 +40,7 @@ private:
 
     TForm1& form() { return *windows_.Form1; }
 
-    static QLineEdit* lineEdit(platform::Edit* edit) { return qobject_cast<QLineEdit*>(edit->widget()); }
+    static QLineEdit* lineEdit(hostui::Edit* edit) { return qobject_cast<QLineEdit*>(edit->widget()); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -107,7 +107,7 @@ TEST(RegistrationTable, NoClassHasAMemberTwice)
     using Kind = TKSInterpreterAdapter::MemberKind;
     for (Kind kind : {Kind::Getter, Kind::Setter, Kind::IndexedGetter, Kind::IndexedSetter, Kind::DefaultGetter,
                       Kind::DefaultSetter}) {
-        std::set<std::pair<const platform::ClassInfo*, int>> seen;
+        std::set<std::pair<const objectmodel::ClassInfo*, int>> seen;
         for (const TKSMemberEntry* e : TKSInterpreterAdapter::global().members(kind))
             EXPECT_TRUE(seen.emplace(e->classInfo, e->symbol).second)
                 << e->classInfo->name() << "." << e->name << " (kind " << int(kind) << ")";
@@ -143,7 +143,7 @@ TEST(RegistrationTable, DataClassesAnswerByName)
           "TDateField", "TTimeField", "TBinaryField", "TBytesField", "TVarBytesField", "TBCDField", "TBlobField",
           "TMemoField", "TGraphicField", "TIndexDef", "TIndexDefs", "TDataLink", "TDataSource", "TCheckConstraint",
           "TCheckConstraints", "TDataSet", "EDatabaseError"}) {
-        const platform::ClassInfo* c = registry.findClass(internSymbol(name));
+        const objectmodel::ClassInfo* c = registry.findClass(internSymbol(name));
         ASSERT_NE(c, nullptr) << name;
         EXPECT_EQ(c->name(), name);
     }

@@ -68,10 +68,10 @@ inline QString inkAtTheEdges(const QImage& image, QRect box, int skip, int band,
 }
 
 // The texts drawn inside the object's rectangle, in drawing order.
-inline std::string drawnText(const std::vector<platform::RecordedText>& texts, QRect box)
+inline std::string drawnText(const std::vector<graphics::RecordedText>& texts, QRect box)
 {
     std::string text;
-    for (const platform::RecordedText& output : texts) {
+    for (const graphics::RecordedText& output : texts) {
         const QRect bounds(QPoint(output.bounds.left, output.bounds.top),
                            QPoint(output.bounds.right - 1, output.bounds.bottom - 1));
         if (box.contains(bounds.center()))

@@ -39,7 +39,7 @@ std::string storedTemplate()
     }
     if (bytes.size() < 4)
         return {};
-    platform::MemoryStream s(bytes);
+    streams::MemoryStream s(bytes);
     const std::int32_t count = readInteger(s);
     return count == static_cast<std::int32_t>(bytes.size() - 4) ? bytes.substr(4) : std::string();
 }
@@ -51,7 +51,7 @@ protected:
         InitTabellomatics();
         stored = storedTemplate();
         ASSERT_FALSE(stored.empty()) << "form1.dfm holds no template with a matching count";
-        platform::MemoryStream s(stored);
+        streams::MemoryStream s(stored);
         report.LoadFromStream(s);
         ASSERT_FALSE(report.ErrorFlag) << report.ErrorText;
         ASSERT_EQ(report.Pages.Count(), 1);
@@ -94,14 +94,14 @@ Pixels pixels(const TKSView& v) { return {v.spLeft(), v.spTop(), v.spWidth(), v.
 TEST_F(StickerTemplate, FormDataHoldsTheSheetDescribedInCode)
 {
     EXPECT_EQ(stored, StickerTemplateStream()) << "run: tabellomatics sticker --update-form resources/app/form1.dfm";
-    platform::MemoryStream again;
+    streams::MemoryStream again;
     report.SaveToStream(again);
     EXPECT_EQ(again.toString(), stored) << "loads back to the same objects";
 }
 
 TEST_F(StickerTemplate, Header)
 {
-    platform::MemoryStream s(stored);
+    streams::MemoryStream s(stored);
     EXPECT_EQ(readString(s), std::string("Tabellomatics Report File 3.0") + '\x1A');
     EXPECT_EQ(readWord(s), 62);
     EXPECT_EQ(report.ReportInfo.ReportTitle, "Tearvello");
@@ -175,7 +175,7 @@ TEST_F(StickerTemplate, ObjectsInStoredOrder)
         EXPECT_TRUE(v.EventBindings().empty());
         EXPECT_EQ(v.umGapLeft, 529);
         EXPECT_EQ(v.umGapTop, 529);
-        EXPECT_EQ(v.FillColor, platform::clNone);
+        EXPECT_EQ(v.FillColor, graphics::clNone);
         EXPECT_EQ(v.ExpressionDelimiters, "[;]");
         EXPECT_EQ(v.Restrictions, 0);
         // Every object lies inside the report title band, so all print with it.
@@ -229,15 +229,15 @@ TEST_F(StickerTemplate, Strips)
         for (int side = 0; side < 4; ++side) {
             const TKSFrameLine& f = memo.Frame(side);
             EXPECT_TRUE(f.Visible);
-            EXPECT_EQ(f.Style, platform::PenStyle::Solid);
-            EXPECT_EQ(f.Color, platform::clBlack);
+            EXPECT_EQ(f.Style, graphics::PenStyle::Solid);
+            EXPECT_EQ(f.Color, graphics::clBlack);
             EXPECT_EQ(f.umWidth, 265);
             EXPECT_FALSE(f.DoubleFrame);
         }
         EXPECT_EQ(memo.Font.name(), "\xBA\xDA\xCC\xE5");  // 黑体
         EXPECT_EQ(memo.Font.height(), -29);
-        EXPECT_EQ(memo.Font.style(), platform::fsBold);
-        EXPECT_EQ(memo.Font.color(), platform::clBlack);
+        EXPECT_EQ(memo.Font.style(), graphics::fsBold);
+        EXPECT_EQ(memo.Font.color(), graphics::clBlack);
         EXPECT_EQ(memo.Font.charset(), 134);
         EXPECT_EQ(memo.HAlign, kshCenter);
         EXPECT_EQ(memo.VAlign, ksvCenter);
@@ -279,7 +279,7 @@ TEST_F(StickerTemplate, TextLines)
             EXPECT_FALSE(memo.Frame(side).Visible);
         EXPECT_EQ(memo.Font.name(), line.face);
         EXPECT_EQ(memo.Font.height(), -line.pixelHeight);
-        EXPECT_EQ(memo.Font.style(), platform::fsBold);
+        EXPECT_EQ(memo.Font.style(), graphics::fsBold);
         EXPECT_EQ(memo.Font.charset(), 134);
         EXPECT_EQ(memo.HAlign, kshCenter);
         EXPECT_EQ(memo.VAlign, ksvTop);
@@ -312,10 +312,10 @@ TEST_F(StickerTemplate, FrameLines)
         EXPECT_EQ(shape.umHeight, line.height);
         EXPECT_EQ(pixels(shape), line.px);
         EXPECT_EQ(shape.Flags, bit(28) | bit(27));
-        EXPECT_EQ(shape.Pen.color, platform::clBlack);
-        EXPECT_EQ(shape.Pen.style, platform::PenStyle::Solid);
+        EXPECT_EQ(shape.Pen.color, graphics::clBlack);
+        EXPECT_EQ(shape.Pen.style, graphics::PenStyle::Solid);
         EXPECT_EQ(shape.Pen.width, 1);
-        EXPECT_EQ(shape.Brush.color, platform::clWhite);
+        EXPECT_EQ(shape.Brush.color, graphics::clWhite);
         EXPECT_EQ(static_cast<int>(shape.Brush.style), 2);
     }
 }

@@ -53,11 +53,11 @@ protected:
         TKSEndPage* page = source.EndPages.Page(index);
         const int w = roundHalfEven(page->PageWidth / 254.0 * 300);
         const int h = roundHalfEven(page->PageHeight / 254.0 * 300);
-        platform::ImageCanvas canvas(w, h, 300, 300);
+        graphics::ImageCanvas canvas(w, h, 300, 300);
         source.EndPages.LoadPage(index, false);
         source.EndPages.DrawPage(index, canvas, {0, 0, w, h});
         source.EndPages.FreePage(index);
-        EXPECT_TRUE(platform::savePng(canvas, path.toStdString()));
+        EXPECT_TRUE(graphics::savePng(canvas, path.toStdString()));
         return path;
     }
 };
@@ -81,7 +81,7 @@ TEST_F(BarCodeReportTest, AListPrintsOneBarcodePerRowReadBackFromThePreparedFile
 
     const std::string file = dir.filePath("list.ksp").toStdString();
     report->SavePreparedReport(file);
-    platform::Component otherHost;
+    objectmodel::Component otherHost;
     auto* loaded = new TKSReport(&otherHost);
     ASSERT_TRUE(loaded->LoadPreparedReport(file));
     ASSERT_EQ(loaded->EndPages.Count(), 1);
@@ -105,13 +105,13 @@ TEST_F(BarCodeReportTest, TheTemplateKeepsTheBarcodeByClassName)
     code.QuietZone = 2;
     code.ShowText = false;
     code.RotationType = ksrt90;
-    platform::MemoryStream s;
+    streams::MemoryStream s;
     report->SaveToStream(s);
     // Type 100, then the class name as a Word-counted string.
     EXPECT_NE(s.toString().find(std::string("\x64\x0E\x00TKSBarCodeView", 17)), std::string::npos);
 
     s.seek(0);
-    platform::Component otherHost;
+    objectmodel::Component otherHost;
     auto* loaded = new TKSReport(&otherHost);
     loaded->LoadFromStream(s);
     EXPECT_FALSE(loaded->ErrorFlag) << utf8(loaded->ErrorText);
@@ -143,7 +143,7 @@ TEST_F(BarCodeReportTest, DataASymbologyRefusesStopsTheReportWithTheReason)
     TKSReport* const fixtureReport = report;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        platform::Component caseHost;
+        objectmodel::Component caseHost;
         report = new TKSReport(&caseHost);
         report->ShowProgress = false;
         messages.clear();

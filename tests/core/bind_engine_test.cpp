@@ -17,7 +17,7 @@
 
 namespace {
 
-using platform::Variant;
+using values::Variant;
 
 class ScriptBindings : public ::testing::Test {
 protected:
@@ -27,8 +27,8 @@ protected:
 // A template page that keeps its objects; its stored record is not needed here.
 class TestPage : public TKSCustomPage {
 public:
-    void LoadFromStream(platform::Stream&) override {}
-    void SaveToStream(platform::Stream&) const override {}
+    void LoadFromStream(streams::Stream&) override {}
+    void SaveToStream(streams::Stream&) const override {}
 };
 
 TEST_F(ScriptBindings, EngineObjectsOfAReport)
@@ -42,7 +42,7 @@ TEST_F(ScriptBindings, EngineObjectsOfAReport)
     page->AddObject(std::move(memo));
     auto picture = std::make_unique<TKSPictureView>();
     picture->SetName("Picture1");
-    picture->Picture = std::make_unique<platform::Graphic>(platform::GraphicKind::Bitmap);
+    picture->Picture = std::make_unique<graphics::Graphic>(graphics::GraphicKind::Bitmap);
     picture->Picture->loadFromBytes("BM");
     TKSPictureView* picture1 = picture.get();
     page->AddObject(std::move(picture));
@@ -105,25 +105,25 @@ TEST_F(ScriptBindings, ShapePenBrushAndPictureChangeInPlace)
         "  Result := Picture1.Picture.Width\n"
         "end");
     EXPECT_EQ(report.Interpreter().Run().toInteger(), 3);
-    EXPECT_EQ(shape1->Pen.color, platform::clRed);
+    EXPECT_EQ(shape1->Pen.color, graphics::clRed);
     EXPECT_EQ(shape1->Pen.width, 4);
-    EXPECT_EQ(shape1->Brush.style, platform::BrushStyle::Cross);
+    EXPECT_EQ(shape1->Brush.style, graphics::BrushStyle::Cross);
     ASSERT_TRUE(picture1->Picture);
-    EXPECT_EQ(picture1->Picture->kind(), platform::GraphicKind::Bitmap);
+    EXPECT_EQ(picture1->Picture->kind(), graphics::GraphicKind::Bitmap);
     ASSERT_TRUE(picture1->Picture->drawable());
     EXPECT_EQ(picture1->Picture->image().pixel(2, 1) & 0xFFFFFF, 0x0000FFu);
 }
 
 TEST_F(ScriptBindings, EngineDatasetsAndPaper)
 {
-    platform::Component host;
+    objectmodel::Component host;
     host.setName("Host");
     auto* report = new TKSReport(&host);
     auto* data = new TKSUserDataset(&host);
     data->setName("Data1");
     data->RangeEnd = ksreCount;
     data->RangeEndCount = 3;
-    data->OnGetFieldValue.code = [data](platform::Object*, platform::EventArgs& args) {
+    data->OnGetFieldValue.code = [data](objectmodel::Object*, objectmodel::EventArgs& args) {
         if (args[0].toString() == "Empty")
             args[1] = Variant();
         else
@@ -162,7 +162,7 @@ TEST_F(ScriptBindings, DataSourceDatasetFromTheScript)
     data_test::DataFiles files;
     const std::string db = files.sqlite("pics.db", {"CREATE TABLE p (name TEXT, pic BLOB)",
                                                     "INSERT INTO p VALUES ('a', x'00FF'), ('b', NULL)"});
-    platform::Component host;
+    objectmodel::Component host;
     auto* report = new TKSReport(&host);
     data_test::addQuery(host, "Pics", db, "SELECT name, pic FROM p ORDER BY name");
     report->Interpreter().setSource(

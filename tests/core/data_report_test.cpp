@@ -24,7 +24,7 @@ protected:
         calc.Memo = {text};
         return calc;
     }
-    platform::DataSet* source(const std::string& dataset)
+    data::DataSet* source(const std::string& dataset)
     {
         return dynamic_cast<TKSDBDataset*>(host.findComponent(dataset))->DataSet();
     }

@@ -50,7 +50,7 @@ private:
 
 // A report dataset `name` of `host` over a data source of the same name that
 // it owns (so that messages about the source name the report's dataset).
-inline TKSDBDataset& bindSource(platform::Component& host, const std::string& name, platform::DataSet* source)
+inline TKSDBDataset& bindSource(objectmodel::Component& host, const std::string& name, data::DataSet* source)
 {
     auto* dataset = new TKSDBDataset(&host);
     dataset->setName(name);
@@ -60,17 +60,17 @@ inline TKSDBDataset& bindSource(platform::Component& host, const std::string& na
     return *dataset;
 }
 
-inline TKSDBDataset& addCsv(platform::Component& host, const std::string& name, const std::string& path)
+inline TKSDBDataset& addCsv(objectmodel::Component& host, const std::string& name, const std::string& path)
 {
-    auto* source = new platform::CsvDataSet;
+    auto* source = new data::CsvDataSet;
     source->FileName = path;
     return bindSource(host, name, source);
 }
 
-inline TKSDBDataset& addQuery(platform::Component& host, const std::string& name, const std::string& database,
-                              const std::string& sql, platform::DataSet* master = nullptr)
+inline TKSDBDataset& addQuery(objectmodel::Component& host, const std::string& name, const std::string& database,
+                              const std::string& sql, data::DataSet* master = nullptr)
 {
-    auto* source = new platform::SqlQuery;
+    auto* source = new data::SqlQuery;
     source->Database = database;
     source->SQL = sql;
     source->SetMasterSource(master);

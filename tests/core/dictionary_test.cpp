@@ -43,7 +43,7 @@ TEST_F(DictionaryTest, VariablesReadAsTheirStoredTypeOrAsExpressions)
         {"Quoted", Variant("abc")},
         {"Sum", Variant(3)},
         {"Rate", Variant(1.5)},
-        {"Price * 2", Variant(platform::Currency::fromDouble(4.5))},
+        {"Price * 2", Variant(values::Currency::fromDouble(4.5))},
         // A variable holding a field reference reads the field.
         {"Who", Variant("Li")},
         // An expression that does not evaluate is its own text.
@@ -52,7 +52,7 @@ TEST_F(DictionaryTest, VariablesReadAsTheirStoredTypeOrAsExpressions)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expression);
         const Variant v = value(c.expression);
-        EXPECT_TRUE(platform::compare(platform::VarCompare::Equal, v, c.expected)) << v.toString();
+        EXPECT_TRUE(values::compare(values::VarCompare::Equal, v, c.expected)) << v.toString();
         EXPECT_EQ(v.isString(), c.expected.isString());
     }
     // A variable whose expression names itself ends instead of recursing.
@@ -79,7 +79,7 @@ TEST_F(DictionaryTest, AMisspeltFieldOfADataSourceIsAnErrorNamingIt)
     try {
         value("Data.nmae");
         FAIL() << "no error";
-    } catch (const platform::DataSetError& e) {
+    } catch (const data::DataSetError& e) {
         const std::string message = e.what();
         EXPECT_NE(message.find("NMAE"), std::string::npos) << message;
         EXPECT_NE(message.find("data.csv"), std::string::npos) << message;
@@ -138,7 +138,7 @@ TEST_F(DictionaryTest, ScriptFiltersADataSourceTheReportReads)
 
 TEST_F(DictionaryTest, DataDictionaryGivesFieldsTheirDisplayAlias)
 {
-    auto* table = new platform::CsvDataSet(&host);
+    auto* table = new data::CsvDataSet(&host);
     table->FileName = files.csv("aliases.csv", "TableName,FieldName,FieldAlias\nData,name,Customer\nData,n,Count\n");
     TKSDataDictionary dictionary(&host);
     dictionary.SetDataSet(table);

@@ -23,7 +23,7 @@ struct MemoSpec {
 };
 
 // One text object record as the page builder writes it.
-inline void writeMemo(platform::Stream& s, const MemoSpec& spec)
+inline void writeMemo(streams::Stream& s, const MemoSpec& spec)
 {
     TKSMemoView memo;
     memo.SetName(spec.name);
@@ -63,7 +63,7 @@ inline void drawAtPreviewSizes(TKSEndPages& pages, int index)
     if (!page)
         return;
     const double width = page->PageWidth / 254.0 * 96, height = page->PageHeight / 254.0 * 96;
-    platform::ImageCanvas window(800, 600);
+    graphics::ImageCanvas window(800, 600);
     const double fit = std::min(800 / std::max(width, 1.0), 600 / std::max(height, 1.0));
     for (double zoom : {fit, 1.0, 2.0}) {
         const int w = static_cast<int>(width * zoom), h = static_cast<int>(height * zoom);

@@ -34,9 +34,9 @@ std::vector<std::string> texts(const TKSReportPage& page)
     return out;
 }
 
-bool sameImage(const platform::ImageCanvas& a, const platform::ImageCanvas& b) { return a.image() == b.image(); }
+bool sameImage(const graphics::ImageCanvas& a, const graphics::ImageCanvas& b) { return a.image() == b.image(); }
 
-int inkPixels(const platform::ImageCanvas& c)
+int inkPixels(const graphics::ImageCanvas& c)
 {
     int ink = 0;
     for (int y = 0; y < c.height(); ++y)
@@ -138,10 +138,10 @@ TEST_F(EndPagesTest, AddCopiesThePaperAndFinishesThePreviousPage)
 TEST_F(EndPagesTest, AddFiresReportAndPageBeginPageWithThePreparedPageNumber)
 {
     std::vector<std::string> fired;
-    report.OnBeginPage.code = [&](platform::Object*, platform::EventArgs& args) {
+    report.OnBeginPage.code = [&](objectmodel::Object*, objectmodel::EventArgs& args) {
         fired.push_back("report " + std::to_string(args.at(0).toInt64()));
     };
-    paper.OnBeginPage.code = [&](platform::Object*, platform::EventArgs& args) {
+    paper.OnBeginPage.code = [&](objectmodel::Object*, objectmodel::EventArgs& args) {
         fired.push_back("page " + std::to_string(args.at(0).toInt64()));
     };
     report.PreparedPageNo = 4;
@@ -300,7 +300,7 @@ TEST_F(EndPagesTest, WriteBackStoresEditedObjectsAndCompressesAgain)
 TEST_F(EndPagesTest, FreeingTheDrawnPageClearsTheReportsCurrentPage)
 {
     addPage(report.EndPages, paper, kTwoMemos);
-    platform::ImageCanvas canvas(200, 280);
+    graphics::ImageCanvas canvas(200, 280);
     report.EndPages.DrawPage(0, canvas, {0, 0, 200, 280});
     EXPECT_EQ(report.CurPage, report.EndPages.Page(0)->LoadedPage());
     report.EndPages.FreePage(0);
@@ -317,7 +317,7 @@ TEST_F(EndPagesTest, DrawingAPageTwiceGivesTheSameOutput)
     addPage(report.EndPages, paper, kTwoMemos);
     report.EndPages.FinishPage(0);
     const int w = paper.PaperWidthInPixels(), h = paper.PaperHeightInPixels();
-    platform::ImageCanvas first(w, h), second(w, h), third(w, h);
+    graphics::ImageCanvas first(w, h), second(w, h), third(w, h);
     report.EndPages.DrawPage(0, first, {0, 0, w, h});
     report.EndPages.FreePage(0);
     report.EndPages.DrawPage(0, second, {0, 0, w, h});
@@ -335,7 +335,7 @@ TEST_F(EndPagesTest, DrawingScalesIntoTheRectangleInsideTheMargins)
     addPage(report.EndPages, paper, {{"Memo1", 0, 0, 20000, 20000, {}}});
     const int w = paper.PaperWidthInPixels(), h = paper.PaperHeightInPixels();
     struct Case {
-        platform::Rect r;
+        graphics::Rect r;
         int left, top;
     } cases[] = {
         {{0, 0, w, h}, 38, 38},
@@ -344,7 +344,7 @@ TEST_F(EndPagesTest, DrawingScalesIntoTheRectangleInsideTheMargins)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.r.left);
-        platform::ImageCanvas canvas(w + 40, h + 60);
+        graphics::ImageCanvas canvas(w + 40, h + 60);
         report.EndPages.DrawPage(0, canvas, c.r);
         int firstX = -1, firstY = -1;
         for (int x = 0; x < canvas.width() && firstX < 0; ++x)
@@ -371,18 +371,18 @@ TEST_F(EndPagesTest, ObjectsOutsideTheClipAndNonPrintableOnesAreLeftOut)
             {{"Memo1", 0, 0, 40000, 10000, {"top"}}, {"Memo2", 0, 200000, 40000, 10000, {"low"}, false}});
     const int w = paper.PaperWidthInPixels(), h = paper.PaperHeightInPixels();
     const int split = h / 2;
-    auto inkBelow = [&](const platform::ImageCanvas& c) {
+    auto inkBelow = [&](const graphics::ImageCanvas& c) {
         int ink = 0;
         for (int y = split; y < c.height(); ++y)
             for (int x = 0; x < c.width(); ++x)
                 ink += c.pixel(x, y) != 0xFFFFFF;
         return ink;
     };
-    platform::ImageCanvas all(w, h);
+    graphics::ImageCanvas all(w, h);
     report.EndPages.DrawPage(0, all, {0, 0, w, h});
     ASSERT_GT(inkBelow(all), 0);
 
-    platform::ImageCanvas clipped(w, h);
+    graphics::ImageCanvas clipped(w, h);
     clipped.selectClipRegion(QRegion(0, 0, w, split));
     report.EndPages.DrawPage(0, clipped, {0, 0, w, h});
     clipped.selectClipRegion(std::nullopt);
@@ -394,14 +394,14 @@ TEST_F(EndPagesTest, ObjectsOutsideTheClipAndNonPrintableOnesAreLeftOut)
         bool lowDrawn;
     } cases[] = {{true, true}, {false, false}};
     for (const Case& c : cases) {
-        platform::ImageCanvas printed(w, h);
+        graphics::ImageCanvas printed(w, h);
         report.SetPrintBackground(c.printBackground);
         report.EndPages.DrawPage(0, printed, {0, 0, w, h}, true);
         EXPECT_EQ(inkBelow(printed) > 0, c.lowDrawn) << "print background " << c.printBackground;
         EXPECT_EQ(report.DocMode(), ksdmPrinting);
     }
     report.PrintScale = 50;
-    platform::ImageCanvas scaled(w, h);
+    graphics::ImageCanvas scaled(w, h);
     report.EndPages.DrawPage(0, scaled, {0, 0, w, h}, true);
     EXPECT_EQ(report.DocMode(), ksdmPreviewing) << "scaled printing";
 }
@@ -410,8 +410,8 @@ TEST_F(EndPagesTest, UndecodablePageDataDrawsNothing)
 {
     report.EndPages.Compressed = false;
     TKSEndPage& page = report.EndPages.Add(paper, 1);
-    page.SetStream(platform::MemoryStream(std::string_view("\x78\x9C garbage")), true);
-    platform::ImageCanvas canvas(100, 100);
+    page.SetStream(streams::MemoryStream(std::string_view("\x78\x9C garbage")), true);
+    graphics::ImageCanvas canvas(100, 100);
     EXPECT_NO_THROW(report.EndPages.DrawPage(0, canvas, {0, 0, 100, 100}));
     EXPECT_EQ(inkPixels(canvas), 0);
     EXPECT_THROW(report.EndPages.LoadPage(0, false), std::runtime_error);

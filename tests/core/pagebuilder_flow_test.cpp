@@ -182,7 +182,7 @@ TEST_F(FlowTest, OnManualBuildReplacesTheBandOrder)
     addMemo(page, "one", 0, 20000);
     addBand(page, ksbtChild, "B2", 40000, kLine);
     addMemo(page, "two", 0, 40000);
-    report->OnManualBuild.code = [this](platform::Object*, platform::EventArgs&) {
+    report->OnManualBuild.code = [this](objectmodel::Object*, objectmodel::EventArgs&) {
         Variant none;
         report->ReportFunction("SHOWBAND", {Variant("B2")}, none);
         report->ReportFunction("SHOWBAND", {Variant("B1")}, none);
@@ -208,7 +208,7 @@ TEST_F(FlowTest, ScriptNamesReadAndMoveTheBuildPosition)
     TKSBand& summary = addBand(page, ksbtReportSummary, "S", 20000, kLine);
     addMemo(page, "[CurY()]/[FreeSpace()]", 0, 20000);
     const int gapPixels = 100;
-    summary.OnBeforePrint.code = [&](platform::Object*, platform::EventArgs&) {
+    summary.OnBeforePrint.code = [&](objectmodel::Object*, objectmodel::EventArgs&) {
         Variant y;
         ASSERT_TRUE(report->ReportFunction("CurY", {}, y));
         TKSInterpreterArgs args;
@@ -286,9 +286,9 @@ TEST_F(FlowTest, CrossColumnsPrintPerCrossRecordAndContinueOnTheNextPage)
         cross(ksbtCrossData, "CD", 30000, "c[_KS_Column]");
         cross(ksbtCrossFooter, "CF", 70000, "f");
         int begun = 0;
-        report->OnBeginColumn.code = [&](platform::Object*, platform::EventArgs&) { ++begun; };
+        report->OnBeginColumn.code = [&](objectmodel::Object*, objectmodel::EventArgs&) { ++begun; };
         if (c.columnPixels)
-            report->OnPrintColumn.code = [&](platform::Object*, platform::EventArgs& args) {
+            report->OnPrintColumn.code = [&](objectmodel::Object*, objectmodel::EventArgs& args) {
                 args[1] = Variant(c.columnPixels);
             };
         ASSERT_TRUE(prepare()) << report->ErrorText;

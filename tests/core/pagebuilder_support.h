@@ -20,7 +20,7 @@
 
 namespace pagebuilder_test {
 
-using platform::Variant;
+using values::Variant;
 
 constexpr int kLine = 10000;  // 10 mm rows
 
@@ -38,7 +38,7 @@ protected:
         InitTabellomatics();
     }
 
-    platform::Component host;
+    objectmodel::Component host;
     TKSReport* report = new TKSReport(&host);
     platform::ScopedDialogHook boxes{[this](const platform::DialogRequest& request) {
         messages.push_back(request.text);
@@ -131,7 +131,7 @@ struct TableData {
     std::vector<std::string> values;
 };
 
-inline TableData& installTable(platform::Component& host, TKSReport& report, std::vector<std::string> values,
+inline TableData& installTable(objectmodel::Component& host, TKSReport& report, std::vector<std::string> values,
                         const char* name = "Data1")
 {
     static std::vector<std::unique_ptr<TableData>> tables;
@@ -140,10 +140,10 @@ inline TableData& installTable(platform::Component& host, TKSReport& report, std
     table->dataset->setName(name);
     table->values = std::move(values);
     TableData* t = table.get();
-    t->dataset->OnCheckEOF.code = [t](platform::Object*, platform::EventArgs& args) {
+    t->dataset->OnCheckEOF.code = [t](objectmodel::Object*, objectmodel::EventArgs& args) {
         args[0] = Variant(t->dataset->RecordNo >= int(t->values.size()));
     };
-    report.OnGetValue.code = [t](platform::Object*, platform::EventArgs& args) {
+    report.OnGetValue.code = [t](objectmodel::Object*, objectmodel::EventArgs& args) {
         const int i = t->dataset->RecordNo;
         if (args[0].toString() == "V" && i >= 0 && i < int(t->values.size()))
             args[1] = Variant(t->values[std::size_t(i)]);

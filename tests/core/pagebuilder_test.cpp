@@ -351,7 +351,7 @@ TEST_F(PageBuilderTest, TerminatedStopsBuildingAndKeepsPagesBuiltSoFar)
     TKSReportPage& page = addPage();
     addRows(page, "M", 100, 0, "row");
     int seen = 0;
-    report->OnBeforePrintBand.code = [&](platform::Object*, platform::EventArgs&) {
+    report->OnBeforePrintBand.code = [&](objectmodel::Object*, objectmodel::EventArgs&) {
         if (++seen == 30)
             report->Terminated = true;
     };
@@ -370,7 +370,7 @@ TEST_F(PageBuilderTest, OnBeforePrintBandCanSkipABand)
     addBand(page, ksbtReportTitle, "T", 0, kLine);
     addMemo(page, "title", 0, 0);
     addRows(page, "M", 2, 20000, "row");
-    report->OnBeforePrintBand.code = [](platform::Object*, platform::EventArgs& args) {
+    report->OnBeforePrintBand.code = [](objectmodel::Object*, objectmodel::EventArgs& args) {
         auto* band = dynamic_cast<TKSBand*>(objectOf(args[0]));
         if (band && band->BandType == ksbtReportTitle)
             args[1] = Variant(false);

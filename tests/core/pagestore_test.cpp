@@ -132,7 +132,7 @@ TEST_F(BuiltPageStoreTest, ReportsBuiltAndLoadedThroughTheStoreAreTheSame)
     const auto saved = [this](std::int64_t budget) {
         report->EndPages.MemoryBudget = budget;
         EXPECT_TRUE(prepare()) << report->ErrorText;
-        platform::MemoryStream file;
+        streams::MemoryStream file;
         report->SavePreparedToStream(file);
         return file.toString();
     };
@@ -141,7 +141,7 @@ TEST_F(BuiltPageStoreTest, ReportsBuiltAndLoadedThroughTheStoreAreTheSame)
     EXPECT_GT(report->EndPages.StoredPageCount(), 5);
     EXPECT_EQ(throughStore, inMemory);
 
-    platform::MemoryStream file{std::string_view(throughStore)};
+    streams::MemoryStream file{std::string_view(throughStore)};
     ASSERT_TRUE(report->LoadPreparedFromStream(file));
     EXPECT_GT(report->EndPages.StoredPageCount(), 5) << "loading keeps to the budget too";
     const std::vector<int> rows = rowsPerPage("row ");

@@ -21,7 +21,7 @@ std::string claimingHugeJpeg()
 {
     QImage image(32, 32, QImage::Format_RGB32);
     image.fill(qRgb(40, 120, 200));
-    std::string bytes = platform::encodeJpeg(image, 50);
+    std::string bytes = graphics::encodeJpeg(image, 50);
     const std::size_t sof = bytes.find("\xFF\xC0");
     EXPECT_NE(sof, std::string::npos);
     bytes[sof + 5] = bytes[sof + 7] = char(10000 >> 8);
@@ -59,11 +59,11 @@ TEST_F(PicturePagesTest, HugeDeclaredPicturesDrawWithinBoundedMemory)
         picture.umTop = (i / 4) * 60000;
         picture.umWidth = 40000;
         picture.umHeight = 50000;
-        picture.Picture = std::make_unique<platform::Graphic>(platform::GraphicKind::Jpeg);
+        picture.Picture = std::make_unique<graphics::Graphic>(graphics::GraphicKind::Jpeg);
         picture.Picture->loadFromBytes(jpeg);
     }
     ASSERT_TRUE(prepare()) << report->ErrorText;
-    platform::MemoryStream file;
+    streams::MemoryStream file;
     report->SavePreparedToStream(file);
     EXPECT_LT(file.size(), 8 * 1024) << "a small file";
 
@@ -76,7 +76,7 @@ TEST_F(PicturePagesTest, HugeDeclaredPicturesDrawWithinBoundedMemory)
     test_memory::PeakGrowth peak;
     // 100 % on screen, and an A4 page at 300 dots per inch.
     for (const auto& [width, height] : {std::pair{794, 1123}, std::pair{2480, 3508}}) {
-        platform::ImageCanvas canvas(width, height);
+        graphics::ImageCanvas canvas(width, height);
         loaded.EndPages.DrawPage(0, canvas, {0, 0, width, height});
         loaded.EndPages.FreePage(0);
         // The pictures were drawn: the first one's middle is not paper white
@@ -93,16 +93,16 @@ TEST_F(PicturePagesTest, HugeDeclaredPicturesDrawWithinBoundedMemory)
 // under a memory cap).
 TEST_F(PicturePagesTest, DamagedPicturesInPagesNeverCrash)
 {
-    const std::string seeds[] = {claimingHugeJpeg(), platform::encodeJpeg(QImage(40, 30, QImage::Format_RGB32), 80),
+    const std::string seeds[] = {claimingHugeJpeg(), graphics::encodeJpeg(QImage(40, 30, QImage::Format_RGB32), 80),
                                  bitmapBytes(16, 12)};
-    const platform::GraphicKind kinds[] = {platform::GraphicKind::Jpeg, platform::GraphicKind::Jpeg,
-                                           platform::GraphicKind::Bitmap};
+    const graphics::GraphicKind kinds[] = {graphics::GraphicKind::Jpeg, graphics::GraphicKind::Jpeg,
+                                           graphics::GraphicKind::Bitmap};
     FuzzRun run("pictures", 40, 20261213);
     CapturedBoxes capture;
     TKSReportPage paper(kA4PaperSize, 2100, 2970, kDefaultPaperBin, kspoPortrait);
     while (run.next()) {
         TKSReport source;
-        platform::MemoryStream& page = source.EndPages.Add(paper, 1).Stream();
+        streams::MemoryStream& page = source.EndPages.Add(paper, 1).Stream();
         std::string kept;
         for (int p = 0; p < 3; ++p) {
             const std::size_t seed = run.pick(std::size(seeds));
@@ -115,12 +115,12 @@ TEST_F(PicturePagesTest, DamagedPicturesInPagesNeverCrash)
                 case 2: {
                     // The claimed size: JPEG frame header (big-endian), bitmap header (little-endian).
                     const std::int32_t side = kNastySides[run.pick(std::size(kNastySides))];
-                    const std::size_t at = kinds[seed] == platform::GraphicKind::Jpeg
+                    const std::size_t at = kinds[seed] == graphics::GraphicKind::Jpeg
                                                ? (sof != std::string::npos ? sof + 5 + 2 * run.pick(2) : 0)
                                                : 18 + 4 * run.pick(2);
-                    for (int b = 0; b < (kinds[seed] == platform::GraphicKind::Jpeg ? 2 : 4); ++b)
+                    for (int b = 0; b < (kinds[seed] == graphics::GraphicKind::Jpeg ? 2 : 4); ++b)
                         if (at + std::size_t(b) < bytes.size())
-                            bytes[at + std::size_t(b)] = kinds[seed] == platform::GraphicKind::Jpeg
+                            bytes[at + std::size_t(b)] = kinds[seed] == graphics::GraphicKind::Jpeg
                                                              ? char(side >> (8 * (1 - b)))
                                                              : char(side >> (8 * b));
                     break;
@@ -134,13 +134,13 @@ TEST_F(PicturePagesTest, DamagedPicturesInPagesNeverCrash)
             picture.umTop = 10000;
             picture.umWidth = 50000 + int(run.pick(3)) * 100000;
             picture.umHeight = 40000;
-            picture.Picture = std::make_unique<platform::Graphic>(kinds[seed]);
+            picture.Picture = std::make_unique<graphics::Graphic>(kinds[seed]);
             picture.Picture->loadFromBytes(bytes);
             picture.WriteObjectRecord(page);
         }
         source.EndPages.FinishPage(0);
         run.keep(kept);
-        platform::MemoryStream file;
+        streams::MemoryStream file;
         source.SavePreparedToStream(file);
         TKSReport loaded;
         file.seek(0);

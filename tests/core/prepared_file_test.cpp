@@ -30,7 +30,7 @@ const std::string kMagic = std::string("Tabellomatics Prepared Report File") + '
 
 std::string plainPage(const std::string& text)
 {
-    platform::MemoryStream s;
+    streams::MemoryStream s;
     writeMemo(s, {"Memo1", 1000, 2000, 30000, 5000, {text}});
     writeMemo(s, {"Memo2", 1000, 9000, 30000, 5000, {text + " 2"}});
     return s.toString();
@@ -39,7 +39,7 @@ std::string plainPage(const std::string& text)
 // Barcodes of three symbologies, as the page builder writes them.
 std::string barcodePage()
 {
-    platform::MemoryStream s;
+    streams::MemoryStream s;
     const std::pair<TKSSymbology, const char*> codes[] = {
         {ksbcQRCode, "https://example.com/a"}, {ksbcEAN13, "590123412345"}, {ksbcPDF417, "stacked"}};
     int top = 1000;
@@ -68,7 +68,7 @@ struct OldFile {
 
     std::string bytes() const
     {
-        platform::MemoryStream s;
+        streams::MemoryStream s;
         writeString(s, kMagic);
         writeByte(s, static_cast<std::uint8_t>(version));
         if (version >= 54) {
@@ -126,7 +126,7 @@ protected:
         // so that the pages read back have the metrics they were built with.
         report.SelectPrinter("Virtual Printer");
         TKSReportPage a4;
-        TKSBkPicture background{3, 4, 50, 60, std::make_shared<platform::Graphic>(platform::GraphicKind::Jpeg)};
+        TKSBkPicture background{3, 4, 50, 60, std::make_shared<graphics::Graphic>(graphics::GraphicKind::Jpeg)};
         background.Picture->loadFromBytes("not really a jpeg");
         report.EndPages.AddBackground(background);
         a4.ChangePaper(9, 2100, 2970, 65535, kspoPortrait);
@@ -146,14 +146,14 @@ protected:
 
     static std::string saved(TKSReport& report)
     {
-        platform::MemoryStream s;
+        streams::MemoryStream s;
         report.SavePreparedToStream(s);
         return s.toString();
     }
 
     static void load(TKSReport& report, const std::string& bytes)
     {
-        platform::MemoryStream s{std::string_view(bytes)};
+        streams::MemoryStream s{std::string_view(bytes)};
         ASSERT_TRUE(report.LoadPreparedFromStream(s));
     }
 
@@ -293,7 +293,7 @@ TEST_F(PreparedFileTest, WrongMagicShowsTheMessageAndLoadsNothing)
         CapturedBoxes capture;
         TKSReport report;
         report.EndPages.Add(paper, 1);  // cleared by the load
-        platform::MemoryStream s{std::string_view(bytes)};
+        streams::MemoryStream s{std::string_view(bytes)};
         EXPECT_FALSE(report.LoadPreparedFromStream(s));
         EXPECT_EQ(report.EndPages.Count(), 0);
         ASSERT_EQ(capture.shown.size(), 1u);
@@ -413,7 +413,7 @@ TEST_F(PreparedFileTest, DamagedFilesRaiseClearErrors)
         SCOPED_TRACE(c.what);
         TKSReport report;
         report.CompressLevel = c.level;
-        platform::MemoryStream s{std::string_view(c.bytes)};
+        streams::MemoryStream s{std::string_view(c.bytes)};
         try {
             report.LoadPreparedFromStream(s);
             ADD_FAILURE() << "no error";
@@ -456,7 +456,7 @@ TEST_F(PreparedFileTest, FuzzedFilesNeverCrashOrHang)
         run.keep(bytes);
         TKSReport report;
         report.CompressLevel = run.round() % 2 ? kszcNone : kszcFastest;
-        platform::MemoryStream s{std::string_view(bytes)};
+        streams::MemoryStream s{std::string_view(bytes)};
         try {
             if (report.LoadPreparedFromStream(s)) {
                 ++loads;
@@ -489,7 +489,7 @@ TEST_F(PreparedFileTest, AbsurdPapersAreRefusedNamingThePage)
         file.pageWidth = paper.width;
         file.pageHeight = paper.height;
         TKSReport report;
-        platform::MemoryStream s{std::string_view(file.bytes())};
+        streams::MemoryStream s{std::string_view(file.bytes())};
         try {
             report.LoadPreparedFromStream(s);
             ADD_FAILURE() << "loaded";
@@ -518,7 +518,7 @@ TEST_F(PreparedFileTest, PageDataInMemoryIsBoundedForTheWholeFile)
     TKSReport plain;
     plain.CompressLevel = kszcNone;
     plain.EndPages.LoadLimit = 8 << 20;
-    platform::MemoryStream s{std::string_view(bytes)};
+    streams::MemoryStream s{std::string_view(bytes)};
     try {
         plain.LoadPreparedFromStream(s);
         ADD_FAILURE() << "loaded";
@@ -538,7 +538,7 @@ TEST_F(PreparedFileTest, PageDataInMemoryIsBoundedForTheWholeFile)
 // reading a page back stops with an error beyond kMaxObjectsPerPage objects.
 TEST_F(PreparedFileTest, ObjectsPerPageAreBounded)
 {
-    platform::MemoryStream one;
+    streams::MemoryStream one;
     writeMemo(one, {"M", 0, 0, 10, 10, {}});
     std::string many;
     for (int i = 0; i <= kMaxObjectsPerPage; ++i)
@@ -554,6 +554,6 @@ TEST_F(PreparedFileTest, ObjectsPerPageAreBounded)
             << e.what();
     }
     EXPECT_EQ(report.EndPages.Page(0)->LoadedPage(), nullptr);
-    platform::ImageCanvas canvas(80, 60);
+    graphics::ImageCanvas canvas(80, 60);
     report.EndPages.DrawPage(0, canvas, {0, 0, 80, 60});  // draws nothing, raises nothing
 }

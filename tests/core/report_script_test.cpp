@@ -33,9 +33,9 @@ protected:
         memo1 = &addTitleMemoPage(report);
         memo1->Memo = {"stored"};
         // Assignments to unknown names land here, so routines can report back.
-        report.OnScriptSetValue.code = [this](platform::Object*, platform::EventArgs& args) {
+        report.OnScriptSetValue.code = [this](objectmodel::Object*, objectmodel::EventArgs& args) {
             seen.push_back(args[0].toString() + "=" + args[1].toString());
-            args[3] = platform::Variant(true);
+            args[3] = values::Variant(true);
         };
     }
 
@@ -123,7 +123,7 @@ TEST_F(ScriptedTemplate, OnlyTrustedTemplatesMayDeclareExternalRoutines)
         EXPECT_EQ(report.TemplateTrusted, trusted) << "the restored template keeps its origin";
     }
 
-    platform::MemoryStream s;
+    streams::MemoryStream s;
     report.SaveToStream(s);
     s.seek(0);
     report.LoadFromStream(s);
@@ -174,7 +174,7 @@ TEST_F(ScriptedTemplate, ScriptsOfPreparedFilesMayNotChangeFiles)
     report.TemplateTrusted = true;
     CapturedBoxes boxes;
     ASSERT_TRUE(report.PrepareReport());
-    platform::MemoryStream file;
+    streams::MemoryStream file;
     report.SavePreparedToStream(file);
     file.seek(0);
     TKSReport viewer;

@@ -16,7 +16,7 @@
 #include <functional>
 #include <stdexcept>
 
-using platform::Variant;
+using values::Variant;
 
 namespace {
 
@@ -176,7 +176,7 @@ TEST(ReportPrepare, DoublePassKnowsTheFirstPassTotal)
     report.SetDoublePass(true);
     std::vector<std::pair<bool, int>> seen;  // FinalPass, TotalPages at pass start
     std::vector<int> progress;
-    report.OnProgress.code = [&](platform::Object*, platform::EventArgs& args) { progress.push_back(args[0].toInteger()); };
+    report.OnProgress.code = [&](objectmodel::Object*, objectmodel::EventArgs& args) { progress.push_back(args[0].toInteger()); };
     report.loop = [&](ScriptedReport& r) {
         seen.emplace_back(r.FinalPass(), r.TotalPages);
         for (int i = 0; i < 3; ++i)
@@ -197,8 +197,8 @@ TEST(ReportPrepare, DocumentEventsAndCleanupWhenEndDocThrows)
     TKSReport report;
     report.ReportInfo.ReportTitle = "kept";
     std::vector<std::string> events;
-    report.OnBeginDoc.code = [&](platform::Object*, platform::EventArgs&) { events.push_back("begin"); };
-    report.OnEndDoc.code = [&](platform::Object*, platform::EventArgs&) {
+    report.OnBeginDoc.code = [&](objectmodel::Object*, objectmodel::EventArgs&) { events.push_back("begin"); };
+    report.OnEndDoc.code = [&](objectmodel::Object*, objectmodel::EventArgs&) {
         events.push_back("end");
         throw std::runtime_error("handler failed");
     };
@@ -292,7 +292,7 @@ TEST(ReportPrint, ResetsPrintStateAfterJob)
 namespace {
 
 struct Host {
-    platform::Component root;
+    objectmodel::Component root;
     Host() { root.setName("Host"); }
 };
 
@@ -308,11 +308,11 @@ TEST(ReportFormData, RoundTripsTheTemplateWithStoreInDFM)
     report->ReportInfo.ReportTitle = "Tearvello";
     report->Script = {"unit Report;", "", "end."};
     report->SetDoublePass(true);
-    const std::string text = platform::writeForm(source.root);
+    const std::string text = objectmodel::writeForm(source.root);
     ASSERT_NE(text.find("ReportData"), std::string::npos);
 
     Host target;
-    platform::readForm(text, target.root);
+    objectmodel::readForm(text, target.root);
     auto* copy = dynamic_cast<TKSReport*>(target.root.findComponent("KSReport1"));
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->StoreInDFM);
@@ -329,18 +329,18 @@ TEST(ReportFormData, WithoutStoreInDFMIgnoresAndWritesNoData)
     report->setName("KSReport1");
     report->StoreInDFM = true;
     report->ReportInfo.ReportTitle = "Stored";
-    std::string text = platform::writeForm(source.root);
+    std::string text = objectmodel::writeForm(source.root);
     const auto at = text.find("StoreInDFM = True");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 17, "StoreInDFM = False");
 
     Host target;
-    platform::readForm(text, target.root);
+    objectmodel::readForm(text, target.root);
     auto* copy = dynamic_cast<TKSReport*>(target.root.findComponent("KSReport1"));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->ReportInfo.ReportTitle, "") << "stored data ignored";
     EXPECT_EQ(copy->ReportDataBytes(), "");
-    const std::string written = platform::writeForm(target.root);
+    const std::string written = objectmodel::writeForm(target.root);
     EXPECT_NE(written.find("ReportData"), std::string::npos) << written;
     EXPECT_EQ(written.find("ReportData = {0"), std::string::npos) << "no bytes without StoreInDFM:\n" << written;
 }
@@ -349,8 +349,8 @@ TEST(ReportFormData, DamagedCountIsAClearError)
 {
     TKSReport report;
     report.StoreInDFM = true;
-    EXPECT_THROW(report.SetReportDataBytes(std::string("\xff\x00\x00\x00" "ab", 6)), platform::StreamError);
-    EXPECT_THROW(report.SetReportDataBytes(std::string("\x01\x02", 2)), platform::StreamError);
+    EXPECT_THROW(report.SetReportDataBytes(std::string("\xff\x00\x00\x00" "ab", 6)), streams::StreamError);
+    EXPECT_THROW(report.SetReportDataBytes(std::string("\x01\x02", 2)), streams::StreamError);
     report.SetReportDataBytes(std::string("\x00\x00\x00\x00", 4));
     ASSERT_NO_THROW(report.loaded());
     // Nothing was read: the report is what a new one is.
@@ -417,7 +417,7 @@ TEST(ReportSettings, NothingWithoutAutoLoadSaveOrWhenAHandlerDecides)
 
     report.SaveReportOptions()->AutoLoadSaveSetting = true;
     int calls = 0;
-    report.OnSaveReportSetting.code = [&](platform::Object*, platform::EventArgs&) { ++calls; };
+    report.OnSaveReportSetting.code = [&](objectmodel::Object*, objectmodel::EventArgs&) { ++calls; };
     report.SaveReportSetting();
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(ini)));
@@ -428,9 +428,9 @@ TEST(ReportSettings, NothingWithoutAutoLoadSaveOrWhenAHandlerDecides)
 TEST(ReportNames, ExpressionLookupOrder)
 {
     InitTabellomatics();
-    platform::Component host;
+    objectmodel::Component host;
     auto* report = new TKSReport(&host);
-    auto* box = new platform::Component(&host);
+    auto* box = new objectmodel::Component(&host);
     box->setName("Box");
     box->setTag(7);
     report->TotalPages = 4;
@@ -455,7 +455,7 @@ TEST(ReportNames, ExpressionLookupOrder)
     };
     for (const Case& c : cases) {
         const Variant value = report->Parser().Evaluate(c.expression);
-        EXPECT_TRUE(platform::compare(platform::VarCompare::Equal, value, c.expected))
+        EXPECT_TRUE(values::compare(values::VarCompare::Equal, value, c.expected))
             << c.expression << " gave " << value.toString();
     }
     EXPECT_TRUE(report->Parser().Evaluate("NoSuchName").isNull());
@@ -463,7 +463,7 @@ TEST(ReportNames, ExpressionLookupOrder)
     report->KeepUnknownNames = true;
     EXPECT_EQ(report->Parser().Evaluate("NoSuchName").toString(), "[NOSUCHNAME]");
 
-    report->OnGetValue.code = [](platform::Object*, platform::EventArgs& args) {
+    report->OnGetValue.code = [](objectmodel::Object*, objectmodel::EventArgs& args) {
         if (args[0].toString() == "OWN")
             args[1] = Variant(99);
     };

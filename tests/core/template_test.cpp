@@ -32,14 +32,14 @@ protected:
 
     static std::string save(const TKSReport& report)
     {
-        platform::MemoryStream s;
+        streams::MemoryStream s;
         report.SaveToStream(s);
         return s.toString();
     }
 
     static void load(TKSReport& report, const std::string& bytes)
     {
-        platform::MemoryStream s(bytes);
+        streams::MemoryStream s(bytes);
         report.LoadFromStream(s);
     }
 
@@ -103,7 +103,7 @@ struct HeaderWriter {
 
     std::string write() const
     {
-        platform::MemoryStream s;
+        streams::MemoryStream s;
         writeString(s, kMagic);
         writeWord(s, version);
         std::int64_t end = -1;
@@ -136,7 +136,7 @@ struct HeaderWriter {
 std::string reportPageRecord(std::size_t at, std::uint16_t recordVersion, const char* name, int width = 2100,
                              int height = 2970, int paperSize = 9)
 {
-    platform::MemoryStream s;
+    streams::MemoryStream s;
     writeByte(s, 255);
     writeString(s, "TKSReportPage");
     writeWord(s, recordVersion);
@@ -174,7 +174,7 @@ std::string reportPageRecord(std::size_t at, std::uint16_t recordVersion, const 
 std::string objectRecord(std::size_t at, std::uint8_t type, const std::string& className, const std::string& body,
                          std::uint8_t page = 0)
 {
-    platform::MemoryStream s;
+    streams::MemoryStream s;
     writeByte(s, type);
     writeString(s, className);
     const std::int64_t end = static_cast<std::int64_t>(at + s.size() + 4 + 1 + body.size());
@@ -189,14 +189,14 @@ std::string memoBody(const char* name, const char* text)
     TKSMemoView memo;
     memo.SetName(name);
     memo.Memo = {text};
-    platform::MemoryStream s;
+    streams::MemoryStream s;
     memo.SaveToStream(s);
     return s.toString();
 }
 
 std::string emptyDictionary()
 {
-    platform::MemoryStream s;
+    streams::MemoryStream s;
     writeByte(s, 254);
     TKSDictionary().SaveToStream(s);
     return s.toString();
@@ -249,7 +249,7 @@ TEST_F(TemplateTest, HeaderEndIsPatchedBehindTheLastHeaderField)
     TKSReport report;
     report.ReportInfo.ReportTitle = "T";
     const std::string bytes = save(report);
-    platform::MemoryStream s(bytes);
+    streams::MemoryStream s(bytes);
     readString(s);
     EXPECT_EQ(readWord(s), 62);
     EXPECT_EQ(readWord(s), 0);
@@ -327,7 +327,7 @@ TEST_F(TemplateTest, PageRecordVersionsAndTheOneByteClassForm)
     page.replace(1, 2 + 13, "\x01");
     std::string dialogPage;
     {
-        platform::MemoryStream s;
+        streams::MemoryStream s;
         writeByte(s, 255);
         writeByte(s, 0);
         TKSDialogPage d;
@@ -426,7 +426,7 @@ TEST_F(TemplateTest, ErrorsPassedToTheCaller)
     };
     std::string backwards = start;
     {
-        platform::MemoryStream s;
+        streams::MemoryStream s;
         writeByte(s, 0);
         writeString(s, "TKSMemoView");
         writeInteger(s, 3);  // before the record itself
@@ -438,7 +438,7 @@ TEST_F(TemplateTest, ErrorsPassedToTheCaller)
     pastEnd[start.size() + 1 + 2 + 11 + 3] = '\x7F';
     std::string badPage = start;
     {
-        platform::MemoryStream s;
+        streams::MemoryStream s;
         writeByte(s, 255);
         writeString(s, "TKSStrangePage");
         badPage += s.toString();
@@ -462,7 +462,7 @@ TEST_F(TemplateTest, WrongDictionaryMagicShowsTheMessage)
 {
     std::string bytes = HeaderWriter{}.write();
     bytes += reportPageRecord(bytes.size(), 4, "P");
-    platform::MemoryStream s;
+    streams::MemoryStream s;
     writeByte(s, 254);
     writeWord(s, 62);
     writeString(s, "Some other dictionary format!!!");
@@ -480,7 +480,7 @@ TEST_F(TemplateTest, WrongDictionaryMagicShowsTheMessage)
 TEST_F(TemplateTest, OldDictionaryEntriesHaveNoTypeWord)
 {
     std::string bytes = HeaderWriter{}.write();
-    platform::MemoryStream s;
+    streams::MemoryStream s;
     writeByte(s, 254);
     writeWord(s, 60);
     writeString(s, std::string("Tabellomatics Dictionary File 30") + '\x1A');

@@ -11,9 +11,9 @@
 
 #include <fstream>
 
-using platform::CsvDataSet;
-using platform::DataSetError;
-using platform::Variant;
+using data::CsvDataSet;
+using data::DataSetError;
+using values::Variant;
 
 namespace {
 
@@ -45,7 +45,7 @@ std::string show(const Variant& v)
     if (v.isString())
         return "s:" + v.toString();
     if (v.isDate())
-        return "d:" + platform::formatDateTime("yyyy-mm-dd hh:nn:ss", v.toDate());
+        return "d:" + values::formatDateTime("yyyy-mm-dd hh:nn:ss", v.toDate());
     if (v.isInteger())
         return "i:" + v.toString();
     return "f:" + v.toString();
@@ -193,20 +193,20 @@ TEST_F(CsvTest, FieldsAreFoundInAnyLetterCaseAndTypedByTheirFirstRow)
     data.FileName = write("Id,Name,Amount,Day\n1,a,2.5,2024-01-02\n");
     data.open();
     ASSERT_NE(data.findField("NAME"), nullptr);
-    EXPECT_EQ(data.fieldByName("amount").dataType(), platform::FieldType::Float);
-    EXPECT_EQ(data.fieldByName("Name").dataType(), platform::FieldType::String);
-    EXPECT_EQ(data.fieldByName("Id").dataType(), platform::FieldType::Integer);
-    EXPECT_EQ(data.fieldByName("Day").dataType(), platform::FieldType::DateTime);
+    EXPECT_EQ(data.fieldByName("amount").dataType(), data::FieldType::Float);
+    EXPECT_EQ(data.fieldByName("Name").dataType(), data::FieldType::String);
+    EXPECT_EQ(data.fieldByName("Id").dataType(), data::FieldType::Integer);
+    EXPECT_EQ(data.fieldByName("Day").dataType(), data::FieldType::DateTime);
     EXPECT_THROW(data.fieldByName("Missing"), DataSetError);
 }
 
 TEST(TypedText, TextsThatOnlyLookLikeValuesStayTexts)
 {
-    EXPECT_TRUE(platform::typedTextValue("2024-02-30").isString());
-    EXPECT_TRUE(platform::typedTextValue("1234567890123456789").isString());
-    EXPECT_EQ(platform::typedTextValue("12345678901").toInt64(), 12345678901LL);
-    EXPECT_TRUE(platform::typedTextValue("1.").isString());
-    EXPECT_TRUE(platform::typedTextValue("-").isString());
-    EXPECT_DOUBLE_EQ(platform::typedTextValue("1.5e3").toDouble(), 1500.0);
-    EXPECT_DOUBLE_EQ(platform::typedTextValue("0.25").toDouble(), 0.25);
+    EXPECT_TRUE(data::typedTextValue("2024-02-30").isString());
+    EXPECT_TRUE(data::typedTextValue("1234567890123456789").isString());
+    EXPECT_EQ(data::typedTextValue("12345678901").toInt64(), 12345678901LL);
+    EXPECT_TRUE(data::typedTextValue("1.").isString());
+    EXPECT_TRUE(data::typedTextValue("-").isString());
+    EXPECT_DOUBLE_EQ(data::typedTextValue("1.5e3").toDouble(), 1500.0);
+    EXPECT_DOUBLE_EQ(data::typedTextValue("0.25").toDouble(), 0.25);
 }

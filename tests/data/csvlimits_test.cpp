@@ -9,8 +9,8 @@
 
 #include <fstream>
 
-using platform::CsvDataSet;
-using platform::DataSetError;
+using data::CsvDataSet;
+using data::DataSetError;
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST_F(CsvLimitsTest, HugeHeadersAndRowsEndInAClearErrorWithinBoundedMemory)
 
 TEST_F(CsvLimitsTest, ManyColumnsWithinTheLimitOpenAndAreFreed)
 {
-    const int kColumns = int(platform::DataSet::kMaxColumns);
+    const int kColumns = int(data::DataSet::kMaxColumns);
     const std::string path = write(namedColumns(kColumns) + std::string(kColumns - 1, ',') + "x\n");
     CsvDataSet data;
     data.FileName = path;

@@ -10,8 +10,8 @@
 
 #include <fstream>
 
-using platform::CsvDataSet;
-using platform::DataSetError;
+using data::CsvDataSet;
+using data::DataSetError;
 
 namespace {
 
@@ -44,8 +44,8 @@ protected:
 
 TEST_F(FilterTest, TextsAndTheRowsTheyKeep)
 {
-    using platform::foCaseInsensitive;
-    using platform::foNoPartialCompare;
+    using data::foCaseInsensitive;
+    using data::foNoPartialCompare;
     const struct {
         const char* text;
         std::uint32_t options;

@@ -14,8 +14,8 @@
 
 #include <memory>
 
-using platform::DataSetError;
-using platform::SqlQuery;
+using data::DataSetError;
+using data::SqlQuery;
 
 namespace {
 
@@ -108,7 +108,7 @@ TEST_F(PostgresTest, MasterAndDetailRowsComeTyped)
     EXPECT_TRUE(orders.value(0).isInteger());
     EXPECT_EQ(orders.value(1).toString(), "Li");
     ASSERT_TRUE(orders.value(2).isDate());
-    EXPECT_EQ(orders.value(2).toDate(), platform::encodeDate(2024, 3, 1));
+    EXPECT_EQ(orders.value(2).toDate(), values::encodeDate(2024, 3, 1));
     EXPECT_DOUBLE_EQ(orders.value(3).toDouble(), 12.5);
     std::vector<std::string> seen;
     for (orders.first(); !orders.eof(); orders.next())

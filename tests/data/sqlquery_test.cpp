@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-using platform::DataSetError;
-using platform::SqlQuery;
-using platform::Variant;
+using data::DataSetError;
+using data::SqlQuery;
+using values::Variant;
 
 namespace {
 
@@ -48,7 +48,7 @@ protected:
 
 TEST(SqlConnectionText, FormsAndTheirParts)
 {
-    auto pg = platform::parseConnectionText("postgresql://ann:secret@db.example:5433/sales");
+    auto pg = data::parseConnectionText("postgresql://ann:secret@db.example:5433/sales");
     EXPECT_EQ(pg.driver, "QPSQL");
     EXPECT_EQ(pg.user, "ann");
     EXPECT_EQ(pg.password, "secret");
@@ -56,13 +56,13 @@ TEST(SqlConnectionText, FormsAndTheirParts)
     EXPECT_EQ(pg.port, 5433);
     EXPECT_EQ(pg.database, "sales");
     EXPECT_EQ(pg.display.find("secret"), std::string::npos) << "messages never show the password";
-    EXPECT_EQ(platform::parseConnectionText("mariadb://h/db").driver, "QMYSQL");
-    EXPECT_EQ(platform::parseConnectionText("odbc:DSN=x").database, "DSN=x");
-    EXPECT_EQ(platform::parseConnectionText("sqlite:a.db").database, "a.db");
-    EXPECT_EQ(platform::parseConnectionText("/tmp/a.db").driver, "QSQLITE");
-    EXPECT_THROW(platform::parseConnectionText("oracle://h/db"), platform::SqlError);
-    EXPECT_THROW(platform::parseConnectionText("mysql://h:99999/db"), platform::SqlError);
-    EXPECT_THROW(platform::parseConnectionText("sqlite:"), platform::SqlError);
+    EXPECT_EQ(data::parseConnectionText("mariadb://h/db").driver, "QMYSQL");
+    EXPECT_EQ(data::parseConnectionText("odbc:DSN=x").database, "DSN=x");
+    EXPECT_EQ(data::parseConnectionText("sqlite:a.db").database, "a.db");
+    EXPECT_EQ(data::parseConnectionText("/tmp/a.db").driver, "QSQLITE");
+    EXPECT_THROW(data::parseConnectionText("oracle://h/db"), data::SqlError);
+    EXPECT_THROW(data::parseConnectionText("mysql://h:99999/db"), data::SqlError);
+    EXPECT_THROW(data::parseConnectionText("sqlite:"), data::SqlError);
 }
 
 TEST(SqlParameters, NamesOutsideQuotesAndCasts)
@@ -81,7 +81,7 @@ TEST_F(SqlTest, RowsComeTypedAndNullStaysNull)
     EXPECT_TRUE(q.value(0).isInteger());
     EXPECT_EQ(q.value(1).toString(), "Li");
     ASSERT_TRUE(q.value(2).isDate());
-    EXPECT_EQ(q.value(2).toDate(), platform::encodeDate(2024, 3, 1));
+    EXPECT_EQ(q.value(2).toDate(), values::encodeDate(2024, 3, 1));
     EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 12.5);
     q.next();
     EXPECT_TRUE(q.value(3).isNull());

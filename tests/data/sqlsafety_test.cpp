@@ -17,8 +17,8 @@
 
 #include <memory>
 
-using platform::DataSetError;
-using platform::SqlQuery;
+using data::DataSetError;
+using data::SqlQuery;
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST(SqlStatement, OneSelectIsAcceptedAndEverythingElseSaysWhy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
-        const std::string reason = platform::refusedStatement(c.sql);
+        const std::string reason = data::refusedStatement(c.sql);
         if (*c.refusal == '\0')
             EXPECT_EQ(reason, "");
         else
@@ -111,11 +111,11 @@ TEST(SqlStatement, OneSelectIsAcceptedAndEverythingElseSaysWhy)
 
 TEST(SqlStatement, TableNamesAreQuotedAsNames)
 {
-    EXPECT_EQ(platform::selectAllFrom("QSQLITE", "orders"), "SELECT * FROM \"orders\"");
-    EXPECT_EQ(platform::selectAllFrom("QPSQL", "sales.orders"), "SELECT * FROM \"sales\".\"orders\"");
-    EXPECT_EQ(platform::selectAllFrom("QMYSQL", "a`b"), "SELECT * FROM `a``b`");
-    EXPECT_EQ(platform::selectAllFrom("QSQLITE", "t\"; DROP TABLE t; --"), "SELECT * FROM \"t\"\"; DROP TABLE t; --\"");
-    EXPECT_EQ(platform::refusedStatement(platform::selectAllFrom("QSQLITE", "x'; VACUUM INTO 'y")), "");
+    EXPECT_EQ(data::selectAllFrom("QSQLITE", "orders"), "SELECT * FROM \"orders\"");
+    EXPECT_EQ(data::selectAllFrom("QPSQL", "sales.orders"), "SELECT * FROM \"sales\".\"orders\"");
+    EXPECT_EQ(data::selectAllFrom("QMYSQL", "a`b"), "SELECT * FROM `a``b`");
+    EXPECT_EQ(data::selectAllFrom("QSQLITE", "t\"; DROP TABLE t; --"), "SELECT * FROM \"t\"\"; DROP TABLE t; --\"");
+    EXPECT_EQ(data::refusedStatement(data::selectAllFrom("QSQLITE", "x'; VACUUM INTO 'y")), "");
 }
 
 TEST_F(SqlSafetyTest, StatementsThatWriteAreRefusedAndCreateNoFile)
@@ -144,7 +144,7 @@ TEST_F(SqlSafetyTest, StatementsThatWriteAreRefusedAndCreateNoFile)
 // which makes its file even then, is left to the text check).
 TEST_F(SqlSafetyTest, TheConnectionItselfRefusesChanges)
 {
-    platform::SqlConnection connection("sqlite:" + path.toStdString());
+    data::SqlConnection connection("sqlite:" + path.toStdString());
     QSqlQuery q(QSqlDatabase::database(QString::fromStdString(connection.connectionName()), false));
     EXPECT_FALSE(q.exec("INSERT INTO orders VALUES (2, 'x')"));
     EXPECT_FALSE(q.exec("CREATE TABLE t (a)"));
@@ -240,7 +240,7 @@ TEST(SqlMessages, PasswordsOfEveryFormStayOutOfMessages)
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        const platform::SqlConnectionInfo info = platform::parseConnectionText(text);
+        const data::SqlConnectionInfo info = data::parseConnectionText(text);
         EXPECT_EQ(info.display.find("s3"), std::string::npos) << info.display;
         EXPECT_NE(info.display.find("***"), std::string::npos) << info.display;
         SqlQuery q;
@@ -253,7 +253,7 @@ TEST(SqlMessages, PasswordsOfEveryFormStayOutOfMessages)
             EXPECT_EQ(std::string(e.what()).find("s3"), std::string::npos) << e.what();
         }
     }
-    EXPECT_EQ(platform::parseConnectionText("odbc:DSN=a;UID=b").display, "odbc:DSN=a;UID=b");
+    EXPECT_EQ(data::parseConnectionText("odbc:DSN=a;UID=b").display, "odbc:DSN=a;UID=b");
 }
 
 // Query texts made of pieces that open and close quotes and comments, end
@@ -281,7 +281,7 @@ TEST_F(SqlSafetyTest, FuzzedQueriesNeverChangeTheDatabaseOrMakeFiles)
         for (std::size_t n = 1 + run.pick(8); n > 0; --n)
             sql += pieces[run.pick(pieces.size())] + (run.pick(3) ? " " : "");
         run.keep(sql);
-        const std::string reason = platform::refusedStatement(sql);
+        const std::string reason = data::refusedStatement(sql);
         const std::string error = openError(sql);
         if (reason.empty())
             ++accepted;

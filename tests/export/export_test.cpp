@@ -202,7 +202,7 @@ TEST_F(ExportTest, PdfHasOnePageOfThePapersSizeWithItsTextsPerPreparedPage)
     // megabytes. Outlines of faces embedded as Type 3 are read unhinted
     // through the program's glyph loader, which must be linked in (hinting
     // would read glyphs across the whole font file).
-    EXPECT_TRUE(platform::designOutlinesInPdf());
+    EXPECT_TRUE(documents::designOutlinesInPdf());
     const std::vector<docs::PdfFont> fonts = docs::pdfFonts(file);
     EXPECT_FALSE(fonts.empty());
     for (const docs::PdfFont& font : fonts)
@@ -239,7 +239,7 @@ TEST_F(ExportTest, ThreeThousandPageListHasEveryPageAndItsTotal)
     for (int i = 1; i <= 6000; ++i)
         csv.write(QByteArray::number(i) + "," + QByteArray::number(i) + "\n");
     csv.close();
-    auto* rows = new platform::CsvDataSet;
+    auto* rows = new data::CsvDataSet;
     rows->FileName = gbk(csv.fileName());
     auto* dataset = new TKSDBDataset(&host);
     dataset->setName("Rows");
@@ -280,7 +280,7 @@ TEST_F(ExportTest, UnwritableOrStoppedPdfLeavesNoFile)
     EXPECT_THROW(report->ExportTo(registered(false), gbk(path("missing/folder/x.pdf"))), EKSExportError);
 
     const QString stoppedFile = path("stopped.pdf");
-    report->OnProgress.code = [this](platform::Object*, platform::EventArgs&) { report->Terminated = true; };
+    report->OnProgress.code = [this](objectmodel::Object*, objectmodel::EventArgs&) { report->Terminated = true; };
     EXPECT_FALSE(report->ExportTo(registered(false), gbk(stoppedFile)));
     EXPECT_FALSE(QFile::exists(stoppedFile));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no temporary file is left";

@@ -36,9 +36,9 @@ protected:
     std::string path(const char* name) const { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
 
     // One A4 page at 600 dpi with the drawing on it, as a named file.
-    std::string draw(const char* name, const std::function<void(platform::Canvas&)>& drawing)
+    std::string draw(const char* name, const std::function<void(graphics::Canvas&)>& drawing)
     {
-        platform::PdfDocument document("Test", path(name), 600);
+        documents::PdfDocument document("Test", path(name), 600);
         EXPECT_TRUE(document.beginPage({2100, 2970}));
         drawing(*document.canvas());
         EXPECT_TRUE(document.finish()) << document.error();
@@ -46,12 +46,12 @@ protected:
     }
 };
 
-platform::Font font(const char* face, int points)
+graphics::Font font(const char* face, int points)
 {
-    platform::Font f;
+    graphics::Font f;
     f.setName(face);
     f.setSize(points);
-    f.setColor(platform::clBlack);
+    f.setColor(graphics::clBlack);
     return f;
 }
 
@@ -60,7 +60,7 @@ platform::Font font(const char* face, int points)
 TEST_F(PdfDocumentTest, SubsetsKeepEveryGlyphsOutlineAndAdvanceUnderItsNewNumber)
 {
     const std::string bytes = fileBytes(kLiberationSans);
-    const std::optional<platform::TrueTypeFont> face = platform::TrueTypeFont::parse(bytes, 0);
+    const std::optional<documents::TrueTypeFont> face = documents::TrueTypeFont::parse(bytes, 0);
     ASSERT_TRUE(face);
     QRawFont original(QByteArray::fromStdString(bytes), 2048);
     ASSERT_TRUE(original.isValid());
@@ -73,7 +73,7 @@ TEST_F(PdfDocumentTest, SubsetsKeepEveryGlyphsOutlineAndAdvanceUnderItsNewNumber
 
     QRawFont small(QByteArray::fromStdString(subset), 2048);
     ASSERT_TRUE(small.isValid());
-    const std::optional<platform::TrueTypeFont> reread = platform::TrueTypeFont::parse(subset, 0);
+    const std::optional<documents::TrueTypeFont> reread = documents::TrueTypeFont::parse(subset, 0);
     ASSERT_TRUE(reread);
     EXPECT_GT(reread->glyphCount(), int(order.size())) << "the composites' parts are added behind";
     for (std::size_t i = 1; i < order.size(); ++i) {
@@ -96,17 +96,17 @@ TEST_F(PdfDocumentTest, DamagedFontBytesAreRefused)
         {"CFF outlines", std::string("OTTO\0\0", 6)},
     };
     for (const auto& [what, data] : cases)
-        EXPECT_FALSE(platform::TrueTypeFont::parse(data, 0)) << what;
-    EXPECT_FALSE(platform::TrueTypeFont::parse(bytes, 1)) << "a single font has one face";
+        EXPECT_FALSE(documents::TrueTypeFont::parse(data, 0)) << what;
+    EXPECT_FALSE(documents::TrueTypeFont::parse(bytes, 1)) << "a single font has one face";
 }
 
 TEST_F(PdfDocumentTest, ClippedTextShowsNothingBeyondItsBox)
 {
-    const platform::Rect box{600, 600, 1200, 900};
-    const std::string file = draw("clip.pdf", [&](platform::Canvas& canvas) {
+    const graphics::Rect box{600, 600, 1200, 900};
+    const std::string file = draw("clip.pdf", [&](graphics::Canvas& canvas) {
         canvas.setFont(font("Arial", 40));
-        canvas.setBackgroundMode(platform::BackgroundMode::Transparent);
-        canvas.extTextOut(box.left, box.top, platform::etoClipped, &box, "WWWWWWWWWWWWWWWWWWWWWWWWWW");
+        canvas.setBackgroundMode(graphics::BackgroundMode::Transparent);
+        canvas.extTextOut(box.left, box.top, graphics::etoClipped, &box, "WWWWWWWWWWWWWWWWWWWWWWWWWW");
     });
     EXPECT_NE(docs::pdfText(QString::fromStdString(file)).find("WWWW"), std::string::npos) << "text stays text";
     // At 150 dpi a page pixel is four drawing pixels.
@@ -120,7 +120,7 @@ TEST_F(PdfDocumentTest, ClippedTextShowsNothingBeyondItsBox)
 TEST_F(PdfDocumentTest, FacesWithoutTrueTypeOutlinesAreType3FontsThatKeepTheirText)
 {
     // C059 comes as CFF outlines (OpenType and Type 1 files).
-    const std::string file = draw("type3.pdf", [](platform::Canvas& canvas) {
+    const std::string file = draw("type3.pdf", [](graphics::Canvas& canvas) {
         canvas.setFont(font("C059", 20));
         canvas.textOut(100, 100, "Quick brown fox");
     });
@@ -135,13 +135,13 @@ TEST_F(PdfDocumentTest, FacesWithoutTrueTypeOutlinesAreType3FontsThatKeepTheirTe
 
 TEST_F(PdfDocumentTest, TheSamePagesMakeTheSameFile)
 {
-    const auto page = [](platform::Canvas& canvas) {
+    const auto page = [](graphics::Canvas& canvas) {
         canvas.setFont(font(platform::utf8ToGbk("宋体").c_str(), 12));
         canvas.textOut(100, 100, platform::utf8ToGbk("同样的页 same page"));
-        canvas.setPen({platform::clBlack, 3, platform::PenStyle::Dash});
+        canvas.setPen({graphics::clBlack, 3, graphics::PenStyle::Dash});
         canvas.moveTo(100, 300);
         canvas.lineTo(2000, 900);
-        canvas.setBrush({platform::clBlack, platform::BrushStyle::DiagCross});
+        canvas.setBrush({graphics::clBlack, graphics::BrushStyle::DiagCross});
         canvas.rectangle(100, 1000, 900, 1500);
     };
     const std::string first = fileBytes(draw("first.pdf", page).c_str());

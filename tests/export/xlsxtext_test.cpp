@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-using platform::kCutMark;
-using platform::kMaxCellTextUnits;
-using platform::SpreadsheetCellText;
+using documents::kCutMark;
+using documents::kMaxCellTextUnits;
+using documents::SpreadsheetCellText;
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST(SpreadsheetCellTextTest, WorkbookCellsReadBackAsTyped)
     const QString file = dir.filePath("cells.xlsx");
     const std::string longText(40000, 'z');
     {
-        platform::XlsxBook book;
+        documents::XlsxBook book;
         const int sheet = book.addSheet("Sheet");
         book.writeText(sheet, 0, 0, "_x0041_", {});
         book.writeText(sheet, 1, 0, longText, {});

@@ -79,8 +79,8 @@ TEST_F(ChineseNumeralsTest, AmountsNearTheCurrencyLimitStayExact)
         try {
             eval(beyond);
             ADD_FAILURE() << beyond << " gave an amount";
-        } catch (const platform::VariantError& error) {
-            EXPECT_EQ(error.kind(), platform::VariantError::Kind::Overflow) << beyond;
+        } catch (const values::VariantError& error) {
+            EXPECT_EQ(error.kind(), values::VariantError::Kind::Overflow) << beyond;
         }
     }
 }
@@ -109,8 +109,8 @@ TEST_F(ChineseNumeralsTest, NumbersInLowerCaseNumerals)
         {"CNUMBER(999999999)", "九亿九千九百九十九万九千九百九十九"},
     });
     EXPECT_THROW(eval("CNUMBER('1000000000')"), std::exception);
-    EXPECT_THROW(eval("CNUMBER('abc')"), platform::VariantError);
-    EXPECT_THROW(eval("CNUMBER('')"), platform::VariantError);
+    EXPECT_THROW(eval("CNUMBER('abc')"), values::VariantError);
+    EXPECT_THROW(eval("CNUMBER('')"), values::VariantError);
 }
 
 TEST_F(ChineseNumeralsTest, SingleCapitalDigitsAndDigitStrings)
@@ -130,8 +130,8 @@ TEST_F(ChineseNumeralsTest, SingleCapitalDigitsAndDigitStrings)
         {"SMALLTOBIG(' 12 ')", "壹贰"},
         {"SMALLTOBIG('')", ""},
     });
-    EXPECT_THROW(eval("SMALLTOBIG('12a')"), platform::VariantError);
-    EXPECT_THROW(eval("SMALLTOBIG('-1')"), platform::VariantError);
+    EXPECT_THROW(eval("SMALLTOBIG('12a')"), values::VariantError);
+    EXPECT_THROW(eval("SMALLTOBIG('-1')"), values::VariantError);
 }
 
 TEST_F(ChineseNumeralsTest, DatesInChineseCharacters)

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using platform::Variant;
+using values::Variant;
 
 namespace {
 
@@ -78,7 +78,7 @@ protected:
         DeriveDisplayFormat(formatText, record, pattern);
         return format(value, record, pattern);
     }
-    static Variant date(int y, int m, int d) { return Variant::fromDate(platform::encodeDate(y, m, d)); }
+    static Variant date(int y, int m, int d) { return Variant::fromDate(values::encodeDate(y, m, d)); }
 };
 
 TEST_F(DisplayFormatTest, DerivesTheRecordFromAFormatText)
@@ -119,7 +119,7 @@ TEST_F(DisplayFormatTest, DerivesTheRecordFromAFormatText)
     EXPECT_EQ(record.FormatKind, ksfkText);
     EXPECT_EQ(record.FormatIndex, 0);
     EXPECT_EQ(record.FormatDecimals, 3);  // unchanged
-    EXPECT_EQ(record.FormatSeparator, platform::formatSettings().DecimalSeparator);
+    EXPECT_EQ(record.FormatSeparator, values::formatSettings().DecimalSeparator);
 
     std::string longText = "N" + std::string(300, '0');
     DeriveDisplayFormat(longText, record, pattern);
@@ -148,7 +148,7 @@ TEST_F(DisplayFormatTest, DatesTimesAndBooleans)
     EXPECT_EQ(formatWith(day, "Dyyyy/mm/dd"), "2024/10/20");
     EXPECT_EQ(formatWith(day, "Dyyyy-mm-dd"), "2024-10-20");
 
-    const Variant afternoon = Variant::fromDate(platform::encodeTime(14, 5, 9));
+    const Variant afternoon = Variant::fromDate(values::encodeTime(14, 5, 9));
     EXPECT_EQ(format(afternoon, {ksfkTime, 0, 2, '.'}), "14:05:09");
     EXPECT_EQ(format(afternoon, {ksfkTime, 3, 2, '.'}), "14:05");
     EXPECT_EQ(formatWith(afternoon, "Th:nn"), "14:05");

@@ -9,8 +9,8 @@
 #include <random>
 #include <utility>
 
-using platform::Variant;
-using platform::VarType;
+using values::Variant;
+using values::VarType;
 
 namespace {
 
@@ -170,7 +170,7 @@ TEST_F(ParserTest, MixedTypesFollowTheVariantRules)
     EXPECT_TRUE(eval("'3' + 4").identicalTo(Variant(7.0)));
     EXPECT_TRUE(eval("'ab' + 'cd'").identicalTo(Variant("abcd")));
     EXPECT_EQ(eval("'3' = 3").toInteger(), 1);
-    EXPECT_THROW(eval("'abc' * 2"), platform::VariantError);
+    EXPECT_THROW(eval("'abc' * 2"), values::VariantError);
 }
 
 TEST_F(ParserTest, NamesAreUpperCasedAndBracketsPassedUnchanged)
@@ -265,7 +265,7 @@ TEST_F(ParserTest, MalformedExpressionsGiveClearErrors)
             ADD_FAILURE() << "no error for " << expression;
         } catch (const EKSExpressionError& error) {
             EXPECT_STRNE(error.what(), "") << expression;
-        } catch (const platform::VariantError& error) {
+        } catch (const values::VariantError& error) {
             EXPECT_STRNE(error.what(), "") << expression;
         }
     }

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-using platform::Variant;
+using values::Variant;
 
 namespace {
 
@@ -47,7 +47,7 @@ public:
     std::string fieldAsked;
     int aggregateKind = 0;
     std::string aggregateArgument;
-    platform::Component* componentOwner = nullptr;
+    objectmodel::Component* componentOwner = nullptr;
 
     bool FieldIsNull(std::string_view reference) override
     {
@@ -61,7 +61,7 @@ public:
         result = Variant(42.0);
         return true;
     }
-    platform::Component* ComponentOwner() const override { return componentOwner; }
+    objectmodel::Component* ComponentOwner() const override { return componentOwner; }
 };
 
 struct ValueCase {
@@ -191,7 +191,7 @@ TEST_F(StdFunctionsTest, NumberFunctions)
         "DIV(7, nullv)",   "KSROUND(2.5, nullv)", "SINGNUMTOBIG(1, nullv)",
     };
     for (const char* expression : failing)
-        EXPECT_THROW(eval(expression), platform::VariantError) << expression;
+        EXPECT_THROW(eval(expression), values::VariantError) << expression;
 }
 
 TEST_F(StdFunctionsTest, DateFunctions)
@@ -213,7 +213,7 @@ TEST_F(StdFunctionsTest, DateFunctions)
     EXPECT_TRUE(eval("STRTODATE('2024-10-20')").isDate());
     EXPECT_TRUE(eval("DATE").isDate());
     EXPECT_LT(eval("TIME").toDouble(), 1.0);
-    EXPECT_THROW(eval("STRTODATE('20.20.20.20')"), platform::VariantError);
+    EXPECT_THROW(eval("STRTODATE('20.20.20.20')"), values::VariantError);
 }
 
 TEST_F(StdFunctionsTest, IfAndIifEvaluateOnlyTheChosenBranch)
@@ -288,15 +288,15 @@ TEST_F(StdFunctionsTest, AggregatesNeedTheOwnersAggregateStore)
 
 TEST_F(StdFunctionsTest, GetControlPropValueReadsPublishedPropertiesOfHostComponents)
 {
-    platform::Component form;
+    objectmodel::Component form;
     form.setName("Form1");
-    auto* edit = new platform::Component(&form);
+    auto* edit = new objectmodel::Component(&form);
     edit->setName("Edit1");
     edit->setTag(7);
-    auto* inner = new platform::Component(edit);
+    auto* inner = new objectmodel::Component(edit);
     inner->setName("Inner");
     inner->setTag(9);
-    platform::screen::add(&form);
+    objectmodel::screen::add(&form);
     context.componentOwner = &form;
 
     expectAll({
@@ -308,7 +308,7 @@ TEST_F(StdFunctionsTest, GetControlPropValueReadsPublishedPropertiesOfHostCompon
         {"GETCONTROLPROPVALUE('Form1.Edit1', 'NoSuchProperty')", Variant(0)},
         {"GETCONTROLPROPVALUE('NoForm.Edit1', 'Tag')", Variant(0)},
     });
-    platform::screen::remove(&form);
+    objectmodel::screen::remove(&form);
 }
 
 TEST_F(StdFunctionsTest, RegistryKeepsOneInstancePerClassInOrder)

@@ -17,6 +17,7 @@
 #include <string>
 
 using namespace platform;
+using namespace graphics;
 
 namespace {
 

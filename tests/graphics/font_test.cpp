@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 
 using namespace platform;
+using namespace graphics;
 
 namespace {
 

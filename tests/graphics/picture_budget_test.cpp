@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <jpeglib.h>
 
-using platform::Graphic;
-using platform::GraphicKind;
+using graphics::Graphic;
+using graphics::GraphicKind;
 
 namespace {
 
@@ -98,7 +98,7 @@ TEST(PictureBudget, AHugeDeclaredJpegIsDecodedAtTheSizeItIsDrawn)
     const QImage small = graphic.imageFor(300, 200);
     ASSERT_FALSE(small.isNull());
     EXPECT_EQ(small.width(), 1250) << "1/8 is the smallest scale that covers 300 pixels";
-    platform::ImageCanvas canvas(400, 300);
+    graphics::ImageCanvas canvas(400, 300);
     for (int i = 0; i < 10; ++i)
         drawGraphic(canvas, {0, 0, 300 + i, 200}, graphic, i % 2 == 0, false, false);
     EXPECT_LT(peak.growth(), 120 * test_memory::kMiB);
@@ -106,7 +106,7 @@ TEST(PictureBudget, AHugeDeclaredJpegIsDecodedAtTheSizeItIsDrawn)
     // Asked for whole, it comes at the largest scale within the decode budget.
     const QImage whole = graphic.image();
     ASSERT_FALSE(whole.isNull());
-    EXPECT_LE(std::int64_t(whole.width()) * whole.height(), platform::kMaxDecodedPixels);
+    EXPECT_LE(std::int64_t(whole.width()) * whole.height(), graphics::kMaxDecodedPixels);
 }
 
 TEST(PictureBudget, ScalesCoverTheTargetAndNeverExceedThePicture)
@@ -147,7 +147,7 @@ TEST(PictureBudget, HeadersBeyondTheBoundsAreRefusedBeforeDecoding)
         Graphic graphic(c.kind);
         graphic.loadFromBytes(c.bytes);
         test_memory::PeakGrowth peak;
-        platform::ImageCanvas canvas(200, 200);
+        graphics::ImageCanvas canvas(200, 200);
         canvas.fillRect({0, 0, 200, 200});
         drawGraphic(canvas, {0, 0, 200, 200}, graphic, true, false, false);
         EXPECT_TRUE(graphic.image().isNull() || graphic.image().width() * 8 <= graphic.width());

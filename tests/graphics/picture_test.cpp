@@ -14,10 +14,10 @@
 #include <cstdio>
 #include <jpeglib.h>
 
-using platform::Graphic;
-using platform::GraphicKind;
-using platform::MemoryStream;
-using platform::StreamError;
+using graphics::Graphic;
+using graphics::GraphicKind;
+using streams::MemoryStream;
+using streams::StreamError;
 
 namespace {
 
@@ -53,7 +53,7 @@ std::string record(std::uint8_t kind, const std::string& data)
 
 std::string sampleJpeg()
 {
-    return platform::encodeJpeg(quadrants(40, 30), 95);
+    return graphics::encodeJpeg(quadrants(40, 30), 95);
 }
 
 } // namespace
@@ -157,12 +157,12 @@ TEST(Graphic, JpegDecodesGreyscaleAndKeepsDensity)
     grey.fill(128);
     grey.setDotsPerMeterX(11811);  // 300 dpi
     grey.setDotsPerMeterY(11811);
-    const QImage back = platform::decodeJpeg(platform::encodeJpeg(grey, 90));
+    const QImage back = graphics::decodeJpeg(graphics::encodeJpeg(grey, 90));
     ASSERT_FALSE(back.isNull());
     EXPECT_EQ(back.size(), QSize(16, 8));
     EXPECT_TRUE(near(back.pixel(3, 3), qRgb(128, 128, 128), 3));
     Graphic graphic(GraphicKind::Jpeg);
-    graphic.loadFromBytes(platform::encodeJpeg(grey, 90));
+    graphic.loadFromBytes(graphics::encodeJpeg(grey, 90));
     EXPECT_NEAR(graphic.dotsPerInchX(), 300, 0.5);
 }
 
@@ -214,7 +214,7 @@ TEST(Graphic, JpegDecodesInvertedCmyk)
         {{0, 255, 255, 255}, qRgb(0, 255, 255)},
     };
     for (const auto& c : cases) {
-        const QImage image = platform::decodeJpeg(cmykJpeg(c.cmyk, 6, 3));
+        const QImage image = graphics::decodeJpeg(cmykJpeg(c.cmyk, 6, 3));
         ASSERT_EQ(image.size(), QSize(6, 3));
         EXPECT_TRUE(near(image.pixel(2, 1), c.rgb, 4)) << std::hex << image.pixel(2, 1);
     }
@@ -305,19 +305,19 @@ TEST(Graphic, FileKindFollowsTheExtension)
 
 namespace {
 
-using platform::CopyMode;
+using graphics::CopyMode;
 
 // Records what reaches the destination: the image size tells whether the
 // graphic came directly or through the off-screen surface.
-class RecordingCanvas : public platform::ImageCanvas {
+class RecordingCanvas : public graphics::ImageCanvas {
 public:
     RecordingCanvas()
         : ImageCanvas(40, 20)
     {
-        setBrush({platform::clGray, platform::BrushStyle::Solid});
+        setBrush({graphics::clGray, graphics::BrushStyle::Solid});
         fillRect({0, 0, 40, 20});
     }
-    void drawImage(const platform::Rect& dest, const QImage& image, CopyMode mode) override
+    void drawImage(const graphics::Rect& dest, const QImage& image, CopyMode mode) override
     {
         calls.push_back({image.size(), mode});
         ImageCanvas::drawImage(dest, image, mode);
@@ -408,7 +408,7 @@ TEST(DrawGraphic, DrawsNothingForEmptyUndecodableOrMetafileGraphics)
     const auto good = blackAndWhiteGraphic(GraphicKind::Bitmap);
     struct Case {
         const Graphic* graphic;
-        platform::Rect rect;
+        graphics::Rect rect;
     } cases[] = {
         {&empty, {10, 5, 30, 15}},   {&damaged, {10, 5, 30, 15}}, {&metafile, {10, 5, 30, 15}},
         {good.get(), {10, 5, 10, 15}}, {good.get(), {30, 5, 10, 15}},

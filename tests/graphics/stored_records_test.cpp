@@ -9,12 +9,12 @@
 
 #include <functional>
 
-using platform::MemoryStream;
-using platform::StreamError;
+using streams::MemoryStream;
+using streams::StreamError;
 
 namespace {
 
-std::string written(const std::function<void(platform::Stream&)>& write)
+std::string written(const std::function<void(streams::Stream&)>& write)
 {
     MemoryStream s;
     write(s);
@@ -27,7 +27,7 @@ std::string written(const std::function<void(platform::Stream&)>& write)
 // never read past the end, never return garbage silently.
 TEST(StreamPrimitives, TruncationAtEveryByteRaisesStreamError)
 {
-    platform::Graphic jpegBytes(platform::GraphicKind::Jpeg);
+    graphics::Graphic jpegBytes(graphics::GraphicKind::Jpeg);
     jpegBytes.loadFromBytes("\xFF\xD8 not really a picture");
     const std::string full = written([&](auto& s) {
         writeByte(s, 3);
@@ -40,7 +40,7 @@ TEST(StreamPrimitives, TruncationAtEveryByteRaisesStreamError)
         writeTextBlock(s, {"line 1", "line 2"});
         writePicture(s, &jpegBytes);
     });
-    auto readAll = [](platform::Stream& s) {
+    auto readAll = [](streams::Stream& s) {
         readByte(s);
         readBoolean(s);
         readWord(s);
@@ -78,6 +78,8 @@ std::string fontRecord(std::int32_t size, std::uint16_t style)
 TEST(StreamPrimitives, FontRecordSizesAndSwappedStyleBits)
 {
     using namespace platform;
+    using namespace streams;
+    using namespace graphics;
     struct Case {
         std::int32_t size;
         std::uint16_t style;
@@ -107,21 +109,21 @@ TEST(StreamPrimitives, FontRecordSizesAndSwappedStyleBits)
 
 TEST(StreamPrimitives, FontIsWrittenAsNegativePixelHeight)
 {
-    platform::Font font;
+    graphics::Font font;
     font.setName("Arial");
     font.setSize(9);
-    font.setStyle(platform::fsBold | platform::fsStrikeOut);
+    font.setStyle(graphics::fsBold | graphics::fsStrikeOut);
     font.setColor(0x123456);
     font.setCharset(134);
     const std::string bytes = written([&](auto& s) { writeFont(s, font); });
     EXPECT_EQ(bytes, std::string("\x05\0Arial\xF4\xFF\xFF\xFF\x0A\0\x56\x34\x12\0\x86\0", 19));
     MemoryStream in(bytes);
-    platform::Font back;
+    graphics::Font back;
     readFont(in, back);
     EXPECT_EQ(back, font);
 
     // A font at printer resolution is stored at the 96 pixels per inch readers assume.
-    platform::Font printerFont;
+    graphics::Font printerFont;
     printerFont.setPixelsPerInch(600);
     printerFont.setSize(9);
     MemoryStream out;
@@ -136,8 +138,8 @@ TEST(StreamPrimitives, TruncatedFontLeavesTheFontUnchanged)
     const std::string full = fontRecord(9, 2);
     for (std::size_t cut = 0; cut < full.size(); ++cut) {
         MemoryStream in = MemoryStream::wrap(full.data(), cut);
-        platform::Font font;
-        const platform::Font before = font;
+        graphics::Font font;
+        const graphics::Font before = font;
         EXPECT_THROW(readFont(in, font), StreamError) << cut;
         EXPECT_EQ(font, before);
     }

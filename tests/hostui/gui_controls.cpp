@@ -192,7 +192,7 @@ private Q_SLOTS:
     {
         std::unique_ptr<Form> form = readMainForm();
         find<Edit>(*form, "Edit1")->setText(gbk("请写广告内容"));
-        Component* window = screen::find("form1");
+        Component* window = objectmodel::screen::find("form1");
         QCOMPARE(window, form.get());
         std::optional<Variant> text = getPropertyPath(*window, "Edit1.Text");
         QVERIFY(text);
@@ -202,7 +202,7 @@ private Q_SLOTS:
         QCOMPARE(getPropertyPath(*window, "Label4.Font.Name")->toString(), gbk("宋体"));
         QCOMPARE(getPropertyPath(*window, "Edit4.Visible")->toBool(), false);
         form.reset();
-        QCOMPARE(screen::find("Form1"), nullptr);
+        QCOMPARE(objectmodel::screen::find("Form1"), nullptr);
     }
 
     void enterMovesFocusWithoutConsumingTheKey()
@@ -237,12 +237,12 @@ private Q_SLOTS:
             QCOMPARE(sender, &edit);
             ++changes;
         }};
-        platform::setProperty(edit, "Text", Variant(gbk("联系电话")));
+        objectmodel::setProperty(edit, "Text", Variant(gbk("联系电话")));
         QCOMPARE(static_cast<QLineEdit*>(edit.widget())->text(), QString("联系电话"));
         QCOMPARE(changes, 1);
-        platform::setProperty(edit, "MaxLength", Variant(3));
+        objectmodel::setProperty(edit, "MaxLength", Variant(3));
         QCOMPARE(static_cast<QLineEdit*>(edit.widget())->maxLength(), 3);
-        platform::setProperty(edit, "ReadOnly", Variant(true));
+        objectmodel::setProperty(edit, "ReadOnly", Variant(true));
         QVERIFY(static_cast<QLineEdit*>(edit.widget())->isReadOnly());
         QCOMPARE(findProperty(edit, "OnKeyDown")->typeName(), std::string("TKeyEvent"));
     }
@@ -365,7 +365,7 @@ private Q_SLOTS:
 
         BitBtn button;
         button.glyph()->setData(png.toStdString());
-        platform::setProperty(button, "NumGlyphs", Variant(2));
+        objectmodel::setProperty(button, "NumGlyphs", Variant(2));
         QIcon icon = static_cast<QPushButton*>(button.widget())->icon();
         QVERIFY(!icon.isNull());
         QImage normal = icon.pixmap(QSize(16, 16), QIcon::Normal).toImage();
@@ -400,11 +400,11 @@ private Q_SLOTS:
     {
         ComboBox combo;
         combo.items()->setLines({"one", "two", gbk("三")});
-        platform::setProperty(combo, "ItemIndex", Variant(2));
+        objectmodel::setProperty(combo, "ItemIndex", Variant(2));
         QCOMPARE(combo.text(), gbk("三"));
-        platform::setProperty(combo, "ItemIndex", Variant(7));
+        objectmodel::setProperty(combo, "ItemIndex", Variant(7));
         QCOMPARE(combo.itemIndex(), -1);
-        platform::setProperty(combo, "Style", Variant("csDropDownList"));
+        objectmodel::setProperty(combo, "Style", Variant("csDropDownList"));
         combo.setText("two");
         QCOMPARE(combo.itemIndex(), 1);
 
@@ -418,7 +418,7 @@ private Q_SLOTS:
         CheckBox box;
         int clicks = 0;
         box.onClick = MethodValue{[&](Object*, EventArgs&) { ++clicks; }};
-        platform::setProperty(box, "Checked", Variant(true));
+        objectmodel::setProperty(box, "Checked", Variant(true));
         QVERIFY(box.checked());
         QCOMPARE(clicks, 1);
     }

@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     }
     QGuiApplication application(argc, argv);
     InitTabellomatics();
-    platform::Component host;
+    objectmodel::Component host;
     auto* report = new TKSReport(&host);
     report->ShowProgress = false;
     auto page = std::make_unique<TKSReportPage>();

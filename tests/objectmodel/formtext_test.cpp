@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
+using namespace values;
+using namespace graphics;
+using namespace objectmodel;
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
+using namespace values;
+using namespace objectmodel;
 
 namespace {
 
@@ -408,17 +410,17 @@ TEST(Components, ScreenListFindsWindowsByNameUntilDeleted)
     window->setName("Form1");
     Component module;
     module.setName("DataModule1");
-    screen::add(window);
-    screen::add(window);
-    screen::add(&module);
-    EXPECT_EQ(screen::find("FORM1"), window);
-    EXPECT_EQ(screen::find("DataModule1"), &module);
-    EXPECT_EQ(screen::find(""), nullptr);
-    EXPECT_EQ(std::count(screen::components().begin(), screen::components().end(), window), 1);
+    objectmodel::screen::add(window);
+    objectmodel::screen::add(window);
+    objectmodel::screen::add(&module);
+    EXPECT_EQ(objectmodel::screen::find("FORM1"), window);
+    EXPECT_EQ(objectmodel::screen::find("DataModule1"), &module);
+    EXPECT_EQ(objectmodel::screen::find(""), nullptr);
+    EXPECT_EQ(std::count(objectmodel::screen::components().begin(), objectmodel::screen::components().end(), window), 1);
     delete window;
-    EXPECT_EQ(screen::find("Form1"), nullptr);
-    screen::remove(&module);
-    EXPECT_EQ(screen::find("DataModule1"), nullptr);
+    EXPECT_EQ(objectmodel::screen::find("Form1"), nullptr);
+    objectmodel::screen::remove(&module);
+    EXPECT_EQ(objectmodel::screen::find("DataModule1"), nullptr);
 }
 
 } // namespace

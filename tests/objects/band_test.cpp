@@ -27,7 +27,7 @@ TEST(Band, TypesCodesAndDefaults)
     }
     EXPECT_EQ(CreateBand(ksbtNone), nullptr);
     EXPECT_EQ(CreateBand(ksbtMasterData)->BaseName, "MasterData");
-    platform::Variant v;
+    values::Variant v;
     TKSBandMasterData data;
     ASSERT_TRUE(data.GetPropValue("ROWCOUNT", {}, v));
     EXPECT_EQ(v.toInteger(), 1);
@@ -36,16 +36,16 @@ TEST(Band, TypesCodesAndDefaults)
 TEST(Band, PublishedPropertiesByClass)
 {
     TKSBandGroupHeader group;
-    ASSERT_TRUE(platform::setProperty(group, "GroupCondition", platform::Variant("  [a] ")));
+    ASSERT_TRUE(objectmodel::setProperty(group, "GroupCondition", values::Variant("  [a] ")));
     EXPECT_EQ(group.PrintCondition(), "[a]");
-    ASSERT_TRUE(platform::setProperty(group, "KeepTogether", platform::Variant(true)));
+    ASSERT_TRUE(objectmodel::setProperty(group, "KeepTogether", values::Variant(true)));
     EXPECT_TRUE(group.Flag2(ksbf2::KeepTogether));
-    EXPECT_EQ(platform::findProperty(group, "DataSetName"), nullptr);
+    EXPECT_EQ(objectmodel::findProperty(group, "DataSetName"), nullptr);
     TKSBandDetailData detail;
-    EXPECT_NE(platform::findProperty(detail, "DataSetName"), nullptr);
-    EXPECT_NE(platform::findProperty(detail, "MasterBandName"), nullptr);
+    EXPECT_NE(objectmodel::findProperty(detail, "DataSetName"), nullptr);
+    EXPECT_NE(objectmodel::findProperty(detail, "MasterBandName"), nullptr);
     TKSBandGroupFooter footer;
-    ASSERT_TRUE(platform::setProperty(footer, "GroupHeaderBandName", platform::Variant("GH1 ")));
+    ASSERT_TRUE(objectmodel::setProperty(footer, "GroupHeaderBandName", values::Variant("GH1 ")));
     EXPECT_EQ(footer.MasterBandName(), "GH1");
 }
 
@@ -86,7 +86,7 @@ TEST(Band, OlderPartVersions)
             band->SetDataBandName("D");
             band->SetOutlineText("outline");
             band->SetPrintCondition("cond");
-            platform::MemoryStream s;
+            streams::MemoryStream s;
             band->TKSReportView::SaveToStream(s);
             writeWord(s, static_cast<std::uint16_t>(version));
             writeString(s, "3");

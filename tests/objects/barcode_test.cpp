@@ -16,7 +16,7 @@
 
 namespace {
 
-using platform::ImageCanvas;
+using graphics::ImageCanvas;
 
 constexpr double kDpi = 300;
 constexpr double kScale = kDpi / 96;
@@ -79,7 +79,7 @@ protected:
     QString png(const ImageCanvas& canvas, const std::string& name)
     {
         const QString path = dir.filePath(QString::fromStdString(name + ".png"));
-        EXPECT_TRUE(platform::savePng(canvas, path.toStdString()));
+        EXPECT_TRUE(graphics::savePng(canvas, path.toStdString()));
         return path;
     }
 };
@@ -218,9 +218,9 @@ TEST_F(BarCodeTest, RefusedDataIsDrawnAsARedCrossNeverAsABlank)
     int red = 0, black = 0;
     for (int y = 0; y < c->height(); ++y)
         for (int x = 0; x < c->width(); ++x) {
-            const platform::Color p = c->pixel(x, y);
-            red += p == platform::clRed;
-            black += p == platform::clBlack;
+            const graphics::Color p = c->pixel(x, y);
+            red += p == graphics::clRed;
+            black += p == graphics::clBlack;
         }
     EXPECT_GT(red, 100);
     EXPECT_EQ(black, 0);
@@ -278,7 +278,7 @@ TEST(BarCodeStream, BothFormsKeepTheOptionsAndTheTemplateKeepsExpressions)
         a.Memo = {"[Customers.\"code\"]"};
         a.Memo1 = {"C-001"};
         a.PreparedForm = prepared;
-        platform::MemoryStream s;
+        streams::MemoryStream s;
         a.SaveToStream(s);
         const auto end = s.position();
         s.seek(0);
@@ -304,7 +304,7 @@ TEST_F(BarCodeTest, DamagedRecordsLoadWithoutHarmAndDrawTheirRefusal)
 {
     TKSBarCodeView a;
     a.Memo = {"data"};
-    platform::MemoryStream s;
+    streams::MemoryStream s;
     a.SaveToStream(s);
     std::string bytes = s.toString();
     // The last fields: symbology, level, rotation, text switch, quiet zone.
@@ -312,15 +312,15 @@ TEST_F(BarCodeTest, DamagedRecordsLoadWithoutHarmAndDrawTheirRefusal)
     bytes[part] = char(200);
     bytes[part + 2] = char(77);
     bytes[part + 4] = char(0x7F), bytes[part + 5] = bytes[part + 6] = bytes[part + 7] = char(0x7F);
-    platform::MemoryStream damaged(bytes);
+    streams::MemoryStream damaged(bytes);
     TKSBarCodeView b;
     b.LoadFromStream(damaged);
     EXPECT_EQ(b.QuietZone, TKSBarCodeView::kMaxQuietZone);
     b.umLeft = b.umTop = kMargin, b.umWidth = b.umHeight = 20000;
     auto c = draw(b);  // unknown symbology, unknown rotation: a refusal, no crash
-    EXPECT_EQ(c->pixel(c->width() / 2, c->height() / 2), platform::clRed);
+    EXPECT_EQ(c->pixel(c->width() / 2, c->height() / 2), graphics::clRed);
 
-    platform::MemoryStream truncated(bytes.substr(0, bytes.size() - 3));
+    streams::MemoryStream truncated(bytes.substr(0, bytes.size() - 3));
     TKSBarCodeView t;
     EXPECT_ANY_THROW(t.LoadFromStream(truncated));
 }

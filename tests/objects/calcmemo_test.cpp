@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using platform::MemoryStream;
+using streams::MemoryStream;
 
 namespace {
 
@@ -122,18 +122,18 @@ TEST(CalcMemoObject, PublishedOptionsAndFlagViews)
     TKSCalcMemoView calc;
     EXPECT_FALSE(calc.Flag(ksf::Stretched));
     EXPECT_FALSE(calc.Flag(ksf::WordWrap));
-    platform::setProperty(calc, "IsCurrency", platform::Variant(true));
+    objectmodel::setProperty(calc, "IsCurrency", values::Variant(true));
     EXPECT_TRUE(calc.Flag(ksf::IsCurrency));
-    platform::Object* options = platform::findProperty(calc, "CalcOptions")->getObject(calc);
+    objectmodel::Object* options = objectmodel::findProperty(calc, "CalcOptions")->getObject(calc);
     ASSERT_NE(options, nullptr);
-    platform::setProperty(*options, "TotalCalc", platform::Variant(true));
-    platform::setProperty(*options, "CalcType", platform::Variant(int(ksdcCount)));
+    objectmodel::setProperty(*options, "TotalCalc", values::Variant(true));
+    objectmodel::setProperty(*options, "CalcType", values::Variant(int(ksdcCount)));
     EXPECT_TRUE(calc.Flag(ksf::TotalCalc));
     EXPECT_EQ(calc.CalcOptions.CalcType, ksdcCount);
     // With IsCurrency the value is the one kept in ten-thousandths.
     calc.Value = 1;
     calc.CurrencyValue = 45000;
-    platform::Variant value;
+    values::Variant value;
     ASSERT_TRUE(calc.GetPropValue("CALCVALUE", {}, value));
     EXPECT_EQ(value.toDouble(), 4.5);
     RegisterCalcMemoView();

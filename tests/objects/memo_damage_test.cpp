@@ -24,7 +24,7 @@ namespace {
 // The recording canvas, counting the font heights it is asked to measure with.
 class CountingCanvas : public RecordingCanvas {
 public:
-    void selectFont(const platform::LogicalFont& font) override
+    void selectFont(const graphics::LogicalFont& font) override
     {
         heights.insert(font.height);
         RecordingCanvas::selectFont(font);
@@ -80,7 +80,7 @@ TEST_F(MemoDamage, AbsurdFontSizesCostAFewMeasurements)
     wide.ParentReport = &report;
     wide.Font.setName("Test");
     wide.Font.setSize(INT_MAX);
-    EXPECT_EQ(wide.Font.size(), platform::Font::kMaxPoints);
+    EXPECT_EQ(wide.Font.size(), graphics::Font::kMaxPoints);
     wide.ScaleFontType = ksstByWidth;
     wide.SetspWidth(200);
     wide.SetspHeight(40);
@@ -117,7 +117,7 @@ TEST_F(MemoDamage, CharacterWidthsAreClampedWhenReadAndApplied)
     TKSMemoView source;
     source.PreparedForm = true;
     source.FontScaleWidth = 33554432;
-    platform::MemoryStream s;
+    streams::MemoryStream s;
     source.SaveToStream(s);
     s.seek(0);
     TKSMemoView loaded;
@@ -155,7 +155,7 @@ TEST(MemoDamageFonts, StretchedChineseTextDrawsWithRealFonts)
                     memo.SetspWidth(rotation == ksrtNone ? 984 : 36);
                     memo.SetspHeight(rotation == ksrtNone ? 94 : 206);
                     memo.Memo = {platform::utf8ToGbk("开业大酬宾 Sale 淺禱")};
-                    platform::ImageCanvas canvas(1000, 240);
+                    graphics::ImageCanvas canvas(1000, 240);
                     memo.Draw(canvas);
                 }
 }

@@ -18,7 +18,7 @@ namespace {
 class PreviewReport : public TKSReportContext {
 public:
     int DocMode() const override { return ksdmPreviewing; }
-    platform::Variant EvaluateExpression(TKSReportView&, std::string_view) override { return {}; }
+    values::Variant EvaluateExpression(TKSReportView&, std::string_view) override { return {}; }
     void SetExpandingText(bool) override {}
     void SetCurrentView(TKSView*) override {}
     void FireBeforePrint(std::vector<std::string>&, TKSView&) override {}
@@ -32,14 +32,14 @@ struct Box {
     bool empty() const { return right < 0; }
 };
 
-bool isInk(const platform::ImageCanvas& c, int x, int y)
+bool isInk(const graphics::ImageCanvas& c, int x, int y)
 {
-    platform::Color p = c.pixel(x, y);
+    graphics::Color p = c.pixel(x, y);
     int r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF;
     return r + g + b < 3 * 160;
 }
 
-Box inkWithin(const platform::ImageCanvas& c, int left, int top, int right, int bottom)
+Box inkWithin(const graphics::ImageCanvas& c, int left, int top, int right, int bottom)
 {
     Box box;
     for (int y = top; y <= bottom; ++y)
@@ -54,7 +54,7 @@ Box inkWithin(const platform::ImageCanvas& c, int left, int top, int right, int 
 }
 
 // A strip at (10, 10) on a 60 x 230 white image; returns the canvas drawn on.
-std::unique_ptr<platform::ImageCanvas> drawStrip(const std::string& number, const char* savedAs)
+std::unique_ptr<graphics::ImageCanvas> drawStrip(const std::string& number, const char* savedAs)
 {
     ensureGuiApp();
     PreviewReport report;
@@ -68,14 +68,14 @@ std::unique_ptr<platform::ImageCanvas> drawStrip(const std::string& number, cons
         strip.Frame(side).Visible = true;
     strip.Font.setName(platform::utf8ToGbk("黑体"));
     strip.Font.setHeight(-29);
-    strip.Font.setStyle(platform::fsBold);
-    strip.Font.setCharset(platform::kGbkCharset);
+    strip.Font.setStyle(graphics::fsBold);
+    strip.Font.setCharset(graphics::kGbkCharset);
     strip.HAlign = kshCenter;
     strip.VAlign = ksvCenter;
     strip.RotationType = ksrt270;
     strip.SetFlag(ksf::Stretched, true);
     strip.Memo = {number};
-    auto canvas = std::make_unique<platform::ImageCanvas>(60, 230);
+    auto canvas = std::make_unique<graphics::ImageCanvas>(60, 230);
     strip.Draw(*canvas);
     canvas->image().save(savedAs);
     return canvas;

@@ -21,14 +21,14 @@ namespace {
 class FakeReport : public TKSReportContext {
 public:
     int mode = ksdmPreviewing;
-    std::map<std::string, platform::Variant> values;
+    std::map<std::string, values::Variant> values;
     std::map<std::string, TKSView*> objects;
 
     int DocMode() const override { return mode; }
-    platform::Variant EvaluateExpression(TKSReportView&, std::string_view expression) override
+    values::Variant EvaluateExpression(TKSReportView&, std::string_view expression) override
     {
         auto it = values.find(std::string(expression));
-        return it == values.end() ? platform::Variant() : it->second;
+        return it == values.end() ? values::Variant() : it->second;
     }
     void SetExpandingText(bool) override {}
     void SetCurrentView(TKSView*) override {}
@@ -96,10 +96,10 @@ TEST_F(MemoTest, StreamRoundTripInBothForms)
         a.RepeatedOptions.MergeRepeated = true;
         a.RepeatedOptions.MergeStretchedHeight = true;
         a.Highlight.Condition = "[x] > 1";
-        a.Highlight.Color = platform::clRed;
+        a.Highlight.Color = graphics::clRed;
         a.DisplayBeginLine = 1;
         a.DisplayEndLine = 3;
-        platform::MemoryStream s;
+        streams::MemoryStream s;
         a.SaveToStream(s);
         s.seek(0);
         TKSMemoView b;
@@ -132,7 +132,7 @@ std::string recordWithPartVersion(bool prepared, int version, bool withSkipList)
 {
     TKSMemoView base;
     base.PreparedForm = prepared;
-    platform::MemoryStream s;
+    streams::MemoryStream s;
     base.TKSStretcheableView::SaveToStream(s);
     writeWord(s, std::uint16_t(version));
     writeFont(s, base.Font);
@@ -145,7 +145,7 @@ std::string recordWithPartVersion(bool prepared, int version, bool withSkipList)
     writeByte(s, ksstNone);
     writeInteger(s, 0);
     if (!prepared) {
-        writeColour(s, platform::clNone);
+        writeColour(s, graphics::clNone);
         writeString(s, "");
         writeFont(s, base.Highlight.Font);
     } else if (withSkipList) {
@@ -172,7 +172,7 @@ TEST_F(MemoTest, ReadsOlderPartVersions)
     } cases[] = {{false, 1, false, -1}, {false, 2, false, 0}, {true, 0, true, -1}, {true, 1, false, -1},
                  {true, 2, false, 0}};
     for (const Case& c : cases) {
-        platform::MemoryStream s(recordWithPartVersion(c.prepared, c.version, c.skipList));
+        streams::MemoryStream s(recordWithPartVersion(c.prepared, c.version, c.skipList));
         TKSMemoView memo;
         memo.PreparedForm = c.prepared;
         memo.LoadFromStream(s);
@@ -192,10 +192,10 @@ TEST_F(MemoTest, DamagedRecordsRaiseStreamErrors)
     std::size_t countAt = whole.size() - 4 - 12;
     huge[countAt + 3] = 0x7F;
     for (const std::string& bytes : {whole.substr(0, whole.size() - 10), huge}) {
-        platform::MemoryStream s(bytes);
+        streams::MemoryStream s(bytes);
         TKSMemoView memo;
         memo.PreparedForm = true;
-        EXPECT_THROW(memo.LoadFromStream(s), platform::StreamError);
+        EXPECT_THROW(memo.LoadFromStream(s), streams::StreamError);
     }
 }
 
@@ -232,18 +232,18 @@ TEST_F(MemoTest, CalcHeightOfEmptyAndInvisibleText)
 TEST_F(MemoTest, HiddenZerosAndInlineFormats)
 {
     struct Case {
-        platform::Variant value;
+        values::Variant value;
         const char* text;
         bool hideZeros;
         const char* expected;
     } cases[] = {
-        {platform::Variant(0), "[v]", true, ""},
-        {platform::Variant(0.0), "a[v]b", true, "ab"},
-        {platform::Variant("0"), "[v]", true, ""},
-        {platform::Variant("0.00"), "[v]", true, "0.00"},
-        {platform::Variant(0), "[v]", false, "0"},
-        {platform::Variant(1234.5), "[v #N0.00]", true, "1234.50"},
-        {platform::Variant(true), "[v #B]", true, ""},  // the pattern text of an empty custom boolean
+        {values::Variant(0), "[v]", true, ""},
+        {values::Variant(0.0), "a[v]b", true, "ab"},
+        {values::Variant("0"), "[v]", true, ""},
+        {values::Variant("0.00"), "[v]", true, "0.00"},
+        {values::Variant(0), "[v]", false, "0"},
+        {values::Variant(1234.5), "[v #N0.00]", true, "1234.50"},
+        {values::Variant(true), "[v #B]", true, ""},  // the pattern text of an empty custom boolean
     };
     for (const Case& c : cases) {
         TKSMemoView memo;
@@ -280,11 +280,11 @@ TEST_F(MemoTest, DrawingPreparedTextDoesNotWrapAgain)
 TEST_F(MemoTest, NamedProperties)
 {
     TKSMemoView memo;
-    platform::Variant value;
+    values::Variant value;
     memo.LastValue = "abc\r\n";
     ASSERT_TRUE(memo.GetPropValue("LASTVALUE", {}, value));
     EXPECT_EQ(value.toString(), "abc");
-    ASSERT_TRUE(memo.SetPropValue("LASTVALUECHANGED", platform::Variant(true)));
+    ASSERT_TRUE(memo.SetPropValue("LASTVALUECHANGED", values::Variant(true)));
     ASSERT_TRUE(memo.GetPropValue("VALUECHANGED", {}, value));
     EXPECT_TRUE(value.toBool());
     memo.LastValue.clear();
@@ -304,7 +304,7 @@ TEST_F(MemoTest, MergedRepeatsBecomeOneRecordSpanningThem)
     int page = 0;
     memo.CurrentPageNo = [&page] { return page; };
     memo.Memo = {"same"};
-    platform::MemoryStream s;
+    streams::MemoryStream s;
     std::vector<std::int64_t> ends;
     for (int row = 0; row < 3; ++row) {
         memo.SetspTop(20 * row);
@@ -359,9 +359,9 @@ TEST_F(MemoTest, MergeAcrossAHighlightSwitchKeepsTheRecordsBehindIt)
         setTestFont(next);
         next.SetspWidth(100);
         next.SetspHeight(20);
-        platform::MemoryStream s;
+        streams::MemoryStream s;
         for (int row = 0; row < 3; ++row) {
-            report.values["hot"] = platform::Variant(c.highlighted[std::size_t(row)]);
+            report.values["hot"] = values::Variant(c.highlighted[std::size_t(row)]);
             memo.SetspTop(20 * row);
             memo.PlaceOnEndPage(s);
             next.SetspTop(20 * row);

@@ -13,12 +13,12 @@ using testing_text::RecordingCanvas;
 
 namespace {
 
-platform::Font testFont(int pixelHeight)
+graphics::Font testFont(int pixelHeight)
 {
-    platform::Font font;
+    graphics::Font font;
     font.setName("Test");
     font.setHeight(-pixelHeight);
-    font.setColor(platform::clBlack);
+    font.setColor(graphics::clBlack);
     return font;
 }
 
@@ -62,7 +62,7 @@ TEST_P(OriginTest, FirstCharacterOrLineStartsWhereTheModeSays)
     EXPECT_EQ(first.y, c.y);
     int escapement = c.rotation == ksrt90 || c.rotation == ksrt360 ? 900 : c.rotation == ksrt270 ? -900 : 0;
     EXPECT_EQ(first.font.escapement, escapement);
-    EXPECT_TRUE(first.flags & platform::etoClipped);
+    EXPECT_TRUE(first.flags & graphics::etoClipped);
     EXPECT_EQ(first.rect, s.drawRect);
     EXPECT_EQ(out.outputs.size(), byCharacter ? 2u : 1u);
 }
@@ -223,7 +223,7 @@ TEST(TextDraw, LongTurnedLineStaysOneLineClippedToTheRectangle)
     ASSERT_EQ(out.outputs.size(), 1u);
     EXPECT_EQ(out.outputs[0].text, number);
     EXPECT_EQ(out.outputs[0].y, (60 - 120) / 2);  // centred, both ends cut off
-    EXPECT_TRUE(out.outputs[0].flags & platform::etoClipped);
+    EXPECT_TRUE(out.outputs[0].flags & graphics::etoClipped);
     EXPECT_EQ(out.outputs[0].rect, s.drawRect);
 }
 
@@ -294,7 +294,7 @@ TEST(TextDraw, RightToLeftReading)
     s.rightToLeft = true;
     TextPainter(out, measurer, s).draw({"ab"});
     ASSERT_EQ(out.outputs.size(), 1u);
-    EXPECT_TRUE(out.outputs[0].flags & platform::etoRtlReading);
+    EXPECT_TRUE(out.outputs[0].flags & graphics::etoRtlReading);
 }
 
 } // namespace

@@ -225,9 +225,9 @@ TEST(TextLayout, MeasurerCachesWidthsPerFont)
 {
     RecordingCanvas canvas;
     TextMeasurer measurer(canvas);
-    platform::LogicalFont a;
+    graphics::LogicalFont a;
     a.height = -16;
-    platform::LogicalFont b = a;
+    graphics::LogicalFont b = a;
     b.height = -32;
     measurer.setFont(a, 0);
     EXPECT_EQ(measurer.width(gbk("中a")), 24);

@@ -10,7 +10,7 @@
 
 #include <set>
 
-using platform::ImageCanvas;
+using graphics::ImageCanvas;
 
 namespace {
 
@@ -21,7 +21,7 @@ void place(TKSView& v, int x, int y, int w, int h)
     v.umLeft = mm(x), v.umTop = mm(y), v.umWidth = mm(w), v.umHeight = mm(h);
 }
 
-bool ink(const ImageCanvas& c, int x, int y) { return c.pixel(x, y) != platform::clWhite; }
+bool ink(const ImageCanvas& c, int x, int y) { return c.pixel(x, y) != graphics::clWhite; }
 
 // Columns of a row that carry ink.
 std::set<int> inkColumns(const ImageCanvas& c, int y)
@@ -106,12 +106,12 @@ TEST(ViewDraw, FourEqualSidesDrawAsOneOutlineOtherwiseSideBySide)
     TKSReportView v;
     place(v, 2, 2, 20, 10);
     allFrames(v, true);
-    v.BottomFrame.Color = platform::clRed;
+    v.BottomFrame.Color = graphics::clRed;
     ImageCanvas c(40, 20);
     v.Draw(c);
-    EXPECT_EQ(c.pixel(10, 12), platform::clRed);
-    EXPECT_EQ(c.pixel(10, 2), platform::clBlack);
-    EXPECT_EQ(c.pixel(2, 7), platform::clBlack);
+    EXPECT_EQ(c.pixel(10, 12), graphics::clRed);
+    EXPECT_EQ(c.pixel(10, 2), graphics::clBlack);
+    EXPECT_EQ(c.pixel(2, 7), graphics::clBlack);
 }
 
 TEST(ViewDraw, DoubleFrameDrawsInnerOutline)
@@ -128,15 +128,15 @@ TEST(ViewDraw, DoubleFrameDrawsInnerOutline)
 TEST(ViewDraw, DashStylesOfFrameLines)
 {
     struct Case {
-        platform::PenStyle style;
+        graphics::PenStyle style;
         bool anyInk;
         bool gaps;
     };
     const Case cases[] = {
-        {platform::PenStyle::Solid, true, false},       {platform::PenStyle::InsideFrame, true, false},
-        {platform::PenStyle::Dash, true, true},         {platform::PenStyle::Dot, true, true},
-        {platform::PenStyle::DashDot, true, true},      {platform::PenStyle::DashDotDot, true, true},
-        {platform::PenStyle::Clear, false, true},
+        {graphics::PenStyle::Solid, true, false},       {graphics::PenStyle::InsideFrame, true, false},
+        {graphics::PenStyle::Dash, true, true},         {graphics::PenStyle::Dot, true, true},
+        {graphics::PenStyle::DashDot, true, true},      {graphics::PenStyle::DashDotDot, true, true},
+        {graphics::PenStyle::Clear, false, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(static_cast<int>(k.style));
@@ -183,20 +183,20 @@ TEST(ViewDraw, BackgroundOnlyWhenFilledOrWhiteInDesign)
     TKSReportView v;
     place(v, 2, 2, 10, 10);
     ImageCanvas c(20, 20);
-    c.setBrush({platform::clRed, platform::BrushStyle::Solid});
+    c.setBrush({graphics::clRed, graphics::BrushStyle::Solid});
     c.fillRect({0, 0, 20, 20});
     v.Draw(c);
-    EXPECT_EQ(c.pixel(6, 6), platform::clRed) << "no fill colour: nothing painted";
-    v.FillColor = platform::clLime;
+    EXPECT_EQ(c.pixel(6, 6), graphics::clRed) << "no fill colour: nothing painted";
+    v.FillColor = graphics::clLime;
     v.Draw(c);
-    EXPECT_EQ(c.pixel(6, 6), platform::clLime);
-    EXPECT_EQ(c.pixel(12, 12), platform::clLime) << "DrawRect reaches the right/bottom edge pixel";
-    EXPECT_EQ(c.pixel(13, 13), platform::clRed);
+    EXPECT_EQ(c.pixel(6, 6), graphics::clLime);
+    EXPECT_EQ(c.pixel(12, 12), graphics::clLime) << "DrawRect reaches the right/bottom edge pixel";
+    EXPECT_EQ(c.pixel(13, 13), graphics::clRed);
 }
 
 TEST(ViewDraw, HatchPatternsByStoredBrushStyle)
 {
-    using B = platform::BrushStyle;
+    using B = graphics::BrushStyle;
     // Pixels of hatch lines in a 16 x 16 cell; single hatches about 32, crossed ones about 60.
     struct Case {
         B style;
@@ -211,9 +211,9 @@ TEST(ViewDraw, HatchPatternsByStoredBrushStyle)
         SCOPED_TRACE(static_cast<int>(k.style));
         TKSReportView v;
         place(v, 0, 0, 15, 15);
-        v.FillColor = platform::clWhite;
+        v.FillColor = graphics::clWhite;
         v.BrushStyle = k.style;
-        v.TopFrame.Color = platform::clRed;
+        v.TopFrame.Color = graphics::clRed;
         ImageCanvas c(16, 16);
         v.Draw(c);
         bool fullRow = false, fullColumn = false;
@@ -221,9 +221,9 @@ TEST(ViewDraw, HatchPatternsByStoredBrushStyle)
         for (int i = 0; i < 16; ++i) {
             bool row = true, col = true;
             for (int j = 0; j < 16; ++j) {
-                row &= c.pixel(j, i) == platform::clRed;
-                col &= c.pixel(i, j) == platform::clRed;
-                red += c.pixel(i, j) == platform::clRed;
+                row &= c.pixel(j, i) == graphics::clRed;
+                col &= c.pixel(i, j) == graphics::clRed;
+                red += c.pixel(i, j) == graphics::clRed;
             }
             fullRow |= row, fullColumn |= col;
         }
@@ -295,12 +295,12 @@ TEST(PictureDraw, StretchedRatioCentredTarget)
     TKSPictureView p;
     p.SetFlag(ksf::PictureCenter, true);
     p.DrawRect = {10, 20, 110, 120};
-    EXPECT_EQ(p.TargetRect(200, 100), (platform::Rect{10, 45, 110, 95}));
+    EXPECT_EQ(p.TargetRect(200, 100), (graphics::Rect{10, 45, 110, 95}));
     p.SetFlag(ksf::PictureRatio, false);
     EXPECT_EQ(p.TargetRect(200, 100), p.DrawRect);
     p.SetFlag(ksf::PictureStretched, false);
     p.ScaleX = p.ScaleY = 0.5;
-    EXPECT_EQ(p.TargetRect(40, 20), (platform::Rect{50, 65, 70, 75}));
+    EXPECT_EQ(p.TargetRect(40, 20), (graphics::Rect{50, 65, 70, 75}));
 }
 
 TEST(PictureDraw, EmptyOrMissingPicturesDrawOnlyFillAndFrame)
@@ -312,14 +312,14 @@ TEST(PictureDraw, EmptyOrMissingPicturesDrawOnlyFillAndFrame)
     p.Draw(c);
     EXPECT_TRUE(ink(c, 2, 2));
     EXPECT_FALSE(ink(c, 6, 6));
-    p.Picture = std::make_unique<platform::Graphic>(platform::GraphicKind::Jpeg);
+    p.Picture = std::make_unique<graphics::Graphic>(graphics::GraphicKind::Jpeg);
     p.Picture->loadFromBytes("not a jpeg");
     EXPECT_NO_THROW(p.Draw(c));
     EXPECT_FALSE(ink(c, 6, 6));
 
     p.PictureSource = kspsFileName;
     p.Memo = {"/nonexistent/none.bmp"};
-    platform::MemoryStream out;
+    streams::MemoryStream out;
     EXPECT_NO_THROW(p.PlaceOnEndPage(out));
     EXPECT_EQ(p.Picture, nullptr);
     EXPECT_GT(out.size(), 0);
@@ -330,12 +330,12 @@ TEST(PictureDraw, BitmapIsDrawnIntoItsTarget)
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::blue);
     TKSPictureView p;
-    p.Picture = std::make_unique<platform::Graphic>(platform::GraphicKind::Bitmap);
+    p.Picture = std::make_unique<graphics::Graphic>(graphics::GraphicKind::Bitmap);
     p.Picture->assignImage(image);
     place(p, 2, 2, 10, 10);
     ImageCanvas c(20, 20);
     p.Draw(c);
-    EXPECT_EQ(c.pixel(6, 6), platform::clBlue);
+    EXPECT_EQ(c.pixel(6, 6), graphics::clBlue);
     EXPECT_FALSE(ink(c, 15, 15));
 }
 

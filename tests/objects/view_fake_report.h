@@ -13,7 +13,7 @@
 class FakeReport : public TKSReportContext {
 public:
     int mode = ksdmPreviewing;
-    std::map<std::string, platform::Variant> values;
+    std::map<std::string, values::Variant> values;
     std::vector<TKSCustomPage*> pages;
     TKSCustomBandView* band = nullptr;
     bool expanding = false;
@@ -21,10 +21,10 @@ public:
     std::vector<std::string> errors;
 
     int DocMode() const override { return mode; }
-    platform::Variant EvaluateExpression(TKSReportView&, std::string_view expression) override
+    values::Variant EvaluateExpression(TKSReportView&, std::string_view expression) override
     {
         auto it = values.find(std::string(expression));
-        return it == values.end() ? platform::Variant::null() : it->second;
+        return it == values.end() ? values::Variant::null() : it->second;
     }
     void SetExpandingText(bool on) override
     {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-using platform::MemoryStream;
+using streams::MemoryStream;
 
 namespace {
 
@@ -37,13 +37,13 @@ std::string oldRecord(unsigned version, std::uint8_t frameStyle, std::uint32_t f
     for (int v : {1000, 2000, 3000, 4000, 529, 529})
         writeInteger(s, v);
     writeLongWord(s, flags);
-    writeColour(s, platform::clNone);
+    writeColour(s, graphics::clNone);
     writeByte(s, 0);
     writeByte(s, 0);
     for (int side = 0; side < 4; ++side) {
         writeBoolean(s, true);
         writeByte(s, frameStyle);
-        writeColour(s, platform::clRed);
+        writeColour(s, graphics::clRed);
         writeInteger(s, 265);
         if (version >= 1)
             writeBoolean(s, false);
@@ -93,12 +93,12 @@ TEST(ViewStream, TemplateFormCarriesEveryField)
     v.SetName("Box1");
     v.umLeft = 11, v.umTop = 22, v.umWidth = 33, v.umHeight = 44;
     v.Flags = 0x12345678;
-    v.FillColor = platform::clYellow;
+    v.FillColor = graphics::clYellow;
     v.BandAlign = ksbaCenter;
     v.Restrictions = ksrtDontMove;
     v.BottomFrame.Visible = true;
     v.BottomFrame.DoubleFrame = true;
-    v.BottomFrame.Style = platform::PenStyle::DashDot;
+    v.BottomFrame.Style = graphics::PenStyle::DashDot;
     v.DiagonalLines = 5;
     v.Memo = {"a [x] b", ""};
     v.DisplayFormat = "N0.00";
@@ -106,7 +106,7 @@ TEST(ViewStream, TemplateFormCarriesEveryField)
     v.FormatKind = 1;
     v.SetEventBinding("OnBeforePrint", "Box1BeforePrint");
     v.ExtraFlag = false;
-    v.BrushStyle = platform::BrushStyle::Cross;
+    v.BrushStyle = graphics::BrushStyle::Cross;
     v.ReservedInt = -5;
     v.ReservedStr1 = "r1", v.ReservedStr2 = "r2", v.ReservedStr3 = "r3";
     v.Url = "http://x";
@@ -119,18 +119,18 @@ TEST(ViewStream, TemplateFormCarriesEveryField)
     EXPECT_EQ(back.Name(), "Box1");
     EXPECT_EQ(back.umHeight, 44);
     EXPECT_EQ(back.Flags, 0x12345678u);
-    EXPECT_EQ(back.FillColor, platform::clYellow);
+    EXPECT_EQ(back.FillColor, graphics::clYellow);
     EXPECT_EQ(back.BandAlign, ksbaCenter);
     EXPECT_EQ(back.Restrictions, ksrtDontMove);
     EXPECT_TRUE(back.BottomFrame.DoubleFrame);
-    EXPECT_EQ(back.BottomFrame.Style, platform::PenStyle::DashDot);
+    EXPECT_EQ(back.BottomFrame.Style, graphics::PenStyle::DashDot);
     EXPECT_EQ(back.DiagonalLines, 5);
     EXPECT_EQ(back.Memo, v.Memo);
     EXPECT_EQ(back.DisplayFormat, "N0.00");
     EXPECT_EQ(back.StretchWith(), "Memo2");
     EXPECT_EQ(back.EventBinding("OnBeforePrint"), "Box1BeforePrint");
     EXPECT_FALSE(back.ExtraFlag);
-    EXPECT_EQ(back.BrushStyle, platform::BrushStyle::Cross);
+    EXPECT_EQ(back.BrushStyle, graphics::BrushStyle::Cross);
     EXPECT_EQ(back.ReservedInt, -5);
     EXPECT_EQ(back.ReservedStr3, "r3");
     EXPECT_EQ(back.Url, "http://x");
@@ -162,16 +162,16 @@ TEST(ViewStream, OlderCommonRecordVersions)
         unsigned version;
         std::uint8_t style;
         bool doubleFrame;
-        platform::PenStyle readStyle;
+        graphics::PenStyle readStyle;
         bool bindings;
     };
     const Case cases[] = {
-        {0, 8, true, platform::PenStyle::Solid, false},
-        {0, 7, true, platform::PenStyle::Solid, false},
-        {0, 2, false, platform::PenStyle::Dot, false},
-        {1, 2, false, platform::PenStyle::Dot, false},
-        {2, 1, false, platform::PenStyle::Dash, true},
-        {3, 0, false, platform::PenStyle::Solid, true},
+        {0, 8, true, graphics::PenStyle::Solid, false},
+        {0, 7, true, graphics::PenStyle::Solid, false},
+        {0, 2, false, graphics::PenStyle::Dot, false},
+        {1, 2, false, graphics::PenStyle::Dot, false},
+        {2, 1, false, graphics::PenStyle::Dash, true},
+        {3, 0, false, graphics::PenStyle::Solid, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
@@ -211,7 +211,7 @@ TEST(ViewStream, DamagedRecordsRaiseAndKeepWhatWasRead)
     for (std::size_t cut : {std::size_t(1), std::size_t(5), bytes.size() / 2, bytes.size() - 1}) {
         SCOPED_TRACE(cut);
         TKSReportView back;
-        EXPECT_THROW(load(back, bytes.substr(0, cut)), platform::StreamError);
+        EXPECT_THROW(load(back, bytes.substr(0, cut)), streams::StreamError);
         if (cut > 16) {
             EXPECT_EQ(back.umLeft, 123);
         }
@@ -221,7 +221,7 @@ TEST(ViewStream, DamagedRecordsRaiseAndKeepWhatWasRead)
     std::size_t at = bad.find("text") - 4;
     bad[at + 3] = 0x40;
     TKSReportView back;
-    EXPECT_THROW(load(back, bad), platform::StreamError);
+    EXPECT_THROW(load(back, bad), streams::StreamError);
     EXPECT_EQ(back.Name(), "Old1");
 }
 
@@ -233,8 +233,8 @@ TEST(ViewStream, EveryClassRoundTripsInBothForms)
     picture->PictureSource = kspsFileName;
     auto shape = std::make_unique<TKSShapeView>();
     shape->Shape = ksRightAndLeft;
-    shape->Pen = {platform::clRed, 3, platform::PenStyle::DashDot, platform::PenMode::Xor, platform::PenCap::Flat};
-    shape->Brush = {platform::clBlue, platform::BrushStyle::Cross};
+    shape->Pen = {graphics::clRed, 3, graphics::PenStyle::DashDot, graphics::PenMode::Xor, graphics::PenCap::Flat};
+    shape->Brush = {graphics::clBlue, graphics::BrushStyle::Cross};
     auto sub = std::make_unique<TKSSubReportView>();
     sub->SubPage = 3;
     sub->SubReportType = ksstFixed;

@@ -16,12 +16,12 @@ class ViewText : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        report.values["x"] = platform::Variant(5);
-        report.values["a[1]"] = platform::Variant("A1");
-        report.values["\"]\""] = platform::Variant("quoted");
-        report.values["'['"] = platform::Variant("single");
-        report.values["y"] = platform::Variant("[x]");
-        report.values["s"] = platform::Variant("two\r\nlines");
+        report.values["x"] = values::Variant(5);
+        report.values["a[1]"] = values::Variant("A1");
+        report.values["\"]\""] = values::Variant("quoted");
+        report.values["'['"] = values::Variant("single");
+        report.values["y"] = values::Variant("[x]");
+        report.values["s"] = values::Variant("two\r\nlines");
         view.ParentReport = &report;
     }
     FakeReport report;
@@ -56,7 +56,7 @@ TEST_F(ViewText, ExpandTextCases)
 TEST_F(ViewText, EvaluationErrorsClearTheFlag)
 {
     struct Throwing : FakeReport {
-        platform::Variant EvaluateExpression(TKSReportView&, std::string_view) override
+        values::Variant EvaluateExpression(TKSReportView&, std::string_view) override
         {
             throw std::runtime_error("bad expression");
         }
@@ -69,7 +69,7 @@ TEST_F(ViewText, EvaluationErrorsClearTheFlag)
 TEST_F(ViewText, PlaceOnEndPageWritesExpandedPreparedRecord)
 {
     view.Memo = {"v=[x]", "", "[s]"};
-    platform::MemoryStream out;
+    streams::MemoryStream out;
     view.PlaceOnEndPage(out);
     EXPECT_EQ(view.Memo1, (std::vector<std::string>{"v=5", "", "two", "lines"}));
     out.seek(0);
@@ -81,19 +81,19 @@ TEST_F(ViewText, PlaceOnEndPageWritesExpandedPreparedRecord)
     EXPECT_EQ(back.Memo, view.Memo1);
 
     view.SetFlag(ksf::TextOnly, true);
-    platform::MemoryStream again;
+    streams::MemoryStream again;
     view.PlaceOnEndPage(again);
     EXPECT_EQ(view.Memo1.front(), "v=[x]");
 
     view.Visible = false;
-    platform::MemoryStream none;
+    streams::MemoryStream none;
     view.PlaceOnEndPage(none);
     EXPECT_EQ(none.size(), 0);
 }
 
 TEST_F(ViewText, NamedValuesForTheScript)
 {
-    platform::Variant v;
+    values::Variant v;
     view.Memo = {"one", "two"};
     ASSERT_TRUE(view.GetPropValue("MEMO", {}, v));
     EXPECT_EQ(v.toString(), "one\r\ntwo");
@@ -106,7 +106,7 @@ TEST_F(ViewText, NamedValuesForTheScript)
     view.Memo1 = {"1\x01" "2.5", "x"};
     view.GetPropValue("ASFLOAT", {}, v);
     EXPECT_DOUBLE_EQ(v.toDouble(), 12.5);
-    ASSERT_TRUE(view.SetPropValue("TEXT", platform::Variant("a\r\nb")));
+    ASSERT_TRUE(view.SetPropValue("TEXT", values::Variant("a\r\nb")));
     EXPECT_EQ(view.Memo, (std::vector<std::string>{"a", "b"}));
     view.GetPropValue("SETSPBOUNDS", {10, 20, 30, 40}, v);
     EXPECT_EQ(view.spLeft(), 10);

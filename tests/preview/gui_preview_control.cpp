@@ -23,7 +23,7 @@ QRgb rgb(int r, int g, int b) { return qRgb(r, g, b); }
 // The on-screen rectangle of a page in the drawing panel.
 QRect onScreen(const TKSPreview& preview, int index)
 {
-    const platform::Rect r = preview.PageLayoutRect(index);
+    const graphics::Rect r = preview.PageLayoutRect(index);
     return QRect(r.left + preview.OffsetX(), r.top + preview.OffsetY(), r.width(), r.height());
 }
 
@@ -52,7 +52,7 @@ private Q_SLOTS:
     void pageSizeMatchesTheEngineConversion()
     {
         PagesReport pages({1});
-        const platform::Size size = TKSPreview::PagePixels(pages.report.EndPages, 0);
+        const graphics::Size size = TKSPreview::PagePixels(pages.report.EndPages, 0);
         QCOMPARE(size.cx, kA4Width);
         QCOMPARE(size.cy, kA4Height);
         QCOMPARE(size.cx, pages.paper->PaperWidthInPixels());
@@ -82,7 +82,7 @@ private Q_SLOTS:
         PreviewedPages host({3}, {panelWidth + 40, 700}, {panelWidth, 600});
         QCOMPARE(host.preview.Zoom(), 100.0);
         for (int i = 0; i < expected.size(); ++i) {
-            const platform::Rect r = host.preview.PageLayoutRect(i);
+            const graphics::Rect r = host.preview.PageLayoutRect(i);
             QCOMPARE(QRect(r.left, r.top, r.width(), r.height()), expected[i]);
         }
         int bottom = 0, right = 0;
@@ -159,7 +159,7 @@ private Q_SLOTS:
         PreviewedPages host({10}, {900, 640});
         QCOMPARE(host.preview.StatusText(0), gbk("页 1/10"));
         int changes = 0;
-        host.preview.OnPageChanged.code = [&](platform::Object*, platform::EventArgs&) { ++changes; };
+        host.preview.OnPageChanged.code = [&](objectmodel::Object*, objectmodel::EventArgs&) { ++changes; };
         const int top3 = host.preview.PageLayoutRect(2).top;
         // The line 11 pixels below the view's top must lie strictly inside a page.
         host.preview.VertScrollBar().SetPosition(top3 - 10);
@@ -255,10 +255,10 @@ private Q_SLOTS:
             {900, 640});
         TKSReport& report = host.report;
         std::vector<int> buttons;
-        report.OnObjectClick.code = [&](platform::Object*, platform::EventArgs& args) {
+        report.OnObjectClick.code = [&](objectmodel::Object*, objectmodel::EventArgs& args) {
             buttons.push_back(args[1].toInteger());
             host.panel().HoverView()->Memo = {"new"};
-            args[3] = platform::Variant(true);
+            args[3] = values::Variant(true);
         };
         host.grab();
         const QPoint at = pointOnPage(host.preview, 0, 100, 100, 10000);
@@ -355,8 +355,8 @@ private Q_SLOTS:
 
         // The border option draws the printable area in the border pen.
         host.preview.Options()->DrawBorder = true;
-        host.preview.Options()->BorderPen()->style = platform::PenStyle::Solid;
-        host.preview.Options()->BorderPen()->color = platform::clRed;
+        host.preview.Options()->BorderPen()->style = graphics::PenStyle::Solid;
+        host.preview.Options()->BorderPen()->color = graphics::clRed;
         host.preview.RedrawAll(false);
         const QImage bordered = host.grab();
         QCOMPARE(bordered.pixel(corner.x() + 30, corner.y()), rgb(255, 0, 0));
@@ -398,7 +398,7 @@ private Q_SLOTS:
         report.ReportInfo.ReportTitle = "Original";
         report.SetPreview(&host.preview);
         int before = 0;
-        host.preview.OnBeforeShowReport.code = [&](platform::Object*, platform::EventArgs&) { ++before; };
+        host.preview.OnBeforeShowReport.code = [&](objectmodel::Object*, objectmodel::EventArgs&) { ++before; };
         report.ShowPreparedReport();
         QCOMPARE(before, 1);
         QCOMPARE(host.preview.Report(), &report);

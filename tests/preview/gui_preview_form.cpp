@@ -603,8 +603,8 @@ private Q_SLOTS:
             QVERIFY(!first.form->btnBorder->Down());
             first.form->btnBorder->Press();
             QVERIFY(first.preview().Options()->DrawBorder);
-            first.form->BorderColorPicker->PickColor(platform::clRed);
-            QCOMPARE(first.preview().Options()->BorderPen()->color, platform::clRed);
+            first.form->BorderColorPicker->PickColor(graphics::clRed);
+            QCOMPARE(first.preview().Options()->BorderPen()->color, graphics::clRed);
             first.form->ExitClick();
             QTRY_VERIFY(!preview_windows::shownPreview());
         }
@@ -614,7 +614,7 @@ private Q_SLOTS:
         Shown second(2);
         QVERIFY(second.preview().Options()->DrawBorder);
         QVERIFY(second.form->btnBorder->Down());
-        QCOMPARE(second.form->BorderColorPicker->Color(), platform::clRed);
+        QCOMPARE(second.form->BorderColorPicker->Color(), graphics::clRed);
         second.form->btnBorder->Press();
         second.form->ExitClick();
         QTRY_VERIFY(!preview_windows::shownPreview());

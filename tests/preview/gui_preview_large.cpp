@@ -32,7 +32,7 @@ std::vector<ObjectSpec> pageObjects(int index)
 
 std::string savedBytes(TKSReport& report)
 {
-    platform::MemoryStream file;
+    streams::MemoryStream file;
     report.SavePreparedToStream(file);
     return file.toString();
 }
@@ -51,18 +51,18 @@ private Q_SLOTS:
 
     void storedPagesAreShownSearchedSavedAndPrinted()
     {
-        platform::FixedPrintSystem::Queue queue;
+        print::FixedPrintSystem::Queue queue;
         queue.id = "big";
         queue.capabilities.dpiX = queue.capabilities.dpiY = 600;
-        platform::PrintMedia a4;
+        print::PrintMedia a4;
         a4.keyword = a4.name = "A4";
         a4.width = 2100;
         a4.height = 2970;
         queue.capabilities.media = {a4};
         queue.capabilities.defaultMedia = "A4";
-        auto system = std::make_unique<platform::FixedPrintSystem>(std::vector{queue}, "big");
-        platform::FixedPrintSystem& printer = *system;
-        std::unique_ptr<platform::PrintSystem> previous = platform::setPrintSystem(std::move(system));
+        auto system = std::make_unique<print::FixedPrintSystem>(std::vector{queue}, "big");
+        print::FixedPrintSystem& printer = *system;
+        std::unique_ptr<print::PrintSystem> previous = print::setPrintSystem(std::move(system));
         PrinterList().Refresh();
 
         auto paper = a4Paper();
@@ -100,7 +100,7 @@ private Q_SLOTS:
         report.ShowPrintDialog = false;
         report.ChangePrinter(PrinterList().IndexOf("big"));
         QVERIFY(report.PrintPreparedReport("", 1, false, ksppAll));
-        const std::vector<platform::FixedPrintSystem::Job> jobs = printer.jobs();
+        const std::vector<print::FixedPrintSystem::Job> jobs = printer.jobs();
         QCOMPARE(int(jobs.size()), 1);
         QTemporaryDir dir;
         const std::string pdf = dir.filePath("job.pdf").toStdString();
@@ -116,7 +116,7 @@ private Q_SLOTS:
 
         shown.preview.Connect(nullptr);
         expected.preview.Connect(nullptr);
-        platform::setPrintSystem(std::move(previous));
+        print::setPrintSystem(std::move(previous));
         PrinterList().Refresh();
     }
 };

@@ -34,12 +34,12 @@ namespace {
 constexpr int kRows = 40;   // rows of 10 mm
 constexpr int kA5Code = 11;
 
-platform::FixedPrintSystem::Queue office()
+print::FixedPrintSystem::Queue office()
 {
-    platform::FixedPrintSystem::Queue q;
+    print::FixedPrintSystem::Queue q;
     q.id = "office";
     auto media = [](const char* keyword, int width, int height) {
-        platform::PrintMedia m;
+        print::PrintMedia m;
         m.keyword = m.name = keyword;
         m.width = width;
         m.height = height;
@@ -57,7 +57,7 @@ void whenPageSetupShown(std::function<void(TKSPageSetupForm&)> act)
 {
     QTimer::singleShot(0, [act] {
         TKSPageSetupForm* form = nullptr;
-        for (platform::Component* c : platform::screen::components())
+        for (objectmodel::Component* c : objectmodel::screen::components())
             if (auto* f = dynamic_cast<TKSPageSetupForm*>(c); f && f->widget()->isVisible())
                 form = f;
         QVERIFY(form);
@@ -68,7 +68,7 @@ void whenPageSetupShown(std::function<void(TKSPageSetupForm&)> act)
 // A report of one A4 page with 15 mm margins listing 40 rows of 10 mm:
 // 26 rows fit on a page, so it prepares into two pages.
 struct RowsReport {
-    platform::Component host;
+    objectmodel::Component host;
     TKSReport* report = new TKSReport(&host);
     // The template page (preparing reloads the template: ask again each time).
     TKSReportPage& page() const { return *dynamic_cast<TKSReportPage*>(report->Pages.Page(0)); }
@@ -107,15 +107,15 @@ private Q_SLOTS:
         isolateSettings();
         ensureEngine();
         InstallReportWindows();
-        previous_ = platform::setPrintSystem(std::make_unique<platform::FixedPrintSystem>(
-            std::vector<platform::FixedPrintSystem::Queue>{office()}, "office"));
+        previous_ = print::setPrintSystem(std::make_unique<print::FixedPrintSystem>(
+            std::vector<print::FixedPrintSystem::Queue>{office()}, "office"));
         PrinterList().Refresh();
         KSPrinter().SetPrinterIndex(TKSPrinterList::kDefaultEntry);
     }
 
     void cleanupTestCase()
     {
-        platform::setPrintSystem(std::move(previous_));
+        print::setPrintSystem(std::move(previous_));
         PrinterList().Refresh();
     }
 
@@ -136,7 +136,7 @@ private Q_SLOTS:
         host.preview.Connect(&report);
         host.preview.SetCurrentPage(2);
         int notified = 0, notifiedWidth = 0;
-        host.preview.OnPageSetupChange.code = [&](platform::Object*, platform::EventArgs& args) {
+        host.preview.OnPageSetupChange.code = [&](objectmodel::Object*, objectmodel::EventArgs& args) {
             ++notified;
             auto* setting = dynamic_cast<TKSPageSetting*>(objectOf(args.at(0)));
             QVERIFY(setting);
@@ -211,7 +211,7 @@ private Q_SLOTS:
         HostedPreview host(840, 640);
         host.preview.Connect(&report);
         int notified = 0;
-        host.preview.OnPageSetupChange.code = [&](platform::Object*, platform::EventArgs&) { ++notified; };
+        host.preview.OnPageSetupChange.code = [&](objectmodel::Object*, objectmodel::EventArgs&) { ++notified; };
         whenPageSetupShown([](TKSPageSetupForm& form) {
             form.cmbPaperNames->setCurrentIndex(1);
             form.btnCancel->press();
@@ -279,7 +279,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<platform::PrintSystem> previous_;
+    std::unique_ptr<print::PrintSystem> previous_;
 };
 
 QTEST_MAIN(PreviewPageSetupTest)

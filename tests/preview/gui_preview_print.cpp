@@ -80,7 +80,7 @@ struct Shown : PagesReport {
 
 TKSProgressForm* shownProgress()
 {
-    for (platform::Component* component : platform::screen::components())
+    for (objectmodel::Component* component : objectmodel::screen::components())
         if (auto* progress = dynamic_cast<TKSProgressForm*>(component); progress && progress->widget()->isVisible())
             return progress;
     return nullptr;

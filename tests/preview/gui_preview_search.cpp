@@ -58,7 +58,7 @@ void answerSearchForm(SearchAnswer answer, std::function<void(TKSPreviewSearchFo
 {
     QTimer::singleShot(0, [answer, seen] {
         TKSPreviewSearchForm* form = nullptr;
-        for (platform::Component* c : platform::screen::components())
+        for (objectmodel::Component* c : objectmodel::screen::components())
             if (auto* f = dynamic_cast<TKSPreviewSearchForm*>(c); f && f->widget()->isVisible())
                 form = f;
         QVERIFY(form);
@@ -80,8 +80,8 @@ struct SearchFixture {
     QRect foundOnScreen()
     {
         const TKSPreview& p = host.preview;
-        const platform::Rect layout = p.PageLayoutRect(p.CurrentPage() - 1);
-        const platform::Rect& f = p.Search.FoundRect;
+        const graphics::Rect layout = p.PageLayoutRect(p.CurrentPage() - 1);
+        const graphics::Rect& f = p.Search.FoundRect;
         const double z = p.ZoomFactor();
         const int left = layout.left + roundHalfEven(f.left * z) + p.OffsetX();
         const int top = layout.top + roundHalfEven(f.top * z) + p.OffsetY();
@@ -91,7 +91,7 @@ struct SearchFixture {
     std::string foundText()
     {
         const TKSPreviewSearch& s = preview().Search;
-        const std::vector<platform::RecordedText> texts = RecordPageTexts(report.EndPages, s.Page);
+        const std::vector<graphics::RecordedText> texts = RecordPageTexts(report.EndPages, s.Page);
         return s.ResumePoint >= 1 && s.ResumePoint <= int(texts.size()) ? texts[std::size_t(s.ResumePoint - 1)].text
                                                                           : std::string();
     }
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(f.preview().StatusText(0), platform::loadText(47004) + " 3/10");
         // The mark covers the find where the page now shows it.
         QVERIFY(f.host.panel().LastMark());
-        const platform::Rect mark = *f.host.panel().LastMark();
+        const graphics::Rect mark = *f.host.panel().LastMark();
         QCOMPARE(QRect(mark.left, mark.top, mark.width(), mark.height()), f.foundOnScreen());
         QVERIFY(mark.top >= 0 && mark.bottom <= f.host.ph());
 
@@ -342,7 +342,7 @@ private Q_SLOTS:
         QVERIFY(mark.right() < f.host.pw());
         QCOMPARE(mark.bottom() + 1, f.host.ph());  // brought to the bottom edge
         QCOMPARE(mark.right() + 1, f.host.pw());   // and to the right edge
-        const platform::Rect drawn = *f.host.panel().LastMark();
+        const graphics::Rect drawn = *f.host.panel().LastMark();
         QCOMPARE(QRect(drawn.left, drawn.top, drawn.width(), drawn.height()), mark);
     }
 };

@@ -35,7 +35,7 @@ protected:
                 lines.push_back(ProgressForm()->Line1());
                 caption = ProgressForm()->Caption();
                 if (auto* form = dynamic_cast<TKSProgressForm*>(ProgressForm())) {
-                    const platform::Font& f = form->font()->font();
+                    const graphics::Font& f = form->font()->font();
                     font = f.name() + " " + std::to_string(f.size()) + " " + std::to_string(f.charset());
                 }
             }
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(report.lines.empty());
         report.ShowProgress = true;
         std::vector<int> pages;
-        report.OnProgress.code = [&](platform::Object*, platform::EventArgs& args) { pages.push_back(args[0].toInteger()); };
+        report.OnProgress.code = [&](objectmodel::Object*, objectmodel::EventArgs& args) { pages.push_back(args[0].toInteger()); };
         QVERIFY(report.PrepareReport());
         QVERIFY(report.lines.empty());
         QCOMPARE(pages, (std::vector<int>{1, 2, 3}));

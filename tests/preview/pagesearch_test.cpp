@@ -74,7 +74,7 @@ protected:
     }
 
     // Where a text object lies on the page, in page pixels at 100 %.
-    static platform::Rect objectRect(const Text& t)
+    static graphics::Rect objectRect(const Text& t)
     {
         auto px = [](int um) { return toScreenPixels(um, ksutMMThousandths); };
         return {px(kMargin + t.left), px(kMargin + t.top), px(kMargin + t.left + t.width),
@@ -82,7 +82,7 @@ protected:
     }
 };
 
-bool inside(const platform::Rect& inner, const platform::Rect& outer)
+bool inside(const graphics::Rect& inner, const graphics::Rect& outer)
 {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right
            && inner.bottom <= outer.bottom;
@@ -151,12 +151,12 @@ TEST_F(PageSearchTest, FoundRectangleCoversTheGlyphs)
         int page = 0, resume = 0;
         const auto found = find(platform::utf8ToGbk(text), page, resume);
         ASSERT_TRUE(found) << text;
-        platform::ImageCanvas rendered(794, 1123);
+        graphics::ImageCanvas rendered(794, 1123);
         report.EndPages.DrawPage(0, rendered, {0, 0, 794, 1123});
         int ink = 0;
         for (int y = 0; y < rendered.height(); ++y)
             for (int x = 0; x < rendered.width(); ++x) {
-                if (rendered.pixel(x, y) == platform::clWhite)
+                if (rendered.pixel(x, y) == graphics::clWhite)
                     continue;
                 ++ink;
                 EXPECT_TRUE(x >= found->Bounds.left && x < found->Bounds.right && y >= found->Bounds.top

@@ -41,7 +41,7 @@ inline std::unique_ptr<TKSReportPage> a4Paper(int margin = 10000)
     return paper;
 }
 
-inline void writeObject(platform::Stream& s, const ObjectSpec& spec)
+inline void writeObject(streams::Stream& s, const ObjectSpec& spec)
 {
     TKSMemoView memo;
     memo.SetName(spec.name);

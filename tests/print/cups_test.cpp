@@ -40,7 +40,7 @@ protected:
     {
         ASSERT_TRUE(printer.BeginDoc()) << printer.LastError();
         printer.BeginPage();
-        printer.Canvas().setFont(platform::Font());
+        printer.Canvas().setFont(graphics::Font());
         printer.Canvas().textOut(200, 200, text);
         printer.EndPage();
     }
@@ -251,8 +251,8 @@ TEST_F(CupsTest, NoServerMeansTheEngineEntriesOnlyAndNoLongWait)
 
     for (int port : {closedPort, silentPort}) {
         SCOPED_TRACE(port);
-        auto previous = platform::setPrintSystem(
-            std::make_unique<platform::CupsPrintSystem>("127.0.0.1:" + std::to_string(port)));
+        auto previous = print::setPrintSystem(
+            std::make_unique<print::CupsPrintSystem>("127.0.0.1:" + std::to_string(port)));
         QElapsedTimer timer;
         timer.start();
         PrinterList().Refresh();
@@ -262,7 +262,7 @@ TEST_F(CupsTest, NoServerMeansTheEngineEntriesOnlyAndNoLongWait)
         TKSPrinter printer;
         EXPECT_EQ(printer.PrinterInfo(), PrinterList().Info(1));
         EXPECT_LT(timer.elapsed(), 3000) << "ms for the list and a new printer";
-        platform::setPrintSystem(std::move(previous));
+        print::setPrintSystem(std::move(previous));
     }
     ::close(silent);
     PrinterList().Refresh();

@@ -44,7 +44,7 @@ protected:
     {
         ASSERT_TRUE(printer.BeginDoc()) << printer.LastError();
         printer.BeginPage();
-        printer.Canvas().setFont(platform::Font());
+        printer.Canvas().setFont(graphics::Font());
         printer.Canvas().textOut(300, 300, text);
         printer.EndPage();
     }
@@ -70,7 +70,7 @@ TEST_F(DriverlessTest, PapersAndTraysAreListedAsTheTableNamesThem)
                                 {65535, utf8ToGbk("缺省")}, {20, "Tray1"}, {21, "Tray2"}, {4, "Manual"}}));
     EXPECT_EQ(info->DefaultPaperCode(), 9);
     EXPECT_EQ(info->DefaultBinCode(), 20);
-    std::optional<platform::QueueCapabilities> caps = info->Capabilities();
+    std::optional<print::QueueCapabilities> caps = info->Capabilities();
     ASSERT_TRUE(caps);
     EXPECT_TRUE(caps->color);
     EXPECT_EQ(caps->dpiX, 600);

@@ -30,9 +30,9 @@ namespace {
 constexpr int kOffice = 2;  // printer-list entries: default, virtual, office, narrow
 constexpr int kNarrow = 3;
 
-platform::PrintMedia media(const char* keyword, int width, int height, int marginLeft = 0)
+print::PrintMedia media(const char* keyword, int width, int height, int marginLeft = 0)
 {
-    platform::PrintMedia m;
+    print::PrintMedia m;
     m.keyword = m.name = keyword;
     m.width = width;
     m.height = height;
@@ -41,9 +41,9 @@ platform::PrintMedia media(const char* keyword, int width, int height, int margi
 }
 
 // A4 with a 4.2 mm strip on the left that the printer cannot mark, A5, two bins.
-platform::FixedPrintSystem::Queue office()
+print::FixedPrintSystem::Queue office()
 {
-    platform::FixedPrintSystem::Queue q;
+    print::FixedPrintSystem::Queue q;
     q.id = "office";
     q.capabilities.media = {media("A4", 2100, 2970, 42), media("A5", 1480, 2100, 42)};
     q.capabilities.slots = {{"Upper", "Upper tray", 1}, {"Manual", "Manual feed", 4}};
@@ -53,9 +53,9 @@ platform::FixedPrintSystem::Queue office()
 }
 
 // A printer without any 210 x 297 mm paper.
-platform::FixedPrintSystem::Queue narrow()
+print::FixedPrintSystem::Queue narrow()
 {
-    platform::FixedPrintSystem::Queue q;
+    print::FixedPrintSystem::Queue q;
     q.id = "narrow";
     q.capabilities.media = {media("Letter", 2159, 2794)};
     q.capabilities.dpiX = q.capabilities.dpiY = 600;
@@ -99,14 +99,14 @@ class PageSetupDialogTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        previous_ = platform::setPrintSystem(std::make_unique<platform::FixedPrintSystem>(
-            std::vector<platform::FixedPrintSystem::Queue>{office(), narrow()}, "office"));
+        previous_ = print::setPrintSystem(std::make_unique<print::FixedPrintSystem>(
+            std::vector<print::FixedPrintSystem::Queue>{office(), narrow()}, "office"));
         PrinterList().Refresh();
     }
 
     void cleanupTestCase()
     {
-        platform::setPrintSystem(std::move(previous_));
+        print::setPrintSystem(std::move(previous_));
         PrinterList().Refresh();
     }
 
@@ -357,7 +357,7 @@ private Q_SLOTS:
             f.edtMarginLeft->setValue(15);
             f.edtMarginRight->setValue(8);
             f.btnOK->press();
-            stayedOpen = f.widget()->isVisible() && f.modalResult() == platform::mrNone;
+            stayedOpen = f.widget()->isVisible() && f.modalResult() == hostui::mrNone;
             QCOMPARE(requests.back().text, platform::loadText(uitext::SetupPageTooSmall));
             f.edtMarginLeft->setValue(2);
             f.btnOK->press();
@@ -381,7 +381,7 @@ private Q_SLOTS:
         f.edtPaperWidth->setValue(-50);
         QCOMPARE(shown.setting().PageWidth, 10);
         f.edtPaperWidth->setValue(1e12);
-        QCOMPARE(shown.setting().PageWidth, platform::kMaxPaperTenths);
+        QCOMPARE(shown.setting().PageWidth, print::kMaxPaperTenths);
         QVERIFY(!f.PageImage->Layout());  // 10 m by 1 mm: no sheet fits the picture, nothing is drawn
 
         // A setting of zero height on the custom size reads back clamped.
@@ -409,7 +409,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<platform::PrintSystem> previous_;
+    std::unique_ptr<print::PrintSystem> previous_;
 };
 
 QTEST_MAIN(PageSetupDialogTest)

@@ -30,22 +30,22 @@
 #include <functional>
 #include <memory>
 
-using platform::FixedPrintSystem;
+using print::FixedPrintSystem;
 
 namespace {
 
 std::string gbk(const char* utf8) { return platform::utf8ToGbk(utf8); }
 
-platform::PrintMedia paper(const char* keyword, int width, int height)
+print::PrintMedia paper(const char* keyword, int width, int height)
 {
-    platform::PrintMedia m;
+    print::PrintMedia m;
     m.keyword = m.name = keyword;
     m.width = width;
     m.height = height;
     return m;
 }
 
-FixedPrintSystem::Queue queue(const char* id, const char* model, std::vector<platform::PrintMedia> papers)
+FixedPrintSystem::Queue queue(const char* id, const char* model, std::vector<print::PrintMedia> papers)
 {
     FixedPrintSystem::Queue q;
     q.id = id;
@@ -63,10 +63,10 @@ public:
     {
         FixedPrintSystem::Queue office = queue("office", "Office Laser", {paper("A4", 2100, 2970), paper("A5", 1480, 2100)});
         FixedPrintSystem::Queue lab = queue("lab", "Lab Inkjet", {paper("Letter", 2159, 2794), paper("Legal", 2159, 3556)});
-        lab.status.state = platform::QueueState::Stopped;
+        lab.status.state = print::QueueState::Stopped;
         lab.status.comment = "2nd floor";
         lab.status.device = "usb://lab";
-        installed_ = std::make_unique<platform::ScopedFixedPrintSystem>(
+        installed_ = std::make_unique<print::ScopedFixedPrintSystem>(
             std::vector<FixedPrintSystem::Queue>{office, lab}, "office");
         system = installed_->system;
         KSPrinter().SetPrinterIndex(kOffice);
@@ -92,7 +92,7 @@ public:
     }
 
 private:
-    std::unique_ptr<platform::ScopedFixedPrintSystem> installed_;
+    std::unique_ptr<print::ScopedFixedPrintSystem> installed_;
 };
 
 // count A4 pages, page n showing "PAGE-n".
@@ -127,7 +127,7 @@ struct FakeTarget : TKSPrintTarget {
 using testdialogs::shownPrintDialog;
 using testdialogs::whenPrintDialogShown;
 
-std::vector<std::string> items(const platform::ComboBox& box) { return box.items()->lines(); }
+std::vector<std::string> items(const hostui::ComboBox& box) { return box.items()->lines(); }
 
 } // namespace
 
@@ -232,7 +232,7 @@ private Q_SLOTS:
                 shown.edtPages->setText(c.text);
                 shown.btnOK->press();
                 QApplication::processEvents();
-                stayed = shown.modalResult() == platform::mrNone;
+                stayed = shown.modalResult() == hostui::mrNone;
                 focused = QApplication::focusWidget() == shown.edtPages->widget();
                 if (stayed)
                     shown.btnCancel->press();
@@ -385,7 +385,7 @@ private Q_SLOTS:
         for (bool taoda : {false, true}) {
             report.Taoda = taoda;
             bool background = !taoda;
-            report.OnPrintReportEvent.code = [&](platform::Object*, platform::EventArgs&) {
+            report.OnPrintReportEvent.code = [&](objectmodel::Object*, objectmodel::EventArgs&) {
                 background = report.PrintBackground();
             };
             target.calls.clear();
@@ -418,7 +418,7 @@ private Q_SLOTS:
         QCOMPARE(report.EndPages.Page(1)->DecompressedBytes(), page);
         QVERIFY(!report.IsPrinting());
 
-        printers.system->queue("lab")->status.state = platform::QueueState::Stopped;
+        printers.system->queue("lab")->status.state = print::QueueState::Stopped;
         KSPrinter().SetPrinterIndex(Printers::kLab);
         boxes.shown.clear();
         RunPrintCommand(target);

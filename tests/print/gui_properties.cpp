@@ -21,9 +21,9 @@
 
 namespace {
 
-platform::FixedPrintSystem::Queue office()
+print::FixedPrintSystem::Queue office()
 {
-    platform::FixedPrintSystem::Queue q;
+    print::FixedPrintSystem::Queue q;
     q.id = "office";
     q.capabilities.media = {{"A4", "A4", 2100, 2970}, {"Letter", "Letter", 2159, 2794}};
     q.capabilities.slots = {{"Upper", "Upper tray", 1}, {"Manual", "Manual feed", 4}};
@@ -53,16 +53,16 @@ class PropertiesDialogTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        platform::registerHostControls();  // as a program with windows does at start-up
-        previous_ = platform::setPrintSystem(std::make_unique<platform::FixedPrintSystem>(
-            std::vector<platform::FixedPrintSystem::Queue>{office()}, "office"));
+        hostui::registerHostControls();  // as a program with windows does at start-up
+        previous_ = print::setPrintSystem(std::make_unique<print::FixedPrintSystem>(
+            std::vector<print::FixedPrintSystem::Queue>{office()}, "office"));
         PrinterList().Refresh();
         info_ = PrinterList().Info(2);
     }
 
     void cleanupTestCase()
     {
-        platform::setPrintSystem(std::move(previous_));
+        print::setPrintSystem(std::move(previous_));
         PrinterList().Refresh();
     }
 
@@ -128,7 +128,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<platform::PrintSystem> previous_;
+    std::unique_ptr<print::PrintSystem> previous_;
     std::shared_ptr<TKSPrinterInfo> info_;
 };
 

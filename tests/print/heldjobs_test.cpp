@@ -21,7 +21,7 @@ protected:
     {
         ASSERT_TRUE(printer.BeginDoc()) << printer.LastError();
         printer.BeginPage();
-        printer.Canvas().setFont(platform::Font());
+        printer.Canvas().setFont(graphics::Font());
         printer.Canvas().textOut(100, 100, text);
         ASSERT_TRUE(printer.EndDoc()) << printer.LastError();
     }

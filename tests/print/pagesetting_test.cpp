@@ -45,14 +45,14 @@ TEST(PageSetting, RefusesNegativeAndNonFiniteLengthsAndTooFewColumns)
 TEST(PageSetting, PublishedPropertiesFollowTheSetters)
 {
     TKSPageSetting s;
-    const platform::PropInfo* orientation = s.classInfo().findProperty("PageOrientation");
+    const objectmodel::PropInfo* orientation = s.classInfo().findProperty("PageOrientation");
     ASSERT_NE(orientation, nullptr);
-    orientation->set(s, platform::Variant(1));
+    orientation->set(s, values::Variant(1));
     EXPECT_EQ(s.PageOrientation(), kspoLandscape);
     EXPECT_EQ(s.PageWidth, 2970);
-    s.classInfo().findProperty("MarginTop")->set(s, platform::Variant(-4.0));
+    s.classInfo().findProperty("MarginTop")->set(s, values::Variant(-4.0));
     EXPECT_EQ(s.MarginTop(), 0);
-    s.classInfo().findProperty("MarginTop")->set(s, platform::Variant(4.5));
+    s.classInfo().findProperty("MarginTop")->set(s, values::Variant(4.5));
     EXPECT_EQ(s.classInfo().findProperty("MarginTop")->get(s).toDouble(), 4.5);
 }
 

@@ -147,9 +147,9 @@ TEST(PaperMatch, DriverDescriptionsMapToTheTable)
         const std::string path = dir.filePath("papers.ppd").toStdString();
         std::ofstream(path, std::ios::binary | std::ios::trunc) << description(c.sizes);
         std::string error;
-        std::optional<platform::QueueCapabilities> caps = platform::readDriverDescription(path, error);
+        std::optional<print::QueueCapabilities> caps = print::readDriverDescription(path, error);
         ASSERT_TRUE(caps) << error;
-        platform::FixedPrintSystem::Queue q = queue("q", {});
+        print::FixedPrintSystem::Queue q = queue("q", {});
         q.capabilities = *caps;
         FixedSystem system({q}, "q");
         std::shared_ptr<TKSPrinterInfo> info = PrinterList().Info(2);

@@ -11,7 +11,7 @@
 
 namespace {
 
-using platform::readDriverDescription;
+using print::readDriverDescription;
 
 const std::string kFixtures = TK_SOURCE_DIR "/tests/print/fixtures/";
 
@@ -54,7 +54,7 @@ TEST_F(DriverDescriptionTest, FixtureQueueDescribesItsPapersAndBins)
     };
     ASSERT_EQ(caps->media.size(), std::size(expected));
     for (std::size_t i = 0; i < caps->media.size(); ++i) {
-        const platform::PrintMedia& m = caps->media[i];
+        const print::PrintMedia& m = caps->media[i];
         const Paper& e = expected[i];
         SCOPED_TRACE(e.keyword);
         EXPECT_EQ(m.keyword, e.keyword);
@@ -67,7 +67,7 @@ TEST_F(DriverDescriptionTest, FixtureQueueDescribesItsPapersAndBins)
         EXPECT_EQ(m.marginBottom, e.bottom);
         EXPECT_FALSE(m.custom);
     }
-    const std::vector<platform::InputSlot> slots = {
+    const std::vector<print::InputSlot> slots = {
         {"Tray1", "Tray 1", 1}, {"Tray2", "Tray 2", 2}, {"Bypass", "Bypass Tray", std::nullopt}, {"Manual", "Manual Feed", 4}};
     EXPECT_EQ(caps->slots, slots);
     EXPECT_EQ(caps->dpiX, 300);
@@ -108,22 +108,22 @@ TEST_F(DriverDescriptionTest, AbsurdCountsAndSizesAreClamped)
     std::string error;
     auto caps = readDriverDescription(write(ppd), error);
     ASSERT_TRUE(caps) << error;
-    EXPECT_EQ(caps->media.size(), std::size_t(platform::kMaxMediaPerQueue));
-    for (const platform::PrintMedia& m : caps->media) {
+    EXPECT_EQ(caps->media.size(), std::size_t(print::kMaxMediaPerQueue));
+    for (const print::PrintMedia& m : caps->media) {
         ASSERT_GE(m.width, 0);
-        ASSERT_LE(m.width, platform::kMaxPaperTenths);
+        ASSERT_LE(m.width, print::kMaxPaperTenths);
         ASSERT_GE(m.height, 0);
-        ASSERT_LE(m.height, platform::kMaxPaperTenths);
+        ASSERT_LE(m.height, print::kMaxPaperTenths);
         ASSERT_LE(m.marginLeft + m.marginRight, std::max(0, m.width - 1));
         ASSERT_LE(m.marginTop + m.marginBottom, std::max(0, m.height - 1));
     }
-    EXPECT_EQ(caps->media[0].width, platform::kMaxPaperTenths);
+    EXPECT_EQ(caps->media[0].width, print::kMaxPaperTenths);
     EXPECT_EQ(caps->media[1].width, 0);
     EXPECT_EQ(caps->media[1].height, 0);
-    EXPECT_EQ(caps->slots.size(), std::size_t(platform::kMaxSlotsPerQueue));
+    EXPECT_EQ(caps->slots.size(), std::size_t(print::kMaxSlotsPerQueue));
     EXPECT_EQ(caps->slots[65].code, 65000);
     EXPECT_EQ(caps->slots[66].code, std::nullopt) << "66000 is no bin number";
-    EXPECT_EQ(caps->dpiX, platform::kMaxDpi);
+    EXPECT_EQ(caps->dpiX, print::kMaxDpi);
 }
 
 TEST_F(DriverDescriptionTest, UnreadableDescriptionsGiveAReason)
@@ -135,7 +135,7 @@ TEST_F(DriverDescriptionTest, UnreadableDescriptionsGiveAReason)
     EXPECT_FALSE(readDriverDescription(dir.filePath("missing.ppd").toStdString(), error));
     EXPECT_NE(error, "");
     error.clear();
-    EXPECT_FALSE(readDriverDescription(write(header() + std::string(platform::kMaxDescriptionBytes, '%')), error));
+    EXPECT_FALSE(readDriverDescription(write(header() + std::string(print::kMaxDescriptionBytes, '%')), error));
     EXPECT_NE(error.find("larger than"), std::string::npos) << error;
 }
 
@@ -152,7 +152,7 @@ TEST(DriverSlots, StandardKeywordsAndOwnNumbers)
     auto caps = readDriverDescription(path, error);
     ASSERT_TRUE(caps) << error;
     std::vector<std::optional<int>> codes;
-    for (const platform::InputSlot& s : caps->slots)
+    for (const print::InputSlot& s : caps->slots)
         codes.push_back(s.code);
     EXPECT_EQ(codes, (std::vector<std::optional<int>>{2, 257, 4, 258, 256}));
 }

@@ -33,9 +33,9 @@ inline void PrintTo(const TPaperInfo& paper, std::ostream* os)
 
 namespace printtest {
 
-inline platform::PrintMedia media(std::string keyword, std::string name, int width, int height, int margin = 0)
+inline print::PrintMedia media(std::string keyword, std::string name, int width, int height, int margin = 0)
 {
-    platform::PrintMedia m;
+    print::PrintMedia m;
     m.keyword = std::move(keyword);
     m.name = std::move(name);
     m.width = width;
@@ -44,28 +44,28 @@ inline platform::PrintMedia media(std::string keyword, std::string name, int wid
     return m;
 }
 
-inline platform::PrintMedia customMedia()
+inline print::PrintMedia customMedia()
 {
-    platform::PrintMedia m = media("Custom", "Custom", 0, 0);
+    print::PrintMedia m = media("Custom", "Custom", 0, 0);
     m.custom = true;
     return m;
 }
 
-inline platform::InputSlot slot(std::string keyword, std::string name, std::optional<int> code)
+inline print::InputSlot slot(std::string keyword, std::string name, std::optional<int> code)
 {
     return {std::move(keyword), std::move(name), code};
 }
 
 // A queue with the given papers, 600 dpi, colour, A4 by default when it has one.
-inline platform::FixedPrintSystem::Queue queue(std::string id, std::vector<platform::PrintMedia> papers,
-                                               std::vector<platform::InputSlot> slots = {})
+inline print::FixedPrintSystem::Queue queue(std::string id, std::vector<print::PrintMedia> papers,
+                                               std::vector<print::InputSlot> slots = {})
 {
-    platform::FixedPrintSystem::Queue q;
+    print::FixedPrintSystem::Queue q;
     q.id = std::move(id);
     q.capabilities.media = std::move(papers);
     q.capabilities.slots = std::move(slots);
     q.capabilities.dpiX = q.capabilities.dpiY = 600;
-    for (const platform::PrintMedia& m : q.capabilities.media)
+    for (const print::PrintMedia& m : q.capabilities.media)
         if (m.keyword == "A4")
             q.capabilities.defaultMedia = "A4";
     return q;
@@ -75,28 +75,28 @@ inline platform::FixedPrintSystem::Queue queue(std::string id, std::vector<platf
 // rebuilt on it, and on the previous system afterwards.
 class FixedSystem {
 public:
-    explicit FixedSystem(std::vector<platform::FixedPrintSystem::Queue> queues, std::string defaultId = {})
+    explicit FixedSystem(std::vector<print::FixedPrintSystem::Queue> queues, std::string defaultId = {})
     {
         ensureGuiApp();
-        auto owned = std::make_unique<platform::FixedPrintSystem>(std::move(queues), std::move(defaultId));
+        auto owned = std::make_unique<print::FixedPrintSystem>(std::move(queues), std::move(defaultId));
         system_ = owned.get();
-        previous_ = platform::setPrintSystem(std::move(owned));
+        previous_ = print::setPrintSystem(std::move(owned));
         PrinterList().Refresh();
     }
     ~FixedSystem()
     {
-        platform::setPrintSystem(std::move(previous_));
+        print::setPrintSystem(std::move(previous_));
         PrinterList().Refresh();
     }
     FixedSystem(const FixedSystem&) = delete;
     FixedSystem& operator=(const FixedSystem&) = delete;
 
-    platform::FixedPrintSystem* operator->() { return system_; }
-    platform::FixedPrintSystem& operator*() { return *system_; }
+    print::FixedPrintSystem* operator->() { return system_; }
+    print::FixedPrintSystem& operator*() { return *system_; }
 
 private:
-    platform::FixedPrintSystem* system_;
-    std::unique_ptr<platform::PrintSystem> previous_;
+    print::FixedPrintSystem* system_;
+    std::unique_ptr<print::PrintSystem> previous_;
 };
 
 // The test print server (scripts/cups.sh), or the reason to skip.

@@ -21,7 +21,7 @@
 namespace {
 
 using namespace printtest;
-using platform::FixedPrintSystem;
+using print::FixedPrintSystem;
 
 FixedPrintSystem::Queue office()
 {
@@ -58,8 +58,8 @@ protected:
     {
         ASSERT_TRUE(printer.BeginDoc()) << printer.LastError();
         printer.BeginPage();
-        platform::Canvas& canvas = printer.Canvas();
-        canvas.setFont(platform::Font());
+        graphics::Canvas& canvas = printer.Canvas();
+        canvas.setFont(graphics::Font());
         canvas.textOut(100, 100, text);
         printer.EndPage();
     }
@@ -261,13 +261,13 @@ TEST_F(PrinterTest, DocumentGoesToTheQueueWithItsOptions)
     const FixedPrintSystem::Job job = system->jobs().front();
     EXPECT_EQ(job.queueId, "office");
     EXPECT_EQ(job.title, platform::utf8ToGbk("贴纸"));
-    platform::JobOptions expected;
+    print::JobOptions expected;
     expected.media = "A4";
     expected.landscape = true;
     expected.slot = "Manual";
     expected.copies = 2;
     expected.color = false;
-    expected.duplex = platform::DuplexMode::LongEdge;
+    expected.duplex = print::DuplexMode::LongEdge;
     EXPECT_EQ(job.options, expected);
     EXPECT_EQ(job.pdf.rfind("%PDF", 0), 0u);
     EXPECT_EQ(pdfPageSizes(pdfFile(job.pdf)), (std::vector<std::string>{"842 x 595 pts (A4)"}));
@@ -280,7 +280,7 @@ TEST_F(PrinterTest, CustomSizesGoToTheJobAsSizes)
     printer.SetPrinterInfo(256, 1000, 1500, true, kspoPortrait, -1);
     printOnePage(printer);
     ASSERT_TRUE(printer.EndDoc());
-    const platform::JobOptions options = system->jobs().front().options;
+    const print::JobOptions options = system->jobs().front().options;
     EXPECT_EQ(options.media, "");
     EXPECT_EQ(options.customWidth, 1000);
     EXPECT_EQ(options.customHeight, 1500);
@@ -344,10 +344,10 @@ TEST_F(PrinterTest, ArcFiguresAndPolygonsArePrinted)
     TKSPrinter printer;
     ASSERT_TRUE(printer.BeginDoc());
     printer.BeginPage();
-    platform::Canvas& canvas = printer.Canvas();
-    canvas.setBrush({platform::clBlack, platform::BrushStyle::Solid});
-    canvas.setPen({platform::clBlack, 4});
-    using platform::ArcFigure;
+    graphics::Canvas& canvas = printer.Canvas();
+    canvas.setBrush({graphics::clBlack, graphics::BrushStyle::Solid});
+    canvas.setPen({graphics::clBlack, 4});
+    using graphics::ArcFigure;
     // Quarter, half, outline and triangle side by side, each in a box of 600.
     canvas.arcFigure(ArcFigure::Pie, 0, 0, 600, 600, 600, 300, 300, 0);
     canvas.arcFigure(ArcFigure::Chord, 700, 0, 1300, 600, 1300, 300, 700, 300);
@@ -360,7 +360,7 @@ TEST_F(PrinterTest, ArcFiguresAndPolygonsArePrinted)
     auto inked = [&](int x, int y) { return qGray(page.pixel(50 + x * 254 / 600, 50 + y * 254 / 600)) < 128; };
     const struct {
         const char* what;
-        platform::Point ink, blank;
+        graphics::Point ink, blank;
     } cases[] = {
         {"pie: its quarter, not the opposite one", {450, 150}, {150, 450}},
         {"chord: the upper half, not the lower", {1000, 150}, {1000, 450}},
@@ -381,8 +381,8 @@ TEST_F(PrinterTest, CanvasOriginIsThePrintableAreaOfThePaper)
     TKSPrinter printer;
     ASSERT_TRUE(printer.BeginDoc());
     printer.BeginPage();
-    platform::Canvas& canvas = printer.Canvas();
-    canvas.setBrush({platform::clBlack, platform::BrushStyle::Solid});
+    graphics::Canvas& canvas = printer.Canvas();
+    canvas.setBrush({graphics::clBlack, graphics::BrushStyle::Solid});
     canvas.fillRect({0, 0, 236, 236});  // 10 mm at 600 dpi
     ASSERT_TRUE(printer.EndDoc());
     const std::string pdf = pdfFile(system->jobs().front().pdf);
@@ -502,41 +502,41 @@ TEST_F(PrinterTest, CanvasFollowsTheResolutionAndColourOfThePrinter)
 {
     FixedSystem system({office(), mono()}, "office");
     TKSPrinter printer;
-    platform::Canvas& canvas = printer.Canvas();
-    platform::Font font;
+    graphics::Canvas& canvas = printer.Canvas();
+    graphics::Font font;
     font.setSize(10);
     canvas.setFont(font);
     EXPECT_EQ(canvas.logicalFont().height, -83) << "10 points at 600 dpi";
-    canvas.setTextColor(platform::clRed);
-    EXPECT_EQ(canvas.textColor(), platform::clRed);
+    canvas.setTextColor(graphics::clRed);
+    EXPECT_EQ(canvas.textColor(), graphics::clRed);
 
     printer.SetPrinterIndex(3);
     canvas.setFont(font);
     EXPECT_EQ(canvas.logicalFont().height, -42) << "10 points at 300 dpi";
     EXPECT_FALSE(printer.IsColor());
-    for (platform::Color color : {platform::clRed, platform::clSilver, platform::clWindowText}) {
+    for (graphics::Color color : {graphics::clRed, graphics::clSilver, graphics::clWindowText}) {
         canvas.setTextColor(color);
-        EXPECT_EQ(canvas.textColor(), platform::clBlack) << color;
+        EXPECT_EQ(canvas.textColor(), graphics::clBlack) << color;
     }
-    canvas.setTextColor(platform::clWhite);
-    EXPECT_EQ(canvas.textColor(), platform::clWhite);
-    canvas.setTextColor(platform::clBtnHighlight);
-    EXPECT_EQ(canvas.textColor(), platform::clBtnHighlight) << "a system colour that is white stays";
+    canvas.setTextColor(graphics::clWhite);
+    EXPECT_EQ(canvas.textColor(), graphics::clWhite);
+    canvas.setTextColor(graphics::clBtnHighlight);
+    EXPECT_EQ(canvas.textColor(), graphics::clBtnHighlight) << "a system colour that is white stays";
 }
 
 TEST_F(PrinterTest, CanvasKeepsItsStateAcrossPages)
 {
     FixedSystem system({office()}, "office");
     TKSPrinter printer;
-    platform::Canvas& canvas = printer.Canvas();
-    platform::Pen pen;
+    graphics::Canvas& canvas = printer.Canvas();
+    graphics::Pen pen;
     pen.width = 7;
     canvas.setPen(pen);
     ASSERT_TRUE(printer.BeginDoc());
     printer.BeginPage();
     canvas.moveTo(0, 0);
     EXPECT_EQ(printer.Surface().pen().width, 7) << "the page's surface took the canvas's pen";
-    EXPECT_EQ(canvas.deviceMetrics().physicalOffset, (platform::Point{118, 118}));
+    EXPECT_EQ(canvas.deviceMetrics().physicalOffset, (graphics::Point{118, 118}));
     printer.Abort();
 }
 

@@ -111,7 +111,7 @@ TEST(PrinterList, QueueThatCannotBeReadIsUnusableAndOffersTheEngineEntries)
 // Queue states as status words and the print dialog's status texts.
 TEST(PrinterStatus, QueueStatesBecomeStatusTexts)
 {
-    using platform::QueueState;
+    using print::QueueState;
     struct Case {
         QueueState state;
         std::vector<std::string> reasons;
@@ -139,7 +139,7 @@ TEST(PrinterStatus, QueueStatesBecomeStatusTexts)
         {QueueState::Stopped, {"media-jam-error"}, true, 0, kPrinterPaused | kPrinterPaperJam, "空闲"},
     };
     for (const Case& c : cases) {
-        platform::QueueStatus status;
+        print::QueueStatus status;
         status.state = c.state;
         status.reasons = c.reasons;
         status.acceptingJobs = c.accepting;
@@ -154,7 +154,7 @@ TEST(PrinterStatus, QueueStatesBecomeStatusTexts)
 
 TEST(PrinterStatus, ListAsksTheQueueAndKnowsEntriesWithoutOne)
 {
-    platform::FixedPrintSystem::Queue q = queue("q", {});
+    print::FixedPrintSystem::Queue q = queue("q", {});
     q.status.model = "Model X";
     q.status.location = "Room 2";
     q.status.waitingJobs = 1;

@@ -182,10 +182,10 @@ TEST_F(PrintJobTest, EndPrintPageGivesEveryPrintedPageItsOwnDocument)
         fill(report, 3);
         selectQueue(report, "tk-pdf");
         std::vector<int> seen;
-        report.OnEndPrintPage.code = [&](platform::Object*, platform::EventArgs& args) {
+        report.OnEndPrintPage.code = [&](objectmodel::Object*, objectmodel::EventArgs& args) {
             seen.push_back(args.at(0).toInteger());
             if (c.skipTo >= 0 && args[0].toInteger() == 0)
-                args[0] = platform::Variant(c.skipTo);
+                args[0] = values::Variant(c.skipTo);
         };
         ASSERT_TRUE(report.PrintPreparedReport("", 2, c.collate, ksppAll));
         EXPECT_EQ(jobPages(report, "tk-pdf"), c.jobs);
@@ -251,7 +251,7 @@ TEST_F(PrintJobTest, JobIsNamedAfterTheReportAndAnnouncedOnce)
     fill(report, 1);
     selectQueue(report, "tk-pdf");
     int announced = 0;
-    report.OnPrintReportEvent.code = [&](platform::Object*, platform::EventArgs&) { ++announced; };
+    report.OnPrintReportEvent.code = [&](objectmodel::Object*, objectmodel::EventArgs&) { ++announced; };
     report.ReportInfo.ReportTitle = utf8ToGbk("月报");
     ASSERT_TRUE(report.PrintPreparedReport("", 1, true, ksppAll));
     EXPECT_EQ(announced, 1);
@@ -318,7 +318,7 @@ TEST_F(PrintJobTest, ScaleOverrideAndOffsetsPlaceThePageOnThePaper)
 // preview shows it.
 TEST_F(PrintJobTest, PrintersMarginsDoNotMoveThePage)
 {
-    platform::FixedPrintSystem::Queue margins = queue("margins", {media("A4", "A4", 2100, 2970, 50)});
+    print::FixedPrintSystem::Queue margins = queue("margins", {media("A4", "A4", 2100, 2970, 50)});
     FixedSystem system({margins}, "margins");
     TKSReport report;
     fill(report, 1);
@@ -348,7 +348,7 @@ TEST_F(PrintJobTest, BackgroundPictureIsPrintedUnlessPrintingOnPreprintedForms)
         picture.Top = 500;
         QImage black(40, 30, QImage::Format_RGB32);
         black.fill(Qt::black);
-        picture.Picture = std::make_shared<platform::Graphic>(platform::GraphicKind::Bitmap);
+        picture.Picture = std::make_shared<graphics::Graphic>(graphics::GraphicKind::Bitmap);
         picture.Picture->assignImage(black);
         report.EndPages.AddBackground(picture);
         fill(report, 1);
@@ -375,8 +375,8 @@ TEST_F(PrintJobTest, CancelLeavesNothingInTheQueueAndThePagesAsTheyWere)
     selectQueue(report, target.name());
     const std::vector<PageSnapshot> before = snapshot(report);
     // Documents of their own for every page: some are complete when the user cancels.
-    report.OnEndPrintPage.code = [](platform::Object*, platform::EventArgs&) {};
-    report.OnProgress.code = [&](platform::Object*, platform::EventArgs& args) {
+    report.OnEndPrintPage.code = [](objectmodel::Object*, objectmodel::EventArgs&) {};
+    report.OnProgress.code = [&](objectmodel::Object*, objectmodel::EventArgs& args) {
         if (args.at(0).toInteger() == 4)
             report.Terminated = true;
     };
@@ -469,11 +469,11 @@ TEST_F(PrintJobTest, ServerGoingAwayMidJobFailsClearly)
     ::close(closed);  // nobody listens there now
     const std::string nowhere = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 
-    std::unique_ptr<platform::PrintSystem> server;
-    report.OnEndPrintPage.code = [](platform::Object*, platform::EventArgs&) {};
-    report.OnProgress.code = [&](platform::Object*, platform::EventArgs& args) {
+    std::unique_ptr<print::PrintSystem> server;
+    report.OnEndPrintPage.code = [](objectmodel::Object*, objectmodel::EventArgs&) {};
+    report.OnProgress.code = [&](objectmodel::Object*, objectmodel::EventArgs& args) {
         if (args.at(0).toInteger() == 2 && !server)
-            server = platform::setPrintSystem(std::make_unique<platform::CupsPrintSystem>(nowhere));
+            server = print::setPrintSystem(std::make_unique<print::CupsPrintSystem>(nowhere));
     };
     QElapsedTimer timer;
     timer.start();
@@ -485,7 +485,7 @@ TEST_F(PrintJobTest, ServerGoingAwayMidJobFailsClearly)
     }
     EXPECT_LT(timer.elapsed(), 5000) << "ms: the job gives up quickly";
     ASSERT_TRUE(server);
-    platform::setPrintSystem(std::move(server));
+    print::setPrintSystem(std::move(server));
     EXPECT_EQ(snapshot(report), before);
     expectQueueUntouched(target.name());
     report.OnProgress = {};

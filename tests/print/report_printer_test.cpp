@@ -13,7 +13,7 @@
 namespace {
 
 using namespace printtest;
-using platform::FixedPrintSystem;
+using print::FixedPrintSystem;
 
 class ReportPrinterTest : public ::testing::Test {
 protected:

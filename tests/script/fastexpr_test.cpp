@@ -275,7 +275,7 @@ TEST(ScriptFastExpressions, TypedVariablesTakeValuesAsStoresDo)
                 << passed.value.typeName();
         }
     }
-    EXPECT_EQ(run("Boolean", "A + 1").value.type(), platform::varBoolean);
+    EXPECT_EQ(run("Boolean", "A + 1").value.type(), values::varBoolean);
     EXPECT_EQ(run("Integer", "A > B").value.toInteger(), 1);
 }
 

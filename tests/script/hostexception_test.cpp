@@ -24,7 +24,7 @@ std::string unitWith(const std::string& body, const std::string& handlers)
 void registerExceptionHost(TKSInterpreterAdapter& r)
 {
     r.RegisterHostUnit("Test");
-    for (const platform::ClassInfo* cls :
+    for (const objectmodel::ClassInfo* cls :
          {&Exception::staticClassInfo(), &EScriptError::staticClassInfo(), &EConvertError::staticClassInfo(),
           &EVariantError::staticClassInfo(), &EIntError::staticClassInfo(), &EDivByZero::staticClassInfo(),
           &EMathError::staticClassInfo(), &EZeroDivide::staticClassInfo()})
@@ -99,7 +99,7 @@ TEST(ScriptHostExceptions, MapsCaughtErrorsToTheirClasses)
         const char* message;
     } cases[] = {
         {std::make_exception_ptr(EDivByZero("d")), "EDivByZero", "d"},
-        {std::make_exception_ptr(platform::VariantError(platform::VariantError::Kind::Conversion, "c")),
+        {std::make_exception_ptr(values::VariantError(values::VariantError::Kind::Conversion, "c")),
          "EVariantError", "c"},
         {std::make_exception_ptr(std::out_of_range("r")), "ERangeError", "r"},
         {std::make_exception_ptr(EKSInterpreterError(kserr::Undeclared, -1, "X")), "EKSInterpreterError",

@@ -11,10 +11,10 @@
 
 namespace {
 
-const platform::EnumType kStyleEnum("TTestStyle", {"tsA", "tsB", "tsC"});
-const platform::SetType kStyleSet{"TTestStyles", &kStyleEnum};
+const objectmodel::EnumType kStyleEnum("TTestStyle", {"tsA", "tsB", "tsC"});
+const objectmodel::SetType kStyleSet{"TTestStyles", &kStyleEnum};
 
-class TTestItem : public platform::Object {
+class TTestItem : public objectmodel::Object {
 public:
     TK_CLASS_INFO
     std::string caption = "cap";
@@ -24,8 +24,8 @@ public:
     TTestItem* link = nullptr;
     int secret = 0;  // public but not published: reached through a registered getter
     std::vector<std::string> lines{"a", "z"};
-    platform::MethodValue onChange;
-    platform::MethodValue onOther;
+    objectmodel::MethodValue onChange;
+    objectmodel::MethodValue onOther;
     static inline int destroyed = 0;
 
     TTestItem() = default;
@@ -35,7 +35,7 @@ public:
 
     void fireChange()
     {
-        platform::EventArgs args;
+        objectmodel::EventArgs args;
         onChange(this, args);
     }
 };
@@ -45,25 +45,25 @@ public:
     TK_CLASS_INFO
 };
 
-const platform::ClassInfo& TTestItem::staticClassInfo()
+const objectmodel::ClassInfo& TTestItem::staticClassInfo()
 {
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<TTestItem>("TTestItem", &platform::Object::staticClassInfo())
+    static const objectmodel::ClassInfo info =
+        objectmodel::ClassInfo::define<TTestItem>("TTestItem", &objectmodel::Object::staticClassInfo())
             .prop("Caption", &TTestItem::caption)
             .prop("Count", &TTestItem::count)
             .prop("Enabled", &TTestItem::enabled)
             .set("Style", kStyleSet, &TTestItem::style)
-            .object("Link", platform::Object::staticClassInfo(), &TTestItem::link,
+            .object("Link", objectmodel::Object::staticClassInfo(), &TTestItem::link,
                     [](TTestItem& o, TTestItem* v) { o.link = v; })
             .event("OnChange", "TNotifyEvent", &TTestItem::onChange)
             .event("OnOther", "TOtherEvent", &TTestItem::onOther);
     return info;
 }
 
-const platform::ClassInfo& TTestSpecial::staticClassInfo()
+const objectmodel::ClassInfo& TTestSpecial::staticClassInfo()
 {
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<TTestSpecial>("TTestSpecial", &TTestItem::staticClassInfo());
+    static const objectmodel::ClassInfo info =
+        objectmodel::ClassInfo::define<TTestSpecial>("TTestSpecial", &TTestItem::staticClassInfo());
     return info;
 }
 
@@ -71,8 +71,8 @@ TTestItem& self(TKSInterpreterArgs& a) { return *static_cast<TTestItem*>(objectO
 
 void registerTestHost(TKSInterpreterAdapter& r)
 {
-    const platform::ClassInfo* item = &TTestItem::staticClassInfo();
-    const platform::ClassInfo* special = &TTestSpecial::staticClassInfo();
+    const objectmodel::ClassInfo* item = &TTestItem::staticClassInfo();
+    const objectmodel::ClassInfo* special = &TTestSpecial::staticClassInfo();
     r.RegisterHostClass("Test", item);
     r.RegisterHostClass("Test", special);
     r.RegisterGetter(item, "Describe", 0, {}, 256,

@@ -81,7 +81,7 @@ TEST(ScriptStatements, RunEveryStatementForm)
     for (const BodyCase& c : cases) {
         TKSInterpreterProgram p;
         // A small host function used by a few cases.
-        p.adapter().RegisterHostClass("Test", &platform::Object::staticClassInfo());
+        p.adapter().RegisterHostClass("Test", &objectmodel::Object::staticClassInfo());
         p.adapter().RegisterFunction("Test", "IntS", 1, {3}, 256, [](Variant& r, TKSInterpreterArgs& a) {
             r = Variant(a.arg(0).toString());
         });
@@ -150,7 +150,7 @@ TEST(ScriptStatements, EveryStatementFormIsKnownToTheSkipWalk)
             const int expected = form.endsInOpenIf && elseFollows ? 0 : 7;
             body = "var i, x: Integer; s: string; a: array[1..3] of Integer; begin x := 0; " + body + " end";
             TKSInterpreterProgram p;
-            p.adapter().RegisterHostClass("Test", &platform::Object::staticClassInfo());
+            p.adapter().RegisterHostClass("Test", &objectmodel::Object::staticClassInfo());
             p.adapter().RegisterFunction("Test", "IntS", 1, {3}, 256, [](Variant& r, TKSInterpreterArgs& a) {
                 r = Variant(a.arg(0).toString());
             });
@@ -263,7 +263,7 @@ TEST(ScriptStatements, StatementWatchStopsScriptsThatCatchEverything)
         if (++watched == 3)
             throw EKSInterpreterError(kserr::UserBreak);
     });
-    p.adapter().RegisterHostClass("Test", &platform::Object::staticClassInfo());
+    p.adapter().RegisterHostClass("Test", &objectmodel::Object::staticClassInfo());
     int finallyRuns = 0;
     p.adapter().RegisterFunction("Test", "CountFinally", 0, {}, 0, [&](Variant&, TKSInterpreterArgs&) { ++finallyRuns; });
     auto error = scriptError("var i: Integer; begin while true do try try i := i + 1 finally CountFinally end "

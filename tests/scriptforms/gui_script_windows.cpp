@@ -31,17 +31,17 @@
 #include <memory>
 
 // A component with an event of a type no binding group registers.
-class TestBell : public platform::Component {
+class TestBell : public objectmodel::Component {
 public:
     TK_CLASS_INFO
-    explicit TestBell(platform::Component* owner = nullptr) : Component(owner) {}
-    platform::MethodValue onPing;
+    explicit TestBell(objectmodel::Component* owner = nullptr) : Component(owner) {}
+    objectmodel::MethodValue onPing;
 };
 
-const platform::ClassInfo& TestBell::staticClassInfo()
+const objectmodel::ClassInfo& TestBell::staticClassInfo()
 {
-    static const platform::ClassInfo info =
-        platform::ClassInfo::define<TestBell>("TTestBell", &platform::Component::staticClassInfo())
+    static const objectmodel::ClassInfo info =
+        objectmodel::ClassInfo::define<TestBell>("TTestBell", &objectmodel::Component::staticClassInfo())
             .event("OnPing", "TTestPingEvent", &TestBell::onPing);
     return info;
 }
@@ -141,7 +141,7 @@ class ScriptWindowsTest : public QObject {
 
     static TKSInterpreterForm* windowNamed(const char* name)
     {
-        return dynamic_cast<TKSInterpreterForm*>(platform::screen::find(name));
+        return dynamic_cast<TKSInterpreterForm*>(objectmodel::screen::find(name));
     }
 
 private Q_SLOTS:
@@ -149,7 +149,7 @@ private Q_SLOTS:
     {
         RegisterScriptBindings();
         InstallScriptWindows();
-        platform::registerHostControls();
+        hostui::registerHostControls();
         TestBell::staticClassInfo();
         write("Unit1.pas", kUnit);
         write("Unit1.dfm", kWindow);
@@ -161,10 +161,10 @@ private Q_SLOTS:
                               "begin F := TForm1.Create(nil); F.Edit1.Text := 'filled'; F.Show end.");
         fm->Run();
         QCOMPARE(ScriptWindowCount(), 1);
-        auto* form = dynamic_cast<TKSInterpreterForm*>(platform::screen::find("Form1"));
+        auto* form = dynamic_cast<TKSInterpreterForm*>(objectmodel::screen::find("Form1"));
         QVERIFY(form);
         QVERIFY(form->widget()->isVisible());
-        auto* button = dynamic_cast<platform::Button*>(form->findComponent("Button1"));
+        auto* button = dynamic_cast<hostui::Button*>(form->findComponent("Button1"));
         QVERIFY(button);
         QTest::mouseClick(button->widget(), Qt::LeftButton);
         // Edit2 inside the handler is the component, not the local of that name.
@@ -356,26 +356,26 @@ private Q_SLOTS:
         fm->Run();
         TKSInterpreterForm* form = windowNamed("Form6");
         QVERIFY(form);
-        auto* button = dynamic_cast<platform::Button*>(form->findComponent("Button1"));
+        auto* button = dynamic_cast<hostui::Button*>(form->findComponent("Button1"));
         QTest::mouseClick(button->widget(), Qt::LeftButton);
         QCOMPARE(form->caption(), std::string("still here"));  // the handler ran to its end
         QCOMPARE(ScriptWindowCount(), 1);
         QTRY_COMPARE(ScriptWindowCount(), 0);
-        QVERIFY(!platform::screen::find("Form6"));
+        QVERIFY(!objectmodel::screen::find("Form6"));
 
         // A plain window made by the script; the variable then refers to a freed window.
         auto plain = interpreter("var F: TForm; begin F := TForm.Create(nil); F.Name := 'Plain'; F.Release; "
                                  "Result := F.Name end");
         QCOMPARE(plain->Run().toString(), std::string("Plain"));
-        QVERIFY(platform::screen::find("Plain"));
-        QTRY_VERIFY(!platform::screen::find("Plain"));
+        QVERIFY(objectmodel::screen::find("Plain"));
+        QTRY_VERIFY(!objectmodel::screen::find("Plain"));
 
-        platform::Form own;
+        hostui::Form own;
         own.setName("HostWindow");
         const std::string refused = errorOf("begin Screen.Forms[0].Release end");
         QVERIFY2(refused.find("is not the script's own") != std::string::npos, refused.c_str());
         QCoreApplication::processEvents();
-        QVERIFY(platform::screen::find("HostWindow"));
+        QVERIFY(objectmodel::screen::find("HostWindow"));
     }
 
     // OnPaint draws on the window through its canvas, under its controls.
@@ -428,7 +428,7 @@ private Q_SLOTS:
                      ->Run()
                      .toString(),
                  std::string("TForm0"));
-        QVERIFY(!platform::screen::find("Made"));
+        QVERIFY(!objectmodel::screen::find("Made"));
         const std::string wrong = errorOf("var F: TForm; begin Application.CreateForm(TButton, F) end");
         QVERIFY2(wrong.find("CreateForm takes a window class") != std::string::npos, wrong.c_str());
 
@@ -476,8 +476,8 @@ private Q_SLOTS:
         QCOMPARE(runError(*fm), std::string());
         TKSInterpreterForm* form = windowNamed("Form8");
         QVERIFY(form && QTest::qWaitForWindowExposed(form->widget()));
-        auto* edit1 = dynamic_cast<platform::Edit*>(form->findComponent("Edit1"));
-        auto* edit2 = dynamic_cast<platform::Edit*>(form->findComponent("Edit2"));
+        auto* edit1 = dynamic_cast<hostui::Edit*>(form->findComponent("Edit1"));
+        auto* edit2 = dynamic_cast<hostui::Edit*>(form->findComponent("Edit2"));
         const QPoint onEdit2 = edit1->widget()->mapFromGlobal(edit2->widget()->mapToGlobal(QPoint(12, 5)));
         QTest::mousePress(edit1->widget(), Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseMove(edit1->widget(), onEdit2 - QPoint(4, 0));
@@ -528,7 +528,7 @@ private Q_SLOTS:
         QVERIFY(form);
         auto* note = form->findComponent("Note1");
         QVERIFY(note);
-        QCOMPARE(platform::getProperty(*note, "Caption")->toString(), std::string("three40"));
+        QCOMPARE(objectmodel::getProperty(*note, "Caption")->toString(), std::string("three40"));
         fm.reset();
         QCOMPARE(ScriptWindowCount(), 0);
     }
@@ -553,7 +553,7 @@ private Q_SLOTS:
         QVERIFY(form);
         QCOMPARE(form->caption(), std::string("150,40,1,0"));
         auto* box = dynamic_cast<TKSScriptScrollBox*>(form->findComponent("Box1"));
-        auto* edit = dynamic_cast<platform::Control*>(form->findComponent("Edit1"));
+        auto* edit = dynamic_cast<hostui::Control*>(form->findComponent("Edit1"));
         QVERIFY(box && edit);
         // Controls on the box live on the scrolled area, not on its frame.
         QCOMPARE(edit->widget()->parentWidget(), box->area()->widget());
@@ -708,7 +708,7 @@ private Q_SLOTS:
         auto drawing = interpreter(made + "L.AddMasked(B, 65280); L.Draw(P.Canvas, 0, 0, 0); "
                                           "L.Draw(P.Canvas, 4, 0, 1); B.Free; L.Free; Result := P except end end");
         const Variant drawn = drawing->Run();
-        auto* picture = dynamic_cast<platform::BitmapObject*>(objectOf(drawn));
+        auto* picture = dynamic_cast<objectmodel::BitmapObject*>(objectOf(drawn));
         QVERIFY(picture);
         QCOMPARE(picture->image().pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
         QCOMPARE(picture->image().pixel(5, 1) & 0xFFFFFF, 0x0000FFu);
@@ -798,7 +798,7 @@ private Q_SLOTS:
         } catch (const std::exception& e) {
             QFAIL((std::string(e.what()) + " " + fm->lastError().message).c_str());
         }
-        auto* bitmap = dynamic_cast<platform::BitmapObject*>(objectOf(drawn));
+        auto* bitmap = dynamic_cast<objectmodel::BitmapObject*>(objectOf(drawn));
         QVERIFY(bitmap);
         const QImage image = bitmap->image();
         QCOMPARE(QColor(image.pixel(5, 5)), QColor(Qt::white));    // outside the window's picture
@@ -862,7 +862,7 @@ private Q_SLOTS:
         QCOMPARE(answer("GetCaptureControl"), nullptr);
 
         // Application.ShowHint off: no tooltip, the controls' own ShowHint kept.
-        auto* edit1 = dynamic_cast<platform::Control*>(form->findComponent("Edit1"));
+        auto* edit1 = dynamic_cast<hostui::Control*>(form->findComponent("Edit1"));
         interpreter("begin Screen.ActiveForm.Edit1.Hint := 'tip'; Application.ShowHint := False end")->Run();
         QCOMPARE(edit1->widget()->toolTip(), QString());
         QVERIFY(edit1->showHint());

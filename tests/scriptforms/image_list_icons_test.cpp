@@ -80,7 +80,7 @@ TEST_F(ImageListIcons, AnAddedIconDrawsWithItsTransparency)
     for (const char* body : {"L.AddIcon(I); L.Draw(B.Canvas, 0, 0, 0); Result := B",
                              "L.AddIcon(I); L.GetIcon(0, J); L.ReplaceIcon(0, J); L.Draw(B.Canvas, 0, 0, 0); Result := B"}) {
         TKSInterpreterProgram program;
-        auto* bitmap = dynamic_cast<platform::BitmapObject*>(objectOf(run(body, program)));
+        auto* bitmap = dynamic_cast<objectmodel::BitmapObject*>(objectOf(run(body, program)));
         ASSERT_TRUE(bitmap) << body;
         const QImage image = bitmap->image();
         EXPECT_EQ(image.pixel(0, 1) & 0xFFFFFF, 0xFF0000u) << body;

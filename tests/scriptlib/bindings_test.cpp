@@ -46,7 +46,7 @@ protected:
         for (const Case& c : cases) {
             try {
                 const Variant v = runScript(c.script);
-                EXPECT_TRUE(platform::compare(platform::VarCompare::Equal, v, c.expected))
+                EXPECT_TRUE(values::compare(values::VarCompare::Equal, v, c.expected))
                     << c.script << "\n  gave " << v.toString() << " (" << v.typeName() << "), expected "
                     << c.expected.toString();
             } catch (const std::exception& e) {
@@ -280,7 +280,7 @@ TEST_F(ScriptBindings, ClassesMembersOfDescendants)
          Variant("DABAD1")},
         // The size of the object behind the script's instance.
         {"var L: TStringList; begin L := TStringList.Create; Result := L.InstanceSize; L.Free end",
-         Variant(int(sizeof(platform::StringList)))},
+         Variant(int(sizeof(objectmodel::StringList)))},
     });
     expectFailures({
         {"var L: TStringList; begin L := TStringList.Create; L.Add('a'); L.Add('b'); "

@@ -87,7 +87,7 @@ protected:
         for (const Case& c : cases) {
             try {
                 const Variant v = runScript(c.body);
-                EXPECT_TRUE(platform::compare(platform::VarCompare::Equal, v, c.expected))
+                EXPECT_TRUE(values::compare(values::VarCompare::Equal, v, c.expected))
                     << c.name << "\n  gave " << v.toString() << " (" << v.typeName() << "), expected "
                     << c.expected.toString();
             } catch (const std::exception& e) {

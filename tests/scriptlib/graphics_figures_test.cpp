@@ -30,7 +30,7 @@ protected:
                                              "  Result := B\n"
                                              "end",
                                          &program);
-        auto* bitmap = dynamic_cast<platform::BitmapObject*>(objectOf(result));
+        auto* bitmap = dynamic_cast<objectmodel::BitmapObject*>(objectOf(result));
         return bitmap ? bitmap->image() : QImage();
     }
 };
@@ -137,7 +137,7 @@ TEST_F(ScriptFigures, BrushBitmapsFillWithTheirPixels)
                                                          "  B.Canvas.Brush.Color := 255; B.Canvas.Brush.Bitmap := P;\n  ") +
                                                  c.drawing + ";\n  Result := B\nend",
                                              &program);
-            if (auto* bitmap = dynamic_cast<platform::BitmapObject*>(objectOf(result)))
+            if (auto* bitmap = dynamic_cast<objectmodel::BitmapObject*>(objectOf(result)))
                 image = bitmap->image();
         } catch (const std::exception& e) {
             ADD_FAILURE() << c.what << " raised " << e.what();
@@ -239,7 +239,7 @@ TEST_F(ScriptFigures, ScanLinesWriteThePictureInPlace)
                                                     "  B := TBitmap.Create; B.Width := 3; B.Height := 2;\n  ") +
                                             c.script + ";\n  Result := B\nend",
                                         &program);
-            auto* bitmap = dynamic_cast<platform::BitmapObject*>(objectOf(v));
+            auto* bitmap = dynamic_cast<objectmodel::BitmapObject*>(objectOf(v));
             ASSERT_TRUE(bitmap) << c.what;
             for (const Probe& p : c.probes)
                 EXPECT_EQ(bitmap->image().pixel(p.x, p.y) & 0xFFFFFF, p.rgb) << c.what << " at " << p.x << "," << p.y;

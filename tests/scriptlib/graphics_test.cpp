@@ -71,11 +71,13 @@ TEST_F(ScriptGraphics, BitmapDrawnThroughCanvasEqualsTheDirectDrawing)
         "  C.TextOut(70, 5, 'vello');\n"
         "  Result := B\n"
         "end");
-    auto bitmap = resultObject<platform::BitmapObject>(result);
+    auto bitmap = resultObject<objectmodel::BitmapObject>(result);
     ASSERT_TRUE(bitmap);
     ASSERT_EQ(bitmap->width(), 120);
 
     using namespace platform;
+    using namespace graphics;
+    using namespace objectmodel;
     ImageCanvas direct(120, 80);
     Font font;
     direct.setPen({255, 3, PenStyle::Solid, PenMode::Copy, PenCap::Flat});
@@ -118,7 +120,7 @@ TEST_F(ScriptGraphics, ResizingKeepsThePictureAndPenPositionFollowsDrawing)
         "  if (B.Canvas.PenPos.X <> 7) or (B.Canvas.TextWidth('ab') <= 0) then B.Width := 1;\n"
         "  Result := B\n"
         "end");
-    auto bitmap = resultObject<platform::BitmapObject>(result);
+    auto bitmap = resultObject<objectmodel::BitmapObject>(result);
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->width(), 20);
     EXPECT_EQ(bitmap->image().pixel(4, 4) & 0xFFFFFF, 0xFF0000u);  // kept
@@ -137,7 +139,7 @@ TEST_F(ScriptGraphics, PictureBitmapDrawingChangesThePicture)
         "  P.Bitmap.Canvas.FillRect(Rect(0, 0, 4, 4));\n"
         "  Result := P\n"
         "end");
-    auto picture = resultObject<platform::Picture>(result);
+    auto picture = resultObject<objectmodel::Picture>(result);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->image().width(), 8);
     EXPECT_EQ(picture->image().pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
@@ -160,7 +162,7 @@ TEST_F(ScriptGraphics, PointAndRectRecords)
     };
     for (const Case& c : cases) {
         try {
-            EXPECT_TRUE(platform::compare(platform::VarCompare::Equal, runScript(c.script), c.expected)) << c.script;
+            EXPECT_TRUE(values::compare(values::VarCompare::Equal, runScript(c.script), c.expected)) << c.script;
         } catch (const std::exception& e) {
             ADD_FAILURE() << c.script << " raised " << e.what();
         }

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-using platform::FileStream;
-using platform::MemoryStream;
-using platform::StreamError;
+using streams::FileStream;
+using streams::MemoryStream;
+using streams::StreamError;
 
 TEST(MemoryStream, WritesGrowAndReadBack)
 {
@@ -182,14 +182,14 @@ TEST_F(FileStreamTest, SaveFileReplacesTheTargetOnlyAtCommit)
         older.write("older", 5);
     }
     {
-        platform::SaveFileStream abandoned(file);
+        streams::SaveFileStream abandoned(file);
         abandoned.write("half", 4);
         EXPECT_EQ(contents(), "older");
     }
     EXPECT_EQ(contents(), "older");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.bin"});
 
-    platform::SaveFileStream saved(file);
+    streams::SaveFileStream saved(file);
     saved.write("count=0;", 8);
     saved.seek(6);
     saved.write("3", 1);
@@ -204,7 +204,7 @@ TEST_F(FileStreamTest, SaveFileIntoAMissingFolderNamesTheFile)
 {
     const std::string file = path("no/such/folder/out.bin");
     try {
-        platform::SaveFileStream s(file);
+        streams::SaveFileStream s(file);
         FAIL() << "no StreamError";
     } catch (const StreamError& e) {
         EXPECT_NE(std::string(e.what()).find(file + "\" cannot be written"), std::string::npos) << e.what();

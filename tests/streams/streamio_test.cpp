@@ -6,12 +6,12 @@
 
 #include <functional>
 
-using platform::MemoryStream;
-using platform::StreamError;
+using streams::MemoryStream;
+using streams::StreamError;
 
 namespace {
 
-std::string written(const std::function<void(platform::Stream&)>& write)
+std::string written(const std::function<void(streams::Stream&)>& write)
 {
     MemoryStream s;
     write(s);
@@ -22,9 +22,9 @@ std::string written(const std::function<void(platform::Stream&)>& write)
 
 struct NumberCase {
     const char* name;
-    std::function<void(platform::Stream&)> write;
+    std::function<void(streams::Stream&)> write;
     std::string bytes;
-    std::function<std::int64_t(platform::Stream&)> read;
+    std::function<std::int64_t(streams::Stream&)> read;
     std::int64_t value;
 };
 

@@ -19,7 +19,7 @@ namespace preview_windows {
 // The preview window shown last; null when none is shown.
 inline TKSPreviewForm* shownPreview()
 {
-    const auto& windows = platform::screen::components();
+    const auto& windows = objectmodel::screen::components();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         if (auto* form = dynamic_cast<TKSPreviewForm*>(*it); form && form->widget() && form->widget()->isVisible())
             return form;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace platform {
+namespace print {
 
 FixedPrintSystem::FixedPrintSystem(std::vector<Queue> queues, std::string defaultId)
     : queues_(std::move(queues)), defaultId_(std::move(defaultId))
@@ -147,4 +147,4 @@ ScopedFixedPrintSystem::~ScopedFixedPrintSystem()
     PrinterList().Refresh();
 }
 
-} // namespace platform
+} // namespace print

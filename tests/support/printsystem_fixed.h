@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-namespace platform {
+namespace print {
 
 class FixedPrintSystem : public PrintSystem {
 public:
@@ -72,4 +72,4 @@ private:
     std::unique_ptr<PrintSystem> previous_;
 };
 
-} // namespace platform
+} // namespace print

@@ -14,7 +14,7 @@ namespace testdialogs {
 
 inline TKSPrintDialogForm* shownPrintDialog()
 {
-    for (platform::Component* component : platform::screen::components())
+    for (objectmodel::Component* component : objectmodel::screen::components())
         if (auto* dialog = dynamic_cast<TKSPrintDialogForm*>(component);
             dialog && dialog->widget() && dialog->widget()->isVisible())
             return dialog;

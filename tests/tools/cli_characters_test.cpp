@@ -44,7 +44,7 @@ protected:
     // One line per row of Orders: the caption, then the customer.
     QString writeTemplate()
     {
-        platform::Component host;
+        objectmodel::Component host;
         auto* report = new TKSReport(&host);
         auto page = std::make_unique<TKSReportPage>();
         page->SetName("Page1");
@@ -61,7 +61,7 @@ protected:
         memo.Memo = {platform::utf8ToGbk(std::string(kCaption) + " [Orders.customer]")};
         report->Pages.Add(std::move(page));
         const QString path = file("list.ksf");
-        platform::FileStream out(path.toStdString(), platform::FileStream::Mode::Create);
+        streams::FileStream out(path.toStdString(), streams::FileStream::Mode::Create);
         report->SaveToStream(out);
         return path;
     }

@@ -37,7 +37,7 @@ protected:
     // Rows of Orders with their Items below, and a footer with the sum of the items.
     QString writeTemplate(bool withDetail, std::vector<std::string> script = {})
     {
-        platform::Component host;
+        objectmodel::Component host;
         auto* report = new TKSReport(&host);
         auto page = std::make_unique<TKSReportPage>();
         page->SetName("Page1");
@@ -70,7 +70,7 @@ protected:
         report->Pages.Add(std::move(page));
         report->Script = std::move(script);
         const QString path = file("list.ksf");
-        platform::FileStream out(path.toStdString(), platform::FileStream::Mode::Create);
+        streams::FileStream out(path.toStdString(), streams::FileStream::Mode::Create);
         report->SaveToStream(out);
         return path;
     }

@@ -73,14 +73,14 @@ protected:
         memo.umWidth = 50000;
         memo.umHeight = 10000;
         memo.Memo1 = {"page"};
-        platform::MemoryStream record;
+        streams::MemoryStream record;
         memo.WriteObjectRecord(record);
         const std::string one = record.toString();
         std::string many;
         for (int n = 0; n <= kMaxObjectsPerPage; ++n)
             many += one;
 
-        platform::MemoryStream s;
+        streams::MemoryStream s;
         writeString(s, std::string("Tabellomatics Prepared Report File") + '\x1A');
         writeByte(s, 62);
         writeBoolean(s, true);  // pages compressed

@@ -13,6 +13,7 @@
 #include <variant>
 
 using namespace platform;
+using namespace values;
 
 namespace {
 

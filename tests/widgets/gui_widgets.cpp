@@ -198,14 +198,14 @@ private Q_SLOTS:
         TKSColorPickerButton picker(ksptLine);
         int changes = 0;
         picker.OnColorChange = [&] { ++changes; };
-        picker.SetColor(platform::clBlue);
+        picker.SetColor(graphics::clBlue);
         QCOMPARE(changes, 0);
-        picker.PickColor(platform::clRed);
-        QCOMPARE(picker.Color(), platform::clRed);
+        picker.PickColor(graphics::clRed);
+        QCOMPARE(picker.Color(), graphics::clRed);
         QCOMPARE(changes, 1);
         QVERIFY(picker.menu() && picker.menu()->actions().size() > 16);
         picker.menu()->actions().at(12)->trigger();
-        QCOMPARE(picker.Color(), platform::clBlue);
+        QCOMPARE(picker.Color(), graphics::clBlue);
         QCOMPARE(changes, 2);
     }
 

@@ -61,20 +61,20 @@ void TKSPageImage::Redraw(int pageWidth, int pageHeight, const std::array<double
     pageWidth_ = pageWidth;
     pageHeight_ = pageHeight;
     marginsCm_ = marginsCm;
-    platform::ImageCanvas canvas(std::max(width(), 1), std::max(height(), 1));
-    canvas.setBrush({platform::clBtnFace, platform::BrushStyle::Solid});
+    graphics::ImageCanvas canvas(std::max(width(), 1), std::max(height(), 1));
+    canvas.setBrush({graphics::clBtnFace, graphics::BrushStyle::Solid});
     canvas.fillRect({0, 0, canvas.width(), canvas.height()});
     layout_ = PageImageLayout(width(), height(), pageWidth, pageHeight, marginsCm);
     if (layout_) {
         const TKSPageImageLayout& l = *layout_;
-        canvas.setPen({platform::clBlack, 1, platform::PenStyle::Solid});
-        canvas.setBrush({platform::clWindow, platform::BrushStyle::Solid});
+        canvas.setPen({graphics::clBlack, 1, graphics::PenStyle::Solid});
+        canvas.setBrush({graphics::clWindow, graphics::BrushStyle::Solid});
         canvas.rectangle(l.X0, l.Y0, l.X1 - kShadow, l.Y1 - kShadow);
-        canvas.setBrush({platform::clGray, platform::BrushStyle::Solid});
+        canvas.setBrush({graphics::clGray, graphics::BrushStyle::Solid});
         canvas.fillRect({l.X0 + kShadow + 1, l.Y1 - kShadow, l.X1, l.Y1});
         canvas.fillRect({l.X1 - kShadow, l.Y0 + kShadow + 1, l.X1, l.Y1});
-        canvas.setPen({platform::clBlack, 1, platform::PenStyle::Dot});
-        canvas.setBrush({platform::clWindow, platform::BrushStyle::Clear});
+        canvas.setPen({graphics::clBlack, 1, graphics::PenStyle::Dot});
+        canvas.setBrush({graphics::clWindow, graphics::BrushStyle::Clear});
         canvas.rectangle(l.X0 + l.Margins[0] + 1, l.Y0 + l.Margins[1] + 1, l.X1 - l.Margins[2] - kShadow - 1,
                          l.Y1 - l.Margins[3] - kShadow - 1);
     }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 namespace {
 
@@ -22,7 +22,7 @@ const ClassInfo& TKSPageSetting::staticClassInfo()
     auto getter = [](TKSMarginSide side) { return [side](const S& s) { return s.Margin(side); }; };
     auto setter = [](TKSMarginSide side) { return [side](S& s, double v) { s.SetMargin(side, v); }; };
     static const ClassInfo info =
-        ClassInfo::define<S>("TKSPageSetting", &platform::Object::staticClassInfo())
+        ClassInfo::define<S>("TKSPageSetting", &objectmodel::Object::staticClassInfo())
             .prop("Title", &S::Title)
             .prop("PageSize", &S::PageSize)
             .prop("PageWidth", &S::PageWidth)

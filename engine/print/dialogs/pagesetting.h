@@ -10,7 +10,7 @@
 
 enum TKSMarginSide : int { ksmsLeft, ksmsTop, ksmsRight, ksmsBottom };
 
-class TKSPageSetting : public platform::Object {
+class TKSPageSetting : public objectmodel::Object {
 public:
     TK_CLASS_INFO
 

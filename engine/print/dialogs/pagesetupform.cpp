@@ -22,7 +22,7 @@
 
 #include <climits>
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr int kClientWidth = 551;
 constexpr int kClientHeight = 311;
 // The largest paper a printer describes, in centimetres; margins and gaps
 // cannot exceed it either.
-constexpr double kMaxCentimetres = platform::kMaxPaperTenths / 100.0;
+constexpr double kMaxCentimetres = print::kMaxPaperTenths / 100.0;
 constexpr double kMinPaperCentimetres = 0.1;
 constexpr int kMaxColumns = 100;
 
@@ -113,14 +113,14 @@ QLabel* orientationPicture(QWidget* parent, const char* name, bool landscape)
 
 } // namespace
 
-TK_DEFINE_PLAIN_CLASS_INFO(TKSPageSetupForm, "TKSPageSetupForm", platform::Form)
+TK_DEFINE_PLAIN_CLASS_INFO(TKSPageSetupForm, "TKSPageSetupForm", hostui::Form)
 
-TKSPageSetupForm::TKSPageSetupForm(platform::Component* owner) : platform::Form(owner)
+TKSPageSetupForm::TKSPageSetupForm(objectmodel::Component* owner) : hostui::Form(owner)
 {
-    platform::registerHostControls();
-    setBorderStyle(platform::BorderStyle::Dialog);
-    setBorderIcons(platform::biSystemMenu);
-    setPosition(platform::FormPosition::ScreenCenter);
+    hostui::registerHostControls();
+    setBorderStyle(hostui::BorderStyle::Dialog);
+    setBorderIcons(hostui::biSystemMenu);
+    setPosition(hostui::FormPosition::ScreenCenter);
     setClientWidth(kClientWidth);
     setClientHeight(kClientHeight);
     setCaption(platform::fromQString(UiText(uitext::SetupCaption, "页面设置")));
@@ -139,7 +139,7 @@ TKSPageSetupForm::TKSPageSetupForm(platform::Component* owner) : platform::Form(
     PageImage->setGeometry(5, 20, grbPreview->width() - 10, grbPreview->height() - 30);
 
     auto button = [this](const char* name, int left, const QString& caption) {
-        auto* b = new platform::Button(this);
+        auto* b = new hostui::Button(this);
         b->setName(name);
         b->setParent(this);
         b->setBounds(left, 278, 75, 25);
@@ -148,10 +148,10 @@ TKSPageSetupForm::TKSPageSetupForm(platform::Component* owner) : platform::Form(
     };
     btnOK = button("btnOK", 387, UiText(uitext::Confirm, "确认"));
     btnOK->setDefault(true);
-    btnOK->onClick.code = [this](platform::Object*, platform::EventArgs&) { OkClick(); };
+    btnOK->onClick.code = [this](objectmodel::Object*, objectmodel::EventArgs&) { OkClick(); };
     btnCancel = button("btnCancel", 468, UiText(uitext::Cancel, "取消"));
     btnCancel->setCancel(true);
-    btnCancel->setModalResult(platform::mrCancel);
+    btnCancel->setModalResult(hostui::mrCancel);
 
     connectEvents();
     LocaliseFont(*this);

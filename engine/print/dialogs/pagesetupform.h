@@ -24,10 +24,10 @@ class QTabWidget;
 class QWidget;
 class TKSPageImage;
 
-class TKSPageSetupForm : public platform::Form {
+class TKSPageSetupForm : public hostui::Form {
 public:
     TK_CLASS_INFO
-    explicit TKSPageSetupForm(platform::Component* owner = nullptr);
+    explicit TKSPageSetupForm(objectmodel::Component* owner = nullptr);
     ~TKSPageSetupForm() override;
 
     // The settings the dialog shows and edits (filled by the caller first).
@@ -89,8 +89,8 @@ public:
     QCheckBox* chkNewPage = nullptr;
     QCheckBox* chkConvertNulls = nullptr;
 
-    platform::Button* btnOK = nullptr;
-    platform::Button* btnCancel = nullptr;
+    hostui::Button* btnOK = nullptr;
+    hostui::Button* btnCancel = nullptr;
 
     // --- What the controls do (public so that the dialog can be driven as a
     // user would, by the events the controls raise)

@@ -85,7 +85,7 @@ bool TKSPageSetupForm::Execute()
     LoadControls();
     LoadPrinters();
     PageControl1->setCurrentIndex(0);
-    return showModal() == platform::mrOk;
+    return showModal() == hostui::mrOk;
 }
 
 void TKSPageSetupForm::LoadControls()
@@ -270,7 +270,7 @@ void TKSPageSetupForm::OkClick()
                              platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
-    setModalResult(platform::mrOk);
+    setModalResult(hostui::mrOk);
 }
 
 // Margins that leave nothing of the paper would give pages no band fits on.

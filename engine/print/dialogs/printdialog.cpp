@@ -23,7 +23,7 @@
 
 #include <cmath>
 
-using platform::ClassInfo;
+using objectmodel::ClassInfo;
 
 namespace {
 
@@ -38,7 +38,7 @@ std::string text(int id, const char* builtIn)
 }
 
 template <class T>
-T* place(platform::Control* parent, const char* name, int left, int top, int width, int height)
+T* place(hostui::Control* parent, const char* name, int left, int top, int width, int height)
 {
     auto* control = new T(parent->parentForm());
     control->setName(name);
@@ -47,29 +47,29 @@ T* place(platform::Control* parent, const char* name, int left, int top, int wid
     return control;
 }
 
-platform::Label* label(platform::Control* parent, const char* name, int id, const char* builtIn, int left, int top)
+hostui::Label* label(hostui::Control* parent, const char* name, int id, const char* builtIn, int left, int top)
 {
-    auto* l = place<platform::Label>(parent, name, left, top, 0, 13);
+    auto* l = place<hostui::Label>(parent, name, left, top, 0, 13);
     l->setCaption(text(id, builtIn));
     return l;
 }
 
-platform::Label* valueLabel(platform::Control* parent, const char* name, int left, int top, int width)
+hostui::Label* valueLabel(hostui::Control* parent, const char* name, int left, int top, int width)
 {
-    auto* l = place<platform::Label>(parent, name, left, top, width, 13);
+    auto* l = place<hostui::Label>(parent, name, left, top, width, 13);
     l->setAutoSize(false);
     l->setCaption({});
     return l;
 }
 
-TKSSpinEdit* spin(platform::Control* parent, TKSSpinEdit::ValueType type, int left, int top, int width)
+TKSSpinEdit* spin(hostui::Control* parent, TKSSpinEdit::ValueType type, int left, int top, int width)
 {
     auto* edit = new TKSSpinEdit(type, parent->widget());
     edit->setGeometry(left, top, width, 21);
     return edit;
 }
 
-QRadioButton* radio(platform::Control* parent, int id, const char* builtIn, int left, int top, int width)
+QRadioButton* radio(hostui::Control* parent, int id, const char* builtIn, int left, int top, int width)
 {
     auto* button = new QRadioButton(platform::toQString(text(id, builtIn)), parent->widget());
     button->setGeometry(left, top, width, 17);
@@ -103,16 +103,16 @@ private:
     TKSPrintDialogForm& form_;
 };
 
-TK_DEFINE_PLAIN_CLASS_INFO(TKSPrintDialogForm, "TKSPrintDialogForm", platform::Form)
+TK_DEFINE_PLAIN_CLASS_INFO(TKSPrintDialogForm, "TKSPrintDialogForm", hostui::Form)
 
-TKSPrintDialogForm::TKSPrintDialogForm(TKSReport* report, TKSPrinter& printer, platform::Component* owner)
-    : platform::Form(owner), report_(report), printer_(printer)
+TKSPrintDialogForm::TKSPrintDialogForm(TKSReport* report, TKSPrinter& printer, objectmodel::Component* owner)
+    : hostui::Form(owner), report_(report), printer_(printer)
 {
-    platform::registerHostControls();
+    hostui::registerHostControls();
     setName("KSPrintDialogForm");
-    setBorderStyle(platform::BorderStyle::Dialog);
-    setBorderIcons(platform::biSystemMenu);
-    setPosition(platform::FormPosition::ScreenCenter);
+    setBorderStyle(hostui::BorderStyle::Dialog);
+    setBorderIcons(hostui::biSystemMenu);
+    setPosition(hostui::FormPosition::ScreenCenter);
     setCaption(text(uitext::PrintDialogCaption, "打印"));
     setClientWidth(466);
     setClientHeight(390);
@@ -130,31 +130,31 @@ void TKSPrintDialogForm::build()
     buildScaleGroup();
     buildOffsetsGroup();
 
-    btnOK = place<platform::Button>(this, "btnOK", 296, 356, 75, 25);
+    btnOK = place<hostui::Button>(this, "btnOK", 296, 356, 75, 25);
     btnOK->setCaption(text(47000, "确认"));
     btnOK->setDefault(true);
-    btnOK->onClick.code = [this](platform::Object*, platform::EventArgs&) { OKClick(); };
-    btnCancel = place<platform::Button>(this, "btnCancel", 383, 356, 75, 25);
+    btnOK->onClick.code = [this](objectmodel::Object*, objectmodel::EventArgs&) { OKClick(); };
+    btnCancel = place<hostui::Button>(this, "btnCancel", 383, 356, 75, 25);
     btnCancel->setCaption(text(uitext::Cancel, "取消"));
     btnCancel->setCancel(true);
-    btnCancel->setModalResult(platform::mrCancel);
+    btnCancel->setModalResult(hostui::mrCancel);
 }
 
 void TKSPrintDialogForm::buildPrinterGroup()
 {
-    GroupBox1 = place<platform::GroupBox>(this, "GroupBox1", 8, 6, 450, 124);
+    GroupBox1 = place<hostui::GroupBox>(this, "GroupBox1", 8, 6, 450, 124);
     GroupBox1->setCaption(text(45041, "打印机"));
     Label4 = label(GroupBox1, "Label4", 45049, "名称(&N):", 12, 24);
-    cmbPrinters = place<platform::ComboBox>(GroupBox1, "cmbPrinters", 76, 19, 262, 24);
-    cmbPrinters->setStyle(platform::ComboBoxStyle::DropDownList);
+    cmbPrinters = place<hostui::ComboBox>(GroupBox1, "cmbPrinters", 76, 19, 262, 24);
+    cmbPrinters->setStyle(hostui::ComboBoxStyle::DropDownList);
     auto* box = static_cast<QComboBox*>(cmbPrinters->widget());
     QObject::connect(box, &QComboBox::currentIndexChanged, box, [this] {
         if (!filling_)
             PrinterChange();
     });
-    btnPrinterProp = place<platform::Button>(GroupBox1, "btnPrinterProp", 350, 18, 88, 25);
+    btnPrinterProp = place<hostui::Button>(GroupBox1, "btnPrinterProp", 350, 18, 88, 25);
     btnPrinterProp->setCaption(text(45042, "属性"));
-    btnPrinterProp->onClick.code = [this](platform::Object*, platform::EventArgs&) { PrinterPropClick(); };
+    btnPrinterProp->onClick.code = [this](objectmodel::Object*, objectmodel::EventArgs&) { PrinterPropClick(); };
 
     Label6 = label(GroupBox1, "Label6", 45056, "状态:", 12, 52);
     Label7 = label(GroupBox1, "Label7", 45057, "类型:", 12, 70);
@@ -165,25 +165,25 @@ void TKSPrintDialogForm::buildPrinterGroup()
     lblPosition = valueLabel(GroupBox1, "lblPosition", 76, 88, 210);
     lblCommon = valueLabel(GroupBox1, "lblCommon", 76, 106, 210);
 
-    chkTaoda = place<platform::CheckBox>(GroupBox1, "chkTaoda", 296, 70, 146, 17);
+    chkTaoda = place<hostui::CheckBox>(GroupBox1, "chkTaoda", 296, 70, 146, 17);
     chkTaoda->setCaption(text(45375, "不打印背景图"));
-    chkColorPrint = place<platform::CheckBox>(GroupBox1, "chkColorPrint", 296, 94, 146, 17);
+    chkColorPrint = place<hostui::CheckBox>(GroupBox1, "chkColorPrint", 296, 94, 146, 17);
     chkColorPrint->setCaption(text(45369, "彩色打印"));
 }
 
 void TKSPrintDialogForm::buildPagesGroup()
 {
-    GroupBox2 = place<platform::GroupBox>(this, "GroupBox2", 8, 136, 240, 132);
+    GroupBox2 = place<hostui::GroupBox>(this, "GroupBox2", 8, 136, 240, 132);
     GroupBox2->setCaption(text(45044, "页范围"));
     rdbPrintAll = radio(GroupBox2, 45045, "全部(&A)", 12, 20, 200);
     rbdPrintCurPage = radio(GroupBox2, 45046, "当前页(&g)", 12, 42, 200);
     rbdPrintPapges = radio(GroupBox2, 45047, "页(&P):", 12, 66, 64);
     rdbPrintAll->setChecked(true);
-    edtPages = place<platform::Edit>(GroupBox2, "edtPages", 80, 64, 148, 21);
+    edtPages = place<hostui::Edit>(GroupBox2, "edtPages", 80, 64, 148, 21);
     edtPages->setText({});
     edtPages->widget()->installEventFilter(new FocusWatcher(*this));
     QObject::connect(rbdPrintPapges, &QRadioButton::clicked, rbdPrintPapges, [this] { edtPages->setFocus(); });
-    Label2 = place<platform::Label>(GroupBox2, "Label2", 12, 92, 218, 32);
+    Label2 = place<hostui::Label>(GroupBox2, "Label2", 12, 92, 218, 32);
     Label2->setAutoSize(false);
     if (auto* widget = qobject_cast<QLabel*>(Label2->widget()))
         widget->setWordWrap(true);
@@ -192,18 +192,18 @@ void TKSPrintDialogForm::buildPagesGroup()
 
 void TKSPrintDialogForm::buildCopiesGroup()
 {
-    GroupBox3 = place<platform::GroupBox>(this, "GroupBox3", 256, 136, 202, 132);
+    GroupBox3 = place<hostui::GroupBox>(this, "GroupBox3", 256, 136, 202, 132);
     GroupBox3->setCaption(text(45043, "打印份数"));
     Label1 = label(GroupBox3, "Label1", 45050, "打印份数:", 12, 24);
     spnCopies = spin(GroupBox3, TKSSpinEdit::ValueType::Integer, 100, 20, 88);
     spnCopies->SetMinValue(1);
-    imgCollate = place<platform::Image>(GroupBox3, "imgCollate", 8, 48, 72, 26);
-    chkCollate = place<platform::CheckBox>(GroupBox3, "chkCollate", 100, 54, 96, 17);
+    imgCollate = place<hostui::Image>(GroupBox3, "imgCollate", 8, 48, 72, 26);
+    chkCollate = place<hostui::CheckBox>(GroupBox3, "chkCollate", 100, 54, 96, 17);
     chkCollate->setCaption(text(45051, "逐份打印"));
-    chkCollate->onClick.code = [this](platform::Object*, platform::EventArgs&) { CollateClick(); };
+    chkCollate->onClick.code = [this](objectmodel::Object*, objectmodel::EventArgs&) { CollateClick(); };
     Label5 = label(GroupBox3, "Label5", 45052, "打印:", 12, 100);
-    cmbPrintAll = place<platform::ComboBox>(GroupBox3, "cmbPrintAll", 60, 96, 120, 21);
-    cmbPrintAll->setStyle(platform::ComboBoxStyle::DropDownList);
+    cmbPrintAll = place<hostui::ComboBox>(GroupBox3, "cmbPrintAll", 60, 96, 120, 21);
+    cmbPrintAll->setStyle(hostui::ComboBoxStyle::DropDownList);
     cmbPrintAll->items()->setLines(
         {text(45053, "全部页"), text(45054, "奇数页"), text(45055, "偶数页")});
     cmbPrintAll->setItemIndex(0);
@@ -211,7 +211,7 @@ void TKSPrintDialogForm::buildCopiesGroup()
 
 void TKSPrintDialogForm::buildScaleGroup()
 {
-    GroupBox4 = place<platform::GroupBox>(this, "GroupBox4", 8, 274, 240, 76);
+    GroupBox4 = place<hostui::GroupBox>(this, "GroupBox4", 8, 274, 240, 76);
     GroupBox4->setCaption(text(46860, "缩放"));
     lblScale = label(GroupBox4, "lblScale", 46863, "缩放比例:", 12, 22);
     spnScale = spin(GroupBox4, TKSSpinEdit::ValueType::Integer, 100, 18, 80);
@@ -219,13 +219,13 @@ void TKSPrintDialogForm::buildScaleGroup()
     spnScale->SetMaxValue(kMaxPrintScale);
     spnScale->SetValue(100);
     Label3 = label(GroupBox4, "Label3", 46861, "按纸型缩放:", 12, 48);
-    cmbScalePapers = place<platform::ComboBox>(GroupBox4, "cmbScalePapers", 100, 44, 130, 21);
-    cmbScalePapers->setStyle(platform::ComboBoxStyle::DropDownList);
+    cmbScalePapers = place<hostui::ComboBox>(GroupBox4, "cmbScalePapers", 100, 44, 130, 21);
+    cmbScalePapers->setStyle(hostui::ComboBoxStyle::DropDownList);
 }
 
 void TKSPrintDialogForm::buildOffsetsGroup()
 {
-    GroupBox5 = place<platform::GroupBox>(this, "GroupBox5", 256, 274, 202, 76);
+    GroupBox5 = place<hostui::GroupBox>(this, "GroupBox5", 256, 274, 202, 76);
     GroupBox5->setCaption(text(45414, "打印偏移"));
     Label10 = label(GroupBox5, "Label10", 45370, "上偏移(厘米):", 12, 22);
     Label11 = label(GroupBox5, "Label11", 45404, "左偏移(厘米):", 12, 48);
@@ -288,7 +288,7 @@ void TKSPrintDialogForm::Prepare()
 bool TKSPrintDialogForm::Execute()
 {
     Prepare();
-    const bool ok = showModal() == platform::mrOk;
+    const bool ok = showModal() == hostui::mrOk;
     if (!ok && printer_.PrinterIndex() != shownPrinterIndex_) {
         if (report_) {
             report_->ChangePrinter(shownPrinterIndex_);
@@ -395,7 +395,7 @@ void TKSPrintDialogForm::PrinterPropClick()
 
 void TKSPrintDialogForm::CollateClick()
 {
-    platform::Picture picture;
+    objectmodel::Picture picture;
     picture.setData(CollatePicture(chkCollate->checked()));
     imgCollate->setPicture(&picture);
 }
@@ -422,5 +422,5 @@ bool TKSPrintDialogForm::CheckPages()
 void TKSPrintDialogForm::OKClick()
 {
     if (CheckPages())
-        setModalResult(platform::mrOk);
+        setModalResult(hostui::mrOk);
 }

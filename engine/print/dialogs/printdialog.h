@@ -12,58 +12,58 @@ class TKSPrinter;
 class TKSReport;
 class TKSSpinEdit;
 
-class TKSPrintDialogForm : public platform::Form {
+class TKSPrintDialogForm : public hostui::Form {
 public:
     TK_CLASS_INFO
     // A dialog on the report's printer; printer selection errors are the
     // report's to handle (it may be null: then they are only undone).
-    TKSPrintDialogForm(TKSReport* report, TKSPrinter& printer, platform::Component* owner = nullptr);
+    TKSPrintDialogForm(TKSReport* report, TKSPrinter& printer, objectmodel::Component* owner = nullptr);
     ~TKSPrintDialogForm() override;
 
-    platform::GroupBox* GroupBox1 = nullptr;  // printer
-    platform::Label* Label4 = nullptr;
-    platform::ComboBox* cmbPrinters = nullptr;
-    platform::Button* btnPrinterProp = nullptr;
-    platform::Label* Label6 = nullptr;
-    platform::Label* Label7 = nullptr;
-    platform::Label* Label8 = nullptr;
-    platform::Label* Label9 = nullptr;
-    platform::Label* lblStatus = nullptr;
-    platform::Label* lblType = nullptr;
-    platform::Label* lblPosition = nullptr;
-    platform::Label* lblCommon = nullptr;
-    platform::CheckBox* chkTaoda = nullptr;
-    platform::CheckBox* chkColorPrint = nullptr;
+    hostui::GroupBox* GroupBox1 = nullptr;  // printer
+    hostui::Label* Label4 = nullptr;
+    hostui::ComboBox* cmbPrinters = nullptr;
+    hostui::Button* btnPrinterProp = nullptr;
+    hostui::Label* Label6 = nullptr;
+    hostui::Label* Label7 = nullptr;
+    hostui::Label* Label8 = nullptr;
+    hostui::Label* Label9 = nullptr;
+    hostui::Label* lblStatus = nullptr;
+    hostui::Label* lblType = nullptr;
+    hostui::Label* lblPosition = nullptr;
+    hostui::Label* lblCommon = nullptr;
+    hostui::CheckBox* chkTaoda = nullptr;
+    hostui::CheckBox* chkColorPrint = nullptr;
 
-    platform::GroupBox* GroupBox2 = nullptr;  // pages
+    hostui::GroupBox* GroupBox2 = nullptr;  // pages
     QRadioButton* rdbPrintAll = nullptr;
     QRadioButton* rbdPrintCurPage = nullptr;
     QRadioButton* rbdPrintPapges = nullptr;
-    platform::Edit* edtPages = nullptr;
-    platform::Label* Label2 = nullptr;
+    hostui::Edit* edtPages = nullptr;
+    hostui::Label* Label2 = nullptr;
 
-    platform::GroupBox* GroupBox3 = nullptr;  // copies
-    platform::Label* Label1 = nullptr;
+    hostui::GroupBox* GroupBox3 = nullptr;  // copies
+    hostui::Label* Label1 = nullptr;
     TKSSpinEdit* spnCopies = nullptr;
-    platform::CheckBox* chkCollate = nullptr;
-    platform::Image* imgCollate = nullptr;
-    platform::Label* Label5 = nullptr;
-    platform::ComboBox* cmbPrintAll = nullptr;
+    hostui::CheckBox* chkCollate = nullptr;
+    hostui::Image* imgCollate = nullptr;
+    hostui::Label* Label5 = nullptr;
+    hostui::ComboBox* cmbPrintAll = nullptr;
 
-    platform::GroupBox* GroupBox4 = nullptr;  // scale
-    platform::Label* lblScale = nullptr;
+    hostui::GroupBox* GroupBox4 = nullptr;  // scale
+    hostui::Label* lblScale = nullptr;
     TKSSpinEdit* spnScale = nullptr;
-    platform::Label* Label3 = nullptr;
-    platform::ComboBox* cmbScalePapers = nullptr;
+    hostui::Label* Label3 = nullptr;
+    hostui::ComboBox* cmbScalePapers = nullptr;
 
-    platform::GroupBox* GroupBox5 = nullptr;  // print offsets
-    platform::Label* Label10 = nullptr;
-    platform::Label* Label11 = nullptr;
+    hostui::GroupBox* GroupBox5 = nullptr;  // print offsets
+    hostui::Label* Label10 = nullptr;
+    hostui::Label* Label11 = nullptr;
     TKSSpinEdit* spnOffsetTop = nullptr;
     TKSSpinEdit* spnOffsetLeft = nullptr;
 
-    platform::Button* btnOK = nullptr;
-    platform::Button* btnCancel = nullptr;
+    hostui::Button* btnOK = nullptr;
+    hostui::Button* btnCancel = nullptr;
 
     // The offsets the offset boxes show, thousandths of a millimetre; every
     // change of a box stores its value x 10000, rounded.

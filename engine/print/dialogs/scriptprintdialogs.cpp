@@ -23,9 +23,9 @@ namespace {
 
 constexpr int prAllPages = 0, prSelection = 1, prPageNums = 2;
 
-void hide(std::initializer_list<platform::Control*> controls)
+void hide(std::initializer_list<hostui::Control*> controls)
 {
-    for (platform::Control* c : controls)
+    for (hostui::Control* c : controls)
         c->setVisible(false);
 }
 
@@ -67,7 +67,7 @@ std::pair<int, int> pageBounds(const std::string& list)
     return high == 0 ? std::pair{0, 0} : std::pair{low, high};
 }
 
-bool showPrintDialog(platform::ScriptPrintChoice& choice)
+bool showPrintDialog(hostui::ScriptPrintChoice& choice)
 {
     // The list's first entries are the virtual printer; queues follow.
     if (choice.warnWithoutPrinter && PrinterList().Count() <= 2) {
@@ -172,6 +172,6 @@ void printImage(const QImage& image, const std::string& title)
 
 void InstallScriptPrintDialogs()
 {
-    platform::setScriptPrintDialogs(showPrintDialog, showPrinterSetupDialog);
-    platform::setScriptImagePrinter(printImage);
+    hostui::setScriptPrintDialogs(showPrintDialog, showPrinterSetupDialog);
+    hostui::setScriptImagePrinter(printImage);
 }
