@@ -3,7 +3,7 @@
 set -euo pipefail
 TK_ROOT="$(cd "$(dirname "$0")" && pwd)"
 cd "$TK_ROOT"
-scripts/deps.sh
+scripts/deps.sh run
 source scripts/ccache.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -3,7 +3,7 @@
 set -euo pipefail
 TK_ROOT="$(cd "$(dirname "$0")" && pwd)"
 cd "$TK_ROOT"
-scripts/deps.sh
+scripts/deps.sh test
 source scripts/ccache.sh
 
 # The print tests use the project's own CUPS server (build/cups/); the system's

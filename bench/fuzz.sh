@@ -15,7 +15,7 @@
 set -uo pipefail
 TK_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$TK_ROOT"
-scripts/deps.sh
+scripts/deps.sh test
 source scripts/ccache.sh
 
 seconds=${1:-60}

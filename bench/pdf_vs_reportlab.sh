@@ -17,9 +17,7 @@ if [ ! -x "$tool" ] || [ ! -x "$fixture" ]; then
   exit 1
 fi
 python=/usr/bin/python3  # Debian's, which has Debian's ReportLab
-if ! "$python" -c "import reportlab" 2>/dev/null; then
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends python3-reportlab >/dev/null
-fi
+"$(dirname "$0")/../scripts/deps.sh" bench  # the peer it runs beside
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen

@@ -11,9 +11,7 @@ if [ ! -x "$bench" ]; then
   echo "bench_script not found under $build: build the Release tree first (./bench.sh)" >&2
   exit 1
 fi
-if ! command -v lua5.4 >/dev/null 2>&1; then
-  apt-get update -qq && apt-get install -y -qq lua5.4 >/dev/null
-fi
+"$(dirname "$0")/../scripts/deps.sh" bench  # the peer it runs beside
 
 lua_time() {  # prints seconds taken by the Lua chunk, best of three
   lua5.4 -e "
