@@ -6,9 +6,9 @@
 #include "platform/error.h"
 #include "scriptlib/bind_util.h"
 
-#include "core/dataset.h"
 #include "core/dbdataset.h"
 #include "core/report.h"
+#include "core/reportdataset.h"
 #include "core/reportpage.h"
 #include "objectmodel/reflection_strings.h"
 #include "objects/band.h"

@@ -6,6 +6,7 @@
 #include "core/report.h"
 #include "core/report_error.h"
 #include "platform/error.h"
+#include "platform/invariant.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -46,6 +47,7 @@ streams::MemoryStream& TKSEndPage::held()
 {
     WaitForCompression();
     if (!resident_) {
+        TK_INVARIANT(owner_ && owner_->store_ && stored_, "a page out of memory has its slot in its list's page store");
         stream_ = streamOf(owner_->store_->Read(*stored_));
         resident_ = true;
         dirty_ = false;
@@ -154,6 +156,9 @@ bool TKSEndPages::storable(int index) const
 
 void TKSEndPages::store(TKSEndPage& page)
 {
+    TK_INVARIANT(page.resident_ && !page.thread_ && !page.loaded_,
+                 "only a page in memory, neither compressing nor loaded, goes to the page store");
+    TK_INVARIANT(residentBytes_ >= page.counted_, "the resident total counts every page in memory");
     if (page.dirty_ || !page.stored_) {
         if (!store_)
             store_ = std::make_unique<TKSPageStore>();

@@ -22,7 +22,6 @@ public:
     bool KSLocalizedPropertyNames = false;
     // The global variables expressions and scripts see; assigning copies.
     TKSVariables& KSVariables() { return variables_; }
-    void SetKSVariables(const TKSVariables& variables) { variables_.Assign(variables); }
 
 private:
     TKSVariables variables_;

@@ -6,6 +6,7 @@
 #include "objects/band.h"
 #include "objects/memo.h"
 #include "objects/subreport.h"
+#include "platform/invariant.h"
 #include "platform/scopeexit.h"
 #include "script/values.h"
 #include "streams/units.h"
@@ -181,6 +182,7 @@ void TKSReportPage::NewPage()
         LastBand = nullptr;
         return;
     }
+    TK_INVARIANT(!InNewPage || newPageDepth_ > 0, "InNewPage is set only while a page or column break prints");
     if (newPageDepth_ > 8)
         throw EKSReportError("Page " + Name() + ": the page headers do not fit on an empty page");
     ++newPageDepth_;

@@ -5,6 +5,7 @@
 #include "core/report_error.h"
 #include "core/reportpage.h"
 #include "objects/viewfactory.h"
+#include "platform/invariant.h"
 #include "streams/streamio.h"
 #include "streams/units.h"
 
@@ -51,6 +52,7 @@ void TKSReportPage::reemitKeepBlock()
 {
     if (!keep_.pending)
         return;
+    TK_INVARIANT(newPageDepth_ == 0, "a keep-together block is written again only after the outermost break");
     keep_.pending = false;
     const int cutFrom = keep_.pageIndex;
     keep_.pageIndex = -1;

@@ -1,7 +1,7 @@
 // TKSReport: the datasets its bands see: named components of the report's
 // owner or of an open window, its own master dataset, and record counts.
-#include "core/dataset.h"
 #include "core/report.h"
+#include "core/reportdataset.h"
 #include "objectmodel/component.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // TKSReport: the page loop of one pass: dialog pages, preparing the report
 // pages, building each visible page (per record of a multiple report), and
 // finishing, fitting and centring the last prepared page.
-#include "core/dataset.h"
 #include "core/report.h"
 #include "core/report_error.h"
+#include "core/reportdataset.h"
 #include "core/reportpage.h"
 #include "objects/band.h"
 #include "platform/gbk.h"

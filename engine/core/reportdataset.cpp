@@ -1,10 +1,10 @@
 // TKSDataset and TKSUserDataset: the record counter, the count range and the
 // events through which a host or script delivers records and fields.
-#include "core/dataset.h"
+#include "core/reportdataset.h"
 
-using platform::ClassInfo;
-using platform::EnumType;
-using platform::Variant;
+using objectmodel::ClassInfo;
+using objectmodel::EnumType;
+using values::Variant;
 
 namespace {
 
@@ -39,16 +39,16 @@ const ClassInfo& TKSDataset::staticClassInfo()
     return info;
 }
 
-TKSDataset::TKSDataset(platform::Component* owner) : TKSComponent(owner)
+TKSDataset::TKSDataset(objectmodel::Component* owner) : TKSComponent(owner)
 {
     RangeBegin = ksrbFirst;
     RangeEnd = ksreLast;
     RangeEndCount = 0;
 }
 
-void TKSDataset::fire(const platform::MethodValue& handler)
+void TKSDataset::fire(const objectmodel::MethodValue& handler)
 {
-    platform::EventArgs none;
+    objectmodel::EventArgs none;
     handler(this, none);
 }
 
@@ -78,7 +78,7 @@ bool TKSDataset::Eof() { return checkEof(RangeEnd == ksreCount && RecordNo >= Ra
 bool TKSDataset::checkEof(bool eof)
 {
     if (OnCheckEOF) {
-        platform::EventArgs args{Variant(eof)};
+        objectmodel::EventArgs args{Variant(eof)};
         OnCheckEOF(this, args);
         eof = args.at(0).toBool();
     }
@@ -101,14 +101,14 @@ const ClassInfo& TKSUserDataset::staticClassInfo()
 
 Variant TKSUserDataset::GetFieldValue(std::string_view field)
 {
-    platform::EventArgs args{Variant(std::string(field)), Variant()};
+    objectmodel::EventArgs args{Variant(std::string(field)), Variant()};
     OnGetFieldValue(this, args);
     return args.at(1);
 }
 
 std::vector<std::string> TKSUserDataset::GetFieldList()
 {
-    platform::EventArgs args{Variant()};
+    objectmodel::EventArgs args{Variant()};
     OnGetFieldsList(this, args);
     std::vector<std::string> names;
     const Variant& list = args.at(0);

@@ -11,12 +11,12 @@
 class TKSDataset : public TKSComponent, public TKSBandDataset {
 public:
     TK_CLASS_INFO
-    explicit TKSDataset(platform::Component* owner = nullptr);
+    explicit TKSDataset(objectmodel::Component* owner = nullptr);
 
     std::string DictionaryKey;
     int RecordNo = 0;  // 0-based
-    platform::MethodValue OnInit, OnFirst, OnNext, OnPrior;  // sender
-    platform::MethodValue OnCheckEOF;                        // sender, var EOF
+    objectmodel::MethodValue OnInit, OnFirst, OnNext, OnPrior;  // sender
+    objectmodel::MethodValue OnCheckEOF;                        // sender, var EOF
 
     void Open() override {}
     void Init() override;
@@ -27,11 +27,11 @@ public:
     void Prior() override;
     bool Eof() override;
     virtual bool Active() = 0;
-    virtual platform::Variant GetFieldValue(std::string_view field) = 0;
+    virtual values::Variant GetFieldValue(std::string_view field) = 0;
     virtual std::vector<std::string> GetFieldList() = 0;
 
 protected:
-    void fire(const platform::MethodValue& handler);
+    void fire(const objectmodel::MethodValue& handler);
     // OnCheckEOF's say on an end-of-data answer.
     bool checkEof(bool eof);
 };
@@ -41,10 +41,10 @@ public:
     TK_CLASS_INFO
     using TKSDataset::TKSDataset;
 
-    platform::MethodValue OnGetFieldValue;  // dataset, field name, var value
-    platform::MethodValue OnGetFieldsList;  // dataset, var list (array of names)
+    objectmodel::MethodValue OnGetFieldValue;  // dataset, field name, var value
+    objectmodel::MethodValue OnGetFieldsList;  // dataset, var list (array of names)
 
     bool Active() override { return true; }
-    platform::Variant GetFieldValue(std::string_view field) override;
+    values::Variant GetFieldValue(std::string_view field) override;
     std::vector<std::string> GetFieldList() override;
 };

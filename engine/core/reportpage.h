@@ -196,7 +196,6 @@ private:
     void printQueue();
     void appendBlankRows(TKSBand& band, int reserve);
     bool conditionHolds(const std::string& expression, bool nullResult);
-    void evaluationFailed(const std::exception& error);
     // Sub-reports (pagebuilder_subreport.cpp).
     TKSReportPage& subReportPage(const TKSSubReportView& view) const;
     void buildFixedSubReports();

@@ -2,6 +2,8 @@
 // cross-reference table; the number and string syntax; deflated streams.
 #include "documents/pdf_file.h"
 
+#include "platform/invariant.h"
+
 #include <QIODevice>
 
 #include <libdeflate.h>
@@ -141,6 +143,8 @@ void PdfFile::beginObject(int number)
 {
     if (number < 1 || std::size_t(number) > offsets_.size())
         throw std::logic_error("PdfFile: object number not reserved");
+    TK_INVARIANT(offsets_[std::size_t(number) - 1] == 0,
+                 "a PDF object is written once: the cross-reference table would name only the last copy");
     offsets_[std::size_t(number) - 1] = size();
     std::string head;
     pdf::integer(head, number);

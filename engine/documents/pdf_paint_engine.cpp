@@ -87,30 +87,30 @@ std::string PdfPaintEngine::takeContent()
     return page;
 }
 
-void PdfPaintEngine::updateState(const QPaintEngineState& state)
+void PdfPaintEngine::updateState(const QPaintEngineState& changed)
 {
-    const QPaintEngine::DirtyFlags flags = state.state();
+    const QPaintEngine::DirtyFlags flags = changed.state();
     if (flags & DirtyTransform)
-        transform_ = state.transform();
+        transform_ = changed.transform();
     if (flags & DirtyPen)
-        pen_ = state.pen();
+        pen_ = changed.pen();
     if (flags & DirtyBrush)
-        brush_ = state.brush();
+        brush_ = changed.brush();
     if (flags & (DirtyClipRegion | DirtyClipPath)) {
         // The clip is given in the coordinates of the transform in force when
         // it was set, which QPainter hands over with it (the transform itself
         // may be sent later). Path clips are kept as the pixels they cover.
-        const QTransform at = state.transform();
-        const QRegion given = (flags & DirtyClipPath) ? QRegion(state.clipPath().toFillPolygon(at).toPolygon())
-                                                      : deviceRegion(state.clipRegion(), at);
-        switch (state.clipOperation()) {
+        const QTransform at = changed.transform();
+        const QRegion given = (flags & DirtyClipPath) ? QRegion(changed.clipPath().toFillPolygon(at).toPolygon())
+                                                      : deviceRegion(changed.clipRegion(), at);
+        switch (changed.clipOperation()) {
         case Qt::NoClip: clip_.reset(); break;
         case Qt::ReplaceClip: clip_ = given; break;
         case Qt::IntersectClip: clip_ = clip_ ? *clip_ & given : given; break;
         }
     }
     if (flags & DirtyClipEnabled)
-        clipEnabled_ = state.isClipEnabled();
+        clipEnabled_ = changed.isClipEnabled();
 }
 
 // ---------------------------------------------------------------- content

@@ -428,9 +428,10 @@ public:
     // The same with the declared class given by its staticClassInfo function,
     // for classes not yet described (a control's Parent is a TWinControl).
     template <class G, class S = std::nullptr_t>
-    ClassBuilder& object(std::string name, std::string typeName, const ClassInfo& (*type)(), G getter, S setter = nullptr)
+    ClassBuilder& object(std::string name, std::string typeName, const ClassInfo& (*declaredClass)(), G getter,
+                         S setter = nullptr)
     {
-        objectProp(std::move(name), std::move(typeName), nullptr, type, getter, setter);
+        objectProp(std::move(name), std::move(typeName), nullptr, declaredClass, getter, setter);
         return *this;
     }
 

@@ -36,7 +36,6 @@ public:
     // Empty routine name removes the binding.
     void SetEventBinding(std::string_view event, std::string routine);
     std::string EventBinding(std::string_view event) const;  // empty when unbound
-    void ClearEventBindings() { bindings_.clear(); }
 
     // Word count, then count pairs of Strings.
     void ReadEventBindings(streams::Stream& s);

@@ -366,13 +366,13 @@ int TextPainter::drawTurned(const std::vector<std::string>& lines, int first, in
                 // Placed by the width the line is drawn with, as upward lines
                 // are: on a printer the canvas's own measure (tw) differs from
                 // the fitted width and would move the line off its place.
-                const int drawn = s_.characterSpacing != 0 ? tw : width;
+                const int drawnWidth = s_.characterSpacing != 0 ? tw : width;
                 if (s_.hAlign == kshLeft)
                     y = T + gT;
                 else if (s_.hAlign == kshRight)
-                    y = B + csx_ - drawn - gT;
+                    y = B + csx_ - drawnWidth - gT;
                 else
-                    y = T + (B - T - drawn + csx_) / 2;
+                    y = T + (B - T - drawnWidth + csx_) / 2;
             }
             drawLine(line, x, y, width);
         }

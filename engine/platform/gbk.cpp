@@ -4,6 +4,8 @@
 // and the engine's name comparison.
 #include "platform/gbk.h"
 
+#include "platform/invariant.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -359,13 +361,16 @@ std::string mapSingleBytes(std::string_view gbk, MapChar map)
 std::size_t charCount(std::string_view text)
 {
     std::size_t count = 0;
-    for (std::size_t pos = 0; pos < text.size(); pos += charLength(text, pos))
+    std::size_t pos = 0;
+    for (; pos < text.size(); pos += charLength(text, pos))
         ++count;
+    TK_INVARIANT(pos == text.size(), "a walk by the boundary rule ends exactly at the text's end");
     return count;
 }
 
 std::size_t previousCharStart(std::string_view text, std::size_t end)
 {
+    TK_INVARIANT(end <= text.size(), "a backward step starts inside the text or at its end");
     std::size_t start = 0;
     for (std::size_t pos = 0; pos < end && pos < text.size(); pos += charLength(text, pos))
         start = pos;

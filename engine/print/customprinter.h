@@ -6,6 +6,7 @@
 
 #include "documents/pdfdocument.h"
 #include "graphics/canvas.h"
+#include "platform/error.h"
 #include "print/devmode.h"
 #include "print/printercanvas.h"
 #include "print/printerinfo.h"
@@ -22,11 +23,14 @@ namespace graphics {
 class ImageCanvas;
 }
 
+namespace print {
+}
+
 // A printer that cannot be selected (its queue is gone or the print server
 // does not answer). The printer stays on the one selected before.
-class EKSPrinterError : public std::runtime_error {
+class EKSPrinterError : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Error::Error;
 };
 
 // Printable margins in printer pixels.

@@ -21,9 +21,6 @@ public:
 
     const std::string& DeviceName() const { return deviceName_; }  // GBK
     const std::string& QueueId() const { return queueId_; }
-    // No spooler driver or port names on this platform.
-    std::string DriverName() const { return {}; }
-    std::string PortName() const { return {}; }
     bool HasQueue() const { return !queueId_.empty(); }
 
     // Cleared when the queue cannot be opened; set again when it can.

@@ -369,9 +369,6 @@ bool TKSInterpreterAdapter::SetValue(TKSInterpreterExpression& expr, int symbol,
             return true;
         }
     }
-    for (const TKSSetValueHook& hook : setHooks_)
-        if (hook(expr, identifier, value, args))
-            return true;
     return false;
 }
 

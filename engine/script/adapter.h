@@ -168,7 +168,6 @@ public:
         getHooks_.push_back(std::move(hook));
         ++claimGeneration_;
     }
-    void RegisterSetHook(TKSSetValueHook hook) { setHooks_.push_back(std::move(hook)); }
 
     // --- Queries and actions -------------------------------------------------
     // Called before every host call with the entry's name and data word:
@@ -209,6 +208,8 @@ public:
     // Every registered member of one kind, for listing the registration table.
     enum class MemberKind { Getter, Setter, IndexedGetter, IndexedSetter, DefaultGetter, DefaultSetter };
     std::vector<const TKSMemberEntry*> members(MemberKind kind) const;
+    // Every registered unit function, for the same listing.
+    std::vector<const TKSFunctionEntry*> functions() const;
     bool hasRecordType(std::string_view name) const;
     // False when no table and no hook here can answer a plain name (no object):
     // a lookup of it then falls through to the caller's own steps.
@@ -276,7 +277,6 @@ private:
     TKSInterpreterVarList variables_;
     std::vector<std::pair<std::string, std::string>> formClasses_;
     std::vector<TKSGetValueHook> getHooks_;
-    std::vector<TKSSetValueHook> setHooks_;
     // By symbol: some table may hold this plain name (never unmarked). Bytes,
     // not bits: every routine call asks both registries.
     std::vector<std::uint8_t> known_;

@@ -1,7 +1,6 @@
 // Registration in the host registry: host units, classes, members, functions,
 // constants, records, routines, events and variables; names marked known.
 #include "script/adapter.h"
-#include "script/registry_counts.h"
 
 #include "script/adapter_detail.h"
 #include "script/symbols.h"
@@ -19,15 +18,14 @@ void TKSInterpreterAdapter::markKnown(int symbol)
     }
 }
 
-namespace {
-TKSRegistrationCounts& registrationCounts()
+std::vector<const TKSFunctionEntry*> TKSInterpreterAdapter::functions() const
 {
-    static TKSRegistrationCounts counts;
-    return counts;
+    std::vector<const TKSFunctionEntry*> list;
+    for (const auto& [symbol, entries] : functions_)
+        for (const TKSFunctionEntry& e : entries)
+            list.push_back(&e);
+    return list;
 }
-} // namespace
-
-const TKSRegistrationCounts& GlobalRegistrationCounts() { return registrationCounts(); }
 
 std::vector<const TKSMemberEntry*> TKSInterpreterAdapter::members(MemberKind kind) const
 {
@@ -52,8 +50,6 @@ std::vector<const TKSMemberEntry*> TKSInterpreterAdapter::members(MemberKind kin
 
 void TKSInterpreterAdapter::RegisterHostUnit(const std::string& unitName)
 {
-    if (this == &global())
-        ++registrationCounts().hostUnits;
     hostUnits_.push_back(internSymbol(unitName));
 }
 
@@ -91,8 +87,6 @@ void TKSInterpreterAdapter::RegisterSourceUnit(const std::string& unitName, cons
 void TKSInterpreterAdapter::RegisterHostClass(const std::string& unitName, const objectmodel::ClassInfo* classInfo,
                                               const std::string& name)
 {
-    if (this == &global())
-        ++registrationCounts().classes;
     const std::string& className = name.empty() ? classInfo->name() : name;
     const int symbol = internSymbol(className);
     classes_[symbol].push_back({classInfo, unitName, className});
@@ -112,16 +106,12 @@ void TKSInterpreterAdapter::RegisterGetter(const objectmodel::ClassInfo* cls, co
                                            std::vector<int> paramTypes, int resultType, TKSWrapper wrapper,
                                            std::intptr_t data)
 {
-    if (this == &global())
-        ++registrationCounts().getters;
     addMember(getters_, cls, name, paramCount, std::move(paramTypes), resultType, std::move(wrapper), data);
 }
 
 void TKSInterpreterAdapter::RegisterSetter(const objectmodel::ClassInfo* cls, const std::string& name, int paramCount,
                                            std::vector<int> paramTypes, TKSWrapper wrapper, std::intptr_t data)
 {
-    if (this == &global())
-        ++registrationCounts().setters;
     addMember(setters_, cls, name, paramCount, std::move(paramTypes), 0, std::move(wrapper), data);
 }
 
@@ -129,8 +119,6 @@ void TKSInterpreterAdapter::RegisterIndexedGetter(const objectmodel::ClassInfo* 
                                                   int paramCount, std::vector<int> paramTypes, TKSWrapper wrapper,
                                                   std::intptr_t data)
 {
-    if (this == &global())
-        ++registrationCounts().indexedGetters;
     addMember(indexedGetters_, cls, name, paramCount, std::move(paramTypes), 0, std::move(wrapper), data);
 }
 
@@ -138,8 +126,6 @@ void TKSInterpreterAdapter::RegisterIndexedSetter(const objectmodel::ClassInfo* 
                                                   int paramCount, std::vector<int> paramTypes, TKSWrapper wrapper,
                                                   std::intptr_t data)
 {
-    if (this == &global())
-        ++registrationCounts().indexedSetters;
     addMember(indexedSetters_, cls, name, paramCount, std::move(paramTypes), 0, std::move(wrapper), data);
 }
 
@@ -147,8 +133,6 @@ void TKSInterpreterAdapter::RegisterDefaultIndexedGetter(const objectmodel::Clas
                                                          std::vector<int> paramTypes, TKSWrapper wrapper,
                                                          std::intptr_t data)
 {
-    if (this == &global())
-        ++registrationCounts().defaultGetters;
     defaultGetters_.push_back({cls, -1, {}, paramCount, std::move(paramTypes), 0, std::move(wrapper), data});
 }
 
@@ -156,8 +140,6 @@ void TKSInterpreterAdapter::RegisterDefaultIndexedSetter(const objectmodel::Clas
                                                          std::vector<int> paramTypes, TKSWrapper wrapper,
                                                          std::intptr_t data)
 {
-    if (this == &global())
-        ++registrationCounts().defaultSetters;
     defaultSetters_.push_back({cls, -1, {}, paramCount, std::move(paramTypes), 0, std::move(wrapper), data});
 }
 
@@ -165,8 +147,6 @@ void TKSInterpreterAdapter::RegisterFunction(const std::string& unitName, const 
                                              std::vector<int> paramTypes, int resultType, TKSWrapper wrapper,
                                              std::intptr_t data)
 {
-    if (this == &global())
-        ++registrationCounts().functions;
     const int symbol = internSymbol(name);
     functions_[symbol].push_back({unitName, symbol, name, paramCount, std::move(paramTypes), resultType,
                                   std::move(wrapper), data});
@@ -175,10 +155,6 @@ void TKSInterpreterAdapter::RegisterFunction(const std::string& unitName, const 
 
 void TKSInterpreterAdapter::RegisterConstant(const std::string& unitName, const std::string& name, const Variant& value)
 {
-    if (this == &global()) {
-        ++registrationCounts().constants;
-        ++registrationCounts().constantsByUnit[unitName];
-    }
     const int symbol = internSymbol(name);
     constants_[symbol].emplace_back(unitName, value);
     markKnown(symbol);
@@ -189,8 +165,6 @@ void TKSInterpreterAdapter::RegisterRecord(const std::string& unitName, const st
                                            std::function<void(void*)> create, std::function<void(void*)> free,
                                            std::function<void(void*, const void*)> copy)
 {
-    if (this == &global())
-        ++registrationCounts().records;
     auto type = std::make_shared<TKSRecordType>();
     type->unitName = unitName;
     type->name = name;
@@ -216,8 +190,6 @@ void TKSInterpreterAdapter::RegisterRecordGetter(const std::string&, const std::
                                                  const std::string& name, int paramCount, std::vector<int> paramTypes,
                                                  TKSWrapper wrapper, std::intptr_t data)
 {
-    if (this == &global())
-        ++registrationCounts().recordGetters;
     const int member = internSymbol(name);
     recordGetters_[recordKey(internSymbol(recordName), member)].push_back(
         {nullptr, member, name, paramCount, std::move(paramTypes), 0, std::move(wrapper), data});
@@ -227,8 +199,6 @@ void TKSInterpreterAdapter::RegisterRecordSetter(const std::string&, const std::
                                                  const std::string& name, int paramCount, std::vector<int> paramTypes,
                                                  TKSWrapper wrapper, std::intptr_t data)
 {
-    if (this == &global())
-        ++registrationCounts().recordSetters;
     const int member = internSymbol(name);
     recordSetters_[recordKey(internSymbol(recordName), member)].push_back(
         {nullptr, member, name, paramCount, std::move(paramTypes), 0, std::move(wrapper), data});
@@ -236,8 +206,6 @@ void TKSInterpreterAdapter::RegisterRecordSetter(const std::string&, const std::
 
 void TKSInterpreterAdapter::RegisterExternalRoutine(std::shared_ptr<TKSInterpreterFunDesc> descriptor)
 {
-    if (this == &global())
-        ++registrationCounts().externalRoutines;
     descriptor->external = true;
     descriptor->symbol = internSymbol(descriptor->identifier);
     markKnown(descriptor->symbol);
@@ -254,8 +222,6 @@ void TKSInterpreterAdapter::RegisterSourceRoutine(std::shared_ptr<TKSInterpreter
 void TKSInterpreterAdapter::RegisterEventHandler(const std::string& unitName, const std::string& eventType,
                                                  TKSEventHandler handler, TKSEventFactory eventClass)
 {
-    if (this == &global())
-        ++registrationCounts().eventTypes;
     eventHandlers_.push_back({unitName, eventType, std::move(handler), std::move(eventClass)});
 }
 

@@ -176,7 +176,6 @@ void TKSInterpreterAdapter::clearOther()
     eventHandlers_.clear();
     eventProperties_.clear();
     getHooks_.clear();
-    setHooks_.clear();
     ++claimGeneration_;
 }
 
@@ -230,6 +229,5 @@ void TKSInterpreterAdapter::copyFrom(const TKSInterpreterAdapter& other)
     eventProperties_.insert(eventProperties_.end(), other.eventProperties_.begin(), other.eventProperties_.end());
     formClasses_.insert(formClasses_.end(), other.formClasses_.begin(), other.formClasses_.end());
     getHooks_.insert(getHooks_.end(), other.getHooks_.begin(), other.getHooks_.end());
-    setHooks_.insert(setHooks_.end(), other.setHooks_.begin(), other.setHooks_.end());
     ++claimGeneration_;
 }

@@ -28,7 +28,7 @@ int InfixPriority(int code);
 // An object raised by the script statement `raise`.
 class TKSScriptException : public std::exception {
 public:
-    explicit TKSScriptException(Variant object) : object(std::move(object)) {}
+    explicit TKSScriptException(Variant raised) : object(std::move(raised)) {}
     const char* what() const noexcept override { return "Script exception"; }
     Variant object;
 };

@@ -2,6 +2,7 @@
 // small stack of Integers and Booleans; anything else is left to the caller.
 #include "script/fastexpr.h"
 
+#include "platform/invariant.h"
 #include "script/expression.h"
 #include "script/record.h"
 
@@ -487,6 +488,7 @@ bool TKSFastExpressions::evaluateWith(const Compiled& code, Read& read, const Va
             break;
         }
     }
+    TK_INVARIANT(top == 0, "an expression leaves exactly its value on the stack");
     result = stack[0];
     return true;
 }

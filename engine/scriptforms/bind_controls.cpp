@@ -122,7 +122,7 @@ void registerControlMethods(ClassBinder& b)
 // The popup menu: this vocabulary has no menu classes, so it holds nil only.
 void registerPopupMenu(ClassBinder& b)
 {
-    NoteStandIn("TControl.PopupMenu", "reads nil; nil accepted, any object refused (no menu classes here)");
+    // PopupMenu reads nil; nil is accepted, any object refused (no menu classes here).
     b.get("PopupMenu", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(nullptr); });
     b.set("PopupMenu", [](Variant& v, TKSInterpreterArgs&) {
         if (objectOf(v))
@@ -176,7 +176,11 @@ void registerControlProperties(ClassBinder& b)
     b.set("DesktopFont", [](Variant& v, TKSInterpreterArgs& a) { self<Control>(a).setDesktopFont(v.toBool()); });
     b.published("DragCursor");
     b.published("DragMode");
-    b.standIn("IsControl", 0, Variant(false), true);
+    // Every control here is a control of its own (no ActiveX wrapping): the exact answer.
+    b.get("IsControl", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(false); });
+    b.set("IsControl", [](Variant&, TKSInterpreterArgs&) {
+        notAvailable("TControl.IsControl", "it marks an ActiveX control's wrapper, which exists only on Windows");
+    });
     // MouseCapture: the control's window takes every mouse event until released.
     b.get("MouseCapture", 0, [](Variant& v, TKSInterpreterArgs& a) {
         v = Variant(QWidget::mouseGrabber() == &widgetOf(a));
@@ -231,7 +235,8 @@ void registerWinControl(TKSInterpreterAdapter& r)
             c->setParent(nullptr);
     });
     b.get("HandleAllocated", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<WinControl>(a).widget() != nullptr); });
-    b.noOp("HandleNeeded", 0);
+    // A control's window exists while the control does: nothing to create.
+    b.get("HandleNeeded", 0, [](Variant&, TKSInterpreterArgs&) {});
     b.get("DisableAlign", 0, [](Variant&, TKSInterpreterArgs& a) { self<WinControl>(a).disableAlign(); });
     b.get("EnableAlign", 0, [](Variant&, TKSInterpreterArgs& a) { self<WinControl>(a).enableAlign(); });
     b.get("Realign", 0, [](Variant&, TKSInterpreterArgs& a) { self<WinControl>(a).realign(); });
@@ -543,6 +548,8 @@ void registerListBox(TKSInterpreterAdapter& r)
 void registerStdCtrls(TKSInterpreterAdapter& r)
 {
     using namespace platform;
+    using namespace objectmodel;
+    using namespace hostui;
     for (const ClassInfo* c : {&Edit::staticClassInfo(), &Label::staticClassInfo(), &GroupBox::staticClassInfo(),
                                &Button::staticClassInfo(), &BitBtn::staticClassInfo(), &Image::staticClassInfo(),
                                &CheckBox::staticClassInfo(), &ComboBox::staticClassInfo(), &Memo::staticClassInfo()})

@@ -240,7 +240,8 @@ void registerFindDialogs(TKSInterpreterAdapter& r)
     r.RegisterHostClass(kUnit, &find.classInfo());
     ownedConstructor<FindDialogObject>(find);
     find.get("Execute", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(self<FindDialogObject>(a).execute()); });
-    find.noOp("CloseDialog", 0);
+    // The find dialog is modal: nothing is open when a script can call this.
+    find.get("CloseDialog", 0, [](Variant&, TKSInterpreterArgs&) {});
     field(find, "FindText", &FindDialogObject::findText);
     field(find, "Left", &FindDialogObject::left);
     field(find, "Top", &FindDialogObject::top);

@@ -238,7 +238,7 @@ void registerForm(TKSInterpreterAdapter& r)
     windowsOnly(b, "HelpFile", 0, kHelpFiles);
     b.published("KeyPreview");
     // No menu classes exist in this vocabulary: a window has no main menu.
-    NoteStandIn("TCustomForm.Menu", "reads nil (no menu classes here)");
+    // Menu reads nil (no menu classes here).
     b.get("Menu", 0, [](Variant& v, TKSInterpreterArgs&) { v = makeObjectValue(nullptr); });
 }
 
@@ -295,7 +295,7 @@ void registerApplication(TKSInterpreterAdapter& r)
     ClassBinder b(r, ApplicationObject::staticClassInfo());
     r.RegisterHostClass(kUnit, &b.classInfo());
     // One program and one display: scripts reach them through Application and Screen.
-    b.standIn("Create", 1, {}, false, true);
+    b.unavailable("Create", 1, "there is one application object; scripts reach it as Application");
     for (const char* name : {"Title", "Hint", "HintPause", "HintHidePause", "ShowHint"})
         b.published(name);
     b.get("ProcessMessages", 0, [](Variant&, TKSInterpreterArgs&) { QCoreApplication::processEvents(); });
@@ -317,7 +317,7 @@ void registerApplication(TKSInterpreterAdapter& r)
     });
     b.get("Active", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(QGuiApplication::focusWindow() != nullptr); });
     // The program set itself up before any script: there is nothing left to initialise.
-    NoteStandIn("TApplication.Initialize", "no-op: the program is initialised before scripts run");
+    // Initialize does nothing: the program is initialised before scripts run.
     b.get("Initialize", 0, [](Variant&, TKSInterpreterArgs&) {});
     b.get("Run", 0, run);
     // HandleMessage: waits for the next event and handles what is pending.
@@ -340,7 +340,7 @@ void registerApplication(TKSInterpreterAdapter& r)
     for (const char* name : {"NormalizeAllTopMosts", "NormalizeTopMosts", "RestoreTopMosts"})
         windowsOnly(b, name, 0, "it works around the Windows z-order of topmost windows");
     // The windows tell their owners themselves when they go.
-    NoteStandIn("TApplication.ControlDestroyed", "no-op: controls are unlinked when freed");
+    // ControlDestroyed does nothing: controls are unlinked when freed.
     b.get("ControlDestroyed", 1, [](Variant&, TKSInterpreterArgs&) {});
     windowsOnly(b, "HelpCommand", 2, kHelpFiles);
     windowsOnly(b, "HelpContext", 1, kHelpFiles);
@@ -400,7 +400,7 @@ void registerScreen(TKSInterpreterAdapter& r)
 {
     ClassBinder b(r, ScreenObject::staticClassInfo());
     r.RegisterHostClass(kUnit, &b.classInfo());
-    b.standIn("Create", 1, {}, false, true);
+    b.unavailable("Create", 1, "there is one screen object; scripts reach it as Screen");
     b.get("FormCount", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(int(openForms().size())); });
     b.get("CustomFormCount", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(int(openForms().size())); });
     auto formAt = [](Variant& v, TKSInterpreterArgs& a) {

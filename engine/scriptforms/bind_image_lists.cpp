@@ -344,10 +344,12 @@ void registerCustomImageList(TKSInterpreterAdapter& r)
         const auto* drag = dynamic_cast<DragImageList*>(&self<ImageListObject>(a));
         v = makePointRecord(drag ? drag->hotSpot() : graphics::Point{});
     });
-    b.noOp("RegisterChanges", 1);
-    b.noOp("UnRegisterChanges", 1);
+    // There is no change-link class to register: the exact answer is to do nothing.
+    b.get("RegisterChanges", 1, [](Variant&, TKSInterpreterArgs&) {});
+    b.get("UnRegisterChanges", 1, [](Variant&, TKSInterpreterArgs&) {});
     windowsOnly(b, "Handle", 0, kWindowHandles, true);
-    b.standIn("HandleAllocated", 0, Variant(false));
+    // An image list holds no Windows handle here.
+    b.get("HandleAllocated", 0, [](Variant& v, TKSInterpreterArgs&) { v = Variant(false); });
     windowsOnly(b, "GetImageBitmap", 0, "it answers a Windows bitmap handle; use GetBitmap");
     windowsOnly(b, "GetMaskBitmap", 0, "it answers a Windows bitmap handle; use GetBitmap");
     // Icons come in stretched to the list's size, their transparency kept;

@@ -346,7 +346,7 @@ void registerStrings(TKSInterpreterAdapter& r)
     auto indexOfLine = [](Variant& v, TKSInterpreterArgs& a) { v = Variant(indexOf(self<Strings>(a), text(a, 0))); };
     auto object = [](Variant& v, TKSInterpreterArgs& a) { v = objectAt(self<Strings>(a), integer(a, 0)); };
     auto noChangeBatching = [](Variant&, TKSInterpreterArgs& a) { self<Strings>(a); };
-    NoteStandIn("TStrings.Capacity", "reads Count; a capacity below Count is refused, others accepted");
+    // Capacity reads Count; a capacity below Count is refused, others accepted.
     ClassBinder(r, Strings::staticClassInfo())
         .get("Assign", 1, [](Variant&, TKSInterpreterArgs& a) {
             const auto* source = objectArg<objectmodel::Persistent>(a, 0);

@@ -447,7 +447,7 @@ void registerChanges(ClassBinder& b)
         .get("CreateBlobStream", 2, [](Variant& v, TKSInterpreterArgs& a) {
             Field* field = objectArg<Field>(a, 0);
             if (field->dataSetOrNull() != &self<DataSet>(a) || !field->isBlob())
-                notAvailable("CreateBlobStream on a field that holds no binary data");
+                throw EKSHostError("TDataSet.CreateBlobStream: the field is no binary field of this dataset");
             if (integer(a, 1) != 0)
                 guarded([&] { field->refuseChange(); });
             auto stream = std::make_shared<objectmodel::MemoryStreamObject>(field->asString());

@@ -10,6 +10,9 @@ namespace {
 
 using namespace bind;
 using namespace platform;
+using namespace values;
+using namespace data;
+using namespace objectmodel;
 using dbbind::guarded;
 
 std::uint32_t maskOf(const Variant& value) { return dbbind::setArg(value); }
@@ -44,13 +47,13 @@ void registerFieldDefs(TKSInterpreterAdapter& r)
     // The new field belongs to the owner given, else to the dataset the
     // definition describes; a field nobody owns would never be freed.
     def.get("CreateField", 1, [](Variant& v, TKSInterpreterArgs& a) {
-        FieldDef& def = self<FieldDef>(a);
-        Component* owner = objectArg<Component>(a, 0, true);
-        if (!owner && def.fieldDefs())
-            owner = def.fieldDefs()->dataSet();
+        FieldDef& described = self<FieldDef>(a);
+        objectmodel::Component* owner = objectArg<Component>(a, 0, true);
+        if (!owner && described.fieldDefs())
+            owner = described.fieldDefs()->dataSet();
         if (!owner)
-            throw EDatabaseError("CreateField needs an owner for the field " + def.name());
-        v = makeObjectValue(guarded([&] { return def.createField(owner); }));
+            throw EDatabaseError("CreateField needs an owner for the field " + described.name());
+        v = makeObjectValue(guarded([&] { return described.createField(owner); }));
     });
     def.get("DataType", 0, [](Variant& v, TKSInterpreterArgs& a) { v = Variant(int(self<FieldDef>(a).dataType())); })
         .get("FieldClass", 0, [](Variant& v, TKSInterpreterArgs& a) { v = makeClassValue(&self<FieldDef>(a).fieldClass()); })

@@ -78,11 +78,6 @@ inline void writePublishedMember(objectmodel::Object& object, const std::string&
 {
     throw EKSHostError(name + " is not available on this platform: " + reason);
 }
-// The same without a reason (members of the window vocabulary not yet given one).
-[[noreturn]] inline void notAvailable(const std::string& name)
-{
-    throw EKSHostError(name + " is not available on this platform");
-}
 
 // Why members stay without a counterpart (one reason per Windows concept).
 namespace why {
@@ -158,30 +153,7 @@ public:
             set(name, [full, reason](Variant&, TKSInterpreterArgs&) { notAvailable(full, reason); });
         return *this;
     }
-    // Older forms of stand-ins, still used by the window vocabulary: a getter
-    // answering `value` (or, when `fails`, an error) and a refused setter; a
-    // method doing nothing. Each is noted in the list of stand-ins.
-    ClassBinder& standIn(const std::string& name, int params, Variant value, bool writable = false, bool fails = false)
-    {
-        const std::string full = cls_->name() + "." + name;
-        const std::string shown = value.isCustom() ? std::string("nil") : value.isEmpty() ? "nothing" : value.toString();
-        NoteStandIn(full, fails ? "error: not available" : "reads " + shown + (writable ? ", write refused" : ""));
-        get(name, params, [full, value, fails](Variant& v, TKSInterpreterArgs&) {
-            if (fails)
-                notAvailable(full);
-            v = value;
-        });
-        if (writable)
-            set(name, [full](Variant&, TKSInterpreterArgs&) { notAvailable(full); });
-        return *this;
-    }
-    ClassBinder& noOp(const std::string& name, int params, Variant result = {})
-    {
-        NoteStandIn(cls_->name() + "." + name, "no-op");
-        get(name, params, [result](Variant& v, TKSInterpreterArgs&) { v = result; });
-        return *this;
-    }
-    const platform::ClassInfo& classInfo() const { return *cls_; }
+    const objectmodel::ClassInfo& classInfo() const { return *cls_; }
 
 private:
     TKSInterpreterAdapter& r_;
@@ -196,13 +168,6 @@ inline void unavailableFunction(TKSInterpreterAdapter& r, const std::string& uni
     r.RegisterFunction(unit, name, params, {}, 0, [name, reason](Variant&, TKSInterpreterArgs&) {
         notAvailable(name, reason);
     });
-}
-
-// The older form without a reason, still used by the window vocabulary.
-inline void unavailableFunction(TKSInterpreterAdapter& r, const std::string& unit, const std::string& name, int params)
-{
-    NoteStandIn(name, "error: not available");
-    r.RegisterFunction(unit, name, params, {}, 0, [name](Variant&, TKSInterpreterArgs&) { notAvailable(name); });
 }
 
 inline void function(TKSInterpreterAdapter& r, const std::string& unit, const std::string& name, int params,

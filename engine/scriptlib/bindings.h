@@ -41,8 +41,8 @@ void registerTypesBindings(TKSInterpreterAdapter& registry);
 enum class BindingSlot { Controls, StdCtrls, Forms, Engine };
 void AddBindingGroup(BindingSlot slot, void (*group)(TKSInterpreterAdapter&));
 
-// Names registered with a stand-in behaviour (no meaning on this platform):
-// the name and what it does instead.
+// Names registered only to be refused (they have no meaning on this
+// platform): the name and the reason its error gives.
 struct TKSStandIn {
     std::string name;
     std::string behaviour;

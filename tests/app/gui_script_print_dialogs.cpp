@@ -154,20 +154,22 @@ private Q_SLOTS:
             // round, so what they note is shared, not on the stack.
             auto shown = std::make_shared<bool>(false);
             auto warned = std::make_shared<QString>();
-            QTimer::singleShot(50, [warned] {
+            auto boxLooked = std::make_shared<bool>(false);
+            QTimer::singleShot(50, [warned, boxLooked] {
                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                     *warned = box->text();
                     box->accept();
                 }
+                *boxLooked = true;
             });
-            whenPrintDialogShown(
+            const std::shared_ptr<const bool> dialogLooked = whenPrintDialogShown(
                 [shown](TKSPrintDialogForm& dialog) {
                     *shown = true;
                     QTest::mouseClick(dialog.btnCancel->widget(), Qt::LeftButton);
                 },
                 warning ? 30 : 500);
             QCOMPARE(run(program), std::string("0"));
-            QTest::qWait(warning ? 400 : 100);  // the watchers have finished
+            QTRY_VERIFY(*boxLooked && *dialogLooked);  // the watchers have finished
             QCOMPARE(*shown, !warning);
             QCOMPARE(*warned, QString(warning ? "没有安装打印机。" : ""));
         }

@@ -216,8 +216,8 @@ TEST_F(StickerTemplate, Strips)
         SCOPED_TRACE(name);
         auto& memo = object<TKSMemoView>(name.c_str());
         EXPECT_EQ(memo.spLeft(), lefts[i]);
-        const int stored = i < 20 ? (i == 9 ? 86784 : 1058 + 9525 * i) : 191294 + 9525 * (i - 20);
-        EXPECT_EQ(memo.umLeft, stored);
+        const int storedLeft = i < 20 ? (i == 9 ? 86784 : 1058 + 9525 * i) : 191294 + 9525 * (i - 20);
+        EXPECT_EQ(memo.umLeft, storedLeft);
         EXPECT_EQ(memo.umTop, 122767);
         EXPECT_EQ(memo.umWidth, 9525);
         EXPECT_EQ(memo.umHeight, 54504);

@@ -2,9 +2,9 @@
 // scripts, with the sticker script's path to a memo.
 #include "data_support.h"
 
-#include "core/dataset.h"
 #include "core/engine_init.h"
 #include "core/report.h"
+#include "core/reportdataset.h"
 #include "core/reportpage.h"
 #include "graphics/graphic.h"
 #include "objects/calcmemo.h"

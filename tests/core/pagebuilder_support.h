@@ -2,9 +2,9 @@
 // read back by loading the prepared pages' objects.
 #pragma once
 
-#include "core/dataset.h"
 #include "core/engine_init.h"
 #include "core/report.h"
+#include "core/reportdataset.h"
 #include "core/reportpage.h"
 #include "objects/band.h"
 #include "objects/memo.h"

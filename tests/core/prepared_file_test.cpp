@@ -483,11 +483,11 @@ TEST_F(PreparedFileTest, AbsurdPapersAreRefusedNamingThePage)
         int width, height;
     } papers[] = {{10000000, 1500}, {2000, 100000}, {0, 0}, {-5, 1500}, {0x7FFFFFFF, 0x7FFFFFFF}};
     CapturedBoxes capture;
-    for (const auto& paper : papers) {
-        SCOPED_TRACE(::testing::Message() << paper.width << " x " << paper.height);
+    for (const auto& size : papers) {
+        SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height);
         OldFile file{62, false, {plainPage("a"), plainPage("b")}};
-        file.pageWidth = paper.width;
-        file.pageHeight = paper.height;
+        file.pageWidth = size.width;
+        file.pageHeight = size.height;
         TKSReport report;
         streams::MemoryStream s{std::string_view(file.bytes())};
         try {

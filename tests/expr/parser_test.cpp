@@ -276,11 +276,11 @@ TEST_F(ParserTest, DeepNestingEndsInAnErrorOrAValue)
     std::string parentheses = std::string(5000, '(') + "1" + std::string(5000, ')');
     EXPECT_TRUE(eval(parentheses).identicalTo(Variant(1.0)));
 
-    std::string calls;
+    std::string nestedCalls;
     for (int i = 0; i < 3000; ++i)
-        calls += "echo(";
-    calls += "1" + std::string(3000, ')');
-    EXPECT_THROW(eval(calls), EKSExpressionError);
+        nestedCalls += "echo(";
+    nestedCalls += "1" + std::string(3000, ')');
+    EXPECT_THROW(eval(nestedCalls), EKSExpressionError);
 
     std::string brackets = std::string(3000, '[') + "1" + std::string(3000, ']');
     EXPECT_THROW(eval(brackets), EKSExpressionError);
@@ -299,7 +299,7 @@ TEST_F(ParserTest, DoubleByteTrailBytesNeverCountAsSyntax)
     EXPECT_TRUE(eval(literal).identicalTo(Variant(std::string("\x81\x27"))));
 }
 
-TEST_F(ParserTest, ArbitraryBytesNeverCrash)
+TEST_F(ParserTest, ArbitraryBytesParseCleanUnderSanitizers)
 {
     std::mt19937 random(12345);
     const std::string alphabet = "()[]'\"+-*/<>=;,.%0123456789 anNOTRDI\x81\x5B\x27\xFE\r\n";

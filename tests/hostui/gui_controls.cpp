@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -22,6 +23,10 @@
 #include <QtTest>
 
 using namespace platform;
+using namespace values;
+using namespace graphics;
+using namespace objectmodel;
+using namespace hostui;
 
 namespace {
 
@@ -785,11 +790,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 300);
         QCOMPARE(QToolTip::text(), QString("tip"));
         QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 1500);
-        // A long pause: nothing yet after Qt's own delay would have passed.
-        setHintPause(5000);
+        // A longer pause than Qt's own delay (700 ms): the hint comes once it
+        // has passed, and not before.
+        setHintPause(1500);
+        QElapsedTimer waited;
+        waited.start();
         QApplication::sendEvent(edit->widget(), &enter);
-        QTest::qWait(900);
-        QVERIFY(!QToolTip::isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+        QVERIFY2(waited.elapsed() >= 1400, "the hint waited for its pause");
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(edit->widget(), &leave);
         setHintPause(savedPause);

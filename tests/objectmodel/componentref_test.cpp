@@ -8,6 +8,7 @@
 #include <memory>
 
 using namespace platform;
+using namespace objectmodel;
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST(ComponentRefTest, OtherComponentsAndInsertionsLeaveItAlone)
 
 // The holder is destroyed first: destroying the target afterwards must not
 // reach it (a use after free under the address sanitizer).
-TEST(ComponentRefTest, HolderDestroyedFirstIsNotNotified)
+TEST(ComponentRefTest, HolderDestroyedFirstIsNotNotifiedCleanUnderSanitizers)
 {
     auto target = std::make_unique<Component>();
     auto holder = std::make_unique<Holder>();

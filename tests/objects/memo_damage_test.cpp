@@ -134,7 +134,7 @@ TEST_F(MemoDamage, CharacterWidthsAreClampedWhenReadAndApplied)
 
 // Drawn with the real fonts: a Chinese text stretched far wider than any
 // font allows used to crash inside the font engine; every width draws now.
-TEST(MemoDamageFonts, StretchedChineseTextDrawsWithRealFonts)
+TEST(MemoDamageFonts, StretchedChineseTextDrawsWithRealFontsCleanUnderSanitizers)
 {
     ensureGuiApp();
     FakeReport report;

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"FourByteEndsLetterRun", {"𠀀1234"}, 40, false, false, {"𠀀", "1234"}},
         WrapCase{"FourByteWithWordBreak", {"𠮷𠮷𠮷，好"}, 48, true, false, {"𠮷𠮷", "𠮷，好"}},
         WrapCase{"FourByteBeforeBackquote", {"😀`𠮷"}, 100, false, true, {"😀", "𠮷"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TextLayout, NeverSplitsMultiByteCharacters)
 {

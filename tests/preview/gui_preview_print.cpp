@@ -161,9 +161,13 @@ private Q_SLOTS:
         QCOMPARE(shown.report.EndPages.Count(), 200);
         QVERIFY(shown.report.PrintJobIds.empty());
         QCOMPARE(shown.form->Preview->StatusText(TKSPreview::kMessagePanel), std::string());
-        QThread::msleep(300);
+        // Nothing of the cancelled job reached the queue: checked once the next
+        // job has arrived, as the server works a queue's jobs in order.
+        QVERIFY(shown.report.PrintPreparedReport("1", 1, true, ksppAll));
+        QCOMPARE(shown.report.PrintJobIds.size(), std::size_t(1));
+        const QStringList arrived = queue.jobFiles(1);
+        QCOMPARE(arrived, QStringList{QString("job-%1.pdf").arg(shown.report.PrintJobIds[0])});
         QCOMPARE(queue.waiting(), std::string());
-        QVERIFY(queue.output().entryList({"job-*"}, QDir::Files).isEmpty());
         // The preview paints its pages again.
         const QImage painted = shown.form->Preview->DrawPanel().grab().toImage();
         QVERIFY(!painted.isNull());
@@ -192,8 +196,7 @@ private Q_SLOTS:
         closeSoon.start();
         form->btnPrint->click();
         QVERIFY(closed);
-        QTest::qWait(50);
-        QVERIFY(!preview_windows::shownPreview());
+        QTRY_VERIFY(!preview_windows::shownPreview());
         QCOMPARE(shown.report.PrintJobIds.size(), std::size_t(1));
         const QStringList files = queue.jobFiles(1);
         QCOMPARE(files.size(), 1);

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         // that crosses characters: none counts, the real one at the end does.
         MatchCase{"LongTextOfCrossingMatches", "\x40\x81\x40", rep("\x81\x40", 50000), false, false, false},
         MatchCase{"LongTextFoundAtTheEnd", "ab", rep("\x81\x40", 50000) + "ab", false, true, true}),
-    [](const ::testing::TestParamInfo<MatchCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<MatchCase>& test) { return test.param.name; });
 
 TEST(SearchKey, UpperCasesSingleByteLettersUnlessCaseSensitive)
 {

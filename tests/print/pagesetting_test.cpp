@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"ZeroHeight", 187, 126, 2100, 0, false, 0, 0, 0, 0},
         PictureCase{"NegativeSize", 187, 126, -2100, 2970, false, 0, 0, 0, 0},
         PictureCase{"NoControl", 0, 0, 2100, 2970, false, 0, 0, 0, 0}),
-    [](const ::testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PictureCase>& test) { return test.param.name; });
 
 TEST(PageImageLayout, MarginsArePicturePixelsTruncated)
 {

@@ -96,15 +96,23 @@ protected:
         return pages;
     }
 
-    // Nothing of a queue's jobs is waiting, and no output arrived.
-    static void expectQueueUntouched(const std::string& queue)
+    // Nothing of what came before reached the queue: checked once a job that
+    // must arrive has arrived. The server works a queue's jobs in order, so an
+    // earlier job that had been sent would be there by then; no fixed wait
+    // that a slow server could outlast.
+    static void expectOnlyTheNextJobArrives(TKSReport& report, const std::string& queue)
     {
-        QThread::msleep(300);  // what the server took would be written by now
-        const ProcessRun waiting = cupsTool("lpstat", {"-o", QString::fromStdString(queue)});
-        EXPECT_EQ(waiting.out, "") << "jobs left in the queue";
-        EXPECT_FALSE(QDir(QString::fromStdString(kPdfFolder + queue)).exists()
-                     && !QDir(QString::fromStdString(kPdfFolder + queue)).isEmpty())
-            << "output of the job arrived";
+        report.OnProgress = {};
+        ASSERT_TRUE(report.PrintPreparedReport("1", 1, true, ksppAll)) << "the next job prints";
+        ASSERT_EQ(report.PrintJobIds.size(), 1u);
+        const int id = report.PrintJobIds[0];
+        const std::string pdf = waitForJobFile(queue, id, ".pdf");
+        ASSERT_TRUE(QFile::exists(QString::fromStdString(pdf))) << "the next job's output arrived";
+        EXPECT_EQ(pdfPageTexts(pdf), std::vector<std::string>{pageText(1)});
+        const QString ownPrefix = QString("job-%1.").arg(id);
+        for (const QString& name : QDir(QString::fromStdString(kPdfFolder + queue)).entryList(QDir::Files))
+            EXPECT_TRUE(name.startsWith(ownPrefix)) << "output of an earlier job arrived: " << name.toStdString();
+        EXPECT_EQ(cupsTool("lpstat", {"-o", QString::fromStdString(queue)}).out, "") << "jobs left in the queue";
     }
 };
 
@@ -384,11 +392,8 @@ TEST_F(PrintJobTest, CancelLeavesNothingInTheQueueAndThePagesAsTheyWere)
     EXPECT_TRUE(report.PrintJobIds.empty());
     EXPECT_FALSE(report.Printer().Printing());
     EXPECT_EQ(report.Printer().HeldDocumentCount(), 0);
-    expectQueueUntouched(target.name());
     EXPECT_EQ(snapshot(report), before);
-
-    report.OnProgress = {};
-    EXPECT_TRUE(report.PrintPreparedReport("1", 1, true, ksppAll)) << "the next job prints";
+    expectOnlyTheNextJobArrives(report, target.name());
 }
 
 TEST_F(PrintJobTest, QueueFaultsGiveAClearMessageAndLeaveThePages)
@@ -487,9 +492,7 @@ TEST_F(PrintJobTest, ServerGoingAwayMidJobFailsClearly)
     ASSERT_TRUE(server);
     print::setPrintSystem(std::move(server));
     EXPECT_EQ(snapshot(report), before);
-    expectQueueUntouched(target.name());
-    report.OnProgress = {};
-    EXPECT_TRUE(report.PrintPreparedReport("1", 1, true, ksppAll)) << "printing works again with the server back";
+    expectOnlyTheNextJobArrives(report, target.name());  // printing works again with the server back
 }
 
 } // namespace

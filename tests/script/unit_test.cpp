@@ -267,7 +267,7 @@ TEST(ScriptUnits, ExternalRoutinesAreRefusedUnlessAllowed)
     EXPECT_EQ(error->code, kserr::ProcAddress);
 }
 
-TEST(ScriptUnits, MalformedSourcesOfAnyBytesNeverCrash)
+TEST(ScriptUnits, MalformedSourcesOfAnyBytesRunCleanUnderSanitizers)
 {
     std::mt19937 random(99);
     const std::string pieces[] = {"begin", "end", "if", "then", "else", "while", "do", "for", ":=", "to", "repeat",
