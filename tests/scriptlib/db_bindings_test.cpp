@@ -366,7 +366,7 @@ TEST_F(DbBindings, BadInputIsAScriptError)
         {"text as a number", people("Result := D.FieldByName('name').AsInteger;"), "convert"},
         {"field type", people("F := TBlobField.Create(D); F.SetFieldType(99);"), "not supported"},
         {"alignment", people("D.Fields[0].Alignment := 7;"), "Invalid property value"},
-        {"blob stream of a number", people("D.CreateBlobStream(D.Fields[0], bmRead);"), "not available on this platform"},
+        {"blob stream of a number", people("D.CreateBlobStream(D.Fields[0], bmRead);"), "is no binary field of this dataset"},
         {"record buffer", people("D.GetCurrentRecord(nil);"), "not available on this platform"},
         {"missing index", "var I: TIndexDefs; begin I := TIndexDefs.Create(nil); try I.FindIndexForFields('q') "
                           "finally I.Free end end",
