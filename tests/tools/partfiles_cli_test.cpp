@@ -27,6 +27,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QDir(dir.path()).mkdir("out"));
         ASSERT_TRUE(QDir(dir.path()).mkdir("tmp"));
+        ASSERT_TRUE(QDir(dir.path()).mkdir("runtime"));
+        QFile::setPermissions(file("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     QString file(const QString& name) const { return dir.filePath(name); }
@@ -40,6 +42,8 @@ protected:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TMPDIR", file("tmp"));
+        // Else Qt makes its runtime folder in TMPDIR, which is no part file.
+        environment.insert("XDG_RUNTIME_DIR", file("runtime"));
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(TK_BINARY_DIR "/bin/tabellomatics"), arguments);
         ASSERT_TRUE(process.waitForStarted());
