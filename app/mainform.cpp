@@ -86,6 +86,7 @@ TForm1::TForm1(objectmodel::Component* owner) : Form(owner)
     BitBtn2 = RequireComponent<hostui::BitBtn>(*this, "BitBtn2");
     SheetPicture = RequireComponent<TSheetPicture>(*this, "SheetPicture");
     KSReport1 = RequireComponent<TKSReport>(*this, "KSReport1");
+    KSReport1->VouchForTemplate();  // the program's own
 
     objectmodel::Picture glyph;
     glyph.setData(PrintGlyphPng());
@@ -103,6 +104,7 @@ TForm1::TForm1(objectmodel::Component* owner) : Form(owner)
     // data: preparing it never touches the pages a preview of KSReport1 shows.
     liveReport_ = std::make_unique<TKSReport>();
     objectmodel::readForm(FormObjectText(form, "KSReport1"), *liveReport_);
+    liveReport_->VouchForTemplate();
     liveReport_->ShowProgress = false;
     liveTimer_ = new QTimer(widget());
     liveTimer_->setSingleShot(true);

@@ -44,6 +44,7 @@ TStickerSheet::TStickerSheet()
     }
     KSReport1 = new TKSReport(this);
     objectmodel::readForm(FormObjectText(EmbeddedFormText("form1.dfm"), "KSReport1"), *KSReport1);
+    KSReport1->VouchForTemplate();  // the program's own
     // The script finds the main window by name among the open windows.
     objectmodel::screen::add(this);
 }

@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "platform/outputfile.h"
+#include "platform/partfiles.h"
 #include "streams/stream.h"
 
 #include <QDir>
@@ -212,6 +213,7 @@ int printBatch(TStickerSheet& sheet, const Options& o)
         temporary.close();
         file = temporary.fileName().toStdString();
     }
+    const platform::PartFileMark mark(o.out.empty() ? file.string() : std::string());
     if (const int status = RunStickerBatch(sheet, o.csv, file.string()); status != 0)
         return status;
     TKSReport& report = *sheet.KSReport1;

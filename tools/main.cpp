@@ -5,6 +5,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
+#include "platform/partfiles.h"
 #include "platform/version.h"
 
 #include <algorithm>
@@ -74,6 +75,7 @@ int runCommand(const ToolCommand& command, int argc, char** argv)
         CommandDeadline deadline(command.name, seconds);
         // The same engine initialisation as the program; boxes print instead of opening.
         platform::setDialogMode(platform::DialogMode::Console);
+        platform::removePartFilesOnSignals();
         StartToolEngine();
         args.push_back(nullptr);
         return command.run(static_cast<int>(args.size()) - 1, args.data());
