@@ -10,6 +10,7 @@
 #include "core/engine_init.h"
 #include "data/sqlcursor.h"
 #include "export/standard_exports.h"
+#include "templatetext/templatetext.h"
 
 #include <QGuiApplication>
 
@@ -68,6 +69,7 @@ std::unique_ptr<QCoreApplication> MakeToolApplication() { return MakeOffscreenAp
 void StartToolEngine()
 {
     InitTabellomatics();
+    templatetext::InstallTemplateText();  // reports load template texts as streams
     RegisterStandardExportFilters();
 }
 
