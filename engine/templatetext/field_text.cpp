@@ -38,7 +38,8 @@ Range rangeOf(FieldType type)
     case FieldType::Word: return {0, 65535};
     case FieldType::LongWord: return {0, std::numeric_limits<std::uint32_t>::max()};
     // Colours are often written as unsigned hex ($80000005): both halves are taken.
-    case FieldType::Colour: return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::uint32_t>::max()};
+    case FieldType::Colour:
+        return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::uint32_t>::max()};
     default: return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
     }
 }

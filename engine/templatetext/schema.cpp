@@ -283,7 +283,8 @@ Builder& memoPart(Builder& b)
     b.enumeration("RotationType", rotations());
     b.enumeration("ScaleFontType", table({"ksstNone", "ksstByWidth", "ksstByHeight"}));
     b.number("FontScaleWidth", FieldType::Integer);
-    b.number("Highlight.Color", FieldType::Colour, kClNone).text("Highlight.Condition").font("Highlight.Font", kHighlightFont);
+    b.number("Highlight.Color", FieldType::Colour, kClNone).text("Highlight.Condition");
+    b.font("Highlight.Font", kHighlightFont);
     b.number("RepeatedOptions.MergeStretchedHeight", FieldType::Boolean, 0, 3);
     b.number("DisplayBeginLine", FieldType::Integer, -1, 2).number("DisplayEndLine", FieldType::Integer, -1, 2);
     return b;

@@ -98,7 +98,8 @@ TEST(TemplateTextBounds, FiveThousandGeneratedObjectsConvertBothWays)
     EXPECT_EQ(written, text);
     EXPECT_TRUE(textToTemplate(written) == stream);
     std::size_t objects = 0;
-    for (std::size_t at = written.find("object Memo"); at != std::string::npos; at = written.find("object Memo", at + 1))
+    for (std::size_t at = written.find("object Memo"); at != std::string::npos;
+         at = written.find("object Memo", at + 1))
         ++objects;
     EXPECT_EQ(objects, 5000u);
 }

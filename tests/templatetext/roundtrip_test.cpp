@@ -78,7 +78,8 @@ TEST_F(TemplateTextRoundTrip, TheTextNamesEveryFieldByItsNameAndLeavesDefaultsOu
          })
         EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
     // Defaults are not written: the memo's gaps, frames and font size are the new memo's.
-    const std::string memo = text.substr(text.find("object Memo1"), text.find("object TKSMemoView") - text.find("object Memo1"));
+    const std::size_t memoAt = text.find("object Memo1");
+    const std::string memo = text.substr(memoAt, text.find("object TKSMemoView") - memoAt);
     for (const char* absent : {"GapLeft", "LeftFrame", "Font.Height", "Flags", "Version", "Top ="})
         EXPECT_EQ(memo.find(absent), std::string::npos) << absent << " in\n" << memo;
 }
