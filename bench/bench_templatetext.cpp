@@ -22,9 +22,9 @@ std::string fiveThousandObjectsText()
         ++objects;
         for (int i = 0; i < 40 && objects < 5000; ++i, ++objects) {
             const std::string n = std::to_string(objects);
-            text += "    object Memo" + n + ": TKSMemoView\n      Left = " + std::to_string(i * 5000 + 1)
-                  + "\n      Top = " + top + "\n      Width = 5000\n      Height = 4000\n      LeftFrame.Visible = True\n"
-                  + "      Memo = (\n        '行 " + n + "'\n        '[Orders.amount]')\n";
+            text += "    object Memo" + n + ": TKSMemoView\n      Left = " + std::to_string(i * 5000 + 1);
+            text += "\n      Top = " + top + "\n      Width = 5000\n      Height = 4000\n";
+            text += "      LeftFrame.Visible = True\n      Memo = (\n        '行 " + n + "'\n        '[Orders.amount]')\n";
             if (i % 5 == 0)
                 text += "      OnBeforePrint = Memo" + n + "BeforePrint\n";
             if (i % 7 == 0)
