@@ -147,7 +147,10 @@ TEST_F(ToolConvertTest, AFaultyTextEndsWithItsPlaceAndStatusTwoAndWritesNothing)
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const ToolRun run = tool(arguments);
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err, expected);
+        // The last line (the platform may print notes of its own before it).
+        ASSERT_GE(run.err.size(), expected.size()) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - expected.size()), expected);
+        EXPECT_TRUE(run.err.size() == expected.size() || run.err[run.err.size() - expected.size() - 1] == '\n');
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(QFile::exists(file("out.ksf")));
