@@ -1,6 +1,7 @@
 // tabellomatics: command-line access to the report engine (UTF-8 in and out).
 #include "command.h"
 #include "command_deadline.h"
+#include "template_input.h"
 #include "tool_program.h"
 
 #include "platform/dialogs.h"
@@ -79,6 +80,11 @@ int runCommand(const ToolCommand& command, int argc, char** argv)
         StartToolEngine();
         args.push_back(nullptr);
         return command.run(static_cast<int>(args.size()) - 1, args.data());
+    } catch (const TemplateInputError& error) {
+        // A faulty template text: its place as editors read it, and status 2.
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", error.what());
+        return 2;
     } catch (const std::bad_alloc&) {
         std::fflush(stdout);
         std::fprintf(stderr, "tabellomatics %s: out of memory\n", command.name);

@@ -11,6 +11,7 @@
 #include "data/sqlcursor.h"
 #include "export/standard_exports.h"
 #include "platform/partfiles.h"
+#include "templatetext/templatetext.h"
 
 #include <QGuiApplication>
 
@@ -69,6 +70,7 @@ std::unique_ptr<QCoreApplication> MakeToolApplication() { return MakeOffscreenAp
 void StartToolEngine()
 {
     InitTabellomatics();
+    templatetext::InstallTemplateText();  // reports load template texts as streams
     RegisterStandardExportFilters();
 }
 
