@@ -5,15 +5,20 @@
 #include "artwork.h"
 #include "fieldentry.h"
 #include "formdata.h"
+#include "printquestion.h"
 #include "sheetpicture.h"
+#include "stickerblanks.h"
 #include "stickersheet.h"
 
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "platform/scopeexit.h"
+#include "print/printerlist.h"
 
 #include <QLabel>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTimer>
 
 using objectmodel::ClassInfo;
@@ -27,12 +32,15 @@ namespace {
 // short enough to follow the typing, long enough to take a paste or a held
 // key as one change.
 constexpr int kLiveSheetDelayMs = 15;
+// The texts are written once the typing has paused this long: a crash loses
+// at most the last moment's typing, and a burst of keys is one write.
+constexpr int kTextsSaveDelayMs = 800;
 
 } // namespace
 
 std::unique_ptr<TForm1::Preparation> TForm1::prepare(TKSReport& report, const StickerFit& fit)
 {
-    return std::make_unique<Preparation>(report, fit, lastPrinter_);
+    return std::make_unique<Preparation>(report, fit, TearLineBox->isChecked(), lastPrinter_, CopiesBox->value());
 }
 
 const ClassInfo& TForm1::staticClassInfo()
@@ -177,7 +185,9 @@ void TForm1::refuse(const StickerFit& fit)
 }
 
 // The texts are kept before the preview opens: what was printed is what
-// comes back at the next start, whatever happens meanwhile.
+// comes back at the next start, whatever happens meanwhile. The printer list
+// is read again first, so that a remembered printer that is gone is not
+// tried (the default printer takes the sheet, and the print dialog says so).
 void TForm1::BitBtn1Click()
 {
     fillHiddenFields();
@@ -186,7 +196,10 @@ void TForm1::BitBtn1Click()
         refuse(fit);
         return;
     }
+    if (!confirmBlanks())
+        return;
     WriteSettings();
+    PrinterList().Refresh();
     {
         const auto preparation = prepare(*KSReport1, fit);
         platform::ScopedValue showing(showingReport_, true);

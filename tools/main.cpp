@@ -3,6 +3,8 @@
 #include "command_deadline.h"
 #include "tool_program.h"
 
+#include "runtimefolder.h"
+
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "platform/version.h"
@@ -94,6 +96,8 @@ int runCommand(const ToolCommand& command, int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Before Qt starts, which asks for the session's runtime folder.
+    EnsurePrivateRuntimeFolder();
     KeepToolArguments(argc, argv);
     std::string_view arg = argc < 2 ? std::string_view("--help") : std::string_view(argv[1]);
     if (arg == "--help" || arg == "-h" || arg == "help") {

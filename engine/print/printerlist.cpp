@@ -76,6 +76,15 @@ int TKSPrinterList::IndexOf(std::string_view name) const
     return -1;
 }
 
+int TKSPrinterList::IndexOfQueue(std::string_view queueId) const
+{
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = kVirtualEntry + 1; i < entries_.size(); ++i)
+        if (entries_[i].info->QueueId() == queueId)
+            return int(i);
+    return -1;
+}
+
 std::shared_ptr<TKSPrinterInfo> TKSPrinterList::Info(int index) const
 {
     std::lock_guard lock(mutex_);
