@@ -3,6 +3,8 @@
 // the dashed tear line above the strips.
 #include "mainform.h"
 
+#include "sheetpicture.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QSpinBox>

@@ -3,7 +3,7 @@
 #include "stickertearline.h"
 
 #include "core/report.h"
-#include "objects/shapeview.h"
+#include "objects/shape.h"
 
 #include <memory>
 

@@ -64,6 +64,9 @@ public:
 
     hostui::Button* btnOK = nullptr;
     hostui::Button* btnCancel = nullptr;
+    // Says when the printer offered is not the one the report had: it is
+    // gone since (the list is read again whenever the dialog opens).
+    hostui::Label* lblPrinterNote = nullptr;
 
     // The offsets the offset boxes show, thousandths of a millimetre; every
     // change of a box stores its value x 10000, rounded.
