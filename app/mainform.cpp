@@ -116,10 +116,20 @@ TForm1::TForm1(objectmodel::Component* owner) : Form(owner)
     liveTimer_->setSingleShot(true);
     liveTimer_->setInterval(kLiveSheetDelayMs);
     QObject::connect(liveTimer_, &QTimer::timeout, widget(), [this] { UpdateLiveSheet(); });
+    textsTimer_ = new QTimer(widget());
+    textsTimer_->setSingleShot(true);
+    textsTimer_->setInterval(kTextsSaveDelayMs);
+    QObject::connect(textsTimer_, &QTimer::timeout, widget(), [this] { WriteSettings(); });
     for (hostui::Edit* edit : {Edit1, Edit2, Edit3, Edit6}) {
-        edit->onChange = MethodValue{[this](objectmodel::Object*, EventArgs&) { scheduleLiveSheet(); }, this, "EditChange"};
+        edit->onChange = MethodValue{[this](objectmodel::Object*, EventArgs&) {
+            scheduleLiveSheet();
+            scheduleTextsSave();
+        }, this, "EditChange"};
         SelectTextOnEntry(*edit);
     }
+    buildSheetOptions();
+    watchLengthLimits();
+    writeOnSessionEnd();
     onClose = MethodValue{[this](objectmodel::Object*, EventArgs&) { formClose(); }, this, "FormClose"};
 }
 
@@ -177,11 +187,25 @@ void TForm1::Edit6KeyDown(int key)
         BitBtn1->setFocus();
 }
 
+hostui::Edit* TForm1::field(StickerField which) const
+{
+    hostui::Edit* const fields[] = {Edit1, Edit2, Edit3, Edit6};
+    return fields[static_cast<int>(which)];
+}
+
 void TForm1::refuse(const StickerFit& fit)
 {
     platform::messageBox(fit.RefusalText(), utf8ToGbk("无法打印"), platform::MB_ICONWARNING);
-    hostui::Edit* const fields[] = {Edit1, Edit2, Edit3, Edit6};
-    fields[static_cast<int>(fit.refused.front())]->setFocus();
+    field(fit.refused.front())->setFocus();
+}
+
+bool TForm1::confirmBlanks()
+{
+    const StickerBlanks blanks = FindStickerBlanks(TypedTexts());
+    if (!blanks.Any() || AskPrintAnyway(blanks.Question()))
+        return true;
+    field(blanks.FirstField())->setFocus();
+    return false;
 }
 
 // The texts are kept before the preview opens: what was printed is what
@@ -198,8 +222,9 @@ void TForm1::BitBtn1Click()
     }
     if (!confirmBlanks())
         return;
-    WriteSettings();
     PrinterList().Refresh();
+    forgetVanishedPrinter();
+    WriteSettings();
     {
         const auto preparation = prepare(*KSReport1, fit);
         platform::ScopedValue showing(showingReport_, true);

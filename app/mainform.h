@@ -105,6 +105,9 @@ private:
     void showNotes(const StickerFit& fit);
     // After the print button's preview: the printer a job went to.
     void rememberPrinter();
+    // Before preparing: a remembered printer that is gone is forgotten (the
+    // default printer takes the sheet) and the notes say so.
+    void forgetVanishedPrinter();
     void formClose();
 
     std::unique_ptr<TKSReport> liveReport_;  // prepares the live picture
@@ -115,6 +118,7 @@ private:
     bool livePending_ = false;    // typed while it was open
     bool textsFilled_ = false;    // the first show filled the fields
     std::string lastPrinter_;     // GBK; empty: the template's printer
+    std::string printerNote_;     // GBK; why the sheet goes to the default printer
 };
 
 class TForm1::Preparation {

@@ -73,8 +73,8 @@ void TForm1::UpdateLiveSheet()
 }
 
 // Hint texts and a missing phone number would print as they are; a text cut
-// at its field's length and a refused text are said too. All of it shows
-// under the fields while typing.
+// at its field's length, a refused text and a printer that is gone are said
+// too. All of it shows under the fields while typing.
 void TForm1::showNotes(const StickerFit& fit)
 {
     std::vector<std::string> notes;
@@ -84,6 +84,8 @@ void TForm1::showNotes(const StickerFit& fit)
         notes.push_back(std::move(cut));
     if (fit.Refused())
         notes.push_back(fit.RefusalText());
+    if (!printerNote_.empty())
+        notes.push_back(printerNote_);
     Label5->setCaption(joined(notes, "\n"));
 }
 

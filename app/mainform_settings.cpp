@@ -3,6 +3,7 @@
 // moment after the typing stops and when the desktop session ends.
 #include "mainform.h"
 
+#include "platform/gbk.h"
 #include "platform/settings.h"
 #include "print/printerlist.h"
 
@@ -76,11 +77,21 @@ void TForm1::rememberPrinter()
 {
     if (KSReport1->PrintJobIds.empty())
         return;
+    printerNote_.clear();
     const int index = KSReport1->PrinterIndex;
     lastPrinter_ = index == TKSPrinterList::kDefaultEntry  ? std::string()
                    : index == TKSPrinterList::kVirtualEntry ? std::string("Virtual Printer")
                                                             : PrinterList().Name(index);
     WriteSettings();
+}
+
+void TForm1::forgetVanishedPrinter()
+{
+    if (lastPrinter_.empty() || lastPrinter_ == "Virtual Printer" || PrinterList().IndexOf(lastPrinter_) >= 0)
+        return;
+    printerNote_ = platform::utf8ToGbk("打印机“") + lastPrinter_ + platform::utf8ToGbk("”已不在，改用默认打印机");
+    lastPrinter_.clear();
+    UpdateLiveSheet();
 }
 
 void TForm1::formClose()

@@ -123,8 +123,12 @@ private Q_SLOTS:
         QCOMPARE(answerer.buttons, (QStringList{"打印", "返回修改"}));
         QCOMPARE(prepares_ > before, printed);
         QCOMPARE(previewShown, printed);
-        if (focused >= 0)
+        if (focused >= 0) {
+            // Offscreen there is no window manager to give the window back its
+            // activation once the box closes.
+            QApplication::setActiveWindow(form().widget());
             QTRY_VERIFY(field(focused)->focused());
+        }
         // The notes under the fields have said it already.
         form().UpdateLiveSheet();
         const std::string reason = question.left(question.indexOf("，仍要")).toStdString();

@@ -6,6 +6,7 @@
 
 #include "core/report.h"
 #include "platform/gbk.h"
+#include "preview/preview.h"
 #include "preview/previewform.h"
 #include "print/dialogs/pagesetupform.h"
 #include "support/captured_boxes.h"
@@ -14,6 +15,7 @@
 #include "support/shown_print_dialog.h"
 #include "support/test_settings.h"
 #include "widgets/spinedit.h"
+#include "widgets/toolbar.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -92,9 +94,7 @@ private Q_SLOTS:
         QVERIFY(before.contains("tk-pdf"));
         QVERIFY(!before.contains(queue_));
 
-        const testrun::ProcessRun made = lpadmin({"-p", queue_, "-E", "-v", "tkpdf:/" + queue_, "-P",
-                                                  TK_SOURCE_DIR "/tests/print/fixtures/tk-pdf.ppd"});
-        QCOMPARE(made.status, 0);
+        QCOMPARE(addQueue(), 0);
         // The copies chosen in the main window are what the dialog offers.
         form().CopiesBox->setValue(2);
         QStringList after;
@@ -152,21 +152,63 @@ private Q_SLOTS:
     }
 
     // The printer the last job went to is offered first; once it is gone the
-    // dialog offers the default printer and says so.
-    void vanishedPrinterFallsBackToTheDefault()
+    // sheet goes to the default printer and the notes under the fields say why.
+    void vanishedRememberedPrinterIsSaid()
     {
         QCOMPARE(lpadmin({"-x", queue_}).status, 0);
-        std::string chosen, note;
-        QStringList items;
+        std::string chosen;
         inPrintDialog([&](TKSPrintDialogForm& dialog) {
             chosen = platform::gbkToUtf8(dialog.cmbPrinters->text());
-            note = platform::gbkToUtf8(dialog.lblPrinterNote->caption());
-            items = printerItems(dialog);
             dialog.btnCancel->press();
         });
-        QVERIFY(!items.contains(queue_));
         QCOMPARE(chosen, std::string("默认打印机"));
-        QCOMPARE(note, "打印机“" + queue_.toStdString() + "”已不在，改用默认打印机");
+        const std::string notes = platform::gbkToUtf8(form().Label5->caption());
+        QVERIFY2(notes.find(gone(queue_)) != std::string::npos, notes.c_str());
+        QVERIFY(boxes_->shown.empty());
+    }
+
+    // A queue removed while the preview is open: the next print dialog there
+    // offers the default printer and says why.
+    void vanishedPrinterFallsBackToTheDefaultInTheDialog()
+    {
+        QCOMPARE(addQueue(), 0);
+        std::string first, after, note;
+        QStringList items;
+        preview_windows::whenShown([&](TKSPreviewForm& preview) {
+            QTRY_VERIFY(preview.Preview->Ready());
+            testdialogs::whenPrintDialogShown([&](TKSPrintDialogForm& dialog) {
+                auto* box = static_cast<QComboBox*>(dialog.cmbPrinters->widget());
+                box->setCurrentIndex(box->findText(queue_));
+                first = platform::gbkToUtf8(dialog.cmbPrinters->text());
+                dialog.btnOK->press();
+            });
+            preview.btnPrint->click();
+            QCOMPARE(lpadmin({"-x", queue_}).status, 0);
+            testdialogs::whenPrintDialogShown([&](TKSPrintDialogForm& dialog) {
+                after = platform::gbkToUtf8(dialog.cmbPrinters->text());
+                note = platform::gbkToUtf8(dialog.lblPrinterNote->caption());
+                items = printerItems(dialog);
+                dialog.btnCancel->press();
+            });
+            preview.btnPrint->click();
+        });
+        form().BitBtn1->press();
+        QCOMPARE(first, queue_.toStdString());
+        QVERIFY(!items.contains(queue_));
+        QCOMPARE(after, std::string("默认打印机"));
+        QCOMPARE(note, gone(queue_));
+    }
+
+private:
+    int addQueue()
+    {
+        return lpadmin({"-p", queue_, "-E", "-v", "tkpdf:/" + queue_, "-P",
+                        TK_SOURCE_DIR "/tests/print/fixtures/tk-pdf.ppd"})
+            .status;
+    }
+    static std::string gone(const QString& queue)
+    {
+        return "打印机“" + queue.toStdString() + "”已不在，改用默认打印机";
     }
 };
 

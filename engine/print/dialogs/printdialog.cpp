@@ -149,6 +149,14 @@ void TKSPrintDialogForm::build()
     btnCancel->setCaption(text(uitext::Cancel, "取消"));
     btnCancel->setCancel(true);
     btnCancel->setModalResult(hostui::mrCancel);
+
+    lblPrinterNote = place<hostui::Label>(this, "lblPrinterNote", 8, 356, 280, 26);
+    lblPrinterNote->setAutoSize(false);
+    if (auto* note = qobject_cast<QLabel*>(lblPrinterNote->widget())) {
+        note->setWordWrap(true);
+        note->setStyleSheet(QStringLiteral("color: #800000"));
+    }
+    lblPrinterNote->setCaption({});
 }
 
 void TKSPrintDialogForm::buildPrinterGroup()

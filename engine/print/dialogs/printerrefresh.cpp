@@ -9,13 +9,6 @@
 
 namespace {
 
-// The name a report gives for the default or the virtual printer, which are
-// always in the list.
-bool namesEngineEntry(const std::string& name)
-{
-    return name.empty() || name == "Default Printer" || name == "Virtual Printer";
-}
-
 std::string goneNote(const std::string& printer)
 {
     return platform::utf8ToGbk("打印机“") + printer + platform::utf8ToGbk("”已不在，改用默认打印机");
@@ -39,10 +32,6 @@ std::string RereadPrinterList(TKSReport* report, TKSPrinter& printer)
             gone = info->DeviceName();
             index = TKSPrinterList::kDefaultEntry;
         }
-    } else if (before == TKSPrinterList::kDefaultEntry && report && !namesEngineEntry(report->PrinterName)
-               && list.IndexOf(report->PrinterName) < 0) {
-        // Preparing put the report on the default printer for want of the one it names.
-        gone = report->PrinterName;
     }
     // Also on the same index: entry 0 may stand for another queue now.
     if (report) {

@@ -9,9 +9,9 @@ class TKSReport;
 
 // Reads the list again (the system's queue list only: papers and bins of the
 // queues still there are kept) and keeps the printer on its entry: the same
-// queue wherever it now stands, or the default printer for entry 0. A queue
-// that is gone gives way to the default printer, as does a printer the report
-// names that is no longer in the list. Returns the note that says so (GBK),
-// empty when nothing vanished. Selection errors are the report's to handle;
-// without a report they are only undone.
+// queue wherever it now stands, or the default printer for entry 0 (which
+// may stand for another queue now). A queue that is gone gives way to the
+// default printer; the note returned says so (GBK), empty when nothing
+// vanished. Selection errors are the report's to handle; without a report
+// they are only undone.
 std::string RereadPrinterList(TKSReport* report, TKSPrinter& printer);
