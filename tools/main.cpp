@@ -4,6 +4,8 @@
 #include "template_input.h"
 #include "tool_program.h"
 
+#include "runtimefolder.h"
+
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "platform/partfiles.h"
@@ -102,6 +104,8 @@ int runCommand(const ToolCommand& command, int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Before Qt starts, which asks for the session's runtime folder.
+    EnsurePrivateRuntimeFolder();
     KeepToolArguments(argc, argv);
     std::string_view arg = argc < 2 ? std::string_view("--help") : std::string_view(argv[1]);
     if (arg == "--help" || arg == "-h" || arg == "help") {

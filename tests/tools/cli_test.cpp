@@ -228,7 +228,7 @@ TEST_F(ToolTest, UnwritableOutputsAreAMessageAndStatusOne)
 {
     for (const QString& output : {file("missing/dir/x.ksp"), file("missing/dir/x.png"), file("missing/dir/x.ksf")}) {
         SCOPED_TRACE(output.toStdString());
-        const ToolRun run = limitedTool({"sticker", "-o", output});
+        const ToolRun run = limitedTool({"sticker", "--allow-blank", "-o", output});
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_TRUE(run.err.find("tabellomatics sticker: ") != std::string::npos ||
                     run.err.find("cannot write") != std::string::npos)
@@ -261,7 +261,7 @@ TEST_F(ToolTest, TimeoutEndsTheCommandWithStatusOne)
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("the time limit of 2 seconds was exceeded"), std::string::npos) << run.err;
     }
-    EXPECT_EQ(limitedTool({"sticker", "--timeout", "60", "-o", file("s.ksp")}).status, 0);
+    EXPECT_EQ(limitedTool({"sticker", "--allow-blank", "--timeout", "60", "-o", file("s.ksp")}).status, 0);
     EXPECT_EQ(limitedTool({"render", kFixtures + "version61.ksp", "-o", file("v.png"), "--timeout", "0"}).status, 2);
 }
 
