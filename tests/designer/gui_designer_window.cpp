@@ -12,7 +12,6 @@
 #include "designer/install.h"
 #include "designer/memoeditor.h"
 #include "designer/scripteditor.h"
-#include "export/standard_exports.h"
 #include "objects/band.h"
 #include "objects/calcmemo.h"
 #include "objects/memo.h"
@@ -260,7 +259,6 @@ private Q_SLOTS:
         isolateSettings();
         printers_ = std::make_unique<print::ScopedFixedPrintSystem>(std::vector<print::FixedPrintSystem::Queue>{}, "");
         InitTabellomatics();
-        RegisterStandardExportFilters();
         InstallReportWindows();
         InstallReportDesigner();
     }
