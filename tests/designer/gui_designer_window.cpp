@@ -63,6 +63,19 @@ void writeFile(const QString& path, const std::string& bytes)
     file.write(bytes.data(), qint64(bytes.size()));
 }
 
+// Types text as key presses, one a character (QTest::keyClicks takes Latin-1 only).
+void typeText(QWidget* widget, const QString& text)
+{
+    for (QChar ch : text) {
+        if (ch == QLatin1Char('\n'))
+            QTest::keyClick(widget, Qt::Key_Return);
+        else if (ch.unicode() < 128)
+            QTest::keyClick(widget, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
 // Answers every file dialog with the next path of the list.
 struct FileAnswers {
     std::vector<std::string> paths;
@@ -170,7 +183,7 @@ struct Shown {
         MemoEditor* editor = window->memoEditor();
         QVERIFY(editor);
         QTest::keyClick(editor->textEdit(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor->textEdit(), text);
+        typeText(editor->textEdit(), text);
         QTest::mouseClick(editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     }
     // Drags a dictionary item and lets it go at a point of the page.
@@ -210,7 +223,7 @@ void replaceText(QWidget* editor, const QString& text)
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_Home);
     QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
-    QTest::keyClicks(editor, text);
+    typeText(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
 }
 
@@ -303,7 +316,7 @@ private Q_SLOTS:
         // The page footer with the page number, the summary with the total.
         shown.clickBand(ksbtPageFooter);
         TKSView& pageNumber = shown.drawIn(shown.band(ksbtPageFooter), ObjectKind::Memo, 10, 150);
-        shown.typeMemo(pageNumber, QString::fromUtf8("第 [_KS_Page] 页"));
+        shown.typeMemo(pageNumber, QString::fromUtf8("第[_KS_Page]页"));
         // The total: a calculated text (its sum over the master-data band's rows).
         shown.clickBand(ksbtReportSummary);
         TKSView& total = shown.drawIn(shown.band(ksbtReportSummary), ObjectKind::CalcMemo, 10, 250);
@@ -325,7 +338,7 @@ private Q_SLOTS:
             {"render", path("list.ksf"), "--data", "Orders=" + path("orders.csv"), "-o", path("list.pdf")});
         QVERIFY2(render.status == 0, render.err.c_str());
         const std::string text = docs::pdfText(path("list.pdf"));
-        for (const char* expected : {"销售清单", "Alpha", "Bravo", "Charlie", "20.5", "第 1 页", "合计 60.5"})
+        for (const char* expected : {"销售清单", "Alpha", "Bravo", "Charlie", "20.5", "第1页", "合计 60.5"})
             QVERIFY2(text.find(expected) != std::string::npos, (std::string(expected) + " in:\n" + text).c_str());
 
         // Undo back to the empty template, then redo to the saved one.
@@ -338,7 +351,7 @@ private Q_SLOTS:
         {
             FileAnswers files;
             files.paths = {enginePath("undone.ksf")};
-            QTest::mouseClick(shown.window->findChild<QToolBar*>("fileBar")->widgetForAction(shown.window->action("saveAs")), Qt::LeftButton);
+            shown.menu("saveAs");
         }
         QVERIFY(fileBytes(path("undone.ksf")) == emptyBytes);
         for (int i = 0; i < steps; ++i)
@@ -537,11 +550,15 @@ private Q_SLOTS:
         QTRY_VERIFY(memo->Font.style() & graphics::fsBold);
 
         // What was written reads back after a save and a reload.
+        QTest::qWait(50);  // the last edit's undo step is recorded once its signal is over
         std::string error;
         QVERIFY(shown.document().save(enginePath("inspected.ksf"), error));
         DesignDocument reread;
         QVERIFY(reread.open(enginePath("inspected.ksf"), error));
         auto* again = dynamic_cast<TKSCustomMemoView*>(reread.report().FindObject("Caption"));
+        if (!again)
+            for (TKSView* view : reread.page()->Objects())
+                qWarning("object %s", view->Name().c_str());
         QVERIFY(again);
         QCOMPARE(again->umWidth, 42500);
         QCOMPARE(again->Font.size(), 14);
@@ -567,7 +584,7 @@ private Q_SLOTS:
         QTest::mouseDClick(&shown.canvas(), Qt::LeftButton, {}, shown.at(memo));
         MemoEditor* editor = shown.window->memoEditor();
         QVERIFY(editor);
-        QTest::keyClicks(editor->textEdit(), QString::fromUtf8("合计 [1 + ] 元"));
+        typeText(editor->textEdit(), QString::fromUtf8("合计 [1 + ] 元"));
         QTest::mouseClick(editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
         QVERIFY(editor->isVisible());  // refused
         QVERIFY(memo.Memo.empty());
@@ -575,7 +592,7 @@ private Q_SLOTS:
         const int cursor = editor->textEdit()->textCursor().position();
         QVERIFY2(cursor >= 4 && cursor <= 9, QByteArray::number(cursor));
         QTest::keyClick(editor->textEdit(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor->textEdit(), QString::fromUtf8("合计 [1 + 2] 元"));
+        typeText(editor->textEdit(), QString::fromUtf8("合计 [1 + 2] 元"));
         QTest::mouseClick(editor->findChild<QPushButton*>("check"), Qt::LeftButton);
         QVERIFY(editor->statusLabel()->text().contains(QString::fromUtf8("正确")));
         QTest::mouseClick(editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
@@ -585,14 +602,14 @@ private Q_SLOTS:
         QTabWidget* tabs = shown.window->tabs();
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tabs->count() - 1).center());
         ScriptEditor* script = shown.window->scriptEditor();
-        QTest::keyClicks(script->editor(), "procedure Hello;\nbegin\n  x := ;\nend;\n\nbegin\nend.");
+        typeText(script->editor(), "program Check;\n\nprocedure Hello;\nbegin\n  x := ;\nend;\n\nbegin\nend.");
         QTest::mouseClick(script->findChild<QPushButton*>("check"), Qt::LeftButton);
-        QVERIFY2(script->statusLabel()->text().contains(QString::fromUtf8("第 3 行")),
+        QVERIFY2(script->statusLabel()->text().contains(QString::fromUtf8("第 5 行")),
                  script->statusLabel()->text().toUtf8());
-        QCOMPARE(script->editor()->textCursor().blockNumber(), 2);
+        QCOMPARE(script->editor()->textCursor().blockNumber(), 4);
         // Leaving the tab takes the script into the template (one undo step).
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
-        QCOMPARE(shown.document().report().Script.size(), std::size_t(7));
+        QCOMPARE(shown.document().report().Script.size(), std::size_t(9));
     }
 };
 
