@@ -120,7 +120,11 @@ void DesignerWindow::buildActions()
     make("close", text::ActClose, "关闭(&C)", QKeySequence(), [this] { close(); });
     make("undo", text::ActUndo, "撤销(&U)", QKeySequence::Undo, [this] { undo(); });
     QAction* redoAction = make("redo", text::ActRedo, "重做(&R)", QKeySequence::Redo, [this] { redo(); });
-    redoAction->setShortcuts({QKeySequence::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // Ctrl+Y as well where the platform's redo keys lack it (a key twice would be ambiguous).
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
+    redoAction->setShortcuts(redoKeys);
     make("delete", text::ActDelete, "删除(&D)", QKeySequence(), [this] {
         if (PageCanvas* c = canvas())
             c->deleteSelection();

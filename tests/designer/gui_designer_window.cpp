@@ -355,7 +355,8 @@ private Q_SLOTS:
         }
         QVERIFY(fileBytes(path("undone.ksf")) == emptyBytes);
         for (int i = 0; i < steps; ++i)
-            shown.shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+            shown.shortcut(QKeySequence::Redo);
+        QVERIFY(!shown.document().history().canRedo());
         {
             FileAnswers files;
             files.paths = {enginePath("redone.ksf")};
@@ -556,9 +557,6 @@ private Q_SLOTS:
         DesignDocument reread;
         QVERIFY(reread.open(enginePath("inspected.ksf"), error));
         auto* again = dynamic_cast<TKSCustomMemoView*>(reread.report().FindObject("Caption"));
-        if (!again)
-            for (TKSView* view : reread.page()->Objects())
-                qWarning("object %s", view->Name().c_str());
         QVERIFY(again);
         QCOMPARE(again->umWidth, 42500);
         QCOMPARE(again->Font.size(), 14);
@@ -602,14 +600,14 @@ private Q_SLOTS:
         QTabWidget* tabs = shown.window->tabs();
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tabs->count() - 1).center());
         ScriptEditor* script = shown.window->scriptEditor();
-        typeText(script->editor(), "program Check;\n\nprocedure Hello;\nbegin\n  x := ;\nend;\n\nbegin\nend.");
+        typeText(script->editor(), "unit Report;\nimplementation\nprocedure Main;\nbegin\nend;\nprocedure ;\nend.");
         QTest::mouseClick(script->findChild<QPushButton*>("check"), Qt::LeftButton);
-        QVERIFY2(script->statusLabel()->text().contains(QString::fromUtf8("第 5 行")),
+        QVERIFY2(script->statusLabel()->text().contains(QString::fromUtf8("第 6 行")),
                  script->statusLabel()->text().toUtf8());
-        QCOMPARE(script->editor()->textCursor().blockNumber(), 4);
+        QCOMPARE(script->editor()->textCursor().blockNumber(), 5);
         // Leaving the tab takes the script into the template (one undo step).
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
-        QCOMPARE(shown.document().report().Script.size(), std::size_t(9));
+        QCOMPARE(shown.document().report().Script.size(), std::size_t(7));
     }
 };
 
