@@ -60,6 +60,9 @@ set(cases
   "printdialogs print/dialogs/printcommand.h       yes"
   "printdialogs preview/report_windows_impl.h      no"
   "preview     preview/report_windows_impl.h       yes"
+  "preview     designer/install.h                  no"
+  "designer    designer/install.h                  yes"
+  "designer    preview/report_windows_impl.h       yes"
   "scriptforms scriptforms/scriptforms.h           yes"
   "scriptforms core/report_windows.h               no")
 set(failures 0)

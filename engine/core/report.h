@@ -231,8 +231,11 @@ public:
     // A page list that names no number raises EKSReportError, a printer or
     // queue that refuses the job EKSPrintJobError; the prepared pages stay.
     bool PrintPreparedReport(std::string_view pageNumbers, int copies, bool collate, TKSPrintParity parity);
-    bool DesignReport() { return false; }
-    bool EditPreparedReport(int /*pageIndex*/) { return false; }
+    // Open the installed template designer (core/report_designer.h): true
+    // when the template was changed. Without a designer, false and nothing
+    // changes; a prepared page is edited only when PreviewButtons holds pbDesign.
+    bool DesignReport();
+    bool EditPreparedReport(int pageIndex);
     void LoadFromStream(streams::Stream& s);
     void SaveToStream(streams::Stream& s) const;
     // Runs the filter over the prepared pages into fileName (GBK). True when
@@ -314,6 +317,10 @@ public:
 
     // --- TKSReportContext
     int DocMode() const override { return docMode_; }
+    // On while a designer edits the template: geometry writes honour Restrictions.
+    bool DesignerOn() const override { return designerOn_; }
+    void SetDesignerOn(bool on) { designerOn_ = on; }
+
     bool PrintBackground() const override { return printBackground_; }
     bool AppendBlanking() const override { return appendBlanking_; }
     bool FinalPass() const override { return finalPass_; }
@@ -408,6 +415,7 @@ private:
     std::string resolving_;  // recursion guard of GetValue
     std::string progressPrefix_;
     int docMode_ = ksdmDesigning;
+    bool designerOn_ = false;
     bool doublePass_ = false;
     bool strictNulls_ = false;
     bool finalPass_ = false;

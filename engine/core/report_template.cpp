@@ -267,7 +267,11 @@ void TKSReport::readObjectRecord(streams::Stream& s, std::uint8_t type, std::str
     }
     if (view) {
         TKSView& added = *view.release();
+        // The stored name comes with the body: looking for a free automatic
+        // name first would make loading quadratic in the number of objects.
+        added.AutoName = false;
         added.SetParentPage(page);  // adopts the view
+        added.AutoName = true;
         try {
             added.LoadFromStream(s);
         } catch (const std::exception&) {
