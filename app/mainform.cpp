@@ -5,6 +5,7 @@
 #include "artwork.h"
 #include "fieldentry.h"
 #include "formdata.h"
+#include "ownsheet.h"
 #include "printquestion.h"
 #include "sheetpicture.h"
 #include "stickerblanks.h"
@@ -129,7 +130,10 @@ TForm1::TForm1(objectmodel::Component* owner) : Form(owner)
         }, this, "EditChange"};
         SelectTextOnEntry(*edit);
     }
+    builtInSheet_ = SheetTemplateBytes(*liveReport_);
     buildSheetOptions();
+    buildSheetMenu();
+    loadOwnSheetAtStart();
     watchLengthLimits();
     writeOnSessionEnd();
     onClose = MethodValue{[this](objectmodel::Object*, EventArgs&) { formClose(); }, this, "FormClose"};

@@ -15,8 +15,10 @@
 #include <string>
 
 class QCheckBox;
+class QAction;
 class QSpinBox;
 class QTimer;
+class QToolButton;
 class TSheetPicture;
 
 class TForm1 : public hostui::Form {
@@ -44,6 +46,9 @@ public:
     TSheetPicture* SheetPicture = nullptr;  // the sheet as it would print now
     QSpinBox* CopiesBox = nullptr;  // the copies the print dialog offers first
     QCheckBox* TearLineBox = nullptr;  // a dashed tear line above the strips
+    QToolButton* SheetButton = nullptr;  // 纸样: its menu holds the two actions below
+    QAction* DesignSheetAction = nullptr;   // 设计纸样
+    QAction* RestoreSheetAction = nullptr;  // 恢复默认纸样 (only with a sheet of the shop's own)
     TKSReport* KSReport1 = nullptr;
 
     // Handlers named by the form data.
@@ -63,6 +68,14 @@ public:
 
     // The typed texts (GBK).
     StickerTexts TypedTexts() const;
+
+    // The shop's own sheet: the designer opens on a copy of the sheet in use
+    // (the built-in template stays as it is); a changed copy is saved in the
+    // user's data folder and printed and pictured from then on. Restoring
+    // removes it (after asking) and returns to the built-in template.
+    void DesignSheet();
+    void RestoreDefaultSheet();
+    bool UsesOwnSheet() const { return ownSheet_; }
 
     // Prepares and draws the live picture now (it is otherwise done shortly
     // after the typing stops); true while an update is waiting.
@@ -100,6 +113,11 @@ private:
     std::string cutNote();
     void scheduleTextsSave();
     void buildSheetOptions();
+    void buildSheetMenu();
+    void loadOwnSheetAtStart();
+    // Puts template bytes into the print button's and the live picture's
+    // reports; false (both unchanged) when they cannot be read.
+    bool useSheet(const std::string& bytes, bool builtIn, std::string& error);
     void writeOnSessionEnd();
     void scheduleLiveSheet();
     void showNotes(const StickerFit& fit);
@@ -119,6 +137,8 @@ private:
     bool textsFilled_ = false;    // the first show filled the fields
     std::string lastPrinter_;     // GBK; empty: the template's printer
     std::string printerNote_;     // GBK; why the sheet goes to the default printer
+    std::string builtInSheet_;    // the template of the stored form, as bytes
+    bool ownSheet_ = false;       // the shop's own sheet is in use
 };
 
 class TForm1::Preparation {

@@ -5,6 +5,7 @@
 #include "core/report.h"
 #include "designer/databinding.h"
 #include "designer/inspector.h"
+#include "designer/scriptnames.h"
 #include "designer/memoeditor.h"
 #include "designer/pageview.h"
 #include "designer/scripteditor.h"
@@ -46,6 +47,13 @@ int defaultGrid(TKSUnitType unit)
     }
 }
 
+// The design unit is one for the process, and reports that are not being
+// prepared publish their geometry in it: the unit of before comes back when
+// the last designer window closes, or a program's script reading Left after
+// the owner designed a sheet would get millimetres instead of pixels.
+int openDesigners = 0;
+TKSUnitType unitBeforeDesigners = ksutScreenPixels;
+
 } // namespace
 
 DesignerWindow::DesignerWindow(std::unique_ptr<DesignDocument> document, QWidget* parent)
@@ -54,6 +62,8 @@ DesignerWindow::DesignerWindow(std::unique_ptr<DesignDocument> document, QWidget
     setAttribute(Qt::WA_DeleteOnClose);
     if (borrowed_)
         initialBytes_ = templateBytes(document_->report());
+    if (openDesigners++ == 0)
+        unitBeforeDesigners = designUnit();
     const platform::Settings store = platform::Settings::userStore();
     const int unit = store.readInteger(kSettingsKey, "Unit", ksutMillimeters);
     ::setDesignUnit(unit >= ksutScreenPixels && unit <= ksutMillimeters ? TKSUnitType(unit) : ksutMillimeters);
@@ -94,6 +104,8 @@ DesignerWindow::~DesignerWindow()
     preview_.reset();
     document_->onReloaded = nullptr;
     document_->onStateChanged = nullptr;
+    if (--openDesigners == 0)
+        ::setDesignUnit(unitBeforeDesigners);
 }
 
 QAction* DesignerWindow::action(const char* name) const
@@ -268,6 +280,10 @@ void DesignerWindow::buildDocks()
     addDockWidget(Qt::LeftDockWidgetArea, dictionaryDock);
 
     inspector_ = new Inspector;
+    inspector_->namedByScript = [this](const std::string& name) {
+        applyScript();
+        return ScriptNames(document_->report().Script, name);
+    };
     connect(inspector_, &Inspector::edited, this, [this] {
         document_->commit();
         refreshAll();

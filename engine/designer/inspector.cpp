@@ -237,6 +237,10 @@ void Inspector::write(const PropInfo& prop, const Objects& objects, const values
         QTimer::singleShot(0, this, [this] { Q_EMIT edited(); });  // shows the old value again
         return;
     }
+    if (prop.name() == "Name" && !confirmRename(objects, value)) {
+        QTimer::singleShot(0, this, [this] { Q_EMIT edited(); });  // shows the old name again
+        return;
+    }
     for (Object* object : objects) {
         try {
             objectmodel::findProperty(*object, prop.name())->set(*object, value);
@@ -251,6 +255,22 @@ void Inspector::write(const PropInfo& prop, const Objects& objects, const values
     }
     // The grid is rebuilt from the new values once the editor's signal is over.
     QTimer::singleShot(0, this, [this] { Q_EMIT edited(); });
+}
+
+bool Inspector::confirmRename(const Objects& objects, const values::Variant& value)
+{
+    if (!namedByScript || objects.size() != 1)
+        return true;
+    const std::string oldName = objectmodel::findProperty(*objects.front(), "Name")->get(*objects.front()).toString();
+    if (oldName == value.toString() || !namedByScript(oldName))
+        return true;
+    const QString question = uiText(text::RenameNamedByScript,
+                                    "脚本用名字“%1”找这个对象。改名后脚本就找不到它了。仍要改名吗？")
+                                 .arg(platform::toQString(oldName));
+    return platform::messageBox(platform::fromQString(question),
+                                platform::fromQString(uiText(text::Title, "报表设计器")),
+                                platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2)
+           == platform::IDYES;
 }
 
 void Inspector::writeSetBit(const PropInfo& prop, const Objects& objects, int bit, bool on)

@@ -31,6 +31,10 @@ public:
     // The editor of that row (a line edit, spin box, check box, combo box).
     QWidget* editorOf(const QString& path) const;
 
+    // Whether the report's script names an object (renaming it asks first);
+    // unset: nothing is asked.
+    std::function<bool(const std::string& name)> namedByScript;
+
 Q_SIGNALS:
     // A value was written to the inspected objects (one undo step).
     void edited();
@@ -42,6 +46,7 @@ private:
                 const QString& path, int depth);
     QWidget* makeEditor(QTreeWidgetItem* item, const objectmodel::PropInfo& prop, const Objects& objects);
     void write(const objectmodel::PropInfo& prop, const Objects& objects, const values::Variant& value);
+    bool confirmRename(const Objects& objects, const values::Variant& value);
     void writeSetBit(const objectmodel::PropInfo& prop, const Objects& objects, int bit, bool on);
     bool locked(const objectmodel::PropInfo& prop) const;
 

@@ -63,6 +63,10 @@ bool DesignReportTemplate(TKSReport& report, int pageIndex)
     window->setWindowModality(Qt::ApplicationModal);
     window->show();
     loop.exec();
+    // Gone before the report may be: the document hands the report back
+    // (designing mode off) as it is destroyed, and the caller may destroy
+    // the report as soon as this returns.
+    delete window.data();
     return changed;
 }
 

@@ -95,6 +95,7 @@ inline constexpr int ActPaste = 49186;
 inline constexpr int Truncated = 49187;
 inline constexpr int SizeNotPositive = 49188;
 inline constexpr int ActPageSetup = 49189;
+inline constexpr int RenameNamedByScript = 49190;
 } // namespace text
 
 // The text of that number, or the built-in one (UTF-8) when the table has none.
