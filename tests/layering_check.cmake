@@ -62,6 +62,8 @@ set(cases
   "preview     preview/report_windows_impl.h       yes"
   "preview     designer/install.h                  no"
   "designer    designer/install.h                  yes"
+  "designer    templatetext/templatetext.h         yes"
+  "templatetext designer/install.h                 no"
   "designer    preview/report_windows_impl.h       yes"
   "scriptforms scriptforms/scriptforms.h           yes"
   "scriptforms core/report_windows.h               no")

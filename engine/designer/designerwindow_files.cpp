@@ -73,7 +73,7 @@ void DesignerWindow::chooseOpen()
     if (document_->modified() && !askToKeepChanges())
         return;
     TKSFileDialog dialog(TKSFileDialog::Kind::Open);
-    dialog.Filter = engineText(uiText(text::TemplateFilter, "报表模板 (*.ksf)|*.ksf|所有文件 (*)|*"));
+    dialog.Filter = engineText(uiText(text::TemplateFilter, "报表模板 (*.ksf *.kst)|*.ksf;*.kst|模板文本 (*.kst)|*.kst|所有文件 (*)|*"));
     dialog.FileMustExist = true;
     if (dialog.Execute(this))
         openFile(dialog.FileName);
@@ -82,14 +82,14 @@ void DesignerWindow::chooseOpen()
 bool DesignerWindow::chooseSaveAs()
 {
     TKSFileDialog dialog(TKSFileDialog::Kind::Save);
-    dialog.Filter = engineText(uiText(text::TemplateFilter, "报表模板 (*.ksf)|*.ksf|所有文件 (*)|*"));
+    dialog.Filter = engineText(uiText(text::TemplateFilter, "报表模板 (*.ksf *.kst)|*.ksf;*.kst|模板文本 (*.kst)|*.kst|所有文件 (*)|*"));
     dialog.OverwritePrompt = true;
     dialog.FileName = document_->path();
     if (!dialog.Execute(this))
         return false;
     std::string path = dialog.FileName;
     if (QFileInfo(platform::toQString(path)).suffix().isEmpty())
-        path += ".ksf";
+        path += dialog.FilterIndex == 2 ? ".kst" : ".ksf";  // the text filter chosen: a template text
     return saveAs(path);
 }
 

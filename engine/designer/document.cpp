@@ -8,10 +8,13 @@
 #include "platform/qtext.h"
 #include "platform/uitexts.h"
 #include "designer/texts.h"
+#include "platform/gbk.h"
 #include "streams/stream.h"
+#include "templatetext/templatetext.h"
 
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -30,6 +33,12 @@ std::vector<int> positionsOf(const TKSCustomPage* page, const std::vector<TKSVie
         if (auto it = std::find(objects.begin(), objects.end(), view); it != objects.end())
             positions.push_back(int(it - objects.begin()));
     return positions;
+}
+
+// Files named *.kst hold the template as text.
+bool isTemplateTextName(const std::string& path)
+{
+    return QFileInfo(platform::toQString(path)).suffix().compare(QStringLiteral("kst"), Qt::CaseInsensitive) == 0;
 }
 
 // Reads the file's bytes; false when it cannot be read (or is absurdly large).
@@ -127,6 +136,17 @@ bool DesignDocument::open(const std::string& path, std::string& error)
     std::string bytes;
     if (!readFile(path, bytes, error))
         return false;
+    // A template text is read into the stream it describes; saved again
+    // under its own name, it is written back as text.
+    if (templatetext::looksLikeTemplateText(bytes)) {
+        try {
+            bytes = templatetext::textToTemplate(bytes);
+        } catch (const templatetext::TemplateTextError& fault) {
+            error = fault.located(QFileInfo(platform::toQString(path)).fileName().toStdString());
+            error = platform::utf8ToGbk(error);
+            return false;
+        }
+    }
     // Tried on a report of its own first: a damaged file must not take the
     // document's template with it.
     TKSReport trial;
@@ -171,7 +191,15 @@ void DesignDocument::setPath(std::string path)
 bool DesignDocument::save(const std::string& path, std::string& error)
 {
     platform::OutputFile out(path);
-    const std::string& bytes = history_.current();
+    std::string bytes = history_.current();
+    if (isTemplateTextName(path)) {
+        try {
+            bytes = templatetext::templateToText(bytes);
+        } catch (const templatetext::TemplateTextError& fault) {
+            error = platform::utf8ToGbk(fault.message());
+            return false;
+        }
+    }
     if (!out.open()) {
         error = out.error();
         return false;

@@ -9,6 +9,7 @@
 #include "objects/memo.h"
 #include "objects/viewfactory.h"
 #include "platform/gbk.h"
+#include "templatetext/templatetext.h"
 #include "support/captured_boxes.h"
 #include "support/gui_app.h"
 #include "support/printsystem_fixed.h"
@@ -130,6 +131,43 @@ TEST_F(Document, OnlyWholeTemplatesOpen)
     EXPECT_FALSE(reopened.modified());
     ASSERT_TRUE(reopened.save(path("again.ksf"), error));
     EXPECT_EQ(fileBytes(path("again.ksf")), whole);
+}
+
+// A template text opens as the template it describes and is saved back as
+// text under a .kst name (as a stream under any other); a faulty text is
+// refused with its place and leaves the document as it was.
+TEST_F(Document, TemplateTextsOpenAndSaveAsText)
+{
+    DesignDocument source;
+    addMemo(source, "kept", 0);
+    source.commit();
+    std::string error;
+    ASSERT_TRUE(source.save(path("list.kst"), error)) << error;
+    const std::string stream = source.history().current();
+    const std::string text = fileBytes(path("list.kst"));
+    EXPECT_TRUE(templatetext::looksLikeTemplateText(text));
+    EXPECT_EQ(templatetext::textToTemplate(text), stream);
+
+    DesignDocument reopened;
+    ASSERT_TRUE(reopened.open(path("list.kst"), error)) << error;
+    EXPECT_EQ(reopened.history().current(), stream);
+    ASSERT_EQ(reopened.page()->Objects().size(), 1u);
+    EXPECT_EQ(reopened.page()->Objects().front()->Memo, std::vector<std::string>{"kept"});
+    ASSERT_TRUE(reopened.save(path("again.kst"), error)) << error;
+    EXPECT_EQ(fileBytes(path("again.kst")), text);
+    ASSERT_TRUE(reopened.save(path("again.ksf"), error)) << error;
+    EXPECT_EQ(fileBytes(path("again.ksf")), stream);
+
+    std::string faulty = text;
+    faulty.insert(faulty.find('\n') + 1, "  NoSuchProperty = 1\n");
+    QFile file(dir.filePath("faulty.kst"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(faulty.data(), qint64(faulty.size()));
+    file.close();
+    CapturedBoxes boxes;
+    EXPECT_FALSE(reopened.open(path("faulty.kst"), error));
+    EXPECT_EQ(error.rfind("faulty.kst:2:", 0), 0u) << error;
+    EXPECT_EQ(reopened.history().current(), stream);
 }
 
 TEST_F(Document, PastedObjectsKeepTheirRecordsUnderNewNames)

@@ -66,6 +66,7 @@ fi
 handed=$(QT_QPA_PLATFORM=offscreen "$prefix/bin/tabellomatics" render form.ksf -o form.ksp 2>&1 || true)
 [[ $handed == *"Script Error"* ]] ||
     fail "tabellomatics render form.ksf (handed over to tabellomatics-full): $handed"
+"$prefix/bin/tabellomatics" convert form.ksf form.kst >/dev/null || fail "tabellomatics convert form.ksf form.kst"
 cp sheet.ksp sheet-without-extension
 cp form.ksf form-without-extension
 
@@ -83,6 +84,7 @@ declare -A expected_type=(
     [sheet-without-extension]=application/x-tabellomatics-prepared-report
     [form.ksf]=application/x-tabellomatics-template
     [form-without-extension]=application/x-tabellomatics-template
+    [form.kst]=application/x-tabellomatics-template-text
 )
 probe_output=$("$mime_probe" "${!expected_type[@]}") || fail "mime probe failed"
 for file in "${!expected_type[@]}"; do
@@ -111,6 +113,9 @@ done
 [[ -f $applications/tearvello.desktop ]] || fail "no menu entry for Tearvello"
 grep -lq '^MimeType=.*application/x-tabellomatics-prepared-report;' "$applications"/*.desktop ||
     fail "no entry opens prepared reports"
+for type in application/x-tabellomatics-template application/x-tabellomatics-template-text; do
+    grep -lq "^MimeType=.*$type;" "$applications"/*.desktop || fail "no entry opens $type"
+done
 
 # --- icons: every scalable icon also as a PNG of the right size in each size folder
 sizes=$(cd "$hicolor" && ls -d [0-9]*x[0-9]* 2>/dev/null)
