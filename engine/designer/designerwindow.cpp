@@ -73,6 +73,7 @@ DesignerWindow::DesignerWindow(std::unique_ptr<DesignDocument> document, QWidget
     setCentralWidget(tabs_);
     buildActions();
     buildMenus();
+    buildArrangeActions();
     buildPalettes();
     buildDocks();
     buildStatusBar();
@@ -344,6 +345,7 @@ void DesignerWindow::connectCanvas(PageCanvas* surface)
     connect(surface, &PageCanvas::changed, this, [this] { refreshAll(); });
     connect(surface, &PageCanvas::objectInserted, this, [this] { objectTool(std::nullopt)->setChecked(true); });
     connect(surface, &PageCanvas::editRequested, this, &DesignerWindow::editObject);
+    connect(surface, &PageCanvas::contextMenuRequested, this, &DesignerWindow::showContextMenu);
     connect(surface, &PageCanvas::statusText, this, [this](const QString& text) { status_->setText(text); });
 }
 
@@ -377,6 +379,7 @@ void DesignerWindow::refreshSelection()
     }
     action("undo")->setEnabled(document_->history().canUndo());
     action("redo")->setEnabled(document_->history().canRedo());
+    updateArrangeActions();
 }
 
 void DesignerWindow::updateTitle()

@@ -3,12 +3,14 @@
 // inspector, the menus with their keys, and the status bar.
 #pragma once
 
+#include "designer/arrange.h"
 #include "designer/dictionarytree.h"
 #include "designer/document.h"
 #include "designer/pagecanvas.h"
 #include "streams/units.h"
 
 #include <QMainWindow>
+#include <QMenu>
 
 #include <memory>
 #include <string>
@@ -80,6 +82,10 @@ public:
     void setDesignUnit(TKSUnitType unit);
     // Takes the script editor's text into the template (one undo step).
     void applyScript();
+    // Arranges the selected objects (one undo step); false when nothing moved.
+    bool arrangeSelection(Arrangement arrangement);
+    // The page's context menu for the selection as it is now.
+    std::unique_ptr<QMenu> contextMenu();
 
     // Whether the template was changed by the time the window closed (the
     // borrowed report keeps the changes only when the user said so).
@@ -95,6 +101,9 @@ protected:
 private:
     void buildActions();
     void buildMenus();
+    void buildArrangeActions();
+    void updateArrangeActions();
+    void showContextMenu(QPoint globalPos);
     void buildPalettes();
     void buildDocks();
     void buildStatusBar();

@@ -80,6 +80,8 @@ Q_SIGNALS:
     // An object was placed: the palette goes back to the arrow.
     void objectInserted();
     void editRequested(TKSView* view);
+    // The context menu, at a screen position, for the selection.
+    void contextMenuRequested(QPoint globalPos);
     void statusText(const QString& text);
 
 protected:
@@ -89,6 +91,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     enum class Drag { None, Move, Resize, BandHeight, Rubber, Insert };

@@ -14,6 +14,7 @@
 #include "objects/custompage.h"
 #include "streams/units.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -344,6 +345,21 @@ void PageCanvas::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (TKSView* hit = objectAt(event->position()))
         Q_EMIT editRequested(hit);
+}
+
+void PageCanvas::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The menu is for what is under the pointer: picked first, unless it is
+    // one of several already picked (the menu then arranges them all).
+    TKSView* hit = objectAt(event->pos());
+    if (!hit)
+        hit = bandCaptionOrStripAt(event->pos());
+    if (hit && !document_.isSelected(hit)) {
+        document_.select({hit});
+        Q_EMIT selectionChanged();
+        update();
+    }
+    Q_EMIT contextMenuRequested(event->globalPos());
 }
 
 void PageCanvas::keyPressEvent(QKeyEvent* event)

@@ -96,6 +96,21 @@ inline constexpr int Truncated = 49187;
 inline constexpr int SizeNotPositive = 49188;
 inline constexpr int ActPageSetup = 49189;
 inline constexpr int RenameNamedByScript = 49190;
+inline constexpr int MenuArrange = 49191;
+inline constexpr int ActAlignLeft = 49192;
+inline constexpr int ActAlignCentreAcross = 49193;
+inline constexpr int ActAlignRight = 49194;
+inline constexpr int ActAlignTop = 49195;
+inline constexpr int ActAlignCentreDown = 49196;
+inline constexpr int ActAlignBottom = 49197;
+inline constexpr int ActSameWidth = 49198;
+inline constexpr int ActSameHeight = 49199;
+inline constexpr int ActSameSize = 49200;
+inline constexpr int ActDistributeAcross = 49201;
+inline constexpr int ActDistributeDown = 49202;
+inline constexpr int ActBringToFront = 49203;
+inline constexpr int ActSendToBack = 49204;
+// 49207-49209: the bands' context menu entries (objects/band.cpp).
 } // namespace text
 
 // The text of that number, or the built-in one (UTF-8) when the table has none.

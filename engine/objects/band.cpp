@@ -4,6 +4,7 @@
 
 #include "graphics/font_record.h"
 #include "objects/custompage.h"
+#include "platform/uitexts.h"
 #include "streams/streamio.h"
 
 #include <charconv>
@@ -42,6 +43,17 @@ TKSCustomBandView::TKSCustomBandView()
     ObjectType = ksgtBandFirst;
     BaseName = "BandView";
     SetFlag(ksbf::PrintColumnFirst, true);
+}
+
+void TKSCustomBandView::DefinePopupMenu(TKSDesignMenu& menu)
+{
+    menu.push_back({platform::loadText(49207), Flag(ksbf::Stretched), true,
+                    [this] { SetFlag(ksbf::Stretched, !Flag(ksbf::Stretched)); }});
+    menu.push_back({platform::loadText(49208), Flag2(ksbf2::KeepTogether), true,
+                    [this] { SetFlag2(ksbf2::KeepTogether, !Flag2(ksbf2::KeepTogether)); }});
+    if (BandType == ksbtMasterData || BandType == ksbtDetailData)
+        menu.push_back({platform::loadText(49209), Flag(ksbf::PrintIfEmpty), true,
+                        [this] { SetFlag(ksbf::PrintIfEmpty, !Flag(ksbf::PrintIfEmpty)); }});
 }
 
 std::string TKSCustomBandView::Converted(std::string text) const

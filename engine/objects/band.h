@@ -37,6 +37,10 @@ public:
 
     TKSCustomBandView();
 
+    // The band's options a person toggles most: grows with its objects,
+    // printed on one page, printed without data (data bands).
+    void DefinePopupMenu(TKSDesignMenu& menu) override;
+
     graphics::Font Font;
     TKSBandType BandType = ksbtNone;
     bool DataSetIsCount = false;

@@ -3,6 +3,7 @@
 
 #include "expr/exprtext.h"
 #include "objects/view.h"
+#include "platform/invariant.h"
 #include "streams/units.h"
 #include "values/textutil.h"
 
@@ -50,6 +51,16 @@ std::unique_ptr<TKSView> TKSCustomPage::RemoveObject(TKSView* view)
     objects_.erase(it);
     view->ParentPage = nullptr;
     return std::unique_ptr<TKSView>(view);
+}
+
+void TKSCustomPage::Restack(const std::vector<TKSView*>& order)
+{
+    std::vector<TKSView*> sortedNew = order, sortedOld = objects_;
+    std::sort(sortedNew.begin(), sortedNew.end());
+    std::sort(sortedOld.begin(), sortedOld.end());
+    TK_INVARIANT(sortedNew == sortedOld, "a restacked page holds the same objects");
+    if (sortedNew == sortedOld)
+        objects_ = order;
 }
 
 void TKSCustomPage::ClearObjects()

@@ -71,6 +71,9 @@ public:
     void AddObject(std::unique_ptr<TKSView> view);
     // Gives up ownership (null when the view is not on this page).
     std::unique_ptr<TKSView> RemoveObject(TKSView* view);
+    // Puts the page's own objects in a new z-order (bottom first); `order`
+    // must hold exactly the objects the page holds.
+    void Restack(const std::vector<TKSView*>& order);
     void ClearObjects();
     TKSView* FindObject(std::string_view name) const;
 

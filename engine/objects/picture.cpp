@@ -3,6 +3,7 @@
 
 #include "graphics/draw_graphic.h"
 #include "graphics/picture_record.h"
+#include "platform/uitexts.h"
 #include "streams/streamio.h"
 #include "streams/units.h"
 
@@ -49,6 +50,17 @@ const ClassInfo& TKSPictureView::staticClassInfo()
         return b;
     }();
     return info;
+}
+
+void TKSPictureView::DefinePopupMenu(TKSDesignMenu& menu)
+{
+    auto entry = [this](int caption, std::uint32_t bit, bool enabled) {
+        return TKSDesignMenuEntry{platform::loadText(caption), Flag(bit), enabled,
+                                  [this, bit] { SetFlag(bit, !Flag(bit)); }};
+    };
+    menu.push_back(entry(47190, ksf::PictureStretched, true));
+    menu.push_back(entry(47197, ksf::PictureCenter, true));
+    menu.push_back(entry(47198, ksf::PictureRatio, Flag(ksf::PictureStretched)));
 }
 
 TKSPictureView::TKSPictureView()

@@ -30,6 +30,8 @@ public:
     objectmodel::Picture* PictureObject() const;
 
     void ClearContents() override;
+    // Stretched, centred, kept in proportion (the last only while stretched).
+    void DefinePopupMenu(TKSDesignMenu& menu) override;
     void LoadFromStream(streams::Stream& s) override;
     void SaveToStream(streams::Stream& s) override;
     void Draw(graphics::Canvas& canvas) override;

@@ -4,6 +4,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/font.h"
+#include "objects/designmenu.h"
 #include "objects/persistent.h"
 #include "objects/published.h"
 #include "objects/reportcontext.h"
@@ -168,6 +169,8 @@ public:
     virtual void SetParentPage(TKSCustomPage* page);
     virtual bool NoCompression() const { return false; }
     virtual void ShowEditor() {}
+    // Entries for the designer's context menu (none by default).
+    virtual void DefinePopupMenu(TKSDesignMenu& /*menu*/) {}
     virtual graphics::Region GetClipRgn(bool extended) const;
     virtual void LoadFromStream(streams::Stream& s) = 0;
     virtual void SaveToStream(streams::Stream& s) = 0;

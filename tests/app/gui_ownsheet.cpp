@@ -85,6 +85,7 @@ private:
     TearvelloWindows windows_;
     std::unique_ptr<AnsweredBoxes> boxes_;
     double builtInLeft_ = 0;
+    std::string builtInBytes_;
 
     TForm1& form() { return *windows_.Form1; }
     TKSReport& report() { return *form().KSReport1; }
@@ -99,6 +100,7 @@ private Q_SLOTS:
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(form().widget()));
         builtInLeft_ = leftOf(report(), "Memo1");
+        builtInBytes_ = SheetTemplateBytes(report());
         QVERIFY(builtInLeft_ > 0);
     }
 
@@ -196,6 +198,7 @@ private Q_SLOTS:
         QVERIFY(!form().UsesOwnSheet());
         QVERIFY(!form().RestoreSheetAction->isEnabled());
         QCOMPARE(leftOf(report(), "Memo1"), builtInLeft_);
+        QVERIFY(SheetTemplateBytes(report()) == builtInBytes_);
         QVERIFY(form().PrepareSheet());
     }
 

@@ -15,6 +15,7 @@
 #include "objects/band.h"
 #include "objects/calcmemo.h"
 #include "objects/memo.h"
+#include "objects/picture.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "preview/report_windows_impl.h"
@@ -26,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -40,6 +42,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace designer;
@@ -410,6 +413,75 @@ private Q_SLOTS:
                 differing.push_back(i);
         QCOMPARE(differing.size(), std::size_t(1));
         QVERIFY2(b[differing.front()].find(platform::gbkToUtf8(name)) != std::string::npos, b[differing.front()].c_str());
+    }
+
+    // The context menu: a picture's own options first (the proportion only
+    // while stretched), each toggle one undo step; the arrangements from the
+    // menu bar align to the object picked first.
+    void theContextMenuTogglesOptionsAndArranges()
+    {
+        Shown shown;
+        shown.clickBand(ksbtMasterData);
+        TKSCustomBandView& band = shown.band(ksbtMasterData);
+        TKSView& picture = shown.drawIn(band, ObjectKind::Picture, 20, 60, 4, 30);
+        TKSView& memo = shown.drawIn(band, ObjectKind::Memo, 160, 60, 12, 18);
+        QVERIFY(picture.Flag(ksf::PictureStretched) && picture.Flag(ksf::PictureRatio));
+        // Undo reloads the template: the views are found again by name.
+        const std::string pictureName = picture.Name(), memoName = memo.Name();
+
+        // Right-clicks the view, clicks the entry of that caption (when
+        // given) and returns the entries seen: caption, checked, enabled.
+        auto rightClick = [&shown](TKSView& view, const QString& choose) {
+            QStringList seen;
+            QTimer::singleShot(0, [&] {
+                QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QAction* chosen = nullptr;
+                for (QAction* a : menu->actions()) {
+                    if (a->isSeparator() || a->menu())
+                        continue;
+                    seen << QStringLiteral("%1 %2 %3").arg(a->text().remove('&')).arg(a->isChecked()).arg(a->isEnabled());
+                    if (a->text() == choose)
+                        chosen = a;
+                }
+                if (chosen)
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+                else
+                    menu->close();
+            });
+            const QPoint at = shown.at(view);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, shown.canvas().mapToGlobal(at));
+            QApplication::sendEvent(&shown.canvas(), &event);
+            return seen;
+        };
+
+        const QStringList first = rightClick(picture, QStringLiteral("拉伸图片"));
+        QCOMPARE(first.mid(0, 3), (QStringList{"拉伸图片 1 1", "居中 0 1", "保持比例 1 1"}));
+        QVERIFY(first.contains("删除(D) 0 1"));
+        QVERIFY(!picture.Flag(ksf::PictureStretched));
+        QCOMPARE(shown.document().selection(), std::vector<TKSView*>{&picture});
+        const QStringList second = rightClick(picture, {});
+        QCOMPARE(second.mid(0, 3), (QStringList{"拉伸图片 0 1", "居中 0 1", "保持比例 1 0"}));
+        shown.shortcut(QKeySequence::Undo);
+        TKSView* restored = shown.document().page()->FindObject(pictureName);
+        QVERIFY(restored && restored->Flag(ksf::PictureStretched));
+
+        // A memo has no entries of its own: the menu starts with the clipboard.
+        TKSView* memoNow = shown.document().page()->FindObject(memoName);
+        QVERIFY(memoNow);
+        QVERIFY(rightClick(*memoNow, {}).value(0).startsWith(QStringLiteral("剪切")));
+
+        // Picture first, then the memo with Shift: the memo moves to its top.
+        TKSView* pictureNow = shown.document().page()->FindObject(pictureName);
+        QTest::mouseClick(&shown.canvas(), Qt::LeftButton, {}, shown.at(*pictureNow));
+        QTest::mouseClick(&shown.canvas(), Qt::LeftButton, Qt::ShiftModifier, shown.at(*memoNow));
+        QCOMPARE(shown.document().selection().size(), std::size_t(2));
+        QVERIFY(memoNow->umTop != pictureNow->umTop);
+        shown.menu("alignTop");
+        memoNow = shown.document().page()->FindObject(memoName);
+        pictureNow = shown.document().page()->FindObject(pictureName);
+        QCOMPARE(memoNow->umTop, pictureNow->umTop);
+        QVERIFY(!shown.window->action("distributeAcross")->isEnabled());  // two objects have no gap to share
     }
 
     void savingAnUnchangedTemplateKeepsItsBytes()
