@@ -25,13 +25,28 @@ class GlyphRecordingCanvas : public ImageCanvas {
 public:
     GlyphRecordingCanvas() : ImageCanvas(2000, 200) {}
     std::vector<quint32> glyphs;
+    std::vector<double> lefts;
     std::vector<QString> texts;
+
+    // The glyphs left to right (lines are drawn in logical order).
+    std::vector<quint32> visualGlyphs() const
+    {
+        std::vector<std::size_t> order(glyphs.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lefts[a] < lefts[b]; });
+        std::vector<quint32> visual;
+        for (std::size_t i : order)
+            visual.push_back(glyphs[i]);
+        return visual;
+    }
 
 protected:
     void paintGlyphs(const GlyphRunView& run) override
     {
         for (int i = 0; i < run.count; ++i) {
             glyphs.push_back(run.glyphs[i]);
+            lefts.push_back(run.positions[i].x());
             if (run.texts && run.texts[i])
                 texts.push_back(*run.texts[i]);
         }
@@ -76,11 +91,12 @@ TEST_F(TextShapingTest, GlyphsAreThoseOfHarfBuzz)
         const char* family;
         const char* file;
         const char* text;
+        bool rightToLeft;
     };
     const Case cases[] = {
-        {"arabic", "DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "مرحبا بالعالم لا"},
+        {"arabic", "DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "مرحبا بالعالم لا", true},
         {"devanagari", "Lohit Devanagari", "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf",
-         "क्षत्रिय नमस्ते कि"},
+         "क्षत्रिय नमस्ते कि", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -93,7 +109,7 @@ TEST_F(TextShapingTest, GlyphsAreThoseOfHarfBuzz)
         canvas.textOut(0, 0, gbk);
         const std::vector<quint32> expected = harfBuzzGlyphs(c.file, 40, c.text);
         ASSERT_FALSE(expected.empty()) << "hb-shape (libharfbuzz-bin) gave nothing";
-        EXPECT_EQ(canvas.glyphs, expected);
+        EXPECT_EQ(c.rightToLeft ? canvas.visualGlyphs() : canvas.glyphs, expected);
         // The text layer gets each character once, cluster by cluster (in
         // visual order: right-to-left clusters come last first).
         QString texts;
@@ -123,8 +139,30 @@ TEST_F(TextShapingTest, ClustersAreNeverSplitByAdvances)
     EXPECT_EQ(canvas.textExtentFit(gbk, fit.positions[0] - 1).chars, 0);
 }
 
+// Shaping whole lines is kept to the scripts that need it: a Chinese line
+// is drawn pixel for pixel as its characters one by one at their advances.
 TEST_F(TextShapingTest, ChineseAndLatinAreDrawnCharacterByCharacter)
 {
+    for (const char* text : {"开业大酬宾 人民路88号", "联系电话：13912345678", "中文𠮷 Crème"}) {
+        SCOPED_TRACE(text);
+        LogicalFont font = fontOf("AR PL UMing CN", 24);
+        font.charset = kGbkCharset;
+        ImageCanvas whole(600, 40), each(600, 40);
+        for (ImageCanvas* canvas : {&whole, &each}) {
+            canvas->selectFont(font);
+            canvas->setBackgroundMode(BackgroundMode::Transparent);
+        }
+        const std::string gbk = utf8ToGbk(text);
+        whole.textOut(0, 0, gbk);
+        int x = 0;
+        for (std::size_t pos = 0; pos < gbk.size(); pos += charLength(gbk, pos)) {
+            const std::string_view character = std::string_view(gbk).substr(pos, charLength(gbk, pos));
+            each.textOut(x, 0, character);
+            x += each.textExtent(character).cx;
+        }
+        EXPECT_EQ(x, whole.textExtent(gbk).cx);
+        EXPECT_TRUE(whole.image() == each.image());
+    }
     for (const char* text : {"开业大酬宾 人民路88号", "Crème brûlée", "中文𠮷"})
         for (const uint c : QString::fromUtf8(text).toUcs4())
             EXPECT_FALSE(needsContext(QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1))) << text;
