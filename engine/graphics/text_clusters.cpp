@@ -253,6 +253,14 @@ bool needsContext(const QString& character)
     return c > 0x7F && (isMark(c) || takesOrderFromNeighbours(c) || isComplexScript(c) || joinsNeighbours(c));
 }
 
+bool joinsPrevious(const QString& previous, const QString& character)
+{
+    constexpr int kViramaClass = 9;
+    const char32_t before = codePoint(previous), c = codePoint(character);
+    return isMark(c) || joinsNeighbours(c) || c == 0xFE0F || before == 0x200D
+           || (isMark(before) && QChar::combiningClass(before) == kViramaClass && isComplexScript(c));
+}
+
 std::vector<TextCluster> shapeClusters(const QFont& font, const std::vector<QString>& characters, bool rightToLeft)
 {
     QFont plain = font;  // lines are drawn by the canvas itself

@@ -29,6 +29,11 @@ struct GlyphPart {
 // show it wrongly.
 bool needsContext(const QString& character);
 
+// Whether `character` stays with the character before it, so that a line
+// is never broken between them: combining marks, joiners, and whatever
+// follows a virama (the Indic conjunct sign) or a joiner.
+bool joinsPrevious(const QString& previous, const QString& character);
+
 struct TextCluster {
     int firstCharacter = 0;  // logical index of its first character
     int characters = 1;

@@ -3,6 +3,7 @@
 #include "objects/textlayout.h"
 
 #include "graphics/font.h"
+#include "graphics/text_clusters.h"
 #include "platform/gbk.h"
 
 #include <algorithm>
@@ -203,6 +204,7 @@ private:
     void flush();
     void wrapLine(std::string_view line);
     void wrapPiece(std::string_view piece);
+    std::size_t clusterEnd(std::size_t pos) const;
     std::size_t wordEnd(std::size_t pos) const;
     void addWord(std::size_t begin, std::size_t end);
     void outputSplitAtBackquotes(std::string_view line);
@@ -268,18 +270,38 @@ void LineWrapper::flush()
     justFlushed_ = true;
 }
 
-// A word is one multi-byte character, or a run of single bytes ending just after a
-// blank, CR or "-", or just before a multi-byte character, or at the end.
+// The end of the cluster that starts at pos: the characters that join it
+// (marks, conjuncts) go with it. Only four-byte characters (beyond GBK) can
+// join, so Chinese text is never converted to look.
+std::size_t LineWrapper::clusterEnd(std::size_t pos) const
+{
+    std::size_t previous = pos;
+    std::size_t end = pos + charLength(piece_, pos);
+    while (end < piece_.size() && charLength(piece_, end) == 4) {
+        const QString before = QString::fromStdString(platform::gbkToUtf8(piece_.substr(previous, end - previous)));
+        const QString next = QString::fromStdString(platform::gbkToUtf8(piece_.substr(end, 4)));
+        if (!graphics::joinsPrevious(before, next))
+            break;
+        previous = end;
+        end += 4;
+    }
+    return end;
+}
+
+// A word is one multi-byte character (with the characters that join it), or a
+// run of single bytes ending just after a blank, CR or "-", or just before a
+// multi-byte character, or at the end.
 std::size_t LineWrapper::wordEnd(std::size_t pos) const
 {
     if (isMultiByteAt(piece_, pos))
-        return pos + charLength(piece_, pos);
+        return clusterEnd(pos);
     while (pos < piece_.size() && !isMultiByteAt(piece_, pos)) {
         char c = piece_[pos++];
         if (c == ' ' || c == '\r' || c == '-')
-            break;
+            return pos;
     }
-    return pos;
+    // Marks on the run's last letter stay with it.
+    return pos > 0 && pos < piece_.size() ? clusterEnd(pos - 1) : pos;
 }
 
 void LineWrapper::addWord(std::size_t begin, std::size_t end)
@@ -293,7 +315,7 @@ void LineWrapper::addWord(std::size_t begin, std::size_t end)
         }
         if (outEnd_ == outBegin_) {
             // A word wider than a line: as many characters as stay below the width, at least one.
-            std::size_t q = begin + charLength(piece_, begin);
+            std::size_t q = isMultiByteAt(piece_, begin) ? clusterEnd(begin) : begin + charLength(piece_, begin);
             if (s_.rotation != ksrt180) {
                 // Widths add up character by character: one walk, however
                 // narrow the characters and wide the line.
