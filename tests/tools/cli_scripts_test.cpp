@@ -19,12 +19,14 @@
 #include "export/script_samples.h"
 
 #include <QFile>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 namespace {
 
