@@ -183,17 +183,30 @@ TextFit PainterCanvas::textExtentFit(std::string_view gbk, int maxWidth)
     fit.positions.reserve(gbk.size());
     bool fitting = true;
     long long position = 0;
-    const std::vector<const Glyph*> glyphs = glyphsOf(gbk);
-    const std::vector<int> natural = contextual(glyphs) ? clusterAdvances(glyphs) : std::vector<int>();
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        const Glyph& g = *glyphs[i];
-        position += (natural.empty() ? g.advance : natural[i]) + characterExtra_;
+    const auto add = [&](const Glyph& g, int advance) {
+        position += advance + characterExtra_;
         fit.positions.push_back(clampCoordinate(position));
         fitting = fitting && position <= maxWidth;
         if (fitting) {
             ++fit.chars;
             fit.bytes += g.bytes;
         }
+    };
+    for (std::size_t pos = 0; pos < gbk.size();) {
+        const Glyph& g = glyph(gbk, pos);
+        if (g.contextual) {
+            // Measured again as clusters: each cluster's width on its first character.
+            fit = TextFit{};
+            fitting = true;
+            position = 0;
+            const std::vector<const Glyph*> glyphs = glyphsOf(gbk);
+            const std::vector<int> advances = clusterAdvances(glyphs);
+            for (std::size_t i = 0; i < glyphs.size(); ++i)
+                add(*glyphs[i], advances[i]);
+            break;
+        }
+        add(g, g.advance);
+        pos += std::size_t(g.bytes);
     }
     fit.extent = {clampCoordinate(position), metrics_.height};
     return fit;
