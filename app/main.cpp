@@ -1,5 +1,6 @@
 // Tearvello start-up: application object, engine and windows, message loop.
 #include "mainform.h"
+#include "runtimefolder.h"
 #include "startup.h"
 
 #include "platform/displayguard.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    EnsurePrivateRuntimeFolder();
     // Qt needs its application object before any window, including the
     // engine's hidden dialog parent, so it comes first.
     std::optional<QApplication> app;

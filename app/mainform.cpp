@@ -5,15 +5,20 @@
 #include "artwork.h"
 #include "fieldentry.h"
 #include "formdata.h"
+#include "printquestion.h"
 #include "sheetpicture.h"
+#include "stickerblanks.h"
 #include "stickersheet.h"
 
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "platform/scopeexit.h"
+#include "print/printerlist.h"
 
 #include <QLabel>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTimer>
 
 using objectmodel::ClassInfo;
@@ -27,12 +32,15 @@ namespace {
 // short enough to follow the typing, long enough to take a paste or a held
 // key as one change.
 constexpr int kLiveSheetDelayMs = 15;
+// The texts are written once the typing has paused this long: a crash loses
+// at most the last moment's typing, and a burst of keys is one write.
+constexpr int kTextsSaveDelayMs = 800;
 
 } // namespace
 
 std::unique_ptr<TForm1::Preparation> TForm1::prepare(TKSReport& report, const StickerFit& fit)
 {
-    return std::make_unique<Preparation>(report, fit, lastPrinter_);
+    return std::make_unique<Preparation>(report, fit, TearLineBox->isChecked(), lastPrinter_, CopiesBox->value());
 }
 
 const ClassInfo& TForm1::staticClassInfo()
@@ -86,6 +94,7 @@ TForm1::TForm1(objectmodel::Component* owner) : Form(owner)
     BitBtn2 = RequireComponent<hostui::BitBtn>(*this, "BitBtn2");
     SheetPicture = RequireComponent<TSheetPicture>(*this, "SheetPicture");
     KSReport1 = RequireComponent<TKSReport>(*this, "KSReport1");
+    KSReport1->VouchForTemplate();  // the program's own
 
     objectmodel::Picture glyph;
     glyph.setData(PrintGlyphPng());
@@ -103,15 +112,26 @@ TForm1::TForm1(objectmodel::Component* owner) : Form(owner)
     // data: preparing it never touches the pages a preview of KSReport1 shows.
     liveReport_ = std::make_unique<TKSReport>();
     objectmodel::readForm(FormObjectText(form, "KSReport1"), *liveReport_);
+    liveReport_->VouchForTemplate();
     liveReport_->ShowProgress = false;
     liveTimer_ = new QTimer(widget());
     liveTimer_->setSingleShot(true);
     liveTimer_->setInterval(kLiveSheetDelayMs);
     QObject::connect(liveTimer_, &QTimer::timeout, widget(), [this] { UpdateLiveSheet(); });
+    textsTimer_ = new QTimer(widget());
+    textsTimer_->setSingleShot(true);
+    textsTimer_->setInterval(kTextsSaveDelayMs);
+    QObject::connect(textsTimer_, &QTimer::timeout, widget(), [this] { WriteSettings(); });
     for (hostui::Edit* edit : {Edit1, Edit2, Edit3, Edit6}) {
-        edit->onChange = MethodValue{[this](objectmodel::Object*, EventArgs&) { scheduleLiveSheet(); }, this, "EditChange"};
+        edit->onChange = MethodValue{[this](objectmodel::Object*, EventArgs&) {
+            scheduleLiveSheet();
+            scheduleTextsSave();
+        }, this, "EditChange"};
         SelectTextOnEntry(*edit);
     }
+    buildSheetOptions();
+    watchLengthLimits();
+    writeOnSessionEnd();
     onClose = MethodValue{[this](objectmodel::Object*, EventArgs&) { formClose(); }, this, "FormClose"};
 }
 
@@ -169,15 +189,31 @@ void TForm1::Edit6KeyDown(int key)
         BitBtn1->setFocus();
 }
 
+hostui::Edit* TForm1::field(StickerField which) const
+{
+    hostui::Edit* const fields[] = {Edit1, Edit2, Edit3, Edit6};
+    return fields[static_cast<int>(which)];
+}
+
 void TForm1::refuse(const StickerFit& fit)
 {
     platform::messageBox(fit.RefusalText(), utf8ToGbk("无法打印"), platform::MB_ICONWARNING);
-    hostui::Edit* const fields[] = {Edit1, Edit2, Edit3, Edit6};
-    fields[static_cast<int>(fit.refused.front())]->setFocus();
+    field(fit.refused.front())->setFocus();
+}
+
+bool TForm1::confirmBlanks()
+{
+    const StickerBlanks blanks = FindStickerBlanks(TypedTexts());
+    if (!blanks.Any() || AskPrintAnyway(blanks.Question()))
+        return true;
+    field(blanks.FirstField())->setFocus();
+    return false;
 }
 
 // The texts are kept before the preview opens: what was printed is what
-// comes back at the next start, whatever happens meanwhile.
+// comes back at the next start, whatever happens meanwhile. The printer list
+// is read again first, so that a remembered printer that is gone is not
+// tried (the default printer takes the sheet, and the print dialog says so).
 void TForm1::BitBtn1Click()
 {
     fillHiddenFields();
@@ -186,6 +222,10 @@ void TForm1::BitBtn1Click()
         refuse(fit);
         return;
     }
+    if (!confirmBlanks())
+        return;
+    PrinterList().Refresh();
+    forgetVanishedPrinter();
     WriteSettings();
     {
         const auto preparation = prepare(*KSReport1, fit);

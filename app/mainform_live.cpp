@@ -4,11 +4,13 @@
 #include "mainform.h"
 
 #include "sheetpicture.h"
+#include "stickerblanks.h"
 
 #include "core/endpages.h"
 #include "graphics/image_canvas.h"
 #include "platform/gbk.h"
 
+#include <QLineEdit>
 #include <QTimer>
 
 #include <vector>
@@ -70,20 +72,46 @@ void TForm1::UpdateLiveSheet()
     liveReport_->EndPages.Clear();
 }
 
-// Placeholders still in a field print as they are; a refused text does not
-// print at all. Both are said under the fields while typing.
+// Hint texts and a missing phone number would print as they are; a text cut
+// at its field's length, a refused text and a printer that is gone are said
+// too. All of it shows under the fields while typing.
 void TForm1::showNotes(const StickerFit& fit)
 {
-    const std::pair<hostui::Edit*, const char*> fields[] = {
-        {Edit1, "请写广告内容"}, {Edit2, "请写地址"}, {Edit3, "请写电话"}};
-    std::vector<std::string> untouched;
-    for (std::size_t i = 0; i < std::size(fields); ++i)
-        if (fields[i].first->text() == platform::utf8ToGbk(fields[i].second))
-            untouched.push_back(StickerFieldCaption(static_cast<StickerField>(i)));
     std::vector<std::string> notes;
-    if (!untouched.empty())
-        notes.push_back(joined(untouched, platform::utf8ToGbk("、")) + platform::utf8ToGbk("还是提示文字"));
+    if (const StickerBlanks blanks = FindStickerBlanks(TypedTexts()); blanks.Any())
+        notes.push_back(blanks.Reason());
+    if (std::string cut = cutNote(); !cut.empty())
+        notes.push_back(std::move(cut));
     if (fit.Refused())
         notes.push_back(fit.RefusalText());
+    if (!printerNote_.empty())
+        notes.push_back(printerNote_);
     Label5->setCaption(joined(notes, "\n"));
+}
+
+void TForm1::watchLengthLimits()
+{
+    for (StickerField which : {StickerField::Ad, StickerField::Address, StickerField::Phone, StickerField::QR})
+        if (auto* line = qobject_cast<QLineEdit*>(field(which)->widget()))
+            QObject::connect(line, &QLineEdit::inputRejected, widget(), [this, which] { noteCut(which); });
+}
+
+void TForm1::noteCut(StickerField which)
+{
+    cutField_ = which;
+    scheduleLiveSheet();
+}
+
+// Said for as long as the field is full.
+std::string TForm1::cutNote()
+{
+    if (!cutField_)
+        return {};
+    auto* line = qobject_cast<QLineEdit*>(field(*cutField_)->widget());
+    if (!line || line->text().size() < line->maxLength()) {
+        cutField_.reset();
+        return {};
+    }
+    return StickerFieldCaption(*cutField_) + platform::utf8ToGbk("最多 ") + std::to_string(line->maxLength())
+           + platform::utf8ToGbk(" 个字，多出的文字没有放进来。");
 }

@@ -10,6 +10,8 @@
 #include "platform/gbk.h"
 #include "values/textutil.h"
 
+#include <algorithm>
+
 namespace {
 
 // Where each field prints. The sheet's script puts the advertisement into
@@ -74,6 +76,41 @@ struct Choice {
     bool wrap = false;
 };
 
+Choice choose(const TKSCustomMemoView& memo, const std::vector<std::string>& lines, const Place& place);
+
+TKSCustomMemoView* findMemo(TKSReport& report, int number)
+{
+    return dynamic_cast<TKSCustomMemoView*>(report.FindObject(memoName(number)));
+}
+
+// At the template's size, smaller, or broken into lines.
+bool fitsSomehow(const TKSCustomMemoView& memo, const std::string& text, const Place& place)
+{
+    const std::vector<std::string> lines = splitLines(text);
+    return fitsAt(memo, lines, memo.Font.size(), memo.Flags) || choose(memo, lines, place).points > 0;
+}
+
+// How many characters of a refused advertisement fit beside the code; -1
+// when it does not fit without the code either, so the code is not to blame.
+// Halving over the length takes a few fits whatever the length of the text.
+int adRoomBesideCode(TKSReport& report, const std::string& ad, const StickerCode& code)
+{
+    const Place& place = kPlaces[0];
+    TKSCustomMemoView* memo = findMemo(report, place.memo);
+    if (!memo || !fitsSomehow(*memo, ad, place))
+        return -1;
+    std::vector<std::size_t> ends;  // byte offset behind each character
+    for (std::size_t at = 0; at < ad.size(); at += platform::charLength(ad, at))
+        ends.push_back(std::min(ad.size(), at + platform::charLength(ad, at)));
+    const StickerCodeScope beside(report, code);
+    int fitting = 0, tooLong = int(ends.size());
+    while (tooLong - fitting > 1) {
+        const int middle = fitting + (tooLong - fitting) / 2;
+        (fitsSomehow(*memo, ad.substr(0, ends[std::size_t(middle) - 1]), place) ? fitting : tooLong) = middle;
+    }
+    return fitting;
+}
+
 Choice choose(const TKSCustomMemoView& memo, const std::vector<std::string>& lines, const Place& place)
 {
     const int templatePoints = memo.Font.size();
@@ -103,22 +140,23 @@ std::string StickerFit::RefusalText() const
 {
     if (refused.empty())
         return {};
+    if (refused.front() == StickerField::Ad && adRoomBesideCode >= 0)
+        return StickerFieldCaption(StickerField::Ad) + platform::utf8ToGbk("太长：有二维码时广告最多约 ")
+               + std::to_string(adRoomBesideCode) + platform::utf8ToGbk(" 个字，请删减一些文字，或不要二维码。");
     if (refused.front() == StickerField::QR)
         return StickerFieldCaption(StickerField::QR)
                + platform::utf8ToGbk("内容太长：要在一米外用手机扫得出，框里最多放约 80 个字母或 27 个汉字，请删减一些文字。");
     return StickerFieldCaption(refused.front()) + platform::utf8ToGbk("太长，字号缩到最小也印不下，请删减一些文字。");
 }
 
-// The code is planned first: the text lines are measured in the room it leaves them.
-StickerFit PlanStickerFit(TKSReport& report, const StickerTexts& typed)
+namespace {
+
+// The text objects' sizes, measured in the room the code leaves them.
+void planTextLines(TKSReport& report, const StickerTexts& typed, StickerFit& fit)
 {
-    StickerFit fit;
-    const std::optional<StickerCode> code = PlanStickerCode(report, typed.qr);
-    if (code)
-        fit.code = *code;
     const StickerCodeScope beside(report, fit.code);
     for (const Place& place : kPlaces) {
-        auto* memo = dynamic_cast<TKSCustomMemoView*>(report.FindObject(memoName(place.memo)));
+        TKSCustomMemoView* memo = findMemo(report, place.memo);
         if (!memo)
             continue;
         const std::vector<std::string> lines = splitLines(textOf(place.memo, typed));
@@ -135,8 +173,22 @@ StickerFit PlanStickerFit(TKSReport& report, const StickerTexts& typed)
         for (int i = 0; i < place.copies; ++i)
             fit.changes.push_back({memoName(place.memo + i), choice.points, choice.wrap});
     }
+}
+
+} // namespace
+
+// The code is planned first: the text lines are measured in the room it leaves them.
+StickerFit PlanStickerFit(TKSReport& report, const StickerTexts& typed)
+{
+    StickerFit fit;
+    const std::optional<StickerCode> code = PlanStickerCode(report, typed.qr);
+    if (code)
+        fit.code = *code;
+    planTextLines(report, typed, fit);
     if (!code)
         fit.refused.push_back(StickerField::QR);
+    else if (fit.code.Present() && fit.Refused() && fit.refused.front() == StickerField::Ad)
+        fit.adRoomBesideCode = adRoomBesideCode(report, typed.ad, fit.code);
     return fit;
 }
 

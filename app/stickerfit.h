@@ -39,6 +39,10 @@ struct StickerFit {
     StickerCode code;  // none when the field is empty or refused
     std::vector<StickerObjectFit> changes;  // only objects whose font differs from the template
     std::vector<StickerField> refused;
+    // When the code's room is what refuses the advertisement (it would fit
+    // without the code): how many of its characters fit beside the code;
+    // -1 otherwise.
+    int adRoomBesideCode = -1;
     bool Refused() const { return !refused.empty(); }
     // The message naming the first refused field (GBK); empty when none.
     std::string RefusalText() const;

@@ -3,6 +3,7 @@
 #include "stickersheet.h"
 
 #include "formdata.h"
+#include "stickertearline.h"
 
 #include "objectmodel/formtext.h"
 #include "platform/gbk.h"
@@ -44,6 +45,7 @@ TStickerSheet::TStickerSheet()
     }
     KSReport1 = new TKSReport(this);
     objectmodel::readForm(FormObjectText(EmbeddedFormText("form1.dfm"), "KSReport1"), *KSReport1);
+    KSReport1->VouchForTemplate();  // the program's own
     // The script finds the main window by name among the open windows.
     objectmodel::screen::add(this);
 }
@@ -54,9 +56,15 @@ bool TStickerSheet::PrepareSheet()
 {
     Edit4->Text = AddressFieldText(Edit2->Text);
     Edit5->Text = PhoneFieldText(Edit3->Text);
-    Fit = PlanStickerFit(*KSReport1, {Edit1->Text, Edit2->Text, Edit3->Text, Edit6->Text});
+    const StickerTexts typed{Edit1->Text, Edit2->Text, Edit3->Text, Edit6->Text};
+    Blanks = AllowBlank ? StickerBlanks{} : FindStickerBlanks(typed);
+    Fit = {};
+    if (Blanks.Any())
+        return false;
+    Fit = PlanStickerFit(*KSReport1, typed);
     if (Fit.Refused())
         return false;
     StickerFitScope fitted(*KSReport1, Fit);
+    StickerTearLineScope tearLine(*KSReport1, TearLine);
     return KSReport1->PrepareReport();
 }

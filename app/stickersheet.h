@@ -2,6 +2,7 @@
 // the stored main form's report and the fields its script reads.
 #pragma once
 
+#include "stickerblanks.h"
 #include "stickerfit.h"
 
 #include "core/report.h"
@@ -43,9 +44,16 @@ public:
     TKSReport* KSReport1 = nullptr;
 
     // Fills the hidden fields from the typed ones and prepares the sheet with
-    // the typed texts fitted; false when a text is refused (Fit says which)
-    // or on an error (the report's ErrorText says which).
+    // the typed texts fitted; false when the sheet would print by mistake
+    // (Blanks says why), a text is refused (Fit says which) or on an error
+    // (the report's ErrorText says which).
     bool PrepareSheet();
+    // What the last PrepareSheet found printing by mistake (nothing while
+    // AllowBlank is set: hint texts and blank strips are then printed as asked).
+    StickerBlanks Blanks;
+    bool AllowBlank = false;
+    // A dashed tear line above the strips.
+    bool TearLine = false;
     // How the typed texts were fitted by the last PrepareSheet.
     StickerFit Fit;
 };

@@ -51,11 +51,18 @@ set(cases
   "export      export/standard_exports.h           yes"
   "export      documents/design_outlines.h         yes"
   "export      preview/report_windows_impl.h       no"
+  "templatetext templatetext/base64.h            yes"
+  "templatetext core/report_windows.h            yes"
+  "templatetext preview/report_windows_impl.h    no"
+  "core        templatetext/base64.h               no"
   "widgets     widgets/scrollbar.h                 yes"
   "widgets     core/report_windows.h               no"
   "printdialogs print/dialogs/printcommand.h       yes"
   "printdialogs preview/report_windows_impl.h      no"
   "preview     preview/report_windows_impl.h       yes"
+  "preview     designer/install.h                  no"
+  "designer    designer/install.h                  yes"
+  "designer    preview/report_windows_impl.h       yes"
   "scriptforms scriptforms/scriptforms.h           yes"
   "scriptforms core/report_windows.h               no")
 set(failures 0)

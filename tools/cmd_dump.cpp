@@ -2,6 +2,7 @@
 // here, anything else through the template half.
 #include "command.h"
 #include "dump_format.h"
+#include "template_input.h"
 
 #include "core/report.h"
 #include "platform/gbk.h"
@@ -19,7 +20,8 @@ int dumpFile(int argc, char** argv)
         std::fprintf(stderr, "usage: tabellomatics dump FILE\n");
         return 2;
     }
-    streams::FileStream file(platform::utf8ToGbk(argv[1]), streams::FileStream::Mode::Read);
+    const std::unique_ptr<streams::Stream> input = OpenTemplateInput(argv[1]);
+    streams::Stream& file = *input;
     // Errors end the command in main, after what was listed so far.
     platform::ScopeExit flush([] { std::cout.flush(); });
     return TKSReport::IsPreparedStream(file) ? dumpPrepared(file, std::cout) : dumpTemplate(file, std::cout);

@@ -1,5 +1,6 @@
 // tabellomatics eval: evaluates report expressions with the engine's lookups
 // and function libraries and prints each value's text, one per line.
+#include "argument_text.h"
 #include "command.h"
 
 #include "expr/evalcontext.h"
@@ -66,6 +67,12 @@ int runEval(int argc, char** argv)
         std::fprintf(stderr, "usage: tabellomatics eval [--var NAME=VALUE]... EXPR...\n");
         return 2;
     }
+    for (const auto& [name, value] : options.variables)
+        if (!ArgumentIsText("eval", "--var " + name, name) || !ArgumentIsText("eval", "--var " + name, value))
+            return 2;
+    for (const std::string& expression : options.expressions)
+        if (!ArgumentIsText("eval", "EXPR", expression))
+            return 2;
     platform::setDialogMode(platform::DialogMode::Console);
 
     TKSEvalContext context;

@@ -1,6 +1,7 @@
 // tabellomatics find: searches prepared pages (a template is prepared first)
 // for a text as the preview's search does, and prints each find's page, its
 // rectangle in page pixels at 100 % and the text output that matched.
+#include "argument_text.h"
 #include "command.h"
 #include "report_input.h"
 #include "tool_program.h"
@@ -69,6 +70,8 @@ int find(int argc, char** argv)
         std::fprintf(stderr, "usage: tabellomatics find FILE.ksp|FILE.ksf TEXT [--case] [--whole] [--all]\n");
         return 2;
     }
+    if (!ArgumentIsText("find", "TEXT", options.text))
+        return 2;
     if (!std::filesystem::is_regular_file(options.input)) {
         std::fprintf(stderr, "tabellomatics find: cannot read '%s'\n", options.input.c_str());
         return 1;
@@ -105,6 +108,6 @@ const ToolCommandRegistration registration(
     {"find", "FILE.ksp|FILE.ksf TEXT [--case] [--whole] [--all]",
      "prints where the preview's search finds TEXT: page, rectangle in page pixels at 100 %, the text output; "
      "exit status 1 when nothing is found",
-     &find});
+     &find, kAcceptsTimeout});
 
 } // namespace

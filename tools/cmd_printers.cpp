@@ -15,16 +15,19 @@ namespace {
 
 std::string quoted(std::string_view gbk) { return quoteDumpValue(platform::gbkToUtf8(gbk), true); }
 
+// Entry 0 is no printer of its own but the default one under another name:
+// it says which entry it stands for, and only that entry is marked default.
 void printEntry(int index)
 {
     TKSPrinterList& list = PrinterList();
     std::shared_ptr<TKSPrinterInfo> info = list.Info(index);
-    std::cout << DumpLine("printer")
-                     .field("index", index)
-                     .raw("name", quoted(list.Name(index)))
-                     .field("default", index == list.DefaultIndex())
-                     .field("usable", info && info->Usable())
-                     .raw("status", quoted(list.Status(index).Text));
+    DumpLine line("printer");
+    line.field("index", index).raw("name", quoted(list.Name(index)));
+    if (index == TKSPrinterList::kDefaultEntry)
+        line.field("stands-for", list.DefaultIndex());
+    else
+        line.field("default", index == list.DefaultIndex());
+    std::cout << line.field("usable", info && info->Usable()).raw("status", quoted(list.Status(index).Text));
 }
 
 void printLists(TKSPrinterInfo& info)

@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
 #include "platform/outputfile.h"
+#include "platform/partfiles.h"
 #include "streams/stream.h"
 
 #include <QDir>
@@ -86,11 +87,16 @@ int updateForm(const std::string& path)
     return 0;
 }
 
+// The options of the texts, in the order of the main window's fields.
+const char* const kTextOptions[] = {"--ad", "--address", "--phone", "--qr"};
+
 struct Options {
     std::string out, form, csv;
     std::optional<std::string> ad, address, phone, qr;  // UTF-8
     int dpi = 96;
     bool print = false;
+    bool allowBlank = false;  // print hint texts and blank strips as given
+    bool tearLine = false;
     std::optional<std::string> printer;  // UTF-8
 };
 
@@ -117,6 +123,10 @@ bool parse(int argc, char** argv, Options& o)
             o.dpi = std::atoi(argv[++i]);
         else if (arg == "--print")
             o.print = true;
+        else if (arg == "--allow-blank")
+            o.allowBlank = true;
+        else if (arg == "--tear-line")
+            o.tearLine = true;
         else if (arg == "--printer" && hasValue)
             o.printer = argv[++i];
         else {
@@ -164,11 +174,17 @@ int prepareAndWrite(TStickerSheet& sheet, const Options& o)
     if (!o.print && !endsWith(o.out, ".ksp"))
         HoldPagesPlainForDrawing(report);
     if (!sheet.PrepareSheet()) {
-        // A text that does not fit even at the smallest legible size is
-        // wrong input, like bytes that are no character.
+        // A sheet that would print by mistake, and a text that does not fit
+        // even at the smallest legible size, are wrong input, like bytes that
+        // are no character.
+        if (sheet.Blanks.Any()) {
+            std::fprintf(stderr, "sticker: %s: %s (--allow-blank prints it as it is)\n",
+                         kTextOptions[static_cast<int>(sheet.Blanks.FirstField())],
+                         platform::gbkToUtf8(sheet.Blanks.Reason()).c_str());
+            return 2;
+        }
         if (sheet.Fit.Refused()) {
-            static const char* const options[] = {"--ad", "--address", "--phone", "--qr"};
-            std::fprintf(stderr, "sticker: %s: %s\n", options[static_cast<int>(sheet.Fit.refused.front())],
+            std::fprintf(stderr, "sticker: %s: %s\n", kTextOptions[static_cast<int>(sheet.Fit.refused.front())],
                          platform::gbkToUtf8(sheet.Fit.RefusalText()).c_str());
             return 2;
         }
@@ -212,6 +228,7 @@ int printBatch(TStickerSheet& sheet, const Options& o)
         temporary.close();
         file = temporary.fileName().toStdString();
     }
+    const platform::PartFileMark mark(o.out.empty() ? file.string() : std::string());
     if (const int status = RunStickerBatch(sheet, o.csv, file.string()); status != 0)
         return status;
     TKSReport& report = *sheet.KSReport1;
@@ -251,6 +268,8 @@ int run(int argc, char** argv)
         auto app = MakeToolApplication();
         platform::setApplicationTitle("Tearvello");
         TStickerSheet sheet;
+        sheet.AllowBlank = o.allowBlank;
+    sheet.TearLine = o.tearLine;
         return o.print ? printBatch(sheet, o) : RunStickerBatch(sheet, o.csv, o.out);
     }
     const bool known = endsWith(o.out, ".ksf") || endsWith(o.out, ".ksp") || endsWith(o.out, ".png")
@@ -266,6 +285,8 @@ int run(int argc, char** argv)
     auto app = MakeToolApplication();
     platform::setApplicationTitle("Tearvello");
     TStickerSheet sheet;
+    sheet.AllowBlank = o.allowBlank;
+    sheet.TearLine = o.tearLine;
     if (o.print || !endsWith(o.out, ".ksf"))
         return prepareAndWrite(sheet, o);
     streams::MemoryStream template_;
@@ -287,12 +308,13 @@ bool withoutWindows(int argc, char** argv)
 }
 
 const ToolCommandRegistration registration(
-    {"sticker", "[--ad TEXT] [--address TEXT] [--phone TEXT] [--qr TEXT] -o OUT.ksp|OUT.png|OUT.pdf|OUT.xlsx|OUT.ksf"
-                " [--dpi N]"
+    {"sticker", "[--ad TEXT] [--address TEXT] [--phone TEXT] [--qr TEXT] [--allow-blank] [--tear-line]"
+                " -o OUT.ksp|OUT.png|OUT.pdf|OUT.xlsx|OUT.ksf [--dpi N]"
                 "\n          | --csv SHOPS.csv -o OUT.pdf|OUT.ksp  (either with --print [--printer NAME])",
      "prepare the sticker sheet as the print button does (.ksf: the stored template); --qr puts a QR code of the "
      "text (a link or any text) in the upper frame; with --csv one sheet per row (header ad,address,phone and "
-     "an optional qr; UTF-8 or GB 18030); --print prints it, a batch as one job", run, kAcceptsTimeout,
+     "an optional qr; UTF-8 or GB 18030); --print prints it, a batch as one job; a sheet without a phone number or "
+     "with the window's hint texts is refused unless --allow-blank; --tear-line adds a dashed line above the strips", run, kAcceptsTimeout,
      withoutWindows});
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "command_deadline.h"
 #include "tool_program.h"
 
+#include "platform/partfiles.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +34,7 @@ void CommandDeadline::watch(double seconds)
         return;
     // The work cannot be asked to stop from here (it runs on the user
     // interface thread and may never look up): end the process.
+    platform::removePartFiles();
     WriteHeldToolOutput();
     std::fflush(stdout);
     std::fprintf(stderr, "tabellomatics %s: stopped: the time limit of %g seconds was exceeded\n", command_.c_str(),

@@ -1,10 +1,14 @@
 // tabellomatics: command-line access to the report engine (UTF-8 in and out).
 #include "command.h"
 #include "command_deadline.h"
+#include "template_input.h"
 #include "tool_program.h"
+
+#include "runtimefolder.h"
 
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
+#include "platform/partfiles.h"
 #include "platform/version.h"
 
 #include <algorithm>
@@ -74,9 +78,15 @@ int runCommand(const ToolCommand& command, int argc, char** argv)
         CommandDeadline deadline(command.name, seconds);
         // The same engine initialisation as the program; boxes print instead of opening.
         platform::setDialogMode(platform::DialogMode::Console);
+        platform::removePartFilesOnSignals();
         StartToolEngine();
         args.push_back(nullptr);
         return command.run(static_cast<int>(args.size()) - 1, args.data());
+    } catch (const TemplateInputError& error) {
+        // A faulty template text: its place as editors read it, and status 2.
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", error.what());
+        return 2;
     } catch (const std::bad_alloc&) {
         std::fflush(stdout);
         std::fprintf(stderr, "tabellomatics %s: out of memory\n", command.name);
@@ -94,6 +104,8 @@ int runCommand(const ToolCommand& command, int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Before Qt starts, which asks for the session's runtime folder.
+    EnsurePrivateRuntimeFolder();
     KeepToolArguments(argc, argv);
     std::string_view arg = argc < 2 ? std::string_view("--help") : std::string_view(argv[1]);
     if (arg == "--help" || arg == "-h" || arg == "help") {

@@ -74,12 +74,13 @@ int RenderPreparedPages(TKSReport& report, const std::string& output, int dpi)
         }
         files.push_back(std::move(out));
     }
-    for (auto& file : files) {
-        if (!file->commit()) {
-            std::fprintf(stderr, "tabellomatics: cannot write '%s': %s\n", platform::gbkToUtf8(file->path()).c_str(),
-                         platform::gbkToUtf8(file->reason()).c_str());
-            return 1;
-        }
+    std::vector<platform::OutputFile*> all;
+    for (auto& file : files)
+        all.push_back(file.get());
+    if (platform::OutputFile* failed = platform::OutputFile::commitAll(all)) {
+        std::fprintf(stderr, "tabellomatics: cannot write '%s': %s\n", platform::gbkToUtf8(failed->path()).c_str(),
+                     platform::gbkToUtf8(failed->reason()).c_str());
+        return 1;
     }
     return 0;
 }

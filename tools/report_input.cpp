@@ -1,6 +1,7 @@
 // Tool input: telling prepared-report files from templates, and preparing a
 // template with its errors printed.
 #include "report_input.h"
+#include "template_input.h"
 
 #include "core/endpages.h"
 #include "core/report.h"
@@ -63,8 +64,8 @@ bool IsPreparedFile(const std::string& path)
 bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char* command, bool trusted,
                          const std::vector<DataOption>& data, bool progressWindow)
 {
-    streams::FileStream file(platform::utf8ToGbk(path), streams::FileStream::Mode::Read);
-    report.LoadFromStream(file);
+    const std::unique_ptr<streams::Stream> file = OpenTemplateInput(path);
+    report.LoadFromStream(*file);
     report.TemplateTrusted = trusted;  // loading cleared it
     report.ShowProgress = progressWindow;
     if (!report.ErrorFlag && report.owner()) {
@@ -86,7 +87,8 @@ bool PrepareTemplateFile(TKSReport& report, const std::string& path, const char*
 bool LoadReportInput(TKSReport& report, const std::string& path, const char* command, bool trusted,
                      const std::vector<DataOption>& data, bool progressWindow)
 {
-    streams::FileStream file(platform::utf8ToGbk(path), streams::FileStream::Mode::Read);
+    const std::unique_ptr<streams::Stream> input = OpenTemplateInput(path);
+    streams::Stream& file = *input;
     if (TKSReport::IsPreparedStream(file)) {
         if (!data.empty()) {
             std::fprintf(stderr, "tabellomatics %s: --data is for templates; a prepared report has its data\n", command);

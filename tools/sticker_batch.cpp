@@ -34,7 +34,8 @@ public:
     using platform::Error::Error;
 };
 
-// A row whose text does not fit its place even at the smallest legible size.
+// A row whose text does not fit its place even at the smallest legible
+// size, or that would print by mistake (no phone, hint texts).
 class RefusedRow : public BatchError {
 public:
     using BatchError::BatchError;
@@ -131,6 +132,9 @@ void runBatch(TStickerSheet& sheet, data::CsvReader& csv, SheetOutput& output)
         sheet.Edit3->Text = fields[*columns[2]].text;
         sheet.Edit6->Text = columns[3] ? fields[*columns[3]].text : std::string();
         if (!sheet.PrepareSheet()) {
+            if (sheet.Blanks.Any())
+                throw RefusedRow(line + ", column " + kColumnNames[static_cast<int>(sheet.Blanks.FirstField())]
+                                 + ": " + sheet.Blanks.Reason() + " (--allow-blank prints it as it is)");
             if (sheet.Fit.Refused())
                 throw RefusedRow(line + ", column " + kColumnNames[static_cast<int>(sheet.Fit.refused.front())] + ": "
                                  + sheet.Fit.RefusalText());

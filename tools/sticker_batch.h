@@ -8,7 +8,8 @@
 class TStickerSheet;
 
 // csvPath and output are UTF-8; output ends in ".pdf" or ".ksp". Returns the
-// exit status (2 for a text too long to print, 1 for other errors); errors
+// exit status (2 for a text too long to print or a row that would print by
+// mistake unless the sheet allows blanks, 1 for other errors); errors
 // name the CSV line, and nothing is left under the output name when the
 // batch fails.
 int RunStickerBatch(TStickerSheet& sheet, const std::string& csvPath, const std::string& output);

@@ -7,6 +7,7 @@
 #include "hostui/controls.h"
 #include "print/dialogs/scriptprintdialogs.h"
 #include "scriptforms/scriptforms.h"
+#include "templatetext/templatetext.h"
 
 #include <QApplication>
 
@@ -20,6 +21,7 @@ void StartToolEngine()
 {
     hostui::registerHostControls();  // the tool has windows (preview, script forms)
     InitTabellomatics();
+    templatetext::InstallTemplateText();  // reports load template texts as streams
     RegisterStandardExportFilters();
     InstallScriptWindows();
     InstallScriptPrintDialogs();  // scripts' TPrintDialog shows the print dialog

@@ -10,6 +10,8 @@
 #include "core/engine_init.h"
 #include "data/sqlcursor.h"
 #include "export/standard_exports.h"
+#include "platform/partfiles.h"
+#include "templatetext/templatetext.h"
 
 #include <QGuiApplication>
 
@@ -68,6 +70,7 @@ std::unique_ptr<QCoreApplication> MakeToolApplication() { return MakeOffscreenAp
 void StartToolEngine()
 {
     InitTabellomatics();
+    templatetext::InstallTemplateText();  // reports load template texts as streams
     RegisterStandardExportFilters();
 }
 
@@ -115,6 +118,7 @@ int HandOverToFullTool()
     std::string name = full;
     arguments[0] = name.data();
     std::fflush(stdout);
+    platform::removePartFiles();  // the full tool starts the run again and knows none of them
     execv(full.c_str(), arguments.data());
     std::fprintf(stderr, "tabellomatics: cannot start %s: %s\n", full.c_str(), std::strerror(errno));
     return 1;

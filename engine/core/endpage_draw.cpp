@@ -18,16 +18,18 @@ namespace {
 constexpr std::uint8_t kLastObjectType = 100;
 constexpr int kClipSlack = 10;  // device pixels around an object that still count as visible
 
-// Reads records until the end, a type byte above 100, or the first record
-// that cannot be read: a damaged stream shows the objects before the damage.
-// More than kMaxObjectsPerPage objects are refused (EKSReportError): a small
-// stream of empty records would otherwise build millions of views.
+// Reads records until the end or a type byte above 100. A record that cannot
+// be read makes the page damaged (EKSReportError): shown as it is, it would
+// pass for a page with fewer objects, or for an empty one. More than
+// kMaxObjectsPerPage objects are refused too: a small stream of empty records
+// would otherwise build millions of views.
 void readObjects(streams::Stream& s, TKSReportPage& page, TKSReportContext* report)
 {
     while (s.remaining() > 0) {
         if (page.Objects().size() >= std::size_t(kMaxObjectsPerPage))
             throw EKSReportError("Damaged prepared page: more than " + std::to_string(kMaxObjectsPerPage)
                                  + " objects");
+        const std::size_t number = page.Objects().size() + 1;
         try {
             const std::uint8_t type = readByte(s);
             if (type > kLastObjectType)
@@ -35,7 +37,7 @@ void readObjects(streams::Stream& s, TKSReportPage& page, TKSReportContext* repo
             const std::string className = type == kLastObjectType ? readString(s) : std::string();
             std::unique_ptr<TKSView> view = CreateView(type, className);
             if (!view)
-                return;  // no body length is stored, so nothing behind it can be found
+                throw EKSReportError("no object has the type " + std::to_string(type));
             view->PreparedForm = true;
             view->ParentReport = report;
             TKSView* placed = view.get();
@@ -46,8 +48,9 @@ void readObjects(streams::Stream& s, TKSReportPage& page, TKSReportContext* repo
                 page.RemoveObject(placed);
                 throw;
             }
-        } catch (const std::exception&) {
-            return;
+        } catch (const std::exception& error) {
+            throw EKSReportError("Damaged prepared page: object " + std::to_string(number) + " cannot be read ("
+                                 + error.what() + ")");
         }
     }
 }

@@ -7,8 +7,13 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 TKSPageStore::Slot TKSPageStore::Write(std::string_view bytes)
 {
+    if (bytes.size() > maxBytes_ - std::min(size_, maxBytes_))
+        throw EKSReportError("The prepared pages take more than " + std::to_string(maxBytes_ >> 20)
+                             + " MiB of temporary disk space: the report is too large (or its data never ends)");
     if (!open_) {
         // QTemporaryFile creates the file exclusively, readable by the user only.
         file_.setFileTemplate(QDir::tempPath() + QStringLiteral("/tabellomatics-pages-XXXXXX"));

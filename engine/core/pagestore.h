@@ -16,13 +16,19 @@ public:
         std::uint64_t size = 0;
     };
 
+    // What the store may hold: beyond it a report (endless data, a script that
+    // keeps adding pages) ends with a message of its own instead of filling
+    // the temporary folder's disk first.
+    static constexpr std::uint64_t kMaxBytes = std::uint64_t(16) << 30;
+
     // The file is made (exclusively, in the temporary folder) on the first
     // write and removed with the object.
-    TKSPageStore() = default;
+    explicit TKSPageStore(std::uint64_t maxBytes = kMaxBytes) : maxBytes_(maxBytes) {}
     TKSPageStore(const TKSPageStore&) = delete;
     TKSPageStore& operator=(const TKSPageStore&) = delete;
 
-    // Appends the bytes; EKSReportError when the file cannot be written.
+    // Appends the bytes; EKSReportError when the file cannot be written or
+    // would grow beyond its limit.
     Slot Write(std::string_view bytes);
     // The bytes of a slot; EKSReportError when they cannot be read back.
     std::string Read(const Slot& slot);
@@ -35,4 +41,5 @@ private:
     QTemporaryFile file_;
     bool open_ = false;
     std::uint64_t size_ = 0;
+    std::uint64_t maxBytes_;
 };

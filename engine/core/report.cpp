@@ -3,6 +3,7 @@
 #include "core/report.h"
 
 #include "core/engine_init.h"
+#include "core/report_error.h"
 #include "core/report_windows.h"
 #include "expr/functionlibrary.h"
 #include "objects/view.h"
@@ -177,6 +178,7 @@ void TKSReport::SetReportDataBytes(std::string bytes)
 {
     if (!StoreInDFM)
         return;
+    refuseReplacingInUse();
     streams::MemoryStream data(bytes);
     const std::int32_t count = bytes.empty() ? 0 : readInteger(data);
     if (count < 0 || count > data.size() - data.position())
@@ -191,11 +193,20 @@ void TKSReport::loaded()
     std::unique_ptr<streams::MemoryStream> data = std::move(storedData_);
     // An empty template (count 0) leaves the report empty.
     if (data && StoreInDFM && data->size() > 0) {
+        refuseReplacingInUse();
         data->seek(0);
+        // Untrusted, as every loaded template: form data may come from a
+        // script or a file as well as from the program (which vouches itself).
         LoadFromStream(*data);
-        // A template stored with the program's own windows came with the program.
-        TemplateTrusted = !ErrorFlag;
     }
+}
+
+// The page builder, the preview and the print job hold the template's pages
+// and bands while they run: reloading now would free them under their feet.
+void TKSReport::refuseReplacingInUse() const
+{
+    if (IsInUse())
+        throw EKSReportError("The report's template cannot be replaced while the report prepares, shows or prints");
 }
 
 void TKSReport::FireBeforePrint(std::vector<std::string>& memo1, TKSView& view)

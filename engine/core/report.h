@@ -123,12 +123,16 @@ public:
     std::vector<std::string> Script;
     std::uint16_t ReportFlags = 0;
     TKSDictionary Dictionary;
-    // Only a template built into the program (read from its form data), or
-    // one the user vouches for (set after loading), may declare external
-    // routines in its script (they load any shared library) and call the
-    // routines that change files. Loading a template from a stream or a
-    // prepared-report file clears it.
+    // Only a template built into the program (its own form data, see
+    // VouchForTemplate), or one the user vouches for (set after loading), may
+    // declare external routines in its script (they load any shared library),
+    // call the routines that change files and keep its print settings where
+    // SaveReportOptions says. Loading a template from a stream, from form data
+    // or a prepared-report file clears it: nothing a template does raises it.
     bool TemplateTrusted = false;
+    // The program vouches for the template it has just read from its own
+    // stored form data: trusted unless it failed to load.
+    void VouchForTemplate() { TemplateTrusted = !ErrorFlag; }
     // The printer name as templates store it.
     std::string StoredPrinterName() const;
     bool DoublePass() const override { return doublePass_; }
@@ -173,6 +177,9 @@ public:
     values::Variant CurrentValue;
     bool IsBuilding() const { return building_; }
     bool IsPreparing() const { return preparing_; }
+    // While the report prepares, shows, prints or exports, its template pages
+    // and bands are in use: the template cannot be replaced then.
+    bool IsInUse() const { return preparing_ || building_ || printing_ || exporting_ || showing_; }
     TKSParser& Parser() { return parser_; }
     TKSInterpreterFm& Interpreter() { return *interpreter_; }
     TKSProgressWindow* ProgressForm() const { return progress_.get(); }
@@ -224,8 +231,11 @@ public:
     // A page list that names no number raises EKSReportError, a printer or
     // queue that refuses the job EKSPrintJobError; the prepared pages stay.
     bool PrintPreparedReport(std::string_view pageNumbers, int copies, bool collate, TKSPrintParity parity);
-    bool DesignReport() { return false; }
-    bool EditPreparedReport(int /*pageIndex*/) { return false; }
+    // Open the installed template designer (core/report_designer.h): true
+    // when the template was changed. Without a designer, false and nothing
+    // changes; a prepared page is edited only when PreviewButtons holds pbDesign.
+    bool DesignReport();
+    bool EditPreparedReport(int pageIndex);
     void LoadFromStream(streams::Stream& s);
     void SaveToStream(streams::Stream& s) const;
     // Runs the filter over the prepared pages into fileName (GBK). True when
@@ -301,10 +311,16 @@ public:
     // --- Form data ("ReportData")
     std::string ReportDataBytes() const;
     void SetReportDataBytes(std::string bytes);
+    // Loads the template read as "ReportData"; EKSReportError while the
+    // report is in use (a script reading its own report from an event).
     void loaded() override;
 
     // --- TKSReportContext
     int DocMode() const override { return docMode_; }
+    // On while a designer edits the template: geometry writes honour Restrictions.
+    bool DesignerOn() const override { return designerOn_; }
+    void SetDesignerOn(bool on) { designerOn_ = on; }
+
     bool PrintBackground() const override { return printBackground_; }
     bool AppendBlanking() const override { return appendBlanking_; }
     bool FinalPass() const override { return finalPass_; }
@@ -352,6 +368,7 @@ private:
     bool reportName(std::string_view name, const values::Variant& value);
     bool userFunction(std::string_view name, const TKSArguments& arguments, values::Variant& value);
     void setReference(objectmodel::Component*& field, objectmodel::Component* value);
+    void refuseReplacingInUse() const;
     void runPass(bool firstRun, bool finalPass);
     // Template loading steps; readTemplateBody is false when object classes were missing.
     void clearTemplate();
@@ -398,6 +415,7 @@ private:
     std::string resolving_;  // recursion guard of GetValue
     std::string progressPrefix_;
     int docMode_ = ksdmDesigning;
+    bool designerOn_ = false;
     bool doublePass_ = false;
     bool strictNulls_ = false;
     bool finalPass_ = false;
@@ -407,6 +425,7 @@ private:
     bool preparing_ = false;  // re-entrancy flag of PrepareReport
     bool printing_ = false;
     bool exporting_ = false;
+    bool showing_ = false;
     std::chrono::steady_clock::time_point lastScriptEvents_;
 };
 

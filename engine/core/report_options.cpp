@@ -63,7 +63,7 @@ const ClassInfo& TKSSaveReportOptions::staticClassInfo()
             .prop("UseRegistry", &TKSSaveReportOptions::UseRegistry).byDefault(true)
             .prop("IniFileName", &TKSSaveReportOptions::IniFileName)
             .prop("RegistryPath", &TKSSaveReportOptions::RegistryPath)
-            .byDefault(std::string("Tabellomatics\\ReportSettings\\"));
+            .byDefault(std::string(kReportSettingsKey));
     return info;
 }
 

@@ -47,8 +47,10 @@ class TKSSaveReportOptions : public objectmodel::Persistent {
 public:
     TK_CLASS_INFO
     bool AutoLoadSaveSetting = false;
+    // Where reports keep their print settings in the user's store.
+    static constexpr const char* kReportSettingsKey = "Tabellomatics\\ReportSettings\\";
     bool UseRegistry = true;
     std::string IniFileName;
-    std::string RegistryPath = "Tabellomatics\\ReportSettings\\";
+    std::string RegistryPath = kReportSettingsKey;
     void assign(const objectmodel::Persistent& source) override;
 };

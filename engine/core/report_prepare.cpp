@@ -63,6 +63,9 @@ bool TKSReport::PrepareReport()
 
     streams::MemoryStream savedTemplate;
     bool saved = false;
+    // The template saved below comes back with the trust it has now, whatever
+    // its script did meanwhile.
+    const bool trusted = TemplateTrusted;
     std::exception_ptr failure;
     try {
         StartDate = values::currentDate();
@@ -103,7 +106,6 @@ bool TKSReport::PrepareReport()
     if (saved) {
         const bool errorFlag = ErrorFlag;
         const std::string errorText = ErrorText;
-        const bool trusted = TemplateTrusted;
         savedTemplate.seek(0);
         try {
             LoadFromStream(savedTemplate);
@@ -325,7 +327,10 @@ void TKSReport::ShowPreparedReport()
     CurPage = nullptr;
     CurBand = nullptr;
     docMode_ = ksdmPreviewing;
-    OpenPreview(PreviewCaption());
+    {
+        platform::ScopedValue shown(showing_, true);
+        OpenPreview(PreviewCaption());
+    }
     platform::processPendingEvents();
 }
 

@@ -35,12 +35,18 @@ static std::string joinKey(std::string path, const std::string& section)
 
 // Where this report's print settings live: the user's store under RegistryPath
 // or the INI file, with the report's section; nothing when saving is off.
+// A template nobody vouches for names neither: its INI name could be any
+// file of the user's (saving rewrites it) and its registry path any key of
+// the program's (a printer's calibration), so its settings stay in the
+// user's store under the report's own key.
 std::optional<TKSReport::SettingsPlace> TKSReport::settingsPlace() const
 {
     const TKSSaveReportOptions& options = saveOptions_;
     const std::string section = settingsSection();
     if (!options.AutoLoadSaveSetting || section.empty())
         return std::nullopt;
+    if (!TemplateTrusted)
+        return SettingsPlace{platform::Settings::userStore(), joinKey(TKSSaveReportOptions::kReportSettingsKey, section)};
     if (options.UseRegistry)
         return SettingsPlace{platform::Settings::userStore(), joinKey(options.RegistryPath, section)};
     return SettingsPlace{platform::Settings::iniFile(options.IniFileName), section};

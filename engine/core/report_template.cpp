@@ -3,6 +3,7 @@
 #include "core/report.h"
 
 #include "core/reportpage.h"
+#include "core/template_text_hook.h"
 #include "objects/subreport.h"
 #include "objects/viewfactory.h"
 #include "platform/dialogs.h"
@@ -62,6 +63,8 @@ std::string TKSReport::StoredPrinterName() const
 
 bool TKSReport::IsTemplateStream(streams::Stream& s)
 {
+    if (IsTemplateTextStream(s))
+        return true;
     const std::int64_t at = s.position();
     platform::ScopeExit back([&] { s.seek(at); });
     try {
@@ -136,6 +139,22 @@ void TKSReport::LoadFromStream(streams::Stream& s)
     docMode_ = ksdmDesigning;
     clearTemplate();
     strictNulls_ = true;
+    if (IsTemplateTextStream(s)) {
+        // A template text loads as the template stream it describes.
+        std::string stream;
+        try {
+            stream = ReadTemplateText(s);
+        } catch (const platform::Error& error) {
+            ErrorFlag = true;
+            ErrorText = error.what();
+            showError(0, ErrorText);
+            addPage(std::make_unique<TKSReportPage>());
+            return;
+        }
+        streams::MemoryStream converted(stream);
+        LoadFromStream(converted);
+        return;
+    }
     if (s.size() - s.position() <= 9)
         return;
 
@@ -248,7 +267,11 @@ void TKSReport::readObjectRecord(streams::Stream& s, std::uint8_t type, std::str
     }
     if (view) {
         TKSView& added = *view.release();
+        // The stored name comes with the body: looking for a free automatic
+        // name first would make loading quadratic in the number of objects.
+        added.AutoName = false;
         added.SetParentPage(page);  // adopts the view
+        added.AutoName = true;
         try {
             added.LoadFromStream(s);
         } catch (const std::exception&) {

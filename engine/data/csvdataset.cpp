@@ -25,7 +25,9 @@ std::vector<DataSet::Column> CsvDataSet::openSource()
         throw DataSetError(describe("the delimiter must be one character"));
     std::vector<Column> fields;
     try {
-        reader_ = std::make_unique<CsvReader>(FileName, *encoding, Delimiter.empty() ? ',' : Delimiter[0]);
+        // Bytes that are no text are an error naming their line and field,
+        // never a value of "?" or U+FFFD.
+        reader_ = std::make_unique<CsvReader>(FileName, *encoding, Delimiter.empty() ? ',' : Delimiter[0], true);
         if (!reader_->readRecord(record_))
             throw CsvError("the file is empty (no header record naming the fields)");
         for (std::size_t i = 0; i < record_.size(); ++i) {

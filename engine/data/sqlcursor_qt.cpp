@@ -152,12 +152,31 @@ public:
             return false;
         }
         const bool sqlite = connection_->isSqlite();
-        for (int i = 0; i < columns_; ++i)
-            row.push_back(toVariant(query_->value(i), sqlite));
+        for (int i = 0; i < columns_; ++i) {
+            const QVariant value = query_->value(i);
+            checkSize(value, i);
+            row.push_back(toVariant(value, sqlite));
+        }
         return true;
     }
 
 private:
+    // A text or binary value that large shows nowhere, and its copies on the
+    // way to a page or an export would take many times its size in memory.
+    static constexpr qsizetype kMaxValueBytes = qsizetype(16) << 20;
+
+    void checkSize(const QVariant& value, int column) const
+    {
+        qsizetype size = 0;
+        if (value.typeId() == QMetaType::QByteArray)
+            size = value.toByteArray().size();
+        else if (value.typeId() == QMetaType::QString)
+            size = value.toString().size() * qsizetype(sizeof(char16_t));
+        if (size > kMaxValueBytes)
+            throw SqlError("the value of column " + platform::fromQString(query_->record().fieldName(column))
+                           + " takes more than " + std::to_string(kMaxValueBytes >> 20) + " MiB");
+    }
+
     std::unique_ptr<SqlConnection> connection_;
     std::unique_ptr<QSqlQuery> query_;
     int columns_ = 0;

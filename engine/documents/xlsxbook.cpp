@@ -7,6 +7,7 @@
 
 #include "documents/xlsxtext.h"
 #include "platform/gbk.h"
+#include "platform/partfiles.h"
 #include "platform/runtimelibrary.h"
 #include "streams/savefilestream.h"
 
@@ -108,6 +109,8 @@ void check(lxw_error error, const char* what)
 struct XlsxBook::Impl {
     QTemporaryDir folder;
     std::string fileName;
+    // Removed by a signal or time limit that ends the process, as its destructor would.
+    std::unique_ptr<platform::PartFileMark> folderMark, fileMark;
     lxw_workbook* book = nullptr;
     std::vector<lxw_worksheet*> sheets;
     std::set<QString> sheetNames;  // lower case: Excel compares them without case
@@ -155,6 +158,9 @@ XlsxBook::XlsxBook() : impl_(std::make_unique<Impl>())
     if (!impl_->folder.isValid())
         throw XlsxError("No temporary folder for the spreadsheet: " + impl_->folder.errorString().toStdString());
     impl_->fileName = impl_->folder.filePath(QStringLiteral("book.xlsx")).toLocal8Bit().toStdString();
+    impl_->folderMark = std::make_unique<platform::PartFileMark>(QFile::encodeName(impl_->folder.path()).toStdString(),
+                                                                 platform::PartFileMark::Kind::Folder);
+    impl_->fileMark = std::make_unique<platform::PartFileMark>(impl_->fileName);
     impl_->book = xlsx().workbook_new(impl_->fileName.c_str());
     if (!impl_->book)
         throw XlsxError("The spreadsheet cannot be created");

@@ -4,6 +4,7 @@
 
 #include "core/report.h"
 #include "objects/memo.h"
+#include "platform/qtext.h"
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
 
@@ -88,6 +89,33 @@ std::string joinedLines(const std::vector<std::string>& lines)
     return text;
 }
 
+// XML 1.0 carries no C0 control but tab, line feed and carriage return, and
+// neither U+FFFE nor U+FFFF: a workbook holding one does not open. They are
+// shown for what they are instead: a control as its picture ("␇", U+2400 +
+// its code), a noncharacter as the replacement character.
+std::string xmlCarried(std::string_view gbk)
+{
+    const bool plain = std::all_of(gbk.begin(), gbk.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u >= 0x20 && u < 0x80) || c == '\t' || c == '\n' || c == '\r';
+    });
+    if (plain)
+        return std::string(gbk);
+    QString text = platform::toQString(gbk);
+    bool changed = false;
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
+            c = QChar(char16_t(0x2400 + u));
+        else if (u == 0xFFFE || u == 0xFFFF)
+            c = QChar(char16_t(0xFFFD));
+        else
+            continue;
+        changed = true;
+    }
+    return changed ? platform::fromQString(text) : std::string(gbk);
+}
+
 // Library and file errors reach ExportTo's caller as the export's own error.
 template <class Step>
 void guarded(Step step)
@@ -105,11 +133,10 @@ void guarded(Step step)
 
 std::optional<TKSSheetNumber> SheetNumber(std::string_view text)
 {
-    text = trimmed(text);
+    // A sign or blanks the cell could not show as a number keep it text.
     std::string number;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        if (text.front() == '-')
-            number += '-';
+    if (!text.empty() && text.front() == '-') {
+        number += '-';
         text.remove_prefix(1);
     }
     std::string digits;
@@ -166,7 +193,7 @@ void TKSXLSExportFilter::BeginDoc()
     guarded([this] {
         book_ = std::make_unique<documents::XlsxBook>();
         if (Report)
-            book_->setTitle(Report->ReportInfo.ReportTitle);
+            book_->setTitle(xmlCarried(Report->ReportInfo.ReportTitle));
     });
 }
 
@@ -240,7 +267,7 @@ void TKSXLSExportFilter::writeSheet(const std::string& name)
         return std::pair(layout_.Row(a.box), layout_.Column(a.box)) < std::pair(layout_.Row(b.box), layout_.Column(b.box));
     });
     guarded([&] {
-        const int sheet = book_->addSheet(name);
+        const int sheet = book_->addSheet(xmlCarried(name));
         for (int c = 0; c < layout_.ColumnCount(); ++c)
             book_->setColumnWidth(sheet, c, layout_.ColumnWidth(c) / kMicrometresPerPixel);
         for (int r = 0; r < layout_.RowCount(); ++r)
@@ -267,6 +294,6 @@ void TKSXLSExportFilter::writeCell(int sheet, int row, int column, const std::st
         style.numberFormat = number->Format;
         book_->writeNumber(sheet, row, column, number->Value, style);
     } else {
-        book_->writeText(sheet, row, column, text, style);
+        book_->writeText(sheet, row, column, xmlCarried(text), style);
     }
 }

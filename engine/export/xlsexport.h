@@ -19,9 +19,10 @@ struct TKSSheetNumber {
     double Value = 0;
     std::string Format;
 };
-// Plain decimal numbers, optionally signed, grouped by thousands with ","
+// Plain decimal numbers, optionally negative, grouped by thousands with ","
 // and ending in "%". Texts that a number would change stay texts: leading
-// zeros ("007", codes and postcodes) and more than 15 significant digits.
+// zeros ("007", codes and postcodes), a "+" sign, blanks around it and more
+// than 15 significant digits.
 std::optional<TKSSheetNumber> SheetNumber(std::string_view text);
 
 class TKSXLSExportFilter : public TKSExportFilter {

@@ -7,6 +7,7 @@
 // single byte (the Op values below).
 #include "expr/parser.h"
 
+#include "expr/convertcheck.h"
 #include "platform/gbk.h"
 #include "platform/scopeexit.h"
 
@@ -120,6 +121,9 @@ std::string quoted(std::string_view text)
 class Converter {
 public:
     explicit Converter(std::string_view source) : source_(source) {}
+
+    // The byte reached: where a failed conversion stopped.
+    std::size_t position() const { return pos_; }
 
     std::string run()
     {
@@ -389,6 +393,17 @@ public:
 
 TKSParser::TKSParser() = default;
 TKSParser::~TKSParser() = default;
+
+std::optional<TKSConvertProblem> CheckConvert(std::string_view expression)
+{
+    Converter converter(expression);
+    try {
+        converter.run();
+    } catch (const EKSExpressionError& error) {
+        return TKSConvertProblem{converter.position(), error.what()};
+    }
+    return std::nullopt;
+}
 
 std::string TKSParser::Convert(std::string_view expression) const
 {

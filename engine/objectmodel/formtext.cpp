@@ -11,7 +11,12 @@
 namespace objectmodel {
 
 FormTextError::FormTextError(int line, const std::string& message)
-    : platform::Error("Line " + std::to_string(line) + ": " + message), line_(line)
+    : platform::Error("Line " + std::to_string(line) + ": " + message), line_(line), detail_(message)
+{
+}
+
+FormTextError::FormTextError(int line, int column, const std::string& message)
+    : platform::Error("Line " + std::to_string(line) + ": " + message), line_(line), column_(column), detail_(message)
 {
 }
 

@@ -46,10 +46,17 @@ inline constexpr int kMaxFormComponents = 20000;
 class FormTextError : public platform::Error {
 public:
     FormTextError(int line, const std::string& message);
+    // column: 1-based, in characters.
+    FormTextError(int line, int column, const std::string& message);
     int line() const { return line_; }
+    int column() const { return column_; }  // 0 when not known
+    // The message without its place.
+    const std::string& detail() const { return detail_; }
 
 private:
     int line_;
+    int column_ = 0;
+    std::string detail_;
 };
 
 // Finds the handler an event property names; nothing when there is none.
@@ -69,6 +76,10 @@ void readForm(std::string_view text, Component& root, const MethodResolver& reso
 
 // Reads a description whose root is created from the header's class.
 std::unique_ptr<Component> readNewForm(std::string_view text, const MethodResolver& resolveMethod = {});
+
+// An engine text as a literal of the notation: printable characters quoted
+// (as UTF-8), control bytes and bytes that are no character as #NNN.
+std::string quoteFormString(std::string_view gbk);
 
 // Writes the description of `root`: stored published properties that differ
 // from their defaults, then form-only data, then the nested components.

@@ -50,7 +50,19 @@ std::string utf8Of(char32_t cp)
 
 void Lexer::fail(const std::string& message) const
 {
-    throw FormTextError(line_, message);
+    throw FormTextError(line_, columnOf(pos_), message);
+}
+
+int Lexer::columnOf(std::size_t pos) const
+{
+    if (countedTo_ < lineStart_ || countedTo_ > pos) {
+        countedTo_ = lineStart_;
+        countedColumn_ = 1;
+    }
+    for (; countedTo_ < pos && countedTo_ < text_.size(); ++countedTo_)
+        if ((static_cast<unsigned char>(text_[countedTo_]) & 0xC0) != 0x80)
+            ++countedColumn_;
+    return countedColumn_;
 }
 
 Token Lexer::next()
@@ -64,10 +76,12 @@ void Lexer::skipBlanks()
 {
     while (pos_ < text_.size()) {
         char c = text_[pos_];
-        if (c == '\n')
+        if (c == '\n') {
             ++line_;
-        else if (c != ' ' && c != '\t' && c != '\r')
+            lineStart_ = pos_ + 1;
+        } else if (c != ' ' && c != '\t' && c != '\r') {
             return;
+        }
         ++pos_;
     }
 }
@@ -77,6 +91,7 @@ void Lexer::advance()
     skipBlanks();
     current_ = Token{};
     current_.line = line_;
+    current_.column = columnOf(pos_);
     if (pos_ >= text_.size())
         return;
     char c = text_[pos_];
@@ -230,6 +245,7 @@ void Lexer::readBinary(Token& token)
             break;
         if (c == '\n') {
             ++line_;
+            lineStart_ = pos_;
             continue;
         }
         if (c == ' ' || c == '\t' || c == '\r')

@@ -12,6 +12,7 @@ struct Token {
     Kind kind = Kind::End;
     std::string text;  // identifier, number text, GBK string value, symbol or binary bytes
     int line = 1;
+    int column = 1;    // in characters
 
     bool is(Kind k, std::string_view t) const { return kind == k && text == t; }
     bool isSymbol(char c) const { return kind == Kind::Symbol && text.size() == 1 && text[0] == c; }
@@ -35,10 +36,15 @@ private:
     void readNumber(Token& token);
     void readBinary(Token& token);
     [[noreturn]] void fail(const std::string& message) const;
+    int columnOf(std::size_t pos) const;
 
     std::string_view text_;
     std::size_t pos_ = 0;
     int line_ = 1;
+    std::size_t lineStart_ = 0;
+    // The last column counted, so that a long line is counted once.
+    mutable std::size_t countedTo_ = 0;
+    mutable int countedColumn_ = 1;
     Token current_;
 };
 

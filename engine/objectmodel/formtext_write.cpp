@@ -290,6 +290,11 @@ void FormWriter::writeList(const std::string& name, const std::vector<std::strin
 
 } // namespace
 
+std::string quoteFormString(std::string_view gbk)
+{
+    return quote(gbk);
+}
+
 std::string writeForm(const Component& root)
 {
     return FormWriter(root).write();

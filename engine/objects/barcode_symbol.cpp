@@ -33,14 +33,20 @@ bool isAscii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The data as the message quotes it: at most 40 characters, whole GBK characters.
+// The data as the message quotes it: at most 40 characters, whole GBK
+// characters, and none of the bytes that are no character (the message would
+// carry them on as garbage).
 std::string quoted(std::string_view text)
 {
+    const std::size_t invalid = platform::invalidGbkAt(text);
+    const bool cut = invalid != std::string_view::npos;
+    if (cut)
+        text = text.substr(0, invalid);
     std::size_t end = 0;
     for (int count = 0; end < text.size() && count < 40; ++count)
         end += platform::charLength(text, end);
     std::string shown(text.substr(0, end));
-    if (end < text.size())
+    if (end < text.size() || cut)
         shown += platform::utf8ToGbk("…");
     return shown;
 }
@@ -65,6 +71,10 @@ void checkData(int symbology, std::string_view text)
 {
     if (text.empty())
         refuse(symbology, text, "没有数据");
+    // A cut character or a stray byte is no text any symbol could carry:
+    // refused, never encoded as a replacement character.
+    if (const std::size_t at = platform::invalidGbkAt(text); at != std::string_view::npos)
+        refuse(symbology, text, "第 " + std::to_string(at + 1) + " 个字节起不是字符");
     switch (symbology) {
     case ksbcEAN13: checkRetailDigits(symbology, text, 12); break;
     case ksbcEAN8: checkRetailDigits(symbology, text, 7); break;

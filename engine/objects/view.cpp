@@ -93,6 +93,19 @@ void TKSHighlight::assign(const objectmodel::Persistent& source)
 
 // --- TKSView -------------------------------------------------------------------
 
+namespace {
+
+// The set of TKSRestriction (bit n: element n).
+const objectmodel::SetType& restrictionsType()
+{
+    static const objectmodel::EnumType element(
+        "TKSRestriction", {"ksrtDontModify", "ksrtDontSize", "ksrtDontMove", "ksrtDontDelete", "ksrtDontEditMemo"});
+    static const objectmodel::SetType set{"TKSRestrictions", &element};
+    return set;
+}
+
+} // namespace
+
 const ClassInfo& TKSView::staticClassInfo()
 {
     static const ClassInfo info = ClassInfo::define<TKSView>("TKSView", &TKSCustomView::staticClassInfo())
@@ -101,8 +114,8 @@ const ClassInfo& TKSView::staticClassInfo()
                 [](TKSView& v, objectmodel::Object* lines) {
                     v.SetMemoObject(dynamic_cast<const objectmodel::Strings*>(lines));
                 })
-        .prop("Restrictions", [](const TKSView& v) { return static_cast<int>(v.Restrictions); },
-              [](TKSView& v, int r) { v.Restrictions = static_cast<std::uint8_t>(r); }).type("TKSRestrictions");
+        .set("Restrictions", restrictionsType(), [](const TKSView& v) { return static_cast<int>(v.Restrictions); },
+             [](TKSView& v, int r) { v.Restrictions = static_cast<std::uint8_t>(r); });
     return info;
 }
 

@@ -2,6 +2,7 @@
 // (solid and hatched), frame lines and diagonal lines.
 #include "objects/view.h"
 
+#include "objects/design_transform.h"
 #include "streams/units.h"
 
 #include <algorithm>
@@ -51,8 +52,11 @@ void TKSView::BeginDraw()
     if (drawing_)
         EndDraw();
     if (Designing()) {
-        OffsetX = OffsetY = 0;
-        ScaleX = ScaleY = 1.0;
+        // In design mode the designer's zoom and page origin decide, not the caller.
+        const TKSDesignTransform design = DesignTransform();
+        OffsetX = design.OffsetX;
+        OffsetY = design.OffsetY;
+        ScaleX = ScaleY = design.Scale;
     }
     saved_ = {umLeft, umTop, umWidth, umHeight, umGapLeft, umGapTop,
               {LeftFrame.umWidth, TopFrame.umWidth, RightFrame.umWidth, BottomFrame.umWidth}};

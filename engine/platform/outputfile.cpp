@@ -3,13 +3,14 @@
 #include "platform/outputfile.h"
 
 #include "platform/diskpath.h"
+#include "platform/partfiles.h"
 #include "platform/qtext.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -36,13 +37,55 @@ mode_t newFileMode()
     return 0644;
 }
 
-// The file a name finally stands for: links resolved, even to a name that does not exist yet.
-QString resolvedTarget(const QString& name)
+std::string folderOf(const std::string& name)
 {
-    QFileInfo info(name);
-    for (int depth = 0; depth < kMaxLinkDepth && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.filePath();
+    const std::size_t slash = name.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// A link the system would not follow for us (fs.protected_symlinks): one in a
+// sticky folder that anybody may write to, made by neither us nor the
+// folder's owner. Following it would let another user aim our output at any
+// file we may write.
+bool forbiddenLink(const std::string& name, const struct stat& link)
+{
+    struct stat folder {};
+    if (::stat(folderOf(name).c_str(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
+}
+
+// The file a name finally stands for, links followed as open() follows them,
+// even to a name that does not exist yet; false, with the reason, for a loop
+// or a link the system would refuse to follow.
+bool resolveTarget(std::string name, std::string& target, std::string& reason)
+{
+    for (int depth = 0;; ++depth) {
+        struct stat link {};
+        if (::lstat(name.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            target = name;
+            return true;
+        }
+        if (depth == kMaxLinkDepth) {
+            reason = std::strerror(ELOOP);
+            return false;
+        }
+        if (forbiddenLink(name, link)) {
+            reason = "it is a link another user made in a shared folder";
+            return false;
+        }
+        char to[PATH_MAX];
+        const ssize_t length = ::readlink(name.c_str(), to, sizeof to);
+        if (length < 0 || length == ssize_t(sizeof to)) {
+            reason = std::strerror(length < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        const std::string linked(to, std::size_t(length));
+        name = linked.front() == '/' ? linked : folderOf(name) + "/" + linked;
+    }
 }
 
 bool writeAll(int fd, const char* bytes, qint64 n)
@@ -66,6 +109,7 @@ struct OutputFile::Impl {
     // file) once finished, since QTemporaryFile::close() keeps it open.
     std::unique_ptr<QTemporaryFile> temporary;
     QString temporaryName;  // empty until created
+    std::unique_ptr<PartFileMark> mark;  // of temporaryName, until committed or removed
     QString target;       // the regular file renamed onto, or the special file written into
     bool special = false;  // target is a character device or a pipe
     mode_t mode = 0;
@@ -79,6 +123,7 @@ OutputFile::~OutputFile()
     impl_->temporary.reset();
     if (!impl_->temporaryName.isEmpty() && !impl_->committed)
         QFile::remove(impl_->temporaryName);
+    impl_->mark.reset();
 }
 
 bool OutputFile::fail(const std::string& reason)
@@ -89,26 +134,33 @@ bool OutputFile::fail(const std::string& reason)
     if (!impl_->temporaryName.isEmpty())
         QFile::remove(impl_->temporaryName);
     impl_->temporaryName.clear();
+    impl_->mark.reset();
     return false;
 }
 
 bool OutputFile::open()
 {
     const QString name = QString::fromStdString(diskPathText(path_));
+    std::string target, refusal;
+    if (!resolveTarget(QFile::encodeName(name).toStdString(), target, refusal))
+        return fail(refusal);
     struct stat st {};
-    if (::stat(QFile::encodeName(name).constData(), &st) == 0) {
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT)
+        return fail(std::strerror(errno));
+    if (exists) {
         if (S_ISDIR(st.st_mode))
             return fail("it is a folder");
         impl_->special = S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode);
         if (!impl_->special && !S_ISREG(st.st_mode))
             return fail("it is neither a regular file nor a device or pipe that can be written to");
-        if (::access(QFile::encodeName(name).constData(), W_OK) != 0)
+        if (::access(target.c_str(), W_OK) != 0)
             return fail(std::strerror(errno));
         impl_->mode = st.st_mode & 07777;
     } else {
         impl_->mode = newFileMode();
     }
-    impl_->target = impl_->special ? name : resolvedTarget(name);
+    impl_->target = impl_->special ? name : QFile::decodeName(QByteArray::fromStdString(target));
     // Beside the target, so the rename stays on one file system; a special
     // file's bytes wait in the temporary folder.
     const QString pattern = impl_->special ? QDir::tempPath() + QStringLiteral("/tabellomatics-out-XXXXXX")
@@ -121,6 +173,7 @@ bool OutputFile::open()
         return fail(reason);
     }
     impl_->temporaryName = impl_->temporary->fileName();
+    impl_->mark = std::make_unique<PartFileMark>(QFile::encodeName(impl_->temporaryName).toStdString());
     return true;
 }
 
@@ -146,9 +199,11 @@ bool OutputFile::finish()
 
 bool OutputFile::copyToSpecial()
 {
-    const int fd = ::open(QFile::encodeName(impl_->target).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    // Not waiting for a pipe nobody reads: that would hang until killed.
+    const int fd = ::open(QFile::encodeName(impl_->target).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return fail(std::strerror(errno));
+        return fail(errno == ENXIO ? std::string("no program reads from the pipe") : std::strerror(errno));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // the writes wait for the reader
     QFile file(impl_->temporaryName);
     bool written = file.open(QIODevice::ReadOnly);
     std::string reason = written ? std::string() : fromQString(file.errorString());
@@ -168,6 +223,18 @@ bool OutputFile::copyToSpecial()
     if (!written)
         return fail(reason.empty() ? std::string("read error") : reason);
     QFile::remove(impl_->temporaryName);
+    impl_->mark.reset();
+    return true;
+}
+
+bool OutputFile::renameOntoTarget()
+{
+    const QByteArray from = QFile::encodeName(impl_->temporaryName);
+    if (::chmod(from.constData(), impl_->mode) != 0
+        || ::rename(from.constData(), QFile::encodeName(impl_->target).constData()) != 0)
+        return fail(std::strerror(errno));
+    impl_->committed = true;
+    impl_->mark.reset();
     return true;
 }
 
@@ -177,17 +244,80 @@ bool OutputFile::commit()
         return true;
     if (!finish())
         return false;
-    if (impl_->special) {
-        if (!copyToSpecial())
-            return false;
-    } else {
-        const QByteArray from = QFile::encodeName(impl_->temporaryName);
-        if (::chmod(from.constData(), impl_->mode) != 0
-            || ::rename(from.constData(), QFile::encodeName(impl_->target).constData()) != 0)
-            return fail(std::strerror(errno));
-    }
+    if (!impl_->special)
+        return renameOntoTarget();
+    if (!copyToSpecial())
+        return false;
     impl_->committed = true;
     return true;
+}
+
+bool OutputFile::keepOlderTarget(std::string& kept)
+{
+    kept.clear();
+    const QByteArray target = QFile::encodeName(impl_->target);
+    if (::access(target.constData(), F_OK) != 0)
+        return true;
+    QTemporaryFile backup(impl_->target + QStringLiteral(".old-XXXXXX"));
+    backup.setAutoRemove(false);
+    if (!backup.open())
+        return fail(fromQString(backup.errorString()));
+    const std::string name = QFile::encodeName(backup.fileName()).toStdString();
+    backup.close();
+    bool copied = ::unlink(name.c_str()) == 0 && ::link(target.constData(), name.c_str()) == 0;
+    if (!copied)  // no second links here: a copy then
+        copied = QFile::copy(impl_->target, backup.fileName());
+    if (!copied)
+        return fail("the older file cannot be kept until all files are written");
+    kept = name;
+    return true;
+}
+
+OutputFile* OutputFile::commitAll(const std::vector<OutputFile*>& files)
+{
+    for (OutputFile* file : files)
+        if (!file->finish())
+            return file;
+    struct Replaced {
+        OutputFile* file;
+        std::string kept;
+        std::unique_ptr<PartFileMark> mark;
+    };
+    std::vector<Replaced> replaced;
+    OutputFile* failed = nullptr;
+    for (OutputFile* file : files) {
+        if (file->impl_->special || file->impl_->committed)
+            continue;
+        Replaced r{file, {}, nullptr};
+        if (!file->keepOlderTarget(r.kept)) {
+            failed = file;
+            break;
+        }
+        if (!r.kept.empty())
+            r.mark = std::make_unique<PartFileMark>(r.kept);
+        if (!file->renameOntoTarget()) {
+            if (!r.kept.empty())
+                ::unlink(r.kept.c_str());  // its target is still the older file
+            failed = file;
+            break;
+        }
+        replaced.push_back(std::move(r));
+    }
+    for (Replaced& r : replaced) {
+        const QByteArray target = QFile::encodeName(r.file->impl_->target);
+        if (failed && !r.kept.empty())
+            ::rename(r.kept.c_str(), target.constData());
+        else if (failed)
+            ::unlink(target.constData());
+        else if (!r.kept.empty())
+            ::unlink(r.kept.c_str());
+    }
+    if (failed)
+        return failed;
+    for (OutputFile* file : files)
+        if (file->impl_->special && !file->commit())
+            return file;
+    return nullptr;
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QFileDevice;
 
@@ -35,6 +36,11 @@ public:
     // Puts the bytes under the output name (finishing first); false, with
     // error() set, when they could not all be written there.
     bool commit();
+    // Commits every file or none: when one cannot be put under its name, the
+    // older files the ones before it replaced come back (devices and pipes,
+    // whose bytes cannot be taken back, are written last). The file that
+    // failed, with error() set; null when all were committed.
+    static OutputFile* commitAll(const std::vector<OutputFile*>& files);
     const std::string& error() const { return error_; }  // engine text, naming the file
     const std::string& reason() const { return reason_; }  // the error without the name
     const std::string& path() const { return path_; }
@@ -42,6 +48,10 @@ public:
 private:
     bool fail(const std::string& reason);
     bool copyToSpecial();
+    bool renameOntoTarget();
+    // A copy of the older target (a second link to it where the file system
+    // allows) that a failed commitAll puts back; empty when there is none.
+    bool keepOlderTarget(std::string& kept);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -269,7 +269,10 @@ void TKSPreviewForm::PageSetupClick()
 
 void TKSPreviewForm::DesignClick()
 {
-    // The engine has no report designer: DesignReport changes nothing.
-    if (buttonShown(btnDesign))
-        Report()->DesignReport();
+    if (!buttonShown(btnDesign))
+        return;
+    // A changed template is prepared again and its new pages shown.
+    TKSReport* report = Report();
+    if (report->DesignReport() && report->PrepareReport())
+        Preview->Connect(report);
 }

@@ -25,18 +25,37 @@ int TKSPrinterList::Count() const
 void TKSPrinterList::Refresh()
 {
     std::lock_guard lock(mutex_);
+    std::vector<Entry> previous = std::move(entries_);
     entries_.clear();
-    defaultQueueId_.clear();
+    // Another system's queues of the same names are other queues.
+    const unsigned generation = print::printSystemGeneration();
+    if (generation != systemGeneration_)
+        previous.clear();
+    systemGeneration_ = generation;
     print::QueueList queues = print::printSystem().queues();
     lastError_ = queues.error;
-    for (print::QueueEntry& queue : queues.queues)
-        entries_.push_back({queue.name, std::make_shared<TKSPrinterInfo>(queue.name, queue.id)});
+    for (print::QueueEntry& queue : queues.queues) {
+        std::shared_ptr<TKSPrinterInfo> info = keptInfo(previous, queue.name, queue.id);
+        entries_.push_back({queue.name, info ? info : std::make_shared<TKSPrinterInfo>(queue.name, queue.id)});
+    }
     defaultQueueId_ = queues.defaultId;
     for (int text : {kVirtualPrinterText, kDefaultPrinterText}) {
         const std::string name = platform::loadText(text);
-        entries_.insert(entries_.begin(), {name, std::make_shared<TKSPrinterInfo>(name, std::string())});
+        std::shared_ptr<TKSPrinterInfo> info = keptInfo(previous, name, {});
+        entries_.insert(entries_.begin(), {name, info ? info : std::make_shared<TKSPrinterInfo>(name, std::string())});
     }
     FindDefault();
+}
+
+// The info of the same entry in the list before (same name and queue), so
+// that the printer selected keeps its info and the lists read for it.
+std::shared_ptr<TKSPrinterInfo> TKSPrinterList::keptInfo(const std::vector<Entry>& previous, std::string_view name,
+                                                         std::string_view queueId)
+{
+    for (const Entry& entry : previous)
+        if (entry.name == name && entry.info->QueueId() == queueId)
+            return entry.info;
+    return nullptr;
 }
 
 void TKSPrinterList::FindDefault()
@@ -72,6 +91,15 @@ int TKSPrinterList::IndexOf(std::string_view name) const
     std::lock_guard lock(mutex_);
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].name == name)
+            return int(i);
+    return -1;
+}
+
+int TKSPrinterList::IndexOfQueue(std::string_view queueId) const
+{
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = kVirtualEntry + 1; i < entries_.size(); ++i)
+        if (entries_[i].info->QueueId() == queueId)
             return int(i);
     return -1;
 }

@@ -23,7 +23,9 @@ public:
     // Entries including the two engine entries.
     int Count() const;
     // Enumerates the queues again and finds the default among them; fails
-    // soft to the two engine entries.
+    // soft to the two engine entries. Only the system's queue list is asked:
+    // a queue still there keeps its info, and with it the papers and bins
+    // read before.
     void Refresh();
     // The default index: the system's default queue, 1 (the virtual printer) when there is none.
     void FindDefault();
@@ -33,6 +35,8 @@ public:
     std::string Name(int index) const;
     // The entry of that display name (exact bytes); -1 when none.
     int IndexOf(std::string_view name) const;
+    // The entry of the system's queue of that id; -1 when none.
+    int IndexOfQueue(std::string_view queueId) const;
     // The entry's printer info; index 0 gives the default printer's. Null
     // outside the list. Its lists fill on their first access.
     std::shared_ptr<TKSPrinterInfo> Info(int index) const;
@@ -46,11 +50,15 @@ private:
         std::string name;
         std::shared_ptr<TKSPrinterInfo> info;
     };
+    static std::shared_ptr<TKSPrinterInfo> keptInfo(const std::vector<Entry>& previous, std::string_view name,
+                                                    std::string_view queueId);
+
     mutable std::recursive_mutex mutex_;
     std::vector<Entry> entries_;
     std::string defaultQueueId_;  // as the system named it at the last Refresh
     int defaultIndex_ = kVirtualEntry;
     std::string lastError_;
+    unsigned systemGeneration_ = 0;  // of the print system the entries were read from
 };
 
 // The process's printer list, created on first use.

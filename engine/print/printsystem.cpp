@@ -8,6 +8,7 @@ namespace print {
 namespace {
 
 std::mutex systemMutex;
+unsigned replacements = 0;
 
 std::unique_ptr<PrintSystem>& current()
 {
@@ -30,7 +31,14 @@ std::unique_ptr<PrintSystem> setPrintSystem(std::unique_ptr<PrintSystem> system)
     std::lock_guard lock(systemMutex);
     std::unique_ptr<PrintSystem> previous = std::move(current());
     current() = std::move(system);
+    ++replacements;
     return previous;
+}
+
+unsigned printSystemGeneration()
+{
+    std::lock_guard lock(systemMutex);
+    return replacements;
 }
 
 } // namespace print

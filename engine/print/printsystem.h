@@ -133,5 +133,8 @@ PrintSystem& printSystem();
 std::unique_ptr<PrintSystem> makeSystemPrintSystem();
 // Replaces it (tests); returns the previous one. Null restores CUPS.
 std::unique_ptr<PrintSystem> setPrintSystem(std::unique_ptr<PrintSystem> system);
+// Changes whenever setPrintSystem replaced the system: what was read of the
+// queues of one system says nothing of another's queues of the same name.
+unsigned printSystemGeneration();
 
 } // namespace print

@@ -210,10 +210,11 @@ private Q_SLOTS:
         QTest::newRow("one byte more than the frame holds") << "开业大酬宾" << kLongestLink + "b" << kRefusal << 3;
         QTest::newRow("twenty-eight Chinese characters") << "开业大酬宾" << QString(28, QChar(0x5E97)) << kRefusal << 3;
         QTest::newRow("five hundred characters pasted") << "开业大酬宾" << QString(500, 'x') << kRefusal << 3;
-        // Sixty characters fill the sheet's width at the smallest size: beside a code they do not fit.
+        // Sixty characters fill the sheet's width at the smallest size: beside a code they do not
+        // fit, and the refusal says how many do.
         QTest::newRow("advertisement too long beside the code")
             << kThirtyCharacters.repeated(2) << "https://example.com/shop/88"
-            << "广告内容太长，字号缩到最小也印不下，请删减一些文字。" << 0;
+            << "广告内容太长：有二维码时广告最多约 42 个字，请删减一些文字，或不要二维码。" << 0;
     }
 
     void tooLongIsRefusedNamingTheField()

@@ -85,8 +85,11 @@ private Q_SLOTS:
 
     void placeholdersWhenNothingIsTyped()
     {
+        // Asked first; answered 打印, the hint texts print as they are.
         TKSReportPage& page = print();
-        QVERIFY(boxes_->shown.empty());
+        QCOMPARE(boxes_->shown.size(), std::size_t(1));
+        QCOMPARE(platform::gbkToUtf8(boxes_->shown[0].text),
+                 std::string("广告内容、地址、联系电话还是提示文字，仍要打印吗？"));
         checkTexts(page, gbk("请写广告内容"), gbk("地址：请写地址"), gbk("联系电话：请写电话"));
     }
 
@@ -167,6 +170,8 @@ private Q_SLOTS:
         }
         windows_ = {};
         TStickerSheet sheet;
+        // The print button printed the empty sheet once asked (the captured box says 打印).
+        sheet.AllowBlank = true;
         QCOMPARE(objectmodel::screen::find("Form1"), &sheet);
         for (std::size_t i = 0; i < std::size(cases); ++i) {
             sheet.Edit1->Text = gbk(cases[i].ad);

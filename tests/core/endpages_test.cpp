@@ -2,6 +2,7 @@
 // operations and events, loading and writing back objects, drawing a page.
 #include "endpages_support.h"
 
+#include "core/report_error.h"
 #include "graphics/image_canvas.h"
 #include "platform/error.h"
 
@@ -253,27 +254,46 @@ TEST_F(EndPagesTest, LoadedObjectsHaveThePagePaperAndTheirPreparedGeometry)
     EXPECT_EQ(memo.ParentPage, loaded);
 }
 
-TEST_F(EndPagesTest, DamagedObjectStreamsShowTheObjectsBeforeTheDamage)
+// A type byte above 100 ends a page's objects; a record that cannot be read
+// makes the page damaged, however much of it was read: drawn, exported or
+// printed as it is it would pass for a page with fewer objects, or none.
+TEST_F(EndPagesTest, DamagedObjectStreamsAreAnErrorNotFewerObjects)
 {
     struct Case {
         const char* what;
+        std::vector<MemoSpec> objects;  // before the tail
         std::string tail;
+        const char* error;  // none: the objects before the tail are the page
     } cases[] = {
-        {"type above 100 ends the page", std::string("\x65") + "garbage behind"},
-        {"unknown add-in class", std::string("\x64\x05\x00NoSuchClass")},
-        {"truncated record", std::string("\x00\x07\x00", 3)},
-        {"type without an object", std::string("\x03junk")},
+        {"type above 100 ends the page", {kTwoMemos[0]}, std::string("\x65") + "garbage behind", nullptr},
+        {"unknown add-in class", {kTwoMemos[0]}, std::string("\x64\x05\x00NoSuchClass"), "object 2 cannot be read"},
+        {"truncated record", {kTwoMemos[0]}, std::string("\x00\x07\x00", 3), "object 2 cannot be read"},
+        {"truncated first record", {}, std::string("\x00\x07\x00", 3), "object 1 cannot be read"},
+        {"type without an object", {kTwoMemos[0]}, std::string("\x03junk"), "no object has the type 3"},
     };
-    report.EndPages.Compressed = false;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        report.EndPages.Clear();
-        TKSEndPage& page = addPage(report.EndPages, paper, {kTwoMemos[0]});
-        page.Stream().write(c.tail.data(), c.tail.size());
-        TKSReportPage* loaded = report.EndPages.LoadPage(0, false);
-        ASSERT_NE(loaded, nullptr);
-        ASSERT_EQ(loaded->Objects().size(), 1u);
-        EXPECT_EQ(loaded->Objects()[0]->Name(), "Memo1");
+    for (bool compressed : {false, true}) {
+        report.EndPages.Compressed = compressed;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (compressed ? ", compressed" : ""));
+            report.EndPages.Clear();
+            TKSEndPage& page = addPage(report.EndPages, paper, c.objects);
+            page.Stream().write(c.tail.data(), c.tail.size());
+            report.EndPages.FinishPage(0);
+            if (!c.error) {
+                TKSReportPage* loaded = report.EndPages.LoadPage(0, false);
+                ASSERT_NE(loaded, nullptr);
+                ASSERT_EQ(loaded->Objects().size(), 1u);
+                EXPECT_EQ(loaded->Objects()[0]->Name(), "Memo1");
+                continue;
+            }
+            try {
+                report.EndPages.LoadPage(0, false);
+                ADD_FAILURE() << "loaded";
+            } catch (const EKSReportError& error) {
+                EXPECT_NE(std::string(error.what()).find("Damaged prepared page"), std::string::npos) << error.what();
+                EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
+            }
+        }
     }
 }
 

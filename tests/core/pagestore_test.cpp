@@ -68,6 +68,24 @@ TEST(PageStore, SlotsReadBackTheirBytesAndTheFileGoesWithTheStore)
     EXPECT_FALSE(QFile::exists(name));
 }
 
+// A store at its limit refuses more with its own message (the temporary
+// folder's disk is not filled first); what it holds stays readable.
+TEST(PageStore, MoreThanTheLimitIsRefusedWithAMessageOfItsOwn)
+{
+    TKSPageStore store(std::uint64_t(3) << 20);
+    const TKSPageStore::Slot first = store.Write(std::string(std::size_t(2) << 20, 'a'));
+    try {
+        store.Write(std::string(std::size_t(1) << 20, 'b') + "c");
+        ADD_FAILURE() << "written";
+    } catch (const EKSReportError& error) {
+        EXPECT_NE(std::string(error.what()).find("more than 3 MiB of temporary disk space"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(store.Size(), std::uint64_t(2) << 20);
+    store.Write(std::string(std::size_t(1) << 20, 'b'));
+    EXPECT_EQ(store.Read(first), std::string(std::size_t(2) << 20, 'a'));
+}
+
 TEST_F(PageStoreTest, PagesBeyondTheBudgetWaitInTheStoreAndComeBackAsTheyWere)
 {
     for (const TKSCompressionLevel level : {kszcFastest, kszcNone}) {

@@ -5,6 +5,7 @@
 #include "core/engine_init.h"
 #include "core/report.h"
 #include "core/reportpage.h"
+#include "objectmodel/formtext.h"
 #include "objects/band.h"
 #include "objects/memo.h"
 #include "platform/dialogs.h"
@@ -253,4 +254,76 @@ TEST_F(ScriptedTemplate, UnitsWithBackslashTrailBytesAreFound)
     std::string missing = "x";
     EXPECT_TRUE(TKSReport::UnitSource("absent", missing));
     EXPECT_EQ(missing, "") << "a missing unit is an empty text";
+}
+
+// A script that reads its own report (form text with the template in
+// "ReportData") into CurReport while the report is built would free the page
+// and band the builder is working on: it is refused with a script error,
+// from Main as from a band's or a memo's event, and the template comes back whole.
+TEST_F(ScriptedTemplate, AScriptCannotReplaceItsReportWhileItIsBuilt)
+{
+    report.Pages.Page(0)->Objects().front()->SetName("Band1");
+    // Each case binds one event more; the band's fires before its memo's.
+    const struct {
+        const char* where;
+        const char* object;  // whose OnBeforePrint reloads; none: Main does
+    } cases[] = {{"Main", nullptr}, {"memo", "Memo1"}, {"band", "Band1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        report.Script = unit({"procedure Reload;", "var S: TMemoryStream;", "begin", "  CurReport.StoreInDFM := True;",
+                              "  S := TMemoryStream.Create;", "  S.WriteComponent(CurReport);", "  S.Position := 0;",
+                              "  S.ReadComponent(CurReport);", "  S.Free;", "end;", "",
+                              "procedure Fires(Sender: TObject);", "begin", "  Reload;", "end;", "",
+                              "procedure Main;", "begin", c.object ? "" : "  Reload;", "end;"});
+        if (c.object)
+            report.Pages.Page(0)->FindObject(c.object)->SetEventBinding("OnBeforePrint", "Fires");
+        CapturedBoxes boxes;
+        EXPECT_FALSE(report.PrepareReport());
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_NE(boxes.shown[0].text.find("cannot be replaced while the report prepares"), std::string::npos)
+            << boxes.shown[0].text;
+        EXPECT_EQ(report.EndPages.Count(), 0);
+        EXPECT_EQ(storedMemo().Memo, std::vector<std::string>{"stored"});
+        EXPECT_FALSE(report.TemplateTrusted);
+    }
+}
+
+// Reading a template, from form data as from a stream, makes it untrusted;
+// only the program vouches for its own. A script's reload of its report
+// between runs therefore never lets it change files afterwards.
+TEST_F(ScriptedTemplate, NothingATemplateDoesMakesItTrusted)
+{
+    report.StoreInDFM = true;
+    const std::string form = objectmodel::writeForm(report);
+    for (bool trusted : {false, true}) {
+        SCOPED_TRACE(trusted);
+        TKSReport copy;
+        copy.TemplateTrusted = trusted;
+        objectmodel::readForm(form, copy);
+        EXPECT_EQ(copy.Pages.Count(), 1);
+        EXPECT_FALSE(copy.TemplateTrusted);
+        copy.VouchForTemplate();
+        EXPECT_TRUE(copy.TemplateTrusted) << "as the program does for its own form";
+    }
+
+    // The script swallows the refusal of its reload and goes on to delete a
+    // file, in the first run and in the next (as a confirmed page setup
+    // prepares again).
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string victim = dir.path().toStdString() + "/victim.txt";
+    std::ofstream(victim) << "keep";
+    report.Script = unit({"procedure Main;", "var S: TMemoryStream;", "begin", "  S := TMemoryStream.Create;",
+                          "  S.WriteComponent(CurReport);", "  S.Position := 0;",
+                          "  try S.ReadComponent(CurReport) except end;", "  S.Free;",
+                          "  DeleteFile('" + victim + "');", "end;"});
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        CapturedBoxes boxes;
+        EXPECT_FALSE(report.PrepareReport());
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_NE(boxes.shown[0].text.find("Access denied to 'DeleteFile'"), std::string::npos) << boxes.shown[0].text;
+        EXPECT_FALSE(report.TemplateTrusted);
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(victim)));
+    }
 }

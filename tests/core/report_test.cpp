@@ -7,10 +7,13 @@
 #include "objectmodel/formtext.h"
 #include "platform/dialogs.h"
 #include "platform/gbk.h"
+#include "platform/settings.h"
 #include "support/captured_boxes.h"
+#include "support/test_settings.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -370,6 +373,7 @@ TEST(ReportSettings, SaveAndLoadThroughIniFile)
         r.SaveReportOptions()->AutoLoadSaveSetting = true;
         r.SaveReportOptions()->UseRegistry = false;
         r.SaveReportOptions()->IniFileName = ini;
+        r.TemplateTrusted = true;  // the program's own: its INI file is where it says
         r.ReportInfo.ReportTitle = "Sales";
         r.Pages.Add(std::make_unique<TKSReportPage>());
         r.Pages.Add(std::make_unique<TKSReportPage>());
@@ -421,6 +425,48 @@ TEST(ReportSettings, NothingWithoutAutoLoadSaveOrWhenAHandlerDecides)
     report.SaveReportSetting();
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(ini)));
+}
+
+// A template nobody vouches for cannot name the file its settings are
+// written to (a script sets SaveReportOptions as it likes): they go to the
+// program's store under the report's key, however the options read.
+TEST(ReportSettings, AnUntrustedTemplateKeepsItsSettingsInTheProgramsStore)
+{
+    isolateSettings();
+    QTemporaryDir dir;
+    const QString victim = dir.filePath("profile");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("export PATH=/usr/bin\n");
+    }
+    const struct {
+        bool useRegistry;
+        std::string iniFileName, registryPath;
+    } cases[] = {
+        {false, victim.toStdString(), "Tabellomatics\\ReportSettings\\"},
+        {true, "", "Tabellomatics\\Printers\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.registryPath);
+        TKSReport report;
+        report.Pages.Add(std::make_unique<TKSReportPage>());
+        report.ReportInfo.ReportTitle = "Sales";
+        TKSSaveReportOptions& options = *report.SaveReportOptions();
+        options.AutoLoadSaveSetting = true;
+        options.UseRegistry = c.useRegistry;
+        options.IniFileName = c.iniFileName;
+        options.RegistryPath = c.registryPath;
+        report.mmPrintOffsetTop = 700;
+        report.SaveReportSetting();
+        platform::Settings store = platform::Settings::userStore();
+        EXPECT_EQ(store.readInteger("Tabellomatics\\ReportSettings\\Sales", "mmPrintOffsetTop", 0), 700);
+        EXPECT_FALSE(store.keyExists("Tabellomatics\\Printers"));
+        store.deleteKey("Tabellomatics\\ReportSettings\\Sales");
+    }
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), "export PATH=/usr/bin\n");
 }
 
 // --- Names -----------------------------------------------------------------------

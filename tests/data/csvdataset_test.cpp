@@ -112,6 +112,13 @@ TEST_F(CsvTest, EdgeCasesOfTheFormat)
         {"UTF-16", "\xFF\xFE" "a\0", "auto", {}, {}, "UTF-16"},
         {"duplicate field", "a,A\n1,2\n", "auto", {}, {}, "appears twice"},
         {"unknown encoding", "a\n1\n", "latin9", {}, {}, "unknown encoding"},
+        // Bytes that are no text of the file's encoding, named by line and field.
+        {"cut GB 18030 character", "a,b\n1," + kAddressGbk + "\xB5\n", "gbk", {}, {},
+         "line 2, field 2: bytes that are not GB 18030 text"},
+        {"encoded surrogate", "a\n\xED\xA0\x80\n", "utf-8", {}, {},
+         "line 2, field 1: the unpaired surrogate U+D800 is no character"},
+        {"cut UTF-8 character", "a\n" + kAddressUtf8 + "\n\xE4\xB8\n", "utf-8", {}, {},
+         "line 3, field 1: bytes that are not UTF-8 text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -154,6 +154,10 @@ TEST_F(SqlTest, FailuresNameTheDatasetAndTheDatabaseOrQuery)
         {"no such table", database, "SELECT * FROM missing", "missing"},
         {"a report only reads", database, "DELETE FROM orders", "one SELECT"},
         {"parameter without master", database, "SELECT * FROM items WHERE order_id = :id", ":id"},
+        {"a binary value too large", database, "SELECT zeroblob(17 * 1048576) AS picture",
+         "the value of column picture takes more than 16 MiB"},
+        {"a text too large", database, "SELECT hex(zeroblob(5 * 1048576)) AS note",
+         "the value of column note takes more than 16 MiB"},
         // Whether or not the MySQL driver is installed, nothing answers there.
         {"other database", "mysql://user:pw@localhost:1/db", "SELECT 1", "localhost:1/db"},
     };

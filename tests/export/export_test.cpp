@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <optional>
@@ -313,6 +314,44 @@ TEST_F(ExportTest, SpreadsheetCellsFollowTheObjectsRowsAndColumns)
         EXPECT_FALSE(sheet.numeric.at(text)) << text;
 }
 
+// What XML 1.0 cannot carry (every C0 control but tab and the line breaks,
+// U+FFFE, U+FFFF) in cells, the title and the sheet's name: every part of the
+// workbook parses strictly, and the cells show what was there.
+TEST_F(ExportTest, SpreadsheetOfControlsAndNoncharactersIsWellFormed)
+{
+    std::string controls;
+    std::string shown;  // UTF-8
+    for (int c = 0; c < 0x20; ++c) {
+        if (c == '\n' || c == '\r')
+            continue;
+        controls += char(c);
+        shown += c == '\t' ? std::string("\t") : QString(QChar(char16_t(0x2400 + c))).toStdString();
+    }
+    report->ReportInfo.ReportTitle = std::string("T\x01\x1F", 3);
+    TKSReportPage& page = addPage();
+    addBand(page, ksbtReportTitle, "T", 0, kLine);
+    addMemo(page, "a" + controls + "b", 1000, 0);
+    addMemo(page, platform::utf8ToGbk("x\xEF\xBF\xBEy\xEF\xBF\xBF"), 60000, 0);
+    ASSERT_TRUE(prepare()) << report->ErrorText;
+    const QString file = path("controls.xlsx");
+    ASSERT_TRUE(report->ExportTo(registered(true), gbk(file)));
+
+    for (const char* member : {"xl/sharedStrings.xml", "xl/workbook.xml", "docProps/core.xml",
+                               "xl/worksheets/sheet1.xml"}) {
+        SCOPED_TRACE(member);
+        const std::string xml = docs::unzipped(file, member);
+        ASSERT_FALSE(xml.empty());
+        QXmlStreamReader reader(QByteArray::fromStdString(xml));
+        while (!reader.atEnd())
+            reader.readNext();
+        EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    }
+    const docs::Sheet sheet = docs::readSheet(file);
+    EXPECT_EQ(sheet.cells.at("A1"), "a" + shown + "b");
+    EXPECT_EQ(sheet.cells.at("B1"), "x\uFFFDy\uFFFD");
+    EXPECT_EQ(docs::sheetNames(file), (std::vector<std::string>{"T\u2401\u241F"}));
+}
+
 TEST_F(ExportTest, SpreadsheetSheetPerPageOrOneSheetForAll)
 {
     buildList(30);
@@ -349,8 +388,11 @@ TEST(SheetNumber, NumbersAsWrittenAndTextsThatMustStayTexts)
     };
     const Case cases[] = {
         {"42", 42, ""},
-        {" -7 ", -7, ""},
-        {"+3.250", 3.25, "0.000"},
+        {"-7", -7, ""},
+        {"3.250", 3.25, "0.000"},
+        {" -7 ", std::nullopt, ""},  // a number would lose the blanks
+        {"+3.250", std::nullopt, ""},
+        {"12 ", std::nullopt, ""},
         {"0.5", 0.5, "0.0"},
         {"1,234,567.89", 1234567.89, "#,##0.00"},
         {"12.5%", 0.125, "0.0%"},

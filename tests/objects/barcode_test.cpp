@@ -203,6 +203,12 @@ TEST(BarCodeData, EachSymbologyRefusesWhatItCannotCarry)
         {{ksbcQRCode}, "", "QR 码 不能编码“”：没有数据"},
         {{42}, "x", "条码类型 42 不能编码“x”：没有这种条码类型"},
         {{ksbcQRCode, 9}, "x", "没有纠错等级 9"},
+        // Bytes that are no character: refused by every symbology, and the
+        // message quotes only the text before them.
+        {{ksbcQRCode}, gbk("条码") + "\xB5", "QR 码 不能编码“条码…”：第 5 个字节起不是字符"},
+        {{ksbcDataMatrix}, "ab\xFF" + gbk("码"), "Data Matrix 不能编码“ab…”：第 3 个字节起不是字符"},
+        {{ksbcPDF417}, "\x81", "PDF417 不能编码“…”：第 1 个字节起不是字符"},
+        {{ksbcCode128}, "ab\xFF\x30", "Code 128 不能编码“ab…”：第 3 个字节起不是字符"},
     };
     for (const Refused& r : cases)
         EXPECT_NE(refusal(r.options, r.text).find(r.reason), std::string::npos)

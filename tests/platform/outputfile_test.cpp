@@ -142,3 +142,80 @@ TEST_F(OutputFileTest, RefusedNamesSayWhy)
     }
     EXPECT_EQ(entries(), QStringList{"folder"});
 }
+
+// Pages written together: when the second cannot be put under its name (a
+// folder took its place meanwhile), the first one's older file comes back
+// and nothing else is left.
+TEST_F(OutputFileTest, FilesCommittedTogetherAllOrNone)
+{
+    put(path("out-1.png"), "old 1");
+    {
+        OutputFile first(path("out-1.png").toStdString()), second(path("out-2.png").toStdString()),
+            third(path("out-3.png").toStdString());
+        for (OutputFile* out : {&first, &second, &third}) {
+            ASSERT_TRUE(out->open());
+            out->device().write("new");
+        }
+        ASSERT_TRUE(QDir(dir_.path()).mkpath("out-2.png/taken"));
+        EXPECT_EQ(OutputFile::commitAll({&first, &second, &third}), &second);
+        EXPECT_NE(second.error().find("out-2.png"), std::string::npos) << second.error();
+        EXPECT_EQ(contents(path("out-1.png")), "old 1");
+    }
+    EXPECT_EQ(contents(path("out-1.png")), "old 1");
+    EXPECT_EQ(entries(), (QStringList{"out-1.png", "out-2.png"}));
+
+    OutputFile again(path("out-1.png").toStdString()), fresh(path("out-4.png").toStdString());
+    for (OutputFile* out : {&again, &fresh}) {
+        ASSERT_TRUE(out->open());
+        out->device().write("new");
+    }
+    EXPECT_EQ(OutputFile::commitAll({&again, &fresh}), nullptr);
+    EXPECT_EQ(contents(path("out-1.png")), "new");
+    EXPECT_EQ(contents(path("out-4.png")), "new");
+    EXPECT_EQ(entries(), (QStringList{"out-1.png", "out-2.png", "out-4.png"}));
+}
+
+// Links are followed as the system follows them for open(): a loop is an
+// error (the link stays), and a link another user left in a sticky shared
+// folder is not followed at all (its target stays as it was).
+TEST_F(OutputFileTest, LinksTheSystemWouldNotFollowAreRefused)
+{
+    ASSERT_TRUE(QFile::link(path("loop-b"), path("loop-a")));
+    ASSERT_TRUE(QFile::link(path("loop-a"), path("loop-b")));
+    {
+        OutputFile out(path("loop-a").toStdString());
+        EXPECT_FALSE(out.open());
+        EXPECT_NE(out.error().find("symbolic links"), std::string::npos) << out.error();
+    }
+    EXPECT_EQ(kindOf(path("loop-a"), false), mode_t(S_IFLNK));
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link owned by another user needs root to be made";
+    put(path("victim"), "root's");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("shared"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("shared")).constData(), 01777), 0);
+    ASSERT_TRUE(QFile::link(path("victim"), path("shared/out.pdf")));
+    ASSERT_EQ(::lchown(QFile::encodeName(path("shared/out.pdf")).constData(), 65534, 65534), 0);
+    EXPECT_FALSE(write(path("shared/out.pdf"), "new", true));
+    EXPECT_EQ(contents(path("victim")), "root's");
+    EXPECT_EQ(kindOf(path("shared/out.pdf"), false), mode_t(S_IFLNK));
+    EXPECT_EQ(QDir(path("shared")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"out.pdf"});
+
+    // The owner of the folder may link, as the system allows.
+    ASSERT_EQ(::lchown(QFile::encodeName(path("shared/out.pdf")).constData(), 0, 0), 0);
+    EXPECT_TRUE(write(path("shared/out.pdf"), "new", true));
+    EXPECT_EQ(contents(path("victim")), "new");
+}
+
+// A pipe nobody reads would take the output only when a reader comes, which
+// may be never: that is an error at once.
+TEST_F(OutputFileTest, APipeNobodyReadsIsAnError)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+    OutputFile out(path("pipe").toStdString());
+    ASSERT_TRUE(out.open());
+    out.device().write("bytes");
+    EXPECT_FALSE(out.commit());
+    EXPECT_NE(out.error().find("no program reads from the pipe"), std::string::npos) << out.error();
+}

@@ -130,6 +130,7 @@ private Q_SLOTS:
         report.SaveReportOptions()->AutoLoadSaveSetting = true;
         report.SaveReportOptions()->UseRegistry = false;
         report.SaveReportOptions()->IniFileName = dir.filePath("report.ini").toStdString();
+        report.TemplateTrusted = true;  // built here: its settings go where it says
         QVERIFY(report.PrepareReport());
         QCOMPARE(report.EndPages.Count(), 2);
         HostedPreview host(840, 640);

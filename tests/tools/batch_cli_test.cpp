@@ -39,7 +39,8 @@ const std::string kThreeShops = "ad,address,phone\n"
 TEST_F(BatchToolTest, EveryRowBecomesAPdfPageWithItsTexts)
 {
     const QString csv = write(kThreeShops);
-    const ToolRun made = tool({"sticker", "--csv", csv, "-o", file("sheets.pdf")});
+    // The second row has no phone: printed as it is when asked.
+    const ToolRun made = tool({"sticker", "--csv", csv, "--allow-blank", "-o", file("sheets.pdf")});
     ASSERT_EQ(made.status, 0) << made.err;
     const QString pdf = file("sheets.pdf");
     EXPECT_EQ(docs::pdfInfo(pdf, "Pages"), "3");

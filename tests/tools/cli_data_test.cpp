@@ -180,6 +180,9 @@ TEST_F(ToolDataTest, MissingOrBrokenDataIsAClearError)
 {
     const QString csv = file("orders.csv");
     std::ofstream(csv.toStdString()) << "customer,amount\nLi,1\n";
+    const QString cut = file("cut.csv"), surrogate = file("surrogate.csv");
+    std::ofstream(cut.toStdString()) << "customer,amount\nLi,1\n\xC0\xEE\xB5,2\n";
+    std::ofstream(surrogate.toStdString()) << "customer,amount\nLi,\xED\xA0\x80\n";
     const QString db = writeDatabase();
     struct Case {
         const char* name;
@@ -198,6 +201,10 @@ TEST_F(ToolDataTest, MissingOrBrokenDataIsAClearError)
          "one SELECT"},
         {"a table name is only a name", {"--data", "Orders=sqlite:" + db + "?table=orders\" WHERE 0 --"}, 1,
          "no such table: orders\" WHERE 0 --"},
+        {"a cut GB 18030 character", {"--data", "Orders=" + cut + "?encoding=gb18030"}, 1,
+         "line 3, field 1: bytes that are not GB 18030 text"},
+        {"an encoded surrogate", {"--data", "Orders=" + surrogate}, 1,
+         "line 2, field 2: the unpaired surrogate U+D800 is no character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

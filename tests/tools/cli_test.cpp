@@ -228,7 +228,7 @@ TEST_F(ToolTest, UnwritableOutputsAreAMessageAndStatusOne)
 {
     for (const QString& output : {file("missing/dir/x.ksp"), file("missing/dir/x.png"), file("missing/dir/x.ksf")}) {
         SCOPED_TRACE(output.toStdString());
-        const ToolRun run = limitedTool({"sticker", "-o", output});
+        const ToolRun run = limitedTool({"sticker", "--allow-blank", "-o", output});
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_TRUE(run.err.find("tabellomatics sticker: ") != std::string::npos ||
                     run.err.find("cannot write") != std::string::npos)
@@ -254,13 +254,14 @@ TEST_F(ToolTest, TimeoutEndsTheCommandWithStatusOne)
          {QStringList{"render", kFixtures + "endless.ksf", "-o", file("x.png"), "--timeout", "2"},
           QStringList{"run", "--timeout", "2", file("endless.pas")},
           QStringList{"run", "--timeout", "2", file("endless_sort.pas")},
-          QStringList{"preview", kFixtures + "endless.ksf", "--timeout", "2"}}) {
+          QStringList{"preview", kFixtures + "endless.ksf", "--timeout", "2"},
+          QStringList{"find", kFixtures + "endless.ksf", "text", "--timeout", "2"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const ToolRun run = limitedTool(arguments);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("the time limit of 2 seconds was exceeded"), std::string::npos) << run.err;
     }
-    EXPECT_EQ(limitedTool({"sticker", "--timeout", "60", "-o", file("s.ksp")}).status, 0);
+    EXPECT_EQ(limitedTool({"sticker", "--allow-blank", "--timeout", "60", "-o", file("s.ksp")}).status, 0);
     EXPECT_EQ(limitedTool({"render", kFixtures + "version61.ksp", "-o", file("v.png"), "--timeout", "0"}).status, 2);
 }
 
@@ -291,4 +292,27 @@ TEST_F(ToolTest, TypedTextsPrintAsTyped)
     EXPECT_EQ(occurrences(dump.out, "  text \"[1+1]\"\n"), 1u) << dump.out;
     EXPECT_EQ(occurrences(dump.out, "  text \"地址：Sale [50%] off\"\n"), 1u);
     EXPECT_EQ(occurrences(dump.out, "  text \"[SHOWMESSAGE('typed')]\"\n"), 28u);
+}
+
+// Arguments with bytes that are no character are refused by name (status 2)
+// instead of being searched for or evaluated as "?".
+TEST_F(ToolTest, ArgumentsThatAreNoTextAreRefusedByName)
+{
+    const struct {
+        const char* arguments;  // for the shell, bytes as printf escapes
+        const char* message;
+    } cases[] = {
+        {"eval \"$(printf '1+\\xe4\\xb8')\"", "eval: EXPR: bytes that are not UTF-8 text: E4 B8"},
+        {"eval --var \"X=$(printf '\\xed\\xa0\\x80')\" X", "eval: --var X: the unpaired surrogate U+D800 is no character"},
+        {"find \"$1\" \"$(printf '\\xff')\"", "find: TEXT: bytes that are not UTF-8 text: FF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun run = testrun::runProcess(
+            "bash", {"-c", QStringLiteral("exec \"$0\" ") + c.arguments, TK_BINARY_DIR "/bin/tabellomatics",
+                     kFixtures + "sheet_shop.ksp"});
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
 }

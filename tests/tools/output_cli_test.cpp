@@ -64,10 +64,7 @@ protected:
         return path;
     }
 
-    // Three pages; the second holds one object more than a page may, so it
-    // cannot be read (a file of a few kilobytes, its pages compressed). Built
-    // byte by byte: the engine's own writer would refuse to read that page.
-    QString unreadablePage()
+    static std::string memoRecord()
     {
         TKSMemoView memo;
         memo.umWidth = 50000;
@@ -75,10 +72,30 @@ protected:
         memo.Memo1 = {"page"};
         streams::MemoryStream record;
         memo.WriteObjectRecord(record);
-        const std::string one = record.toString();
+        return record.toString();
+    }
+
+    // Three pages; the second holds one object more than a page may, so it
+    // cannot be read (a file of a few kilobytes, its pages compressed). Built
+    // byte by byte: the engine's own writer would refuse to read that page.
+    QString unreadablePage()
+    {
         std::string many;
         for (int n = 0; n <= kMaxObjectsPerPage; ++n)
-            many += one;
+            many += memoRecord();
+        return damagedFile(many, "damaged.ksp");
+    }
+
+    // The second page's (well-formed) compressed stream ends inside its first record.
+    QString truncatedPage()
+    {
+        const std::string one = memoRecord();
+        return damagedFile(one.substr(0, one.size() / 2), "truncated.ksp");
+    }
+
+    QString damagedFile(const std::string& many, const char* name)
+    {
+        const std::string one = memoRecord();
 
         streams::MemoryStream s;
         writeString(s, std::string("Tabellomatics Prepared Report File") + '\x1A');
@@ -112,7 +129,7 @@ protected:
             s.write(data.data(), data.size());
             patchEndPosition(s, at);
         }
-        const QString path = file("damaged.ksp");
+        const QString path = file(name);
         QFile out(path);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         const std::string bytes = s.toString();
@@ -139,25 +156,30 @@ mode_t kindOf(const QString& name, bool followLinks)
 TEST_F(OutputToolTest, APageThatCannotBeReadFailsEveryCommand)
 {
     const QString damaged = unreadablePage();
+    const QString truncated = truncatedPage();
     put(file("out-1.png"), "old");
     const QStringList before = entries();
     const std::string tooMany = "more than " + std::to_string(kMaxObjectsPerPage) + " objects";
-    const struct {
-        QStringList arguments;
-        std::string message;
-    } cases[] = {
-        {{"render", damaged, "-o", file("out.png")}, "page 2 cannot be read: Damaged prepared page: " + tooMany},
-        {{"render", damaged, "-o", file("out.pdf")}, tooMany},
-        {{"render", damaged, "-o", file("out.xlsx")}, tooMany},
-        {{"preview", damaged}, "page 2 cannot be read"},
-        {{"find", damaged, "page"}, "page 2 cannot be read"},
-        {{"dump", damaged}, tooMany},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const ToolRun run = tool(c.arguments);
-        EXPECT_EQ(run.status, 1) << run.err;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    const std::string cut = "object 1 cannot be read";
+    for (const auto& [input, why] : {std::pair{damaged, tooMany}, std::pair{truncated, cut}}) {
+        const struct {
+            QStringList arguments;
+            std::string message;
+        } cases[] = {
+            {{"render", input, "-o", file("out.png")}, "page 2 cannot be read: Damaged prepared page: " + why},
+            {{"render", input, "-o", file("out.pdf")}, why},
+            {{"render", input, "-o", file("out.xlsx")}, why},
+            {{"render", input, "-o", file("out.ksp")}, why},
+            {{"preview", input}, "page 2 cannot be read"},
+            {{"find", input, "page"}, "page 2 cannot be read"},
+            {{"dump", input}, why},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.arguments.join(' ').toStdString());
+            const ToolRun run = tool(c.arguments);
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        }
     }
     EXPECT_EQ(entries(), before);
     EXPECT_EQ(contents(file("out-1.png")), "old");

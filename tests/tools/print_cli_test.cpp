@@ -283,8 +283,8 @@ TEST_F(PrintToolTest, StickerBatchFollowsNoPlantedLink)
     EXPECT_EQ(printtest::pdfPageTexts(jobFile(printed)).size(), 1u);
     std::ifstream in(victim.toStdString(), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
-    // (Qt may make its runtime folder there when none is set.)
-    EXPECT_EQ(QDir(temp.path()).entryList({"tabellomatics*"}, QDir::AllEntries | QDir::System).size(), kPlanted)
+    // (The tool makes its runtime folder there when none is set.)
+    EXPECT_EQ(QDir(temp.path()).entryList({"tabellomatics-batch-*"}, QDir::AllEntries | QDir::System).size(), kPlanted)
         << "only the planted links";
 }
 

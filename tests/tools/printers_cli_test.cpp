@@ -32,13 +32,20 @@ TEST(PrintersCommand, ListsTheEngineEntriesAndTheQueues)
         GTEST_SKIP() << "CUPS_SERVER is not set (./test.sh starts the test print server)";
     const ToolRun run = printers({});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.rfind("printer index=0 name=\"默认打印机\" default=0 usable=1 status=\"空闲\"\n"
-                            "printer index=1 name=\"虚拟打印机\" default=0 usable=1 status=\"空闲\"\n",
-                            0),
+    // The default printer's entry says which queue it stands for; only that queue is marked default.
+    const std::string first = "printer index=0 name=\"默认打印机\" stands-for=";
+    ASSERT_EQ(run.out.rfind(first, 0), 0u) << run.out;
+    const int standsFor = std::atoi(run.out.c_str() + first.size());
+    EXPECT_EQ(run.out.substr(run.out.find('\n') + 1).rfind(
+                  "printer index=1 name=\"虚拟打印机\" default=0 usable=1 status=\"空闲\"\n", 0),
               0u)
         << run.out;
-    EXPECT_NE(run.out.find(" name=\"tk-pdf\" default=1 usable=1 status=\"空闲\"\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("printer index=" + std::to_string(standsFor)
+                           + " name=\"tk-pdf\" default=1 usable=1 status=\"空闲\"\n"),
+              std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find(" name=\"tk-odd\" default=0 usable=1 status="), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(" default=1 "), run.out.rfind(" default=1 ")) << run.out;
 }
 
 TEST(PrintersCommand, PapersAndBinsOfOnePrinter)
@@ -85,7 +92,7 @@ TEST(PrintersCommand, WithoutServerOnlyTheEngineEntries)
 {
     const ToolRun run = printers({}, "127.0.0.1:9");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "printer index=0 name=\"默认打印机\" default=0 usable=1 status=\"空闲\"\n"
+    EXPECT_EQ(run.out, "printer index=0 name=\"默认打印机\" stands-for=1 usable=1 status=\"空闲\"\n"
                        "printer index=1 name=\"虚拟打印机\" default=1 usable=1 status=\"空闲\"\n");
 }
 

@@ -89,7 +89,8 @@ TEST_F(StickerCodeToolTest, EmptyOrBlankQrIsTheSheetOfBefore)
 
 TEST_F(StickerCodeToolTest, TooLongIsRefusedByOption)
 {
-    const ToolRun made = tool({"sticker", "--ad", "开业大酬宾", "--qr", kTooLong, "-o", file("refused.png")});
+    const ToolRun made =
+        tool({"sticker", "--ad", "开业大酬宾", "--phone", "13912345678", "--qr", kTooLong, "-o", file("refused.png")});
     EXPECT_EQ(made.status, 2);
     EXPECT_NE(made.err.find("sticker: --qr: 二维码内容太长"), std::string::npos) << made.err;
     EXPECT_FALSE(QFile::exists(file("refused.png")));

@@ -41,7 +41,8 @@ TEST_F(StickerFitToolTest, SheetsWhoseTextsFitAreTheSheetsOfBefore)
     };
     for (const Sheet& sheet : sheets) {
         SCOPED_TRACE(sheet.fixture);
-        const ToolRun made = tool({"sticker", "--ad", QString::fromUtf8(sheet.ad), "--address",
+        // --allow-blank: the hint texts and the empty sheet print as they always did.
+        const ToolRun made = tool({"sticker", "--allow-blank", "--ad", QString::fromUtf8(sheet.ad), "--address",
                                    QString::fromUtf8(sheet.address), "--phone", QString::fromUtf8(sheet.phone), "-o",
                                    file("sheet.ksp")});
         ASSERT_EQ(made.status, 0) << made.err;
@@ -86,7 +87,7 @@ TEST_F(StickerFitToolTest, TooLongEvenAtTheSmallestSizeIsRefusedByField)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
-        const ToolRun made = tool({"sticker", c.option, c.text, "-o", file("refused.pdf")});
+        const ToolRun made = tool({"sticker", "--allow-blank", c.option, c.text, "-o", file("refused.pdf")});
         EXPECT_EQ(made.status, 2);
         EXPECT_NE(made.err.find(c.message), std::string::npos) << made.err;
         EXPECT_FALSE(QFile::exists(file("refused.pdf")));

@@ -152,6 +152,9 @@ TKSPageSetupForm::TKSPageSetupForm(objectmodel::Component* owner) : hostui::Form
     btnCancel = button("btnCancel", 468, UiText(uitext::Cancel, "取消"));
     btnCancel->setCancel(true);
     btnCancel->setModalResult(hostui::mrCancel);
+    lblPrinterNote = placed(new QLabel(widget()), "lblPrinterNote", 8, 276, 370, 30);
+    lblPrinterNote->setWordWrap(true);
+    lblPrinterNote->setStyleSheet(QStringLiteral("color: #800000"));
 
     connectEvents();
     LocaliseFont(*this);

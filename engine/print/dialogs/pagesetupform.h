@@ -45,6 +45,9 @@ public:
     QGroupBox* grbPreview = nullptr;
     TKSPageImage* PageImage = nullptr;
 
+    // Says when the printer offered is not the one selected before: it is
+    // gone since (the list is read again whenever the dialog opens).
+    QLabel* lblPrinterNote = nullptr;
     // Paper
     QLabel* lblPrinterName = nullptr;
     QComboBox* cmbPrinterNames = nullptr;

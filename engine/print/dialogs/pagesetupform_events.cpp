@@ -8,7 +8,9 @@
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
 #include "print/dialogs/pageimage.h"
+#include "print/dialogs/printerrefresh.h"
 #include "print/papermatch.h"
+#include "print/papertable.h"
 #include "print/printer.h"
 #include "print/printerlist.h"
 #include "streams/units.h"
@@ -40,6 +42,23 @@ double pixelsToMm(int pixels, int dpi)
     if (dpi <= 0)
         return 0;
     return roundHalfEven(pixels / double(kInchesPerMillimetre) / dpi * 10) / 10.0;
+}
+
+// The size a page of that paper is shown with (tenths of a millimetre, as it
+// lies): a table paper its nominal size when the page is that paper within
+// the match tolerance (a driver's A4 of 595 points is 209.9 mm wide, and is
+// A4, 21.00 cm); any other its own.
+std::pair<int, int> shownSize(const TKSPageSetting& s)
+{
+    const std::optional<TPaperInfo> paper = FindPaper(s.PageSize);
+    if (!paper || paper->Width <= 0 || paper->Height <= 0)
+        return {s.PageWidth, s.PageHeight};
+    const bool landscape = s.PageOrientation() == kspoLandscape;
+    const int width = landscape ? paper->Height : paper->Width;
+    const int height = landscape ? paper->Width : paper->Height;
+    if (std::abs(width - s.PageWidth) > kPaperMatchTolerance || std::abs(height - s.PageHeight) > kPaperMatchTolerance)
+        return {s.PageWidth, s.PageHeight};
+    return {width, height};
 }
 
 void setQuietly(QDoubleSpinBox* box, double value)
@@ -113,6 +132,7 @@ void TKSPageSetupForm::LoadPrinters()
     {
         ++refreshing_;
         const platform::ScopeExit done([this] { --refreshing_; });
+        lblPrinterNote->setText(platform::toQString(RereadPrinterList(nullptr, KSPrinter())));
         cmbPrinterNames->clear();
         TKSPrinterList& list = PrinterList();
         for (int i = 0; i < list.Count(); ++i)
@@ -167,8 +187,9 @@ void TKSPageSetupForm::Refresh()
     rdbLandscape->setChecked(landscape);
     imgPortrait->setVisible(!landscape);
     imgLandScape->setVisible(landscape);
-    setQuietly(edtPaperWidth, s.PageWidth / 100.0);
-    setQuietly(edtPaperHeight, s.PageHeight / 100.0);
+    const auto [shownWidth, shownHeight] = shownSize(s);
+    setQuietly(edtPaperWidth, shownWidth / 100.0);
+    setQuietly(edtPaperHeight, shownHeight / 100.0);
 
     int bin = 0;
     for (std::size_t i = 0; i < bins_.size(); ++i)

@@ -10,6 +10,7 @@
 #include "platform/uitexts.h"
 #include "print/calibration.h"
 #include "print/dialogs/printercombo.h"
+#include "print/dialogs/printerrefresh.h"
 #include "print/printer.h"
 #include "print/printerlist.h"
 #include "streams/units.h"
@@ -18,6 +19,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -74,6 +76,15 @@ QRadioButton* radio(hostui::Control* parent, int id, const char* builtIn, int le
     auto* button = new QRadioButton(platform::toQString(text(id, builtIn)), parent->widget());
     button->setGeometry(left, top, width, 17);
     return button;
+}
+
+// A value wider than its label ends in "…" there; its tooltip holds it whole.
+void showValue(hostui::Label& label, const std::string& value)
+{
+    const QString whole = platform::toQString(value);
+    const QFontMetrics metrics(label.widget()->font());
+    label.setCaption(platform::fromQString(metrics.elidedText(whole, Qt::ElideRight, label.width())));
+    label.setHint(value);
 }
 
 std::string trimmed(std::string s)
@@ -138,6 +149,14 @@ void TKSPrintDialogForm::build()
     btnCancel->setCaption(text(uitext::Cancel, "取消"));
     btnCancel->setCancel(true);
     btnCancel->setModalResult(hostui::mrCancel);
+
+    lblPrinterNote = place<hostui::Label>(this, "lblPrinterNote", 8, 356, 280, 26);
+    lblPrinterNote->setAutoSize(false);
+    if (auto* note = qobject_cast<QLabel*>(lblPrinterNote->widget())) {
+        note->setWordWrap(true);
+        note->setStyleSheet(QStringLiteral("color: #800000"));
+    }
+    lblPrinterNote->setCaption({});
 }
 
 void TKSPrintDialogForm::buildPrinterGroup()
@@ -273,6 +292,7 @@ void TKSPrintDialogForm::fillPrinters()
 void TKSPrintDialogForm::Prepare()
 {
     filling_ = true;
+    lblPrinterNote->setCaption(RereadPrinterList(report_, printer_));
     fillPrinters();
     shownPrinterIndex_ = std::max(0, printer_.PrinterIndex());
     const int item = ItemOfPrinterIndex(shownPrinterIndex_);
@@ -341,10 +361,10 @@ void TKSPrintDialogForm::PrinterChange()
 void TKSPrintDialogForm::RefreshStatus()
 {
     const TKSPrinterStatus status = PrinterList().Status(std::max(0, printer_.PrinterIndex()));
-    lblStatus->setCaption(status.Text);
-    lblType->setCaption(status.Type);
-    lblPosition->setCaption(status.Position);
-    lblCommon->setCaption(status.Comment);
+    showValue(*lblStatus, status.Text);
+    showValue(*lblType, status.Type);
+    showValue(*lblPosition, status.Position);
+    showValue(*lblCommon, status.Comment);
 }
 
 void TKSPrintDialogForm::fillScalePapers()

@@ -64,6 +64,9 @@ public:
 
     hostui::Button* btnOK = nullptr;
     hostui::Button* btnCancel = nullptr;
+    // Says when the printer offered is not the one the report had: it is
+    // gone since (the list is read again whenever the dialog opens).
+    hostui::Label* lblPrinterNote = nullptr;
 
     // The offsets the offset boxes show, thousandths of a millimetre; every
     // change of a box stores its value x 10000, rounded.
@@ -75,10 +78,11 @@ public:
     // The user confirmed the printer's properties dialog.
     bool PrinterSettingsEdited = false;
 
-    // The steps of showing the dialog: the printer box filled and the current
-    // printer chosen, collate picture, parity, scale papers, status and
-    // calibration of the printer, offsets. Also run when the dialog is used
-    // without being shown.
+    // The steps of showing the dialog: the printer list read again, the
+    // printer box filled and the current printer chosen (the default one
+    // when it is gone, with a note), collate picture, parity, scale papers,
+    // status and calibration of the printer, offsets. Also run when the
+    // dialog is used without being shown.
     void Prepare();
     // Prepare, then modal; True for OK. Any other way of closing selects the
     // printer that was selected at showing again.

@@ -1,0 +1,615 @@
+// The designer driven offscreen with mouse and key events only: a list
+// report made from an empty template, saved and rendered by the tool to a
+// PDF; undo back to the empty template's bytes and redo to the saved ones;
+// the sticker sheet with one memo moved 5 mm (dump shows only that);
+// Restrictions that block moving, sizing and deleting; a damaged file; the
+// inspector's editors; expression and script errors with their places.
+#include "core/engine_init.h"
+#include "core/report.h"
+#include "core/reportpage.h"
+#include "designer/designerwindow.h"
+#include "designer/inspector.h"
+#include "designer/install.h"
+#include "designer/memoeditor.h"
+#include "designer/scripteditor.h"
+#include "objects/band.h"
+#include "objects/calcmemo.h"
+#include "objects/memo.h"
+#include "platform/dialogs.h"
+#include "platform/gbk.h"
+#include "preview/report_windows_impl.h"
+#include "support/document_readers.h"
+#include "support/printsystem_fixed.h"
+#include "support/process_run.h"
+#include "support/test_settings.h"
+#include "widgets/filedialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+using namespace designer;
+
+namespace {
+
+std::string gbk(const char* utf8) { return platform::utf8ToGbk(utf8); }
+
+std::string fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().toStdString();
+}
+
+void writeFile(const QString& path, const std::string& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), qint64(bytes.size()));
+}
+
+// Types text as key presses, one a character (QTest::keyClicks takes Latin-1 only).
+void typeText(QWidget* widget, const QString& text)
+{
+    for (QChar ch : text) {
+        if (ch == QLatin1Char('\n'))
+            QTest::keyClick(widget, Qt::Key_Return);
+        else if (ch.unicode() < 128)
+            QTest::keyClick(widget, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+// Answers every file dialog with the next path of the list.
+struct FileAnswers {
+    std::vector<std::string> paths;
+    FileAnswers() { SetFileDialogHook([this](TKSFileDialog& dialog) { return answer(dialog); }); }
+    ~FileAnswers() { SetFileDialogHook({}); }
+    bool answer(TKSFileDialog& dialog)
+    {
+        if (paths.empty())
+            return false;
+        dialog.FileName = paths.front();
+        paths.erase(paths.begin());
+        return true;
+    }
+};
+
+// Message and input boxes answered in turn (input boxes take the text).
+struct BoxAnswers {
+    std::vector<platform::DialogRequest> shown;
+    std::vector<platform::DialogAnswer> answers;
+    platform::ScopedDialogHook hook{[this](const platform::DialogRequest& request) {
+        shown.push_back(request);
+        if (answers.empty())
+            return platform::DialogAnswer{platform::IDNO, {}};
+        platform::DialogAnswer next = answers.front();
+        answers.erase(answers.begin());
+        return next;
+    }};
+};
+
+// The designer window on a document, shown and active.
+struct Shown {
+    QPointer<DesignerWindow> window;
+
+    explicit Shown(std::unique_ptr<DesignDocument> document = std::make_unique<DesignDocument>())
+    {
+        window = new DesignerWindow(std::move(document));
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowExposed(window))
+            qWarning("the designer window did not come up");
+    }
+    ~Shown()
+    {
+        if (!window)
+            return;
+        // Closing without keeping changes.
+        BoxAnswers no;
+        window->close();
+    }
+    DesignDocument& document() { return window->document(); }
+    PageCanvas& canvas() { return *window->canvas(); }
+    TKSCustomPage& page() { return *document().page(); }
+
+    void key(int qtKey, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(&canvas(), Qt::Key(qtKey), modifiers);
+    }
+    void shortcut(const QKeySequence& sequence)
+    {
+        QApplication::setActiveWindow(window);
+        QTest::keySequence(&canvas(), sequence);
+    }
+    void clickBand(int type)
+    {
+        QListWidget* palette = window->bandPalette();
+        QListWidgetItem* item = palette->item(type);
+        QTest::mouseClick(palette->viewport(), Qt::LeftButton, {}, palette->visualItemRect(item).center());
+    }
+    void chooseTool(std::optional<ObjectKind> kind)
+    {
+        auto* palette = window->findChild<QToolBar*>("objectPalette");
+        QTest::mouseClick(palette->widgetForAction(window->objectTool(kind)), Qt::LeftButton);
+    }
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mousePress(&canvas(), Qt::LeftButton, modifiers, from);
+        QTest::mouseMove(&canvas(), (from + to) / 2);
+        QTest::mouseMove(&canvas(), to);
+        QTest::mouseRelease(&canvas(), Qt::LeftButton, modifiers, to);
+    }
+    QPoint at(const TKSView& view, double fx = 0.5, double fy = 0.5)
+    {
+        const QRectF r = canvas().widgetRect(view);
+        return QPointF(r.left() + r.width() * fx, r.top() + r.height() * fy).toPoint();
+    }
+    // Draws an object of the kind inside the band, from (x, dy) to (x + w, dy + h) pixels.
+    TKSView& drawIn(const TKSView& band, ObjectKind kind, int x, int w, int dy = 4, int h = 18)
+    {
+        chooseTool(kind);
+        const QPointF top = canvas().widgetRect(band).topLeft();
+        drag((top + QPointF(x, dy)).toPoint(), (top + QPointF(x + w, dy + h)).toPoint());
+        return *document().selection().front();
+    }
+    TKSCustomBandView& band(int type)
+    {
+        for (TKSView* view : page().Objects())
+            if (auto* b = dynamic_cast<TKSCustomBandView*>(view); b && b->BandType == type)
+                return *b;
+        qFatal("no band of type %d", type);
+    }
+    // Double-clicks the memo and types its text into the editor.
+    void typeMemo(const TKSView& memo, const QString& text)
+    {
+        QTest::mouseDClick(&canvas(), Qt::LeftButton, {}, at(memo));
+        MemoEditor* editor = window->memoEditor();
+        QVERIFY(editor);
+        QTest::keyClick(editor->textEdit(), Qt::Key_A, Qt::ControlModifier);
+        typeText(editor->textEdit(), text);
+        QTest::mouseClick(editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    }
+    // Drags a dictionary item and lets it go at a point of the page.
+    void dragFromDictionary(QTreeWidgetItem* item, QPoint onCanvas)
+    {
+        QVERIFY(item);
+        DictionaryTree* tree = window->dictionary();
+        QWidget* viewport = tree->viewport();
+        const QPoint start = tree->visualItemRect(item).center();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+        QTest::mouseMove(viewport, start + QPoint(30, 0));
+        const QPoint target = viewport->mapFromGlobal(canvas().mapToGlobal(onCanvas));
+        QTest::mouseMove(viewport, target);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, target);
+    }
+    // Clicks a menu of the menu bar and then one of its entries.
+    void menu(const char* actionName)
+    {
+        QAction* wanted = window->action(actionName);
+        for (QAction* top : window->menuBar()->actions()) {
+            QMenu* menu = top->menu();
+            if (!menu || !menu->actions().contains(wanted))
+                continue;
+            QTest::mouseClick(window->menuBar(), Qt::LeftButton, {}, window->menuBar()->actionGeometry(top).center());
+            QTRY_VERIFY(menu->isVisible());
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(wanted).center());
+            return;
+        }
+        QFAIL("no menu holds the action");
+    }
+};
+
+// Types over the whole text of a line edit or spin box and presses Return.
+void replaceText(QWidget* editor, const QString& text)
+{
+    QVERIFY(editor);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
+    typeText(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+// The memo of the sticker sheet named so, and a point where a click reaches it
+// (no object above it there).
+QPoint reachablePoint(Shown& shown, const TKSView& memo)
+{
+    const auto& objects = shown.page().Objects();
+    for (double fy : {0.5, 0.2, 0.8})
+        for (double fx : {0.5, 0.1, 0.9}) {
+            const QPoint p = shown.at(memo, fx, fy);
+            bool covered = false;
+            for (auto it = objects.rbegin(); it != objects.rend() && *it != &memo; ++it)
+                covered = covered || (!(*it)->IsBand && shown.canvas().widgetRect(**it).adjusted(-1, -1, 1, 1).contains(p));
+            if (!covered)
+                return p;
+        }
+    return {};
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        out.push_back(text.substr(at, end - at));
+    return out;
+}
+
+} // namespace
+
+class DesignerWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<print::ScopedFixedPrintSystem> printers_;
+
+    QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+    std::string enginePath(const char* name) const { return platform::utf8ToGbk(path(name).toStdString()); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        isolateSettings();
+        printers_ = std::make_unique<print::ScopedFixedPrintSystem>(std::vector<print::FixedPrintSystem::Queue>{}, "");
+        InitTabellomatics();
+        InstallReportWindows();
+        InstallReportDesigner();
+    }
+
+    void cleanupTestCase() { printers_.reset(); }
+
+    void listReportFromAnEmptyTemplate()
+    {
+        writeFile(path("orders.csv"), "name,amount\nAlpha,10\nBravo,20.5\nCharlie,30\n");
+        Shown shown;
+        const std::string emptyBytes = shown.document().history().current();
+
+        // The page header with a title.
+        shown.clickBand(ksbtPageHeader);
+        TKSView& title = shown.drawIn(shown.band(ksbtPageHeader), ObjectKind::Memo, 10, 200);
+        shown.typeMemo(title, QString::fromUtf8("销售清单"));
+        QCOMPARE(title.Memo, std::vector<std::string>{gbk("销售清单")});
+
+        // The data: Orders from a CSV file, through the menu.
+        {
+            FileAnswers files;
+            files.paths = {enginePath("orders.csv")};
+            BoxAnswers boxes;
+            boxes.answers = {{platform::IDOK, "Orders"}};
+            shown.menu("bindCsv");
+        }
+        QVERIFY(shown.window->dictionary()->fieldItem("Orders", "amount"));
+
+        // The master-data band reads Orders; two fields dropped on it.
+        shown.clickBand(ksbtMasterData);
+        TKSCustomBandView& rows = shown.band(ksbtMasterData);
+        shown.dragFromDictionary(shown.window->dictionary()->datasetItem("Orders"), shown.at(rows, 0.8, 0.5));
+        QCOMPARE(rows.DataSetName(), std::string("Orders"));
+        shown.dragFromDictionary(shown.window->dictionary()->fieldItem("Orders", "name"), shown.at(rows, 0.05, 0.3));
+        shown.dragFromDictionary(shown.window->dictionary()->fieldItem("Orders", "amount"), shown.at(rows, 0.5, 0.3));
+        std::vector<std::string> dropped;
+        for (TKSView* view : shown.page().Objects())
+            if (!view->IsBand && view->umTop >= rows.umTop && view->umTop < rows.umTop + rows.umHeight)
+                dropped.push_back(view->Memo.empty() ? std::string() : view->Memo.front());
+        QCOMPARE(dropped, (std::vector<std::string>{"[Orders.\"name\"]", "[Orders.\"amount\"]"}));
+
+        // The page footer with the page number, the summary with the total.
+        shown.clickBand(ksbtPageFooter);
+        TKSView& pageNumber = shown.drawIn(shown.band(ksbtPageFooter), ObjectKind::Memo, 10, 150);
+        shown.typeMemo(pageNumber, QString::fromUtf8("第[_KS_Page]页"));
+        // The total: a calculated text (its sum over the master-data band's rows).
+        shown.clickBand(ksbtReportSummary);
+        TKSView& total = shown.drawIn(shown.band(ksbtReportSummary), ObjectKind::CalcMemo, 10, 250);
+        QCOMPARE(dynamic_cast<TKSCalcMemoView&>(total).CalcOptions.AggrBandName, rows.Name());
+        QCOMPARE(int(dynamic_cast<TKSCalcMemoView&>(total).CalcOptions.CalcType), int(ksdcSum));
+        shown.typeMemo(total, QString::fromUtf8("合计 [[Orders.\"amount\"]]"));
+
+        // Saved (the dialog asks for the name), then rendered by the tool.
+        {
+            FileAnswers files;
+            files.paths = {enginePath("list.ksf")};
+            shown.shortcut(QKeySequence::Save);
+        }
+        QVERIFY(!shown.document().modified());
+        QVERIFY(shown.window->windowTitle().contains("list.ksf"));
+        const std::string savedBytes = fileBytes(path("list.ksf"));
+        QVERIFY(!savedBytes.empty());
+        const testrun::ProcessRun render = testrun::runTool(
+            {"render", path("list.ksf"), "--data", "Orders=" + path("orders.csv"), "-o", path("list.pdf")});
+        QVERIFY2(render.status == 0, render.err.c_str());
+        const std::string text = docs::pdfText(path("list.pdf"));
+        for (const char* expected : {"销售清单", "Alpha", "Bravo", "Charlie", "20.5", "第1页", "合计 60.5"})
+            QVERIFY2(text.find(expected) != std::string::npos, (std::string(expected) + " in:\n" + text).c_str());
+
+        // Undo back to the empty template, then redo to the saved one.
+        int steps = 0;
+        while (shown.document().history().canUndo()) {
+            shown.shortcut(QKeySequence::Undo);
+            QVERIFY(++steps < 100);
+        }
+        QVERIFY(steps >= 10);
+        {
+            FileAnswers files;
+            files.paths = {enginePath("undone.ksf")};
+            shown.menu("saveAs");
+        }
+        QVERIFY(fileBytes(path("undone.ksf")) == emptyBytes);
+        for (int i = 0; i < steps; ++i)
+            shown.shortcut(QKeySequence::Redo);
+        QVERIFY(!shown.document().history().canRedo());
+        {
+            FileAnswers files;
+            files.paths = {enginePath("redone.ksf")};
+            shown.menu("saveAs");
+        }
+        QVERIFY(fileBytes(path("redone.ksf")) == savedBytes);
+    }
+
+    void stickerMemoMovedFiveMillimetres()
+    {
+        const testrun::ProcessRun made = testrun::runTool(
+            {"sticker", "--ad", "开业大酬宾", "--address", "人民路88号", "--phone", "13912345678", "-o", path("sticker.ksf")});
+        QVERIFY2(made.status == 0, made.err.c_str());
+        QFile::copy(path("sticker.ksf"), path("sticker-original.ksf"));
+
+        Shown shown;
+        {
+            FileAnswers files;
+            files.paths = {enginePath("sticker.ksf")};
+            shown.shortcut(QKeySequence::Open);
+        }
+        QCOMPARE(shown.document().path(), enginePath("sticker.ksf"));
+        // A memo a click reaches, moved two grid steps of 2.5 mm to the right.
+        TKSView* memo = nullptr;
+        QPoint click;
+        for (TKSView* view : shown.page().Objects())
+            if (dynamic_cast<TKSCustomMemoView*>(view) && !(click = reachablePoint(shown, *view)).isNull()) {
+                memo = view;
+                break;
+            }
+        QVERIFY(memo);
+        const std::string name = memo->Name();
+        const int left = memo->umLeft;
+        QTest::mouseClick(&shown.canvas(), Qt::LeftButton, {}, click);
+        QCOMPARE(shown.document().selection(), std::vector<TKSView*>{memo});
+        shown.key(Qt::Key_Right);
+        shown.key(Qt::Key_Right);
+        QCOMPARE(memo->umLeft, left + 5000);
+        shown.shortcut(QKeySequence::Save);
+        QVERIFY(!shown.document().modified());
+
+        const testrun::ProcessRun before = testrun::runTool({"dump", path("sticker-original.ksf")});
+        const testrun::ProcessRun after = testrun::runTool({"dump", path("sticker.ksf")});
+        QCOMPARE(before.status, 0);
+        QCOMPARE(after.status, 0);
+        const std::vector<std::string> a = lines(before.out), b = lines(after.out);
+        QCOMPARE(a.size(), b.size());
+        std::vector<std::size_t> differing;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                differing.push_back(i);
+        QCOMPARE(differing.size(), std::size_t(1));
+        QVERIFY2(b[differing.front()].find(platform::gbkToUtf8(name)) != std::string::npos, b[differing.front()].c_str());
+    }
+
+    void savingAnUnchangedTemplateKeepsItsBytes()
+    {
+        const testrun::ProcessRun made = testrun::runTool(
+            {"sticker", "--ad", "开业", "--address", "路", "--phone", "139", "-o", path("same.ksf")});
+        QVERIFY2(made.status == 0, made.err.c_str());
+        const std::string original = fileBytes(path("same.ksf"));
+        auto document = std::make_unique<DesignDocument>();
+        std::string error;
+        QVERIFY(document->open(enginePath("same.ksf"), error));
+        QVERIFY(document->save(enginePath("same-again.ksf"), error));
+        QVERIFY(fileBytes(path("same-again.ksf")) == original);
+    }
+
+    void badSizesAndUnwritableFilesAreRefused()
+    {
+        Shown shown;
+        shown.clickBand(ksbtReportTitle);
+        TKSView& memo = shown.drawIn(shown.band(ksbtReportTitle), ObjectKind::Memo, 20, 100);
+        const int width = memo.umWidth;
+        {
+            BoxAnswers boxes;
+            replaceText(shown.window->inspector()->editorOf("Width"), "-5");
+            QTRY_COMPARE(boxes.shown.size(), std::size_t(1));
+        }
+        QCOMPARE(memo.umWidth, width);
+        // A folder that does not exist: a message, nothing written, still modified.
+        const std::string nowhere = enginePath("missing-folder/list.ksf");
+        BoxAnswers boxes;
+        QVERIFY(!shown.window->saveAs(nowhere));
+        QCOMPARE(boxes.shown.size(), std::size_t(1));
+        QVERIFY(boxes.shown.front().flags & platform::MB_ICONERROR);
+        QVERIFY(shown.document().modified());
+        QVERIFY(!QFile::exists(path("missing-folder/list.ksf")));
+    }
+
+    void restrictionsBlockMovingSizingAndDeleting()
+    {
+        Shown shown;
+        shown.clickBand(ksbtMasterData);
+        TKSView& memo = shown.drawIn(shown.band(ksbtMasterData), ObjectKind::Memo, 40, 120);
+        // Don't move and don't delete ticked in the inspector.
+        for (const char* flag : {"Restrictions.ksrtDontMove", "Restrictions.ksrtDontDelete"}) {
+            QPointer<QCheckBox> box = qobject_cast<QCheckBox*>(shown.window->inspector()->editorOf(flag));
+            QVERIFY2(box, flag);
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(2, box->height() / 2));
+            QTRY_VERIFY(box.isNull());  // the grid is rebuilt from the new values
+        }
+        QCOMPARE(int(memo.Restrictions), ksrtDontMove | ksrtDontDelete);
+        const int left = memo.umLeft, top = memo.umTop;
+        shown.drag(shown.at(memo), shown.at(memo) + QPoint(60, 0));
+        shown.key(Qt::Key_Right);
+        shown.key(Qt::Key_Down);
+        QCOMPARE(memo.umLeft, left);
+        QCOMPARE(memo.umTop, top);
+        shown.key(Qt::Key_Delete);
+        QVERIFY(std::count(shown.page().Objects().begin(), shown.page().Objects().end(), &memo) == 1);
+        // Sizing is still allowed: Shift+Right widens it by a grid step.
+        const int width = memo.umWidth;
+        shown.key(Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(memo.umWidth, width + shown.window->surface().gridUm);
+        // The inspector's Left is refused the same way.
+        replaceText(shown.window->inspector()->editorOf("Left"), "99");
+        QTest::qWait(20);
+        QCOMPARE(memo.umLeft, left);
+    }
+
+    void aDamagedTemplateOpensWithAnErrorAndChangesNothing()
+    {
+        const testrun::ProcessRun made = testrun::runTool(
+            {"sticker", "--ad", "开业", "--address", "路", "--phone", "139", "-o", path("whole.ksf")});
+        QVERIFY(made.status == 0);
+        const std::string whole = fileBytes(path("whole.ksf"));
+        writeFile(path("cut.ksf"), whole.substr(0, whole.size() / 2));
+        writeFile(path("foreign.ksf"), "this is no template at all, just text");
+        Shown shown;
+        shown.clickBand(ksbtReportTitle);
+        const std::string before = shown.document().history().current();
+        for (const char* name : {"cut.ksf", "foreign.ksf"}) {
+            BoxAnswers boxes;
+            {
+                FileAnswers files;
+                files.paths = {enginePath(name)};
+                boxes.answers = {{platform::IDNO, {}}};  // don't save the title band first
+                shown.shortcut(QKeySequence::Open);
+            }
+            QVERIFY2(!boxes.shown.empty(), name);
+            QVERIFY(boxes.shown.back().flags & platform::MB_ICONERROR);
+            QVERIFY(shown.document().history().current() == before);
+            QVERIFY(shown.document().path().empty());
+            QCOMPARE(shown.page().Objects().size(), std::size_t(1));
+        }
+    }
+
+    void theInspectorEditsEveryKindOfProperty()
+    {
+        Shown shown;
+        shown.clickBand(ksbtReportTitle);
+        TKSView& view = shown.drawIn(shown.band(ksbtReportTitle), ObjectKind::Memo, 20, 160);
+        auto* memo = dynamic_cast<TKSCustomMemoView*>(&view);
+        QVERIFY(memo);
+        Inspector* inspector = shown.window->inspector();
+        auto typeInto = [](QWidget* editor, const QString& text) { replaceText(editor, text); };
+        // Text, floating length in the design unit (mm), integer.
+        typeInto(inspector->editorOf("Name"), "Caption");
+        QTRY_COMPARE(memo->Name(), std::string("Caption"));
+        typeInto(inspector->editorOf("Width"), "42.5");
+        QTRY_COMPARE(memo->umWidth, 42500);
+        typeInto(inspector->editorOf("Font.Size"), "14");
+        QTRY_COMPARE(memo->Font.size(), 14);
+        // Boolean.
+        auto* wrap = qobject_cast<QCheckBox*>(inspector->editorOf("WordWrap"));
+        QVERIFY(wrap);
+        const bool wrapped = memo->Flag(ksf::WordWrap);
+        QTest::mouseClick(wrap, Qt::LeftButton, {}, QPoint(2, wrap->height() / 2));
+        QTRY_COMPARE(memo->Flag(ksf::WordWrap), !wrapped);
+        // Enumeration, by the keyboard.
+        auto* align = qobject_cast<QComboBox*>(inspector->editorOf("BandAlign"));
+        QVERIFY(align);
+        align->setFocus();
+        QTest::keyClick(align, Qt::Key_Down);
+        QTRY_COMPARE(int(memo->BandAlign), int(ksbaLeft));
+        // Colour: from no colour to the first swatch (black), and back.
+        auto* fill = qobject_cast<QComboBox*>(inspector->editorOf("FillColor"));
+        QVERIFY(fill);
+        QCOMPARE(int(memo->FillColor), int(graphics::clNone));
+        fill->setFocus();
+        QTest::keyClick(fill, Qt::Key_Down);
+        QTRY_COMPARE(int(memo->FillColor), int(graphics::clBlack));
+        fill = qobject_cast<QComboBox*>(inspector->editorOf("FillColor"));
+        fill->setFocus();
+        QTest::keyClick(fill, Qt::Key_Up);
+        QTRY_COMPARE(int(memo->FillColor), int(graphics::clNone));
+        // Set: a font style.
+        auto* bold = qobject_cast<QCheckBox*>(inspector->editorOf("Font.Style.fsBold"));
+        QVERIFY(bold);
+        QTest::mouseClick(bold, Qt::LeftButton, {}, QPoint(2, bold->height() / 2));
+        QTRY_VERIFY(memo->Font.style() & graphics::fsBold);
+
+        // What was written reads back after a save and a reload.
+        QTest::qWait(50);  // the last edit's undo step is recorded once its signal is over
+        std::string error;
+        QVERIFY(shown.document().save(enginePath("inspected.ksf"), error));
+        DesignDocument reread;
+        QVERIFY(reread.open(enginePath("inspected.ksf"), error));
+        auto* again = dynamic_cast<TKSCustomMemoView*>(reread.report().FindObject("Caption"));
+        QVERIFY(again);
+        QCOMPARE(again->umWidth, 42500);
+        QCOMPARE(again->Font.size(), 14);
+        QVERIFY(again->Font.style() & graphics::fsBold);
+        QCOMPARE(int(again->BandAlign), int(ksbaLeft));
+        QCOMPARE(again->Flag(ksf::WordWrap), !wrapped);
+
+        // Two memos selected: the common properties, one edit for both.
+        TKSView& second = shown.drawIn(shown.band(ksbtReportTitle), ObjectKind::Memo, 300, 100);
+        QTest::mouseClick(&shown.canvas(), Qt::LeftButton, Qt::ShiftModifier, shown.at(*memo));
+        QCOMPARE(shown.document().selection().size(), std::size_t(2));
+        QVERIFY(!inspector->editorOf("Name"));  // a name is one object's
+        typeInto(inspector->editorOf("Height"), "7.5");
+        QTRY_COMPARE(second.umHeight, 7500);
+        QCOMPARE(memo->umHeight, 7500);
+    }
+
+    void badExpressionsAndScriptsAreRefusedWithTheirPlace()
+    {
+        Shown shown;
+        shown.clickBand(ksbtReportTitle);
+        TKSView& memo = shown.drawIn(shown.band(ksbtReportTitle), ObjectKind::Memo, 20, 160);
+        QTest::mouseDClick(&shown.canvas(), Qt::LeftButton, {}, shown.at(memo));
+        MemoEditor* editor = shown.window->memoEditor();
+        QVERIFY(editor);
+        typeText(editor->textEdit(), QString::fromUtf8("合计 [1 + ] 元"));
+        QTest::mouseClick(editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QVERIFY(editor->isVisible());  // refused
+        QVERIFY(memo.Memo.empty());
+        QVERIFY(editor->statusLabel()->text().contains(QString::fromUtf8("第")));
+        const int cursor = editor->textEdit()->textCursor().position();
+        QVERIFY2(cursor >= 4 && cursor <= 9, QByteArray::number(cursor));
+        QTest::keyClick(editor->textEdit(), Qt::Key_A, Qt::ControlModifier);
+        typeText(editor->textEdit(), QString::fromUtf8("合计 [1 + 2] 元"));
+        QTest::mouseClick(editor->findChild<QPushButton*>("check"), Qt::LeftButton);
+        QVERIFY(editor->statusLabel()->text().contains(QString::fromUtf8("正确")));
+        QTest::mouseClick(editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QCOMPARE(memo.Memo, std::vector<std::string>{gbk("合计 [1 + 2] 元")});
+
+        // The script tab: an error on line 3 puts the cursor on line 3.
+        QTabWidget* tabs = shown.window->tabs();
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tabs->count() - 1).center());
+        ScriptEditor* script = shown.window->scriptEditor();
+        typeText(script->editor(), "unit Report;\nimplementation\nprocedure Main;\nbegin\nend;\nprocedure ;\nend.");
+        QTest::mouseClick(script->findChild<QPushButton*>("check"), Qt::LeftButton);
+        QVERIFY2(script->statusLabel()->text().contains(QString::fromUtf8("第 6 行")),
+                 script->statusLabel()->text().toUtf8());
+        QCOMPARE(script->editor()->textCursor().blockNumber(), 5);
+        // Leaving the tab takes the script into the template (one undo step).
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+        QCOMPARE(shown.document().report().Script.size(), std::size_t(7));
+    }
+};
+
+QTEST_MAIN(DesignerWindowTest)
+#include "gui_designer_window.moc"
