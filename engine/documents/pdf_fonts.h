@@ -47,6 +47,8 @@ public:
     // A glyph's code and measures for showing `text` (null: nothing, the
     // glyph continues the previous one's characters).
     const GlyphInfo& glyph(std::uint32_t glyph, const QString* text);
+    // The glyph's advance in the face's design, in thousandths of the font size.
+    double designAdvance(std::uint32_t glyph) const { return advanceOf(glyph); }
     // Whether the face itself is bold or italic (else Qt slants and
     // emboldens its glyphs when asked to).
     bool bold() const { return bold_; }

@@ -98,6 +98,12 @@ private:
     void pathOps(const QPainterPath& path);
     void fillAndStroke(const QPainterPath& devicePath, bool fill, bool stroke);
 
+    // A run as it stands, its stretch the font's as drawn.
+    void showGlyphs(const Glyphs& run);
+    // How much wider than its design Qt draws the font's glyphs; 0 when the
+    // run has no glyph to tell.
+    double drawnStretch(const Glyphs& run, PdfFace& face) const;
+
     // --- glyphs that no embedded face draws
     void drawWithoutBareGlyphs(const Glyphs& run);
     // Characters no face has: the missing-glyph box, with their text.
@@ -143,6 +149,7 @@ private:
     bool lastKnown_ = false;
     FaceKind lastKind_ = FaceKind::Outlines;
     PdfFace* lastFace_ = nullptr;
+    double lastStretch_ = 0;  // drawnStretch of lastFont_, 0 while unknown
     // Storage of drawGlyphs, kept between runs.
     std::vector<const PdfFace::GlyphInfo*> infos_;
     QRawFont missingFont_;

@@ -45,7 +45,7 @@ void PdfPaintEngine::drawMissing(const Glyphs& run)
     const QList<QPointF> box = missingFont_.advancesForGlyphIndexes(QList<quint32>{0});
     const double boxAdvance = box.isEmpty() ? 0 : box.front().x();
     static const quint32 kMissingGlyph = 0;
-    const QRawFont font = missingFont_;  // drawGlyphs replaces the members' fonts
+    const QRawFont font = missingFont_;  // showGlyphs replaces the members' fonts
     for (int i = 0; i < run.count; ++i) {
         Glyphs boxed = run;
         boxed.font = &font;
@@ -56,7 +56,7 @@ void PdfPaintEngine::drawMissing(const Glyphs& run)
         boxed.missing = nullptr;
         if (i < wanted.size() && boxAdvance > 0 && wanted[i].x() > 0)
             boxed.stretch = std::clamp(run.stretch * wanted[i].x() / boxAdvance, kMinStretch, kMaxStretch);
-        drawGlyphs(boxed);
+        showGlyphs(boxed);
     }
 }
 

@@ -23,6 +23,9 @@ constexpr double kEmboldenPerEm = 1.0 / 24.0;
 // spreading of a line's difference move glyphs by a pixel here and there).
 constexpr double kDriftPixels = 0.5;
 constexpr double kDriftInches = 1.0 / 600;
+// A font drawn within this of the stretch asked for is taken as asked:
+// advances rounded by the font engine differ by less.
+constexpr double kStretchTolerance = 0.02;
 
 } // namespace
 
@@ -120,7 +123,7 @@ void PdfPaintEngine::drawWithoutBareGlyphs(const Glyphs& run)
         part.count = int(to - from);
         part.stretch = stretches[from];
         part.invisible = invisible;
-        drawGlyphs(part);
+        showGlyphs(part);
         from = to;
     }
 }
@@ -132,6 +135,10 @@ void PdfPaintEngine::drawTextItem(const QPointF& p, const QTextItem& item)
     QPaintEngine::drawTextItem(p, item);
 }
 
+// Qt may draw a fallback face wider or narrower than its design (it gives
+// the fallback the proportions of the font asked for): the glyphs are
+// embedded at the width they were drawn, or their text would drift apart
+// from its places and readers would see blanks that are not there.
 void PdfPaintEngine::drawGlyphs(const Glyphs& run)
 {
     if (!run.font || run.count <= 0)
@@ -140,6 +147,43 @@ void PdfPaintEngine::drawGlyphs(const Glyphs& run)
         lastFont_ = *run.font;
         lastFace_ = fonts_.face(lastFont_, lastKind_);
         lastKnown_ = true;
+        lastStretch_ = 0;
+    }
+    if (lastKind_ != FaceKind::Outlines || !lastFace_) {
+        showGlyphs(run);
+        return;
+    }
+    if (lastStretch_ <= 0)
+        lastStretch_ = drawnStretch(run, *lastFace_);
+    Glyphs drawn = run;
+    if (lastStretch_ > 0 && std::abs(lastStretch_ / run.stretch - 1) > kStretchTolerance)
+        drawn.stretch = lastStretch_;
+    showGlyphs(drawn);
+}
+
+double PdfPaintEngine::drawnStretch(const Glyphs& run, PdfFace& face) const
+{
+    const double size = run.font->pixelSize();
+    for (int i = 0; i < run.count && size > 0; ++i) {
+        const double design = face.designAdvance(run.glyphs[i]) * size / 1000;
+        if (design <= 0)
+            continue;
+        const QList<QPointF> drawn = run.font->advancesForGlyphIndexes(QList<quint32>{run.glyphs[i]});
+        if (!drawn.isEmpty() && drawn.front().x() > 0)
+            return drawn.front().x() / design;
+    }
+    return 0;
+}
+
+void PdfPaintEngine::showGlyphs(const Glyphs& run)
+{
+    if (!run.font || run.count <= 0)
+        return;
+    if (!lastKnown_ || !(*run.font == lastFont_)) {
+        lastFont_ = *run.font;
+        lastFace_ = fonts_.face(lastFont_, lastKind_);
+        lastKnown_ = true;
+        lastStretch_ = 0;
     }
     if (lastKind_ == FaceKind::StandIn) {
         drawMissing(run);

@@ -157,6 +157,53 @@ TextCluster clusterOf(const QTextLine& line, int start, int length, double& left
     return cluster;
 }
 
+// Qt's stand-in for characters no installed face has: no font tables, and
+// a glyph even for a noncharacter.
+bool isStandInBox(const QRawFont& font)
+{
+    if (!font.isValid())
+        return true;
+    if (!font.fontTable("head").isEmpty() || !font.fontTable("cmap").isEmpty())
+        return false;
+    const QList<quint32> glyphs = font.glyphIndexesForString(QStringLiteral("\uFFFF"));
+    return glyphs.isEmpty() || glyphs.front() != 0;
+}
+
+bool isBlank(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// A blank between characters that no face has is shaped with them, and Qt
+// draws it as one more box: it is drawn as the blank it is, in the face
+// that has it, and as wide as that blank.
+void unboxBlank(const QFont& font, TextCluster& cluster)
+{
+    if (!isBlank(cluster.text) || cluster.parts.empty()
+        || !std::all_of(cluster.parts.begin(), cluster.parts.end(),
+                        [](const GlyphPart& part) { return isStandInBox(part.font); }))
+        return;
+    QTextLayout layout(cluster.text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid())
+        return;
+    line.setLineWidth(kUnboundedWidth);
+    layout.endLayout();
+    std::vector<GlyphPart> parts;
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        if (isStandInBox(run.rawFont()))
+            return;
+        const QList<quint32> glyphs = run.glyphIndexes();
+        GlyphPart part{run.rawFont(), std::vector<quint32>(glyphs.begin(), glyphs.end()), {}, {}};
+        for (const QPointF& at : run.positions())
+            part.positions.push_back(at - QPointF(0, line.ascent()));
+        parts.push_back(std::move(part));
+    }
+    cluster.parts = std::move(parts);
+    cluster.width = line.horizontalAdvance();
+}
+
 void dealCharacters(TextCluster& cluster, std::vector<QString>::const_iterator first,
                     std::vector<QString>::const_iterator last)
 {
@@ -219,6 +266,7 @@ void shapePiece(const QFont& font, const std::vector<QString>& characters, std::
         cluster.characters = int(last - first);
         for (std::size_t k = first; k < last; ++k)
             cluster.text += characters[begin + k];
+        unboxBlank(font, cluster);
         dealCharacters(cluster, characters.begin() + std::ptrdiff_t(begin + first),
                        characters.begin() + std::ptrdiff_t(begin + last));
         clusters.push_back(std::move(cluster));

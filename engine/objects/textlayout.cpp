@@ -152,9 +152,31 @@ int TextMeasurer::width(std::string_view gbk, int limit)
 {
     std::int64_t total = 0;
     std::size_t len = 0;
-    for (std::size_t pos = 0; pos < gbk.size() && total <= limit; pos += len)
+    for (std::size_t pos = 0; pos < gbk.size() && total <= limit; pos += len) {
         total += charWidth(gbk, pos, len);
+        if (len == 4 && contextual(charCode(gbk, pos, len), gbk.substr(pos, len)))
+            return shapedWidth(gbk);
+    }
     return static_cast<int>(std::clamp<std::int64_t>(total, INT_MIN, INT_MAX));
+}
+
+bool TextMeasurer::contextual(std::uint32_t code, std::string_view character)
+{
+    const auto [it, added] = contextual_.try_emplace(code, false);
+    if (added)
+        it->second = graphics::needsContext(QString::fromStdString(platform::gbkToUtf8(character)));
+    return it->second;
+}
+
+// As the canvas measures it: its clusters' widths, the extra after every character.
+int TextMeasurer::shapedWidth(std::string_view gbk)
+{
+    canvas_.selectFont(current_->font);
+    const int saved = canvas_.textCharacterExtra();
+    canvas_.setTextCharacterExtra(extra_);
+    const int measured = canvas_.textExtent(gbk).cx;
+    canvas_.setTextCharacterExtra(saved);
+    return measured;
 }
 
 int TextMeasurer::cellHeight()

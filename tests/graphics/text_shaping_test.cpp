@@ -170,6 +170,26 @@ TEST_F(TextShapingTest, ChineseAndLatinAreDrawnCharacterByCharacter)
         EXPECT_TRUE(needsContext(QString::fromUtf8(text))) << text;
 }
 
+// Letters that no bold face has come out as Qt's boxes, and the blank shaped
+// with them would be one more box: it stays a blank, as wide as a blank.
+TEST_F(TextShapingTest, ABlankAmongBoxesIsABlank)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(40);
+    font.setWeight(QFont::Bold);
+    const std::vector<QString> characters{QString(QChar(0x072B)), QString(QChar(0x0720)), QStringLiteral(" "),
+                                          QString(QChar(0x0725))};
+    const std::vector<TextCluster> clusters = shapeClusters(font, characters, false);
+    const auto blank = std::find_if(clusters.begin(), clusters.end(),
+                                    [](const TextCluster& cluster) { return cluster.text == QLatin1String(" "); });
+    ASSERT_NE(blank, clusters.end());
+    ASSERT_FALSE(blank->parts.empty());
+    for (const GlyphPart& part : blank->parts)
+        EXPECT_FALSE(part.font.fontTable("cmap").isEmpty()) << "a face's own blank";
+    EXPECT_LT(blank->width, font.pixelSize() * 0.6);
+    EXPECT_EQ(blank->parts.front().texts, std::vector<QString>{QStringLiteral(" ")});
+}
+
 TEST_F(TextShapingTest, HostileTextsAreShapedInBoundedPieces)
 {
     QFont font(QStringLiteral("DejaVu Sans"));

@@ -118,9 +118,7 @@ std::optional<QRectF> wordBox(const std::string& bboxHtml, const std::string& wo
 
 } // namespace
 
-// Staged: through the memo's fitted lines some samples do not read back yet
-// (Indic in mutool, Arabic and Syriac in pdftotext, a blank after ℳ).
-TEST_F(ToolScriptsTest, DISABLED_EveryScriptOnItsOwnSheet)
+TEST_F(ToolScriptsTest, EveryScriptOnItsOwnSheet)
 {
     std::string csv = "ad,address,phone\n";
     for (const scripts::Sample& sample : scripts::samples())
@@ -149,8 +147,7 @@ TEST_F(ToolScriptsTest, ASingleLetterOfAnyScriptMakesASheet)
     }
 }
 
-// Staged, as above.
-TEST_F(ToolScriptsTest, DISABLED_AListOfEveryScriptReadsBackWithInkOnEveryRow)
+TEST_F(ToolScriptsTest, AListOfEveryScriptReadsBackWithInkOnEveryRow)
 {
     const ToolRun made =
         tool({"render", writeListTemplate(), "--data", "Samples=" + writeSamplesCsv(), "-o", file("list.pdf")});
