@@ -100,8 +100,9 @@ private:
 
     // A run as it stands, its stretch the font's as drawn.
     void showGlyphs(const Glyphs& run);
-    // How much wider than its design Qt draws the font's glyphs; 0 when the
-    // run has no glyph to tell.
+    // How much wider than its design Qt draws the font's glyphs when that is
+    // not the stretch asked for; -1 when it is, 0 when the run has no glyph
+    // to tell.
     double drawnStretch(const Glyphs& run, PdfFace& face) const;
 
     // --- glyphs that no embedded face draws

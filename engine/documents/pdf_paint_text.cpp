@@ -26,6 +26,7 @@ constexpr double kDriftInches = 1.0 / 600;
 // A font drawn within this of the stretch asked for is taken as asked:
 // advances rounded by the font engine differ by less.
 constexpr double kStretchTolerance = 0.02;
+constexpr double kRoundingPixels = 0.5;
 
 } // namespace
 
@@ -153,26 +154,39 @@ void PdfPaintEngine::drawGlyphs(const Glyphs& run)
         showGlyphs(run);
         return;
     }
-    if (lastStretch_ <= 0)
+    if (lastStretch_ == 0)
         lastStretch_ = drawnStretch(run, *lastFace_);
     Glyphs drawn = run;
-    if (lastStretch_ > 0 && std::abs(lastStretch_ / run.stretch - 1) > kStretchTolerance)
+    if (lastStretch_ > 0)
         drawn.stretch = lastStretch_;
     showGlyphs(drawn);
 }
 
+// The glyphs' advances as Qt draws them against their design at the
+// stretch asked for; a difference that whole pixels could explain (a font
+// engine rounding its advances) is none.
 double PdfPaintEngine::drawnStretch(const Glyphs& run, PdfFace& face) const
 {
     const double size = run.font->pixelSize();
-    for (int i = 0; i < run.count && size > 0; ++i) {
-        const double design = face.designAdvance(run.glyphs[i]) * size / 1000;
-        if (design <= 0)
+    if (size <= 0)
+        return 0;
+    const QList<QPointF> advances =
+        run.font->advancesForGlyphIndexes(QList<quint32>(run.glyphs, run.glyphs + run.count));
+    double drawn = 0, design = 0;
+    int counted = 0;
+    for (int i = 0; i < run.count && i < advances.size(); ++i) {
+        const double own = face.designAdvance(run.glyphs[i]) * size / 1000;
+        if (own <= 0 || advances[i].x() <= 0)
             continue;
-        const QList<QPointF> drawn = run.font->advancesForGlyphIndexes(QList<quint32>{run.glyphs[i]});
-        if (!drawn.isEmpty() && drawn.front().x() > 0)
-            return drawn.front().x() / design;
+        drawn += advances[i].x();
+        design += own;
+        ++counted;
     }
-    return 0;
+    if (counted == 0)
+        return 0;
+    const double asked = design * run.stretch;
+    const double rounding = std::max(kStretchTolerance * asked, kRoundingPixels * counted);
+    return std::abs(drawn - asked) > rounding ? drawn / design : -1;
 }
 
 void PdfPaintEngine::showGlyphs(const Glyphs& run)
