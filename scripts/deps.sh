@@ -40,6 +40,9 @@ RUN=(
   # emoji in colour for the screen and in outlines for PDF files (Symbola)
   fonts-arphic-uming fonts-wqy-zenhei fonts-liberation fonts-dejavu-core fontconfig
   fonts-hanazono fonts-noto-color-emoji fonts-symbola
+  # complex scripts shaped by Qt's HarfBuzz: Devanagari (Lohit), and FreeFont's
+  # faces for most other scripts (Bengali, Tamil, Sinhala, Thai, Syriac, ...)
+  fonts-lohit-deva fonts-freefont-ttf
 )
 
 # The tests: their frameworks, the private servers they start, and the real
@@ -57,6 +60,9 @@ TEST=(
   # barcodes read back by zbarimg, and ZXingReader for what zbar does not read
   zbar-tools zxing-cpp-tools
   poppler-utils unzip time
+  # the second reader of PDF text (mutool), PDF structure checks (qpdf), and
+  # HarfBuzz's shaper as the oracle of shaped glyphs (hb-shape)
+  mupdf-tools qpdf libharfbuzz-bin
   # checks of the installed tree
   desktop-file-utils shared-mime-info libxml2-utils
 )

@@ -5,6 +5,9 @@
 
 #include "graphics/painter_canvas.h"
 
+#include <QFont>
+#include <QRawFont>
+
 namespace documents {
 
 class PdfPaintEngine;
@@ -17,9 +20,17 @@ public:
 protected:
     void paintGlyphs(const GlyphRunView& run) override;
     void paintText(const QPointF& origin, const QString& text) override;
+    void beginShapedLine(const QString& text, const QRectF& box) override;
+    void endShapedLine() override;
 
 private:
+    // The selected font's own face, whose missing-glyph box stands for
+    // characters that no face has.
+    const QRawFont& primaryFace();
+
     PdfPaintEngine& engine_;
+    QFont primaryFor_;
+    QRawFont primary_;
 };
 
 } // namespace documents

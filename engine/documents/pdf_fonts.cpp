@@ -128,27 +128,30 @@ PdfFace::PdfFace(PdfFile& file, const QRawFont& font, std::string key)
 
 PdfFace::~PdfFace() = default;
 
+// Each code shows one text: a glyph drawn for different texts (the missing
+// glyph of several characters, a glyph shared by clusters) gets a code per
+// text, so that every drawn character maps back to itself.
 const PdfFace::GlyphInfo& PdfFace::glyph(std::uint32_t glyph, const QString* text)
 {
+    static const QString kNoText;
+    const QString& shown = text ? *text : kNoText;
     GlyphInfo** low = glyph < lowGlyphs_.size() ? &lowGlyphs_[glyph] : nullptr;
-    if (low && *low && (!text || (*low)->texted))
+    if (low && *low && (*low)->text == shown)
         return **low;
-    if (auto found = info_.find(glyph); found != info_.end()) {
-        GlyphInfo& info = found->second;
-        if (low)
-            *low = &info;
-        const std::size_t index = truetype_ ? info.code.code : std::size_t(info.code.font) * kType3Glyphs + info.code.code;
-        if (text && glyphs_[index].text.isEmpty())
-            glyphs_[index].text = *text;
-        info.texted = info.texted || text;
-        return info;
+    for (auto [it, end] = info_.equal_range(glyph); it != end; ++it) {
+        if (it->second.text == shown) {
+            if (low)
+                *low = &it->second;
+            return it->second;
+        }
     }
     GlyphInfo info;
+    info.text = shown;
     if (glyphs_.size() < kMaxTwoByteGlyphs) {  // beyond every code: drawn as .notdef
         const std::size_t index = glyphs_.size();
         if (!truetype_ && index % kType3Glyphs == 0)
             objects_.push_back(file_.reserve());
-        glyphs_.push_back({glyph, text ? *text : QString(), advanceOf(glyph)});
+        glyphs_.push_back({glyph, shown, advanceOf(glyph)});
         info.code = truetype_ ? Code{0, std::uint16_t(index)}
                               : Code{int(index / kType3Glyphs), std::uint16_t(index % kType3Glyphs)};
         info.width = glyphs_.back().width;
@@ -156,8 +159,7 @@ const PdfFace::GlyphInfo& PdfFace::glyph(std::uint32_t glyph, const QString* tex
         info.width = glyphs_.front().width;
     }
     info.box = boxOf(glyph);
-    info.texted = text != nullptr;
-    GlyphInfo& made = info_.emplace(glyph, info).first->second;
+    GlyphInfo& made = info_.emplace(glyph, info)->second;
     if (low)
         *low = &made;
     return made;
@@ -210,10 +212,11 @@ std::string PdfFace::toUnicode(std::size_t first, std::size_t count, bool twoByt
                       "/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n";
     map += twoBytes ? "<0000><FFFF>\n" : "<00><FF>\n";
     map += "endcodespacerange\n";
+    // Glyphs that continue a cluster whose first glyph carries its text map
+    // to nothing, so that readers add nothing for them.
     std::vector<std::size_t> mapped;
-    for (std::size_t i = first; i < first + count && i < glyphs_.size(); ++i)
-        if (!glyphs_[i].text.isEmpty())
-            mapped.push_back(i);
+    for (std::size_t i = std::max<std::size_t>(first, 1); i < first + count && i < glyphs_.size(); ++i)
+        mapped.push_back(i);
     for (std::size_t block = 0; block < mapped.size(); block += kUnicodeBlock) {
         const std::size_t n = std::min(kUnicodeBlock, mapped.size() - block);
         pdf::integer(map, static_cast<long long>(n));
@@ -390,11 +393,38 @@ void PdfFace::writeOutlines()
 
 PdfFonts::~PdfFonts() = default;
 
-PdfFace& PdfFonts::face(const QRawFont& font)
+namespace {
+
+FaceKind kindOf(const QRawFont& font)
 {
-    for (const auto& [known, face] : recent_)
-        if (known == font)
-            return *face;
+    if (!font.isValid())
+        return FaceKind::StandIn;
+    if (font.fontTable("head").isEmpty() && font.fontTable("cmap").isEmpty()) {
+        // Not an OpenType face: a Type 1 face has names and outlines, Qt's
+        // box has neither and claims a glyph even for a noncharacter.
+        const QList<quint32> glyphs = font.glyphIndexesForString(QStringLiteral("\uFFFF"));
+        return glyphs.isEmpty() || glyphs.front() != 0 ? FaceKind::StandIn : FaceKind::Outlines;
+    }
+    const bool bitmaps = !font.fontTable("CBLC").isEmpty() || !font.fontTable("sbix").isEmpty();
+    return bitmaps && font.fontTable("loca").isEmpty() && font.fontTable("CFF ").isEmpty() ? FaceKind::Bitmaps
+                                                                                          : FaceKind::Outlines;
+}
+
+} // namespace
+
+PdfFace* PdfFonts::face(const QRawFont& font, FaceKind& kind)
+{
+    for (const Known& known : recent_) {
+        if (known.font == font) {
+            kind = known.kind;
+            return known.face;
+        }
+    }
+    kind = kindOf(font);
+    if (kind != FaceKind::Outlines) {
+        recent_.push_back({font, kind, nullptr});
+        return nullptr;
+    }
     // Sizes of one face share the PDF font: the face is known by its names
     // and its header table (dates and checksum).
     const QByteArray head = font.fontTable("head");
@@ -408,8 +438,8 @@ PdfFace& PdfFonts::face(const QRawFont& font)
         faces_.push_back(std::make_unique<PdfFace>(file_, font, key));
         found = faces_.back().get();
     }
-    recent_.emplace_back(font, found);
-    return *found;
+    recent_.push_back({font, kind, found});
+    return found;
 }
 
 std::string PdfFonts::resourceEntries() const

@@ -42,11 +42,13 @@ public:
         Code code;
         double width = 0;  // advance in thousandths of the font size, as the document states it
         GlyphBox box;      // outline box in thousandths of the font size (y up)
-        bool texted = false;  // its text is known
+        QString text;      // what the code shows in the text layer
     };
-    // A glyph's code and measures; `text` (may be null) is what it shows
-    // (the first text given wins).
+    // A glyph's code and measures for showing `text` (null: nothing, the
+    // glyph continues the previous one's characters).
     const GlyphInfo& glyph(std::uint32_t glyph, const QString* text);
+    // The glyph's advance in the face's design, in thousandths of the font size.
+    double designAdvance(std::uint32_t glyph) const { return advanceOf(glyph); }
     // Whether the face itself is bold or italic (else Qt slants and
     // emboldens its glyphs when asked to).
     bool bold() const { return bold_; }
@@ -80,9 +82,16 @@ private:
     int unitsPerEm_ = 1000;
     bool bold_ = false, italic_ = false;
     std::vector<Glyph> glyphs_;  // by code: CID, or chunk * 256 + byte
-    std::unordered_map<std::uint32_t, GlyphInfo> info_;
-    std::array<GlyphInfo*, 512> lowGlyphs_{};  // entries of info_: Latin faces number their letters low
+    std::unordered_multimap<std::uint32_t, GlyphInfo> info_;  // a glyph's codes, one per text
+    std::array<GlyphInfo*, 512> lowGlyphs_{};  // entries of info_ used last: Latin faces number their letters low
     std::vector<int> objects_;
+};
+
+// How the glyphs of a Qt font reach the document.
+enum class FaceKind {
+    Outlines,  // a face of its own: a TrueType subset or Type 3 outlines
+    Bitmaps,   // colour bitmaps (emoji) without outlines: pictures
+    StandIn,   // Qt's box for characters no installed face has: no font file, no names
 };
 
 class PdfFonts {
@@ -90,8 +99,9 @@ public:
     explicit PdfFonts(PdfFile& file) : file_(file) {}
     ~PdfFonts();
 
-    // The face Qt draws a glyph run of this font with.
-    PdfFace& face(const QRawFont& font);
+    // The face Qt draws a glyph run of this font with; null when the font
+    // is not of the kind Outlines.
+    PdfFace* face(const QRawFont& font, FaceKind& kind);
     // "/F1 12 0 R/F2 ..." for the resource dictionary.
     std::string resourceEntries() const;
     void write();
@@ -99,7 +109,12 @@ public:
 private:
     PdfFile& file_;
     std::vector<std::unique_ptr<PdfFace>> faces_;
-    std::vector<std::pair<QRawFont, PdfFace*>> recent_;  // sizes of a face are fonts of their own to Qt
+    struct Known {
+        QRawFont font;
+        FaceKind kind;
+        PdfFace* face;
+    };
+    std::vector<Known> recent_;  // sizes of a face are fonts of their own to Qt
 };
 
 } // namespace documents

@@ -73,14 +73,17 @@ void PdfPaintEngine::startPage(int width, int height, QPoint origin, double medi
     lineWidth_ = -1;
     lineStyle_.clear();
     inText_ = false;
+    inActualText_ = false;
     textFont_ = -1;
     textSize_ = -1;
     renderMode_ = 0;
+    charSpacing_ = 0;
 }
 
 std::string PdfPaintEngine::takeContent()
 {
     endText();
+    endActualText();
     content_ += "Q\n";
     std::string page = std::move(content_);
     content_.clear();
@@ -183,6 +186,7 @@ void PdfPaintEngine::clipFor(const QRectF& bounds)
     if (clipped && emittedClip_ && *emittedClip_ == *clip_)
         return;
     endText();
+    endActualText();  // marked content and saved states must nest
     content_ += "Q\nq\n";
     fill_ = stroke_ = -1;
     lineWidth_ = -1;
@@ -190,6 +194,7 @@ void PdfPaintEngine::clipFor(const QRectF& bounds)
     textFont_ = -1;
     textSize_ = -1;
     renderMode_ = 0;
+    charSpacing_ = 0;
     emittedClip_.reset();
     if (clipped)
         emitClip();

@@ -6,6 +6,7 @@
 
 #include "documents/pdf_fonts.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -52,8 +53,17 @@ public:
         const QString* const* texts = nullptr;
         int count = 0;
         double stretch = 1;  // horizontal scale of the font
+        // The face whose missing-glyph box stands for characters no face
+        // has (may be null: a face of the document's choice).
+        const QRawFont* missing = nullptr;
+        bool invisible = false;  // text for the text layer only (drawn otherwise)
     };
     void drawGlyphs(const Glyphs& run);
+    // Marks what is drawn until endActualText as showing `text` (a line
+    // whose glyphs readers cannot map back: reordered, joined, stacked).
+    // `bounds` (device pixels) holds the drawing.
+    void beginActualText(const QString& text, const QRectF& bounds);
+    void endActualText();
 
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
@@ -88,6 +98,21 @@ private:
     void pathOps(const QPainterPath& path);
     void fillAndStroke(const QPainterPath& devicePath, bool fill, bool stroke);
 
+    // A run as it stands, its stretch the font's as drawn.
+    void showGlyphs(const Glyphs& run);
+    // How much wider than its design Qt draws the font's glyphs when that is
+    // not the stretch asked for; -1 when it is, 0 when the run has no glyph
+    // to tell.
+    double drawnStretch(const Glyphs& run, PdfFace& face) const;
+
+    // --- glyphs that no embedded face draws
+    void drawWithoutBareGlyphs(const Glyphs& run);
+    // Characters no face has: the missing-glyph box, with their text.
+    void drawMissing(const Glyphs& run);
+    // Colour bitmap glyphs: each a picture at its place, its text invisible.
+    void drawBitmaps(const Glyphs& run);
+    const QImage& glyphPicture(const QRawFont& font, quint32 glyph, QRectF& box);
+
     // --- pictures and patterns
     int imageObject(const QImage& image);
     std::string patternName(const QBrush& brush);
@@ -118,11 +143,24 @@ private:
     int textFont_ = -1;
     double textSize_ = -1;
     int renderMode_ = 0;
+    bool inActualText_ = false;
+    double charSpacing_ = 0;  // Tc, in text space units
 
-    QRawFont lastFont_;  // the font of the last run, and its face
+    QRawFont lastFont_;  // the font of the last run, its kind and face
+    bool lastKnown_ = false;
+    FaceKind lastKind_ = FaceKind::Outlines;
     PdfFace* lastFace_ = nullptr;
+    double lastStretch_ = 0;  // drawnStretch of lastFont_, 0 while unknown
     // Storage of drawGlyphs, kept between runs.
     std::vector<const PdfFace::GlyphInfo*> infos_;
+    QRawFont missingFont_;
+    struct GlyphPicture {
+        QRawFont font;
+        quint32 glyph;
+        QRectF box;  // relative to the glyph's origin, y down
+        QImage picture;
+    };
+    std::vector<GlyphPicture> glyphPictures_;
     std::string shown_;
 
     std::unordered_map<qint64, int> images_;  // picture cache key -> object

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graphics/canvas.h"
+#include "graphics/text_clusters.h"
 
 #include <QFont>
 #include <QGlyphRun>
@@ -103,21 +104,21 @@ protected:
     // glyphs, and right-to-left text character by character in visual order.
     virtual void paintGlyphs(const GlyphRunView& run);
     virtual void paintText(const QPointF& origin, const QString& text);
+    // Around the glyph runs of a shaped line (joined, reordered or stacked
+    // glyphs): its text in logical order and its box in painter coordinates,
+    // for devices whose text layer must say what the glyphs cannot.
+    virtual void beginShapedLine(const QString& /*text*/, const QRectF& /*box*/) {}
+    virtual void endShapedLine() {}
     // The glyphs drawText would draw for the text at a baseline origin.
     QList<QGlyphRun> shape(const QString& text) const;
 
 private:
-    // The glyphs one font draws of a character, relative to its baseline origin.
-    struct GlyphPart {
-        QRawFont font;
-        std::vector<quint32> glyphs;
-        std::vector<QPointF> positions;
-    };
     // A character shaped once (fallback fonts give parts of their own).
     struct Glyph {
         QString text;
         int bytes = 1;
         int advance = 0;
+        bool contextual = false;  // shaped with its line (needsContext)
         std::vector<GlyphPart> parts;
     };
 
@@ -128,6 +129,17 @@ private:
     std::vector<const Glyph*> glyphsOf(std::string_view gbk);
     void drawGlyphs(const std::vector<const Glyph*>& glyphs, const std::vector<int>& advances, bool rightToLeft);
     void drawRuns(const std::vector<const Glyph*>& glyphs, const std::vector<int>& advances, const QRect& visible);
+    // Lines with characters that take shape from their neighbours: shaped
+    // whole, drawn cluster by cluster at the characters' advances.
+    static bool contextual(const std::vector<const Glyph*>& glyphs);
+    const std::vector<TextCluster>& clustersOf(const std::vector<const Glyph*>& glyphs, bool rightToLeft);
+    // Each cluster's width on its first character, nothing on the others.
+    std::vector<int> clusterAdvances(const std::vector<const Glyph*>& glyphs);
+    void drawClusters(const std::vector<TextCluster>& clusters, const std::vector<int>& advances,
+                      const QRect& visible);
+    // Gathers glyphs of one font into a run for paintGlyphs.
+    void addToRun(const GlyphPart& part, QPointF origin, const QString* text);
+    void flushRun();
     void drawEach(const std::vector<const Glyph*>& glyphs, const std::vector<int>& advances, const QRect& visible);
     std::vector<int> visualOrder(const std::vector<const Glyph*>& glyphs, std::vector<QString>& texts) const;
 
@@ -169,6 +181,7 @@ private:
     std::unordered_map<std::uint32_t, Glyph> glyphCache_;
     std::array<const Glyph*, 256> singleByteGlyphs_{};  // entries of glyphCache_ by byte
     // The run being gathered by drawRuns, kept to reuse its storage.
+    const QRawFont* runFont_ = nullptr;
     std::vector<quint32> runGlyphs_;
     std::vector<QPointF> runPositions_;
     std::vector<const QString*> runTexts_;
@@ -182,6 +195,14 @@ private:
         std::unordered_map<std::uint32_t, Glyph> glyphs;
     };
     std::vector<FontState> parkedFonts_;  // most recent last
+    // Lines shaped lately with the current font (layout measures a line
+    // piece by piece, then draws it), most recent last.
+    struct ShapedLine {
+        QString text;
+        bool rightToLeft = false;
+        std::vector<TextCluster> clusters;
+    };
+    std::vector<ShapedLine> shapedLines_;
     std::optional<LogicalFont> builtFont_;  // what qfont_, metrics_ and the glyph cache were built for
 
     Color textColor_ = clBlack;

@@ -49,6 +49,7 @@ void PainterCanvas::ensureFont()
         return;
     fontReady_ = true;
     singleByteGlyphs_.fill(nullptr);
+    shapedLines_.clear();
     if (builtFont_) {
         parkedFonts_.push_back(
             {*builtFont_, qfont_, metrics_, underlinePos_, strikeOutPos_, lineThickness_, std::move(glyphCache_)});
@@ -106,11 +107,12 @@ const PainterCanvas::Glyph& PainterCanvas::glyph(std::string_view gbk, std::size
     g.text = QString::fromUtf8(platform::gbkToUtf8(gbk.substr(pos, len)));
     g.bytes = int(len);
     g.advance = int(std::lround(QFontMetricsF(qfont_).horizontalAdvance(g.text)));
+    g.contextual = needsContext(g.text);
     for (const QGlyphRun& run : shape(g.text)) {
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         g.parts.push_back({run.rawFont(), std::vector<quint32>(indexes.begin(), indexes.end()),
-                           std::vector<QPointF>(positions.begin(), positions.end())});
+                           std::vector<QPointF>(positions.begin(), positions.end()), {}});
     }
     const Glyph& made = glyphCache_.emplace(key, std::move(g)).first->second;
     if (single)
@@ -161,6 +163,13 @@ Size PainterCanvas::textExtent(std::string_view gbk)
     long long width = 0;
     for (std::size_t pos = 0; pos < gbk.size();) {
         const Glyph& g = glyph(gbk, pos);
+        if (g.contextual) {
+            width = 0;
+            const std::vector<const Glyph*> glyphs = glyphsOf(gbk);
+            for (int advance : clusterAdvances(glyphs))
+                width += advance + characterExtra_;
+            break;
+        }
         width += g.advance + characterExtra_;
         pos += std::size_t(g.bytes);
     }
@@ -174,16 +183,30 @@ TextFit PainterCanvas::textExtentFit(std::string_view gbk, int maxWidth)
     fit.positions.reserve(gbk.size());
     bool fitting = true;
     long long position = 0;
-    for (std::size_t pos = 0; pos < gbk.size();) {
-        const Glyph& g = glyph(gbk, pos);
-        pos += std::size_t(g.bytes);
-        position += g.advance + characterExtra_;
+    const auto add = [&](const Glyph& g, int advance) {
+        position += advance + characterExtra_;
         fit.positions.push_back(clampCoordinate(position));
         fitting = fitting && position <= maxWidth;
         if (fitting) {
             ++fit.chars;
             fit.bytes += g.bytes;
         }
+    };
+    for (std::size_t pos = 0; pos < gbk.size();) {
+        const Glyph& g = glyph(gbk, pos);
+        if (g.contextual) {
+            // Measured again as clusters: each cluster's width on its first character.
+            fit = TextFit{};
+            fitting = true;
+            position = 0;
+            const std::vector<const Glyph*> glyphs = glyphsOf(gbk);
+            const std::vector<int> advances = clusterAdvances(glyphs);
+            for (std::size_t i = 0; i < glyphs.size(); ++i)
+                add(*glyphs[i], advances[i]);
+            break;
+        }
+        add(g, g.advance);
+        pos += std::size_t(g.bytes);
     }
     fit.extent = {clampCoordinate(position), metrics_.height};
     return fit;

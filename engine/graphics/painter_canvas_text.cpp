@@ -1,5 +1,6 @@
 // Text output of PainterCanvas: opaque and clipped boxes, rotation, underline and
-// strike-out, runs of glyphs left to right, right-to-left paragraphs in visual order.
+// strike-out, runs of glyphs left to right, shaped clusters, right-to-left
+// paragraphs in visual order.
 #include "graphics/painter_canvas.h"
 
 #include "graphics/canvas_coordinates.h"
@@ -25,9 +26,11 @@ void PainterCanvas::extTextOut(int x, int y, unsigned flags, const Rect* rect, s
                                const std::vector<int>* advances)
 {
     const std::vector<const Glyph*> glyphs = glyphsOf(gbk);
+    const std::vector<int> natural = contextual(glyphs) ? clusterAdvances(glyphs) : std::vector<int>();
     std::vector<int> moves(glyphs.size());
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        int advance = advances && i < advances->size() ? (*advances)[i] : glyphs[i]->advance + characterExtra_;
+        const int own = natural.empty() ? glyphs[i]->advance : natural[i];
+        int advance = advances && i < advances->size() ? (*advances)[i] : own + characterExtra_;
         moves[i] = std::clamp(advance, -kMaxCoordinate, kMaxCoordinate);
     }
 
@@ -70,7 +73,14 @@ void PainterCanvas::drawGlyphs(const std::vector<const Glyph*>& glyphs, const st
 
     // Characters wholly off the surface are skipped, which keeps very long lines cheap.
     QRect visible = painter_.transform().inverted().mapRect(QRectF(surfaceRect())).toAlignedRect();
-    if (!rightToLeft)
+    if (contextual(glyphs)) {
+        QString text;
+        for (const Glyph* g : glyphs)
+            text += g->text;
+        beginShapedLine(text, QRectF(0, 0, total, metrics_.height));
+        drawClusters(clustersOf(glyphs, rightToLeft), advances, visible);
+        endShapedLine();
+    } else if (!rightToLeft)
         drawRuns(glyphs, advances, visible);
     else
         drawEach(glyphs, advances, visible);
@@ -87,18 +97,6 @@ void PainterCanvas::drawGlyphs(const std::vector<const Glyph*>& glyphs, const st
 void PainterCanvas::drawRuns(const std::vector<const Glyph*>& glyphs, const std::vector<int>& advances,
                              const QRect& visible)
 {
-    const QRawFont* font = nullptr;
-    runGlyphs_.clear();
-    runPositions_.clear();
-    runTexts_.clear();
-    const auto flush = [&] {
-        if (runGlyphs_.empty())
-            return;
-        paintGlyphs({font, runGlyphs_.data(), runPositions_.data(), runTexts_.data(), int(runGlyphs_.size())});
-        runGlyphs_.clear();
-        runPositions_.clear();
-        runTexts_.clear();
-    };
     long long x = 0;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         const Glyph& g = *glyphs[i];
@@ -106,21 +104,69 @@ void PainterCanvas::drawRuns(const std::vector<const Glyph*>& glyphs, const std:
         if (x + reach >= visible.left() && x - reach <= visible.right()) {
             const QString* text = &g.text;
             for (const GlyphPart& part : g.parts) {
-                if (font && !(part.font == *font))
-                    flush();
-                font = &part.font;
-                const QPointF origin(double(x), metrics_.ascent);
-                for (std::size_t k = 0; k < part.glyphs.size(); ++k) {
-                    runGlyphs_.push_back(part.glyphs[k]);
-                    runPositions_.push_back(part.positions[k] + origin);
-                    runTexts_.push_back(text);
-                    text = nullptr;
-                }
+                addToRun(part, QPointF(double(x), metrics_.ascent), text);
+                text = nullptr;
             }
         }
         x += advances[i];
     }
-    flush();
+    flushRun();
+}
+
+// Clusters placed in visual order, each as wide as the advances of its
+// characters, and drawn in logical order: devices that keep the text read
+// it in drawing order.
+void PainterCanvas::drawClusters(const std::vector<TextCluster>& clusters, const std::vector<int>& advances,
+                                 const QRect& visible)
+{
+    std::vector<long long> lefts(clusters.size()), widths(clusters.size());
+    long long x = 0;
+    for (std::size_t i = 0; i < clusters.size(); ++i) {
+        const TextCluster& cluster = clusters[i];
+        for (int k = 0; k < cluster.characters; ++k)
+            widths[i] += advances[std::size_t(cluster.firstCharacter + k)];
+        lefts[i] = x;
+        x += widths[i];
+    }
+    std::vector<std::size_t> order(clusters.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return clusters[a].firstCharacter < clusters[b].firstCharacter;
+    });
+    for (std::size_t i : order) {
+        const long long reach = std::max<long long>(std::abs(widths[i]), metrics_.height) * 2;
+        if (lefts[i] + reach < visible.left() || lefts[i] - reach > visible.right())
+            continue;
+        for (const GlyphPart& part : clusters[i].parts)
+            addToRun(part, QPointF(double(lefts[i]), metrics_.ascent), nullptr);
+    }
+    flushRun();
+}
+
+void PainterCanvas::addToRun(const GlyphPart& part, QPointF origin, const QString* text)
+{
+    if (runFont_ && !(part.font == *runFont_))
+        flushRun();
+    runFont_ = &part.font;
+    for (std::size_t k = 0; k < part.glyphs.size(); ++k) {
+        runGlyphs_.push_back(part.glyphs[k]);
+        runPositions_.push_back(part.positions[k] + origin);
+        if (k < part.texts.size())  // a cluster's glyph: the characters dealt to it
+            text = part.texts[k].isEmpty() ? nullptr : &part.texts[k];
+        runTexts_.push_back(text);
+        text = nullptr;
+    }
+}
+
+void PainterCanvas::flushRun()
+{
+    if (!runGlyphs_.empty())
+        paintGlyphs({runFont_, runGlyphs_.data(), runPositions_.data(), runTexts_.data(), int(runGlyphs_.size())});
+    runFont_ = nullptr;
+    runGlyphs_.clear();
+    runPositions_.clear();
+    runTexts_.clear();
 }
 
 void PainterCanvas::paintGlyphs(const GlyphRunView& run)

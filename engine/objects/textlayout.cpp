@@ -3,6 +3,7 @@
 #include "objects/textlayout.h"
 
 #include "graphics/font.h"
+#include "graphics/text_clusters.h"
 #include "platform/gbk.h"
 
 #include <algorithm>
@@ -151,9 +152,31 @@ int TextMeasurer::width(std::string_view gbk, int limit)
 {
     std::int64_t total = 0;
     std::size_t len = 0;
-    for (std::size_t pos = 0; pos < gbk.size() && total <= limit; pos += len)
+    for (std::size_t pos = 0; pos < gbk.size() && total <= limit; pos += len) {
         total += charWidth(gbk, pos, len);
+        if (len == 4 && contextual(charCode(gbk, pos, len), gbk.substr(pos, len)))
+            return shapedWidth(gbk);
+    }
     return static_cast<int>(std::clamp<std::int64_t>(total, INT_MIN, INT_MAX));
+}
+
+bool TextMeasurer::contextual(std::uint32_t code, std::string_view character)
+{
+    const auto [it, added] = contextual_.try_emplace(code, false);
+    if (added)
+        it->second = graphics::needsContext(QString::fromStdString(platform::gbkToUtf8(character)));
+    return it->second;
+}
+
+// As the canvas measures it: its clusters' widths, the extra after every character.
+int TextMeasurer::shapedWidth(std::string_view gbk)
+{
+    canvas_.selectFont(current_->font);
+    const int saved = canvas_.textCharacterExtra();
+    canvas_.setTextCharacterExtra(extra_);
+    const int measured = canvas_.textExtent(gbk).cx;
+    canvas_.setTextCharacterExtra(saved);
+    return measured;
 }
 
 int TextMeasurer::cellHeight()
@@ -203,6 +226,7 @@ private:
     void flush();
     void wrapLine(std::string_view line);
     void wrapPiece(std::string_view piece);
+    std::size_t clusterEnd(std::size_t pos) const;
     std::size_t wordEnd(std::size_t pos) const;
     void addWord(std::size_t begin, std::size_t end);
     void outputSplitAtBackquotes(std::string_view line);
@@ -268,18 +292,38 @@ void LineWrapper::flush()
     justFlushed_ = true;
 }
 
-// A word is one multi-byte character, or a run of single bytes ending just after a
-// blank, CR or "-", or just before a multi-byte character, or at the end.
+// The end of the cluster that starts at pos: the characters that join it
+// (marks, conjuncts) go with it. Only four-byte characters (beyond GBK) can
+// join, so Chinese text is never converted to look.
+std::size_t LineWrapper::clusterEnd(std::size_t pos) const
+{
+    std::size_t previous = pos;
+    std::size_t end = pos + charLength(piece_, pos);
+    while (end < piece_.size() && charLength(piece_, end) == 4) {
+        const QString before = QString::fromStdString(platform::gbkToUtf8(piece_.substr(previous, end - previous)));
+        const QString next = QString::fromStdString(platform::gbkToUtf8(piece_.substr(end, 4)));
+        if (!graphics::joinsPrevious(before, next))
+            break;
+        previous = end;
+        end += 4;
+    }
+    return end;
+}
+
+// A word is one multi-byte character (with the characters that join it), or a
+// run of single bytes ending just after a blank, CR or "-", or just before a
+// multi-byte character, or at the end.
 std::size_t LineWrapper::wordEnd(std::size_t pos) const
 {
     if (isMultiByteAt(piece_, pos))
-        return pos + charLength(piece_, pos);
+        return clusterEnd(pos);
     while (pos < piece_.size() && !isMultiByteAt(piece_, pos)) {
         char c = piece_[pos++];
         if (c == ' ' || c == '\r' || c == '-')
-            break;
+            return pos;
     }
-    return pos;
+    // Marks on the run's last letter stay with it.
+    return pos > 0 && pos < piece_.size() ? clusterEnd(pos - 1) : pos;
 }
 
 void LineWrapper::addWord(std::size_t begin, std::size_t end)
@@ -293,7 +337,7 @@ void LineWrapper::addWord(std::size_t begin, std::size_t end)
         }
         if (outEnd_ == outBegin_) {
             // A word wider than a line: as many characters as stay below the width, at least one.
-            std::size_t q = begin + charLength(piece_, begin);
+            std::size_t q = isMultiByteAt(piece_, begin) ? clusterEnd(begin) : begin + charLength(piece_, begin);
             if (s_.rotation != ksrt180) {
                 // Widths add up character by character: one walk, however
                 // narrow the characters and wide the line.

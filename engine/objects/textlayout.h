@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The one-byte line that ends a text already laid out: it is never wrapped again.
@@ -22,7 +23,9 @@ bool endsWithLaidOutMarker(const std::vector<std::string>& lines);
 // Character widths of the fonts recently used on one canvas. The canvas measures a
 // text as the sum of whole-pixel per-character advances plus the character extra, so
 // widths add up and each distinct character needs measuring once per font; after that
-// measuring allocates nothing.
+// measuring allocates nothing. Text with characters shaped by their neighbours
+// (joining and Indic scripts, combining marks) is the exception: the canvas
+// measures it by clusters, so such a text is measured whole.
 class TextMeasurer {
 public:
     explicit TextMeasurer(graphics::Canvas& canvas);
@@ -50,9 +53,14 @@ public:
 private:
     struct FontTable;
     FontTable& tableFor(const graphics::LogicalFont& font);
+    // Whether the four-byte character takes its shape from its neighbours
+    // (no character of one or two bytes does).
+    bool contextual(std::uint32_t code, std::string_view character);
+    int shapedWidth(std::string_view gbk);
 
     graphics::Canvas& canvas_;
     std::vector<std::unique_ptr<FontTable>> tables_;
+    std::unordered_map<std::uint32_t, bool> contextual_;  // by four-byte code, whatever the font
     FontTable* current_ = nullptr;
     int extra_ = 0;
 };

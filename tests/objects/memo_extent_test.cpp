@@ -7,6 +7,7 @@
 #include "graphics/image_canvas.h"
 #include "objects/memo.h"
 #include "objects/textlayout_draw.h"
+#include "platform/gbk.h"
 
 #include "support/gui_app.h"
 
@@ -83,4 +84,32 @@ TEST_F(MemoExtentTest, MeasuringLeavesTheObjectAsItWas)
     EXPECT_TRUE(memo.WrappedLines.empty());
     EXPECT_EQ(memo.TextHeight, 0);
     EXPECT_FALSE(memo.Flag(ksf::WordWrap));
+}
+
+// Joined and stacked letters take another width in their line than alone:
+// such a line is measured as the canvas shapes and draws it, whole, so that
+// fitting it to that width moves no cluster off its neighbours.
+TEST_F(MemoExtentTest, ShapedLinesAreMeasuredWhole)
+{
+    graphics::ImageCanvas canvas(16, 16);
+    TextMeasurer measurer(canvas);
+    graphics::LogicalFont font;
+    font.faceName = "Arial";
+    font.height = -32;
+    for (const char* text : {"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
+                             "\u0915\u094D\u0937\u0924\u094D\u0930\u093F\u092F"}) {
+        SCOPED_TRACE(text);
+        const std::string line = platform::utf8ToGbk(text);
+        measurer.setFont(font, 1);
+        int letterByLetter = 0;
+        std::size_t length = 0;
+        for (std::size_t pos = 0; pos < line.size(); pos += length)
+            letterByLetter += measurer.charWidth(line, pos, length);
+
+        canvas.selectFont(font);
+        canvas.setTextCharacterExtra(1);
+        const int shaped = canvas.textExtent(line).cx;
+        EXPECT_NE(shaped, letterByLetter);
+        EXPECT_EQ(measurer.width(line), shaped);
+    }
 }

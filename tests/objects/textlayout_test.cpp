@@ -78,6 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"WideCharAlone", {"中文"}, 10, false, false, {"中", "文"}},
         WrapCase{"CommaMayStartLine", {"中文字，好"}, 48, false, false, {"中文字", "，好"}},
         WrapCase{"WordBreakKeepsComma", {"中文字，好"}, 48, true, false, {"中文", "字，好"}},
+        // A mark stays with its letter, a conjunct (consonant, virama, consonant) whole.
+        WrapCase{"MarksStayWithTheirLetter", {"中文\u0301字"}, 40, false, false, {"中", "文\u0301", "字"}},
+        WrapCase{"ConjunctsStayWhole", {"कक्ष"}, 40, false, false, {"क", "क्ष"}},
         WrapCase{"WordBreakAtTextEnd", {"中文字，"}, 48, true, false, {"中文", "字，"}},
         WrapCase{"WordBreakNotForSingleByte", {"中文字,"}, 48, true, false, {"中文字", ","}},
         WrapCase{"WordBreakOnlyPunctuation", {"中文字a好"}, 48, true, false, {"中文字", "a好"}},
