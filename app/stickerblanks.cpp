@@ -28,16 +28,21 @@ StickerBlanks FindStickerBlanks(const StickerTexts& typed)
     StickerBlanks blanks;
     const std::pair<StickerField, const std::string*> fields[] = {
         {StickerField::Ad, &typed.ad}, {StickerField::Address, &typed.address}, {StickerField::Phone, &typed.phone}};
-    for (const auto& [field, text] : fields)
+    for (const auto& [field, text] : fields) {
         if (*text == StickerHintText(field))
             blanks.hints.push_back(field);
+        else if (field != StickerField::Phone && !text->empty() && blank(*text))
+            blanks.blanks.push_back(field);
+    }
     blanks.noPhone = blank(typed.phone);
     return blanks;
 }
 
 StickerField StickerBlanks::FirstField() const
 {
-    return noPhone || hints.empty() ? StickerField::Phone : hints.front();
+    if (noPhone || (hints.empty() && blanks.empty()))
+        return StickerField::Phone;
+    return hints.empty() ? blanks.front() : hints.front();
 }
 
 std::string StickerBlanks::Reason() const
@@ -50,6 +55,11 @@ std::string StickerBlanks::Reason() const
         reason = platform::utf8ToGbk("没有联系电话，撕下的纸条上将是空白");
     if (!hinted.empty())
         reason += (reason.empty() ? "" : platform::utf8ToGbk("；")) + hinted + platform::utf8ToGbk("还是提示文字");
+    std::string empty;
+    for (StickerField field : blanks)
+        empty += (empty.empty() ? "" : platform::utf8ToGbk("、")) + StickerFieldCaption(field);
+    if (!empty.empty())
+        reason += (reason.empty() ? "" : platform::utf8ToGbk("；")) + empty + platform::utf8ToGbk("是空的，只有空格");
     return reason;
 }
 

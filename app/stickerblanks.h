@@ -1,6 +1,6 @@
 // What would print by mistake: a field that still holds the hint text the
-// window puts into it on a first start, or no phone number at all (the 28
-// tear-off strips would be blank). The main window asks before printing such
+// window puts into it on a first start, a text of blanks only (it prints as
+// nothing), or no phone number at all (the 28 tear-off strips would be blank). The main window asks before printing such
 // a sheet; the command-line tool refuses it unless told otherwise.
 #pragma once
 
@@ -14,12 +14,13 @@
 std::string StickerHintText(StickerField field);
 
 struct StickerBlanks {
-    std::vector<StickerField> hints;  // fields still holding their hint text
-    bool noPhone = false;             // the phone field is empty or blank
+    std::vector<StickerField> hints;   // fields still holding their hint text
+    std::vector<StickerField> blanks;  // advertisement or address typed as blanks only
+    bool noPhone = false;              // the phone field is empty or blank
 
-    bool Any() const { return noPhone || !hints.empty(); }
+    bool Any() const { return noPhone || !hints.empty() || !blanks.empty(); }
     // The first field concerned: the phone when it is missing, else the
-    // first one holding a hint.
+    // first one holding a hint, else the first one of blanks.
     StickerField FirstField() const;
     // Why the sheet would print wrong (GBK), e.g. "联系电话还是提示文字".
     std::string Reason() const;

@@ -155,11 +155,16 @@ namespace {
 void planTextLines(TKSReport& report, const StickerTexts& typed, StickerFit& fit)
 {
     const StickerCodeScope beside(report, fit.code);
+    // Blanks alone show as nothing: never too long, however many were typed.
+    StickerTexts shown = typed;
+    for (std::string* text : {&shown.ad, &shown.address, &shown.phone})
+        if (text->find_first_not_of(" \t\r\n") == std::string::npos)
+            text->clear();
     for (const Place& place : kPlaces) {
         TKSCustomMemoView* memo = findMemo(report, place.memo);
         if (!memo)
             continue;
-        const std::vector<std::string> lines = splitLines(textOf(place.memo, typed));
+        const std::vector<std::string> lines = splitLines(textOf(place.memo, shown));
         if (fitsAt(*memo, lines, memo->Font.size(), memo->Flags))
             continue;
         Choice choice = choose(*memo, lines, place);

@@ -1,6 +1,7 @@
 // tabellomatics sticker: the program's sticker sheet from the command line —
 // its stored template, the sheet the print button prepares from typed texts,
 // or one sheet per row of a CSV file.
+#include "argument_text.h"
 #include "command.h"
 #include "export_pages.h"
 #include "file_output.h"
@@ -14,6 +15,7 @@
 
 #include "core/report.h"
 #include "platform/dialogs.h"
+#include "platform/fileerror.h"
 #include "platform/gbk.h"
 #include "platform/outputfile.h"
 #include "platform/partfiles.h"
@@ -23,6 +25,7 @@
 #include <QFileDevice>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -42,12 +45,16 @@ bool endsWith(const std::string& text, const char* suffix)
     return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
-// Whole or not at all, as every output of the tool (an older file stays on failure).
+// Whole or not at all, as every output of the tool (an older file stays on
+// failure); false with the reason printed.
 bool writeFile(const std::string& path, const std::string& bytes)
 {
     platform::OutputFile out(platform::utf8ToGbk(path));
-    return out.open() && out.device().write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size())
-           && out.commit();
+    if (out.open() && out.device().write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) && out.commit())
+        return true;
+    const std::string reason = out.reason().empty() ? platform::fileErrorText(out.device(), errno) : out.reason();
+    std::fprintf(stderr, "sticker: cannot write %s: %s\n", path.c_str(), platform::gbkToUtf8(reason).c_str());
+    return false;
 }
 
 // Replaces the stored ReportData of a form text by the sheet described in code
@@ -79,10 +86,8 @@ int updateForm(const std::string& path)
     }
     value += '}';
     text.replace(key, close + 1 - key, value);
-    if (!writeFile(path, text)) {
-        std::fprintf(stderr, "sticker: cannot write %s\n", path.c_str());
+    if (!writeFile(path, text))
         return 1;
-    }
     std::printf("%s: ReportData holds %zu template bytes\n", path.c_str(), body.size());
     return 0;
 }
@@ -147,10 +152,8 @@ bool textsConvert(const Options& o)
     for (const auto& [option, text] : texts) {
         if (!*text)
             continue;
-        if (const std::string problem = platform::utf8ToGbkProblem(**text); !problem.empty()) {
-            std::fprintf(stderr, "sticker: %s: %s\n", option, problem.c_str());
+        if (!ArgumentIsText("sticker", option, **text))
             return false;
-        }
     }
     return true;
 }
@@ -291,10 +294,8 @@ int run(int argc, char** argv)
         return prepareAndWrite(sheet, o);
     streams::MemoryStream template_;
     sheet.KSReport1->SaveToStream(template_);
-    if (!writeFile(o.out, template_.toString())) {
-        std::fprintf(stderr, "sticker: cannot write %s\n", o.out.c_str());
+    if (!writeFile(o.out, template_.toString()))
         return 1;
-    }
     return 0;
 }
 

@@ -4,11 +4,15 @@
 #include "core/endpages.h"
 #include "core/report.h"
 #include "graphics/image_canvas_png.h"
+#include "platform/fileerror.h"
 #include "platform/gbk.h"
 #include "platform/outputfile.h"
 #include "streams/units.h"
 
+#include <QFileDevice>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -66,8 +70,14 @@ int RenderPreparedPages(TKSReport& report, const std::string& output, int dpi)
         pages.FreePage(i);
         const std::string file = pageFileName(output, i + 1, pages.Count());
         auto out = std::make_unique<platform::OutputFile>(platform::utf8ToGbk(file));
+        errno = 0;
         if (!out->open() || !graphics::writePng(canvas, *out)) {
-            const std::string reason = out->reason().empty() ? "the picture could not be made" : out->reason();
+            const int systemError = errno;  // of the write that stopped part-way, if one did
+            std::string reason = out->reason();
+            if (reason.empty())
+                reason = out->device().error() != QFileDevice::NoError || systemError != 0
+                             ? platform::fileErrorText(out->device(), systemError)
+                             : std::string("the picture could not be made");
             std::fprintf(stderr, "tabellomatics: cannot write '%s': %s\n", file.c_str(),
                          platform::gbkToUtf8(reason).c_str());
             return 1;

@@ -3,11 +3,13 @@
 #include "core/pagestore.h"
 
 #include "core/report_error.h"
+#include "platform/fileerror.h"
 #include "platform/qtext.h"
 
 #include <QDir>
 
 #include <algorithm>
+#include <cerrno>
 
 TKSPageStore::Slot TKSPageStore::Write(std::string_view bytes)
 {
@@ -23,9 +25,10 @@ TKSPageStore::Slot TKSPageStore::Write(std::string_view bytes)
         open_ = true;
     }
     const Slot slot{size_, bytes.size()};
+    errno = 0;
     if (!file_.seek(qint64(size_)) || file_.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
         throw EKSReportError("Prepared pages cannot be written to " + platform::fromQString(file_.fileName()) + ": "
-                             + platform::fromQString(file_.errorString()));
+                             + platform::fileErrorText(file_, errno));
     size_ += bytes.size();
     return slot;
 }

@@ -9,6 +9,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
@@ -214,8 +215,13 @@ void PdfFile::flush()
 {
     if (buffer_.empty())
         return;
-    if (!failed_ && device_.write(buffer_.data(), qint64(buffer_.size())) != qint64(buffer_.size()))
-        failed_ = true;
+    if (!failed_) {
+        errno = 0;
+        if (device_.write(buffer_.data(), qint64(buffer_.size())) != qint64(buffer_.size())) {
+            failed_ = true;
+            systemError_ = errno;
+        }
+    }
     written_ += buffer_.size();
     buffer_.clear();
 }

@@ -59,6 +59,8 @@ public:
     // the document information; false when the device refused a write.
     bool finish(int catalog, int info);
     bool failed() const { return failed_; }
+    // errno of the write that failed (0 when none did, or the system gave none).
+    int systemError() const { return systemError_; }
     std::uint64_t size() const { return written_ + buffer_.size(); }
 
 private:
@@ -72,6 +74,7 @@ private:
     std::vector<std::uint64_t> offsets_;  // by object number - 1; 0 = not written
     PdfDeflater deflater_;
     bool failed_ = false;
+    int systemError_ = 0;
 };
 
 } // namespace documents

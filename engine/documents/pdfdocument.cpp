@@ -10,13 +10,16 @@
 #include "documents/pdf_fonts.h"
 #include "documents/pdf_paint_engine.h"
 #include "platform/diskpath.h"
+#include "platform/fileerror.h"
 #include "platform/outputfile.h"
+#include "platform/partfiles.h"
 #include "platform/qtext.h"
 
 #include <QDir>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace documents {
@@ -37,6 +40,9 @@ int pixels(double tenthsOfMillimetre, int dpi)
 } // namespace
 
 struct PdfDocument::Writer {
+    // Outlives the temporary file (members go in reverse order), so that a
+    // signal or a time limit ending the run removes it until it is gone.
+    std::unique_ptr<platform::PartFileMark> temporaryMark;
     std::unique_ptr<QTemporaryFile> temporary;
     std::unique_ptr<platform::OutputFile> named;
     std::unique_ptr<PdfFile> file;
@@ -48,7 +54,8 @@ struct PdfDocument::Writer {
     std::string mediaBox;  // of the open page
     bool pageOpen = false;
 
-    QIODevice* output() { return temporary ? static_cast<QIODevice*>(temporary.get()) : &named->device(); }
+    QFileDevice& output() { return temporary ? static_cast<QFileDevice&>(*temporary) : named->device(); }
+    std::string writeError() { return platform::fileErrorText(output(), file->systemError()); }
 
     void endPage()
     {
@@ -87,6 +94,8 @@ bool PdfDocument::open()
             writer_.reset();
             return false;
         }
+        writer_->temporaryMark =
+            std::make_unique<platform::PartFileMark>(QFile::encodeName(writer_->temporary->fileName()).toStdString());
     } else {
         writer_->named = std::make_unique<platform::OutputFile>(fileName_);
         if (!writer_->named->open()) {
@@ -95,7 +104,7 @@ bool PdfDocument::open()
             return false;
         }
     }
-    writer_->file = std::make_unique<PdfFile>(*writer_->output(), kInfo);
+    writer_->file = std::make_unique<PdfFile>(writer_->output(), kInfo);
     writer_->fonts = std::make_unique<PdfFonts>(*writer_->file);
     writer_->engine = std::make_unique<PdfPaintEngine>(*writer_->file, *writer_->fonts, dpi_);
     writer_->device = std::make_unique<PdfPageDevice>(*writer_->engine);
@@ -177,17 +186,21 @@ bool PdfDocument::finish()
         info += "/Creator(Tabellomatics)/Producer(Tabellomatics)>>";
         w.file->object(kInfo, info);
         if (!w.file->finish(kCatalog, kInfo))
-            error_ = "the print document could not be written: " + platform::fromQString(w.output()->errorString());
+            error_ = "the print document could not be written: " + w.writeError();
     } catch (const std::exception& failure) {
         error_ = std::string("the print document could not be written: ") + failure.what();
     }
     bool ok = error_.empty();
-    if (ok && w.temporary)
+    if (ok && w.temporary) {
+        errno = 0;
         ok = w.temporary->flush();
+        if (!ok)
+            error_ = "the print document could not be written: " + platform::fileErrorText(*w.temporary, errno);
+    }
     else if (ok && !w.named->commit())
         error_ = w.named->error();
     if (!ok && error_.empty())
-        error_ = "the print document could not be written: " + platform::fromQString(w.output()->errorString());
+        error_ = "the print document could not be written: " + w.writeError();
     if (!error_.empty())
         ok = false;
     return ok;
@@ -207,7 +220,7 @@ std::string PdfDocument::path() const
     if (!writer_)
         return {};
     if (writer_->temporary)
-        return writer_->temporary->fileName().toLocal8Bit().toStdString();
+        return QFile::encodeName(writer_->temporary->fileName()).toStdString();
     return QString::fromStdString(platform::diskPathText(fileName_)).toLocal8Bit().toStdString();
 }
 

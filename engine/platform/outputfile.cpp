@@ -3,6 +3,7 @@
 #include "platform/outputfile.h"
 
 #include "platform/diskpath.h"
+#include "platform/fileerror.h"
 #include "platform/partfiles.h"
 #include "platform/qtext.h"
 
@@ -190,9 +191,11 @@ bool OutputFile::finish()
         return false;
     impl_->finished = true;
     QTemporaryFile& file = *impl_->temporary;
-    const bool flushed = file.flush() && file.error() == QFileDevice::NoError && ::fsync(file.handle()) == 0;
-    if (!flushed)
-        return fail(file.error() == QFileDevice::NoError ? std::strerror(errno) : fromQString(file.errorString()));
+    errno = 0;
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return fail(fileErrorText(file, errno));
+    if (::fsync(file.handle()) != 0)
+        return fail(std::strerror(errno));
     impl_->temporary.reset();
     return true;
 }

@@ -23,6 +23,7 @@ struct PartFileSlot {
 namespace {
 
 std::atomic<PartFileSlot*> slots{nullptr};
+std::atomic<void (*)() noexcept> lastWords{nullptr};
 
 PartFileSlot* claimSlot()
 {
@@ -40,6 +41,8 @@ PartFileSlot* claimSlot()
 
 void removeAndEnd(int signal)
 {
+    if (void (*write)() noexcept = lastWords.load(std::memory_order_acquire))
+        write();
     removePartFiles();
     std::signal(signal, SIG_DFL);
     std::raise(signal);  // delivered once this handler returns
@@ -89,6 +92,11 @@ void removePartFilesOnSignals()
         sigemptyset(&action.sa_mask);
         ::sigaction(signal, &action, nullptr);
     }
+}
+
+void setLastWordsOnSignal(void (*write)() noexcept)
+{
+    lastWords.store(write, std::memory_order_release);
 }
 
 } // namespace platform

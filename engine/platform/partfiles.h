@@ -34,4 +34,9 @@ void removePartFiles() noexcept;
 // and then end the process as the signal would have.
 void removePartFilesOnSignals();
 
+// What those signal handlers call before they remove anything: output the run
+// still holds back, which would be lost with the process. The call must be
+// safe in a signal handler; nullptr for none. One at a time.
+void setLastWordsOnSignal(void (*write)() noexcept);
+
 } // namespace platform

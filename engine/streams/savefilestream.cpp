@@ -2,10 +2,13 @@
 // onto it (or copies into a device or pipe named as the target).
 #include "streams/savefilestream.h"
 
+#include "platform/fileerror.h"
 #include "platform/outputfile.h"
 #include "platform/qtext.h"
 
 #include <QFileDevice>
+
+#include <cerrno>
 
 namespace streams {
 
@@ -35,9 +38,10 @@ void SaveFileStream::write(const void* buffer, std::size_t n)
 {
     if (n == 0)
         return;
+    errno = 0;
     const qint64 put = impl_->file().write(static_cast<const char*>(buffer), static_cast<qint64>(n));
     if (put != static_cast<qint64>(n))
-        throw StreamError("Stream write error in \"" + path_ + "\": " + platform::fromQString(impl_->file().errorString()));
+        throw StreamError("Stream write error in \"" + path_ + "\": " + platform::fileErrorText(impl_->file(), errno));
 }
 
 void SaveFileStream::seek(std::int64_t position)
@@ -45,8 +49,9 @@ void SaveFileStream::seek(std::int64_t position)
     if (position < 0)
         throw StreamError("Stream seek error in \"" + path_ + "\" at " + std::to_string(position));
     // Seeking writes what is buffered: a full disk shows here.
+    errno = 0;
     if (!impl_->file().seek(position))
-        throw StreamError("Stream write error in \"" + path_ + "\": " + platform::fromQString(impl_->file().errorString()));
+        throw StreamError("Stream write error in \"" + path_ + "\": " + platform::fileErrorText(impl_->file(), errno));
 }
 
 std::int64_t SaveFileStream::position() const

@@ -3,11 +3,13 @@
 #include "streams/stream.h"
 
 #include "platform/diskpath.h"
+#include "platform/fileerror.h"
 
 #include <QFile>
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 namespace streams {
@@ -222,10 +224,12 @@ FileStream::FileStream(std::string_view path, Mode mode)
 {
     impl_->file.setFileName(QString::fromStdString(platform::diskPathText(path)));
     QIODevice::OpenMode flags = QIODevice::ReadOnly;
+    // Written through at once: a full disk is an error of the write that
+    // meets it, not lost when the file closes with the stream.
     if (mode == Mode::Create)
-        flags = QIODevice::ReadWrite | QIODevice::Truncate;
+        flags = QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered;
     else if (mode == Mode::ReadWrite)
-        flags = QIODevice::ReadWrite;
+        flags = QIODevice::ReadWrite | QIODevice::Unbuffered;
     if (!impl_->file.open(flags))
         throw StreamError("Cannot open file \"" + path_ + "\": " + impl_->file.errorString().toStdString());
 }
@@ -244,9 +248,10 @@ void FileStream::write(const void* buffer, std::size_t n)
 {
     if (n == 0)
         return;
+    errno = 0;
     const qint64 put = impl_->file.write(static_cast<const char*>(buffer), static_cast<qint64>(n));
     if (put != static_cast<qint64>(n))
-        throw StreamError("Stream write error in \"" + path_ + "\": " + impl_->file.errorString().toStdString());
+        throw StreamError("Stream write error in \"" + path_ + "\": " + platform::fileErrorText(impl_->file, errno));
 }
 
 void FileStream::seek(std::int64_t position)

@@ -184,6 +184,7 @@ TEST_F(ExportToolTest, TypedBytesThatAreNoCharacterAreRefusedByName)
         {"--ad", "\\xed\\xa0\\xbd\\xed\\xb8\\x80", "--ad: the unpaired surrogate U+D83D is no character"},
         {"--address", "ok\\xe5\\x9c", "--address: bytes that are not UTF-8 text: E5 9C"},
         {"--phone", "139\\xff", "--phone: bytes that are not UTF-8 text: FF"},
+        {"--qr", "https://example.com/\\xc3", "--qr: bytes that are not UTF-8 text: C3"},
     };
     for (const Case& c : cases) {
         // The bytes go through a shell: a QString argument could not carry them.

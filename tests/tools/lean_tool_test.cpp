@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -144,4 +147,48 @@ TEST_F(LeanToolTest, RunsBeyondTheLeanToolNeedTheFullToolBesideIt)
     EXPECT_NE(printers.err.find("needs tabellomatics-full"), std::string::npos) << printers.err;
     EXPECT_EQ(runWith(alone, sticker(file("alone.ksp"))).status, 0) << "the sheet needs no more";
     EXPECT_EQ(runWith(alone, {"--version"}).status, 0);
+}
+
+// The lean program holds back what a template's script prints while the run
+// may still go on in the full program; a signal that ends the run writes it
+// out first, as the full program would have printed it already.
+TEST_F(LeanToolTest, WhatAScriptPrintedOutlivesASignal)
+{
+    QFile kst(file("endless.kst"));
+    ASSERT_TRUE(kst.open(QIODevice::WriteOnly));
+    kst.write("object Report: TKSReport\n"
+              "  Script = ('unit Report;' 'procedure Main;' 'begin' '  ShowMessage(''said before the end'');'\n"
+              "    '  while true do ;' 'end;' 'end.')\n"
+              "  object Page1: TKSReportPage\n"
+              "  end\n"
+              "end\n");
+    kst.close();
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QProcess process;
+        // A file, so that the moment the program starts holding (its standard
+        // output turns into a pipe of its own) shows from here.
+        process.setStandardOutputFile(file("out.txt"));
+        process.start(kTool, {"render", file("endless.kst"), "-o", file("endless.pdf")});
+        ASSERT_TRUE(process.waitForStarted());
+        const std::string output = "/proc/" + std::to_string(process.processId()) + "/fd/1";
+        bool holding = false;
+        for (int waited = 0; !holding && waited < 120000; waited += 10) {
+            char target[64] = {};
+            holding = ::readlink(output.c_str(), target, sizeof target - 1) > 0
+                      && std::string(target).rfind("pipe:", 0) == 0;
+            if (!holding)
+                QThread::msleep(10);
+        }
+        ASSERT_TRUE(holding) << "the program never held its output";
+        QThread::msleep(3000);  // the script prints at once, then loops
+        ASSERT_EQ(process.state(), QProcess::Running);
+        ::kill(pid_t(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "ended by the signal";
+        QFile printed(file("out.txt"));
+        ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+        EXPECT_EQ(printed.readAll().count("said before the end"), 1) << "printed once";
+        EXPECT_FALSE(QFile::exists(file("endless.pdf")));
+    }
 }

@@ -205,8 +205,31 @@ TEST_F(OutputToolTest, AFailedWriteKeepsTheOlderFile)
             {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", TK_BINARY_DIR "/bin/tabellomatics", "render",
              input, "-o", file(name)});
         EXPECT_EQ(run.status, 1) << run.err;
+        // The system's reason, not Qt's "Unknown error" for a write that stopped part-way.
+        EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Unknown error"), std::string::npos) << run.err;
         EXPECT_EQ(contents(file(name)), "old");
         EXPECT_EQ(entries(), before);
+    }
+}
+
+// A full disk is said to be full, by every way a run writes files.
+TEST_F(OutputToolTest, AFullDiskSaysSo)
+{
+    put(file("save.pas"), "unit Save;\nprocedure Main;\nvar L: TStringList;\nbegin\n  L := TStringList.Create;\n"
+                          "  L.Add('hello');\n  L.SaveToFile('/dev/full');\nend;\nend.\n");
+    ASSERT_TRUE(QFile::link("/dev/full", file("full.pdf")));
+    ASSERT_TRUE(QFile::link("/dev/full", file("full.ksf")));
+    const QStringList runs[] = {
+        {"run", file("save.pas")},
+        {"render", sheet(), "-o", file("full.pdf")},
+        {"sticker", "--allow-blank", "-o", file("full.ksf")},
+    };
+    for (const QStringList& arguments : runs) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const ToolRun run = tool(arguments);
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
     }
 }
 

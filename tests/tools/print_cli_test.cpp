@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -286,6 +289,47 @@ TEST_F(PrintToolTest, StickerBatchFollowsNoPlantedLink)
     // (The tool makes its runtime folder there when none is set.)
     EXPECT_EQ(QDir(temp.path()).entryList({"tabellomatics-batch-*"}, QDir::AllEntries | QDir::System).size(), kPlanted)
         << "only the planted links";
+}
+
+// The job's document is written to the temporary folder while its pages are
+// drawn: a signal then leaves nothing of it behind.
+TEST_F(PrintToolTest, ASignalWhileTheDocumentIsDrawnLeavesNoFile)
+{
+    REQUIRE_TEST_SERVER();
+    const QString csv = file("many.csv");
+    {
+        std::ofstream out(csv.toStdString(), std::ios::binary);
+        out << "ad,address,phone\n";
+        for (int row = 0; row < 80; ++row)
+            out << "开业大酬宾 " << row << ",人民路88号,13912345678\n";
+    }
+    const QString pages = file("many.ksp");
+    const ProcessRun made = tool({"sticker", "--csv", csv, "-o", pages});
+    ASSERT_EQ(made.status, 0) << made.err;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("tmp") && QDir(dir.path()).mkdir("runtime"));
+    QFile::setPermissions(file("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QDir temporary(file("tmp"));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temporary.path());
+    environment.insert("XDG_RUNTIME_DIR", file("runtime"));  // else Qt makes its runtime folder in TMPDIR
+    environment.insert("XDG_CONFIG_HOME", file("config"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TK_BINARY_DIR "/bin/tabellomatics"), {"print", pages, "--printer", "tk-pdf"});
+    ASSERT_TRUE(process.waitForStarted());
+    bool drawing = false;
+    for (int waited = 0; !drawing && waited < 120000; waited += 2) {
+        drawing = !temporary.entryList({"tabellomatics-*.pdf"}, QDir::Files | QDir::Hidden).isEmpty();
+        if (!drawing) {
+            ASSERT_FALSE(process.waitForFinished(2)) << "printed before its document could be seen";
+        }
+    }
+    ASSERT_TRUE(drawing);
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "ended by the signal";
+    EXPECT_EQ(temporary.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{});
 }
 
 TEST_F(PrintToolTest, OptionsReachTheJob)

@@ -1,8 +1,8 @@
 // Refusals that say why: a sheet that would print by mistake (no phone
-// number, so 28 blank strips, or a field still holding the window's hint
-// text) is refused with exit status 2, the option named and no file written,
-// unless --allow-blank; an advertisement refused for the QR code's room says
-// how much fits beside the code.
+// number, so 28 blank strips, a field still holding the window's hint text,
+// or one of blanks alone, however many) is refused with exit status 2, the
+// option named and no file written, unless --allow-blank; an advertisement
+// refused for the QR code's room says how much fits beside the code.
 #include "tool_support.h"
 
 #include <QFile>
@@ -31,6 +31,10 @@ TEST(StickerRefusalsCli, RefusesWhatWouldPrintByMistakeUnlessAllowed)
         {"hint address", {"--ad", "开业", "--address", "请写地址", "--phone", "13912345678"}, "--address",
          "地址还是提示文字"},
         {"hint phone", {"--ad", "开业", "--phone", "请写电话"}, "--phone", "联系电话还是提示文字"},
+        // Blanks however many: empty, not too long.
+        {"blank advertisement", {"--ad", QString(200, ' '), "--phone", "13912345678"}, "--ad", "广告内容是空的"},
+        {"blank address", {"--ad", "开业", "--address", QString(200, ' '), "--phone", "13912345678"}, "--address",
+         "地址是空的"},
     };
     QTemporaryDir dir;
     const QString out = dir.filePath("sheet.png");
