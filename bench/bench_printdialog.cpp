@@ -3,6 +3,7 @@
 // printer's state, papers and calibration shown. Over fixed data of 20 queues
 // (the engine's own cost) and, when CUPS_SERVER names the test print server
 // (./bench.sh starts it), over CUPS with 20 queues made for the run.
+#include "bench_cups_queues.h"
 #include "bench_support.h"
 
 #include "core/report.h"
@@ -65,41 +66,15 @@ void BM_OpenPrintDialog_20Queues_FixedData(benchmark::State& state)
 }
 BENCHMARK(BM_OpenPrintDialog_20Queues_FixedData)->Unit(benchmark::kMillisecond);
 
-std::string server()
-{
-    const char* value = std::getenv("CUPS_SERVER");
-    return value ? value : "";
-}
-
-struct CupsQueues {
-    CupsQueues()
-    {
-        for (int n = 0; n < kQueues; ++n) {
-            const std::string command = "lpadmin -h " + server() + " -p " + benchQueue(n) + " -E -v tkpdf:/"
-                                        + benchQueue(n) + " -P " TK_SOURCE_DIR "/tests/print/fixtures/tk-pdf.ppd"
-                                        + " 2>/dev/null";
-            ok = ok && std::system(command.c_str()) == 0;
-        }
-        PrinterList().Refresh();
-    }
-    ~CupsQueues()
-    {
-        for (int n = 0; n < kQueues; ++n)
-            std::system(("lpadmin -h " + server() + " -x " + benchQueue(n) + " 2>/dev/null").c_str());
-        PrinterList().Refresh();
-    }
-    bool ok = true;
-};
-
 void BM_OpenPrintDialog_20Queues_Cups(benchmark::State& state)
 {
     bench::ensureWidgetApp();
-    if (server().empty()) {
+    if (bench::cupsServer().empty()) {
         state.SkipWithError("CUPS_SERVER is not set (./bench.sh starts the test print server)");
         return;
     }
-    CupsQueues queues;
-    if (!queues.ok) {
+    bench::CupsQueues queues("tk-dialog-", kQueues);
+    if (!queues.ok()) {
         state.SkipWithError("the test print server did not take the queues");
         return;
     }

@@ -2,6 +2,7 @@
 // paper and bin lists, over fixed data (the engine's own cost) and, when
 // CUPS_SERVER names the test print server (./bench.sh starts it), over CUPS
 // with 50 queues of the server's PDF driver description.
+#include "bench_cups_queues.h"
 #include "bench_support.h"
 
 #include "print/printerlist.h"
@@ -86,43 +87,15 @@ BENCHMARK(BM_FillOnePrintersLists_FixedData)->Unit(benchmark::kMicrosecond);
 
 // --- Over CUPS: 50 queues made on the test print server for the run.
 
-std::string server()
-{
-    const char* value = std::getenv("CUPS_SERVER");
-    return value ? value : "";
-}
-
-std::string benchQueue(int n) { return numbered("tk-bench-", n); }
-
-struct CupsFifty {
-    CupsFifty()
-    {
-        for (int n = 0; n < kQueues; ++n) {
-            const std::string command = "lpadmin -h " + server() + " -p " + benchQueue(n) + " -E -v tkpdf:/"
-                                        + benchQueue(n) + " -P " TK_SOURCE_DIR "/tests/print/fixtures/tk-pdf.ppd"
-                                        + " 2>/dev/null";
-            ok = ok && std::system(command.c_str()) == 0;
-        }
-        PrinterList().Refresh();
-    }
-    ~CupsFifty()
-    {
-        for (int n = 0; n < kQueues; ++n)
-            std::system(("lpadmin -h " + server() + " -x " + benchQueue(n) + " 2>/dev/null").c_str());
-        PrinterList().Refresh();
-    }
-    bool ok = true;
-};
-
 void BM_ListOf50Queues_Cups(benchmark::State& state)
 {
     bench::ensureGuiApp();
-    if (server().empty()) {
+    if (bench::cupsServer().empty()) {
         state.SkipWithError("CUPS_SERVER is not set (./bench.sh starts the test print server)");
         return;
     }
-    CupsFifty fifty;
-    if (!fifty.ok) {
+    bench::CupsQueues fifty("tk-bench-", kQueues);
+    if (!fifty.ok()) {
         state.SkipWithError("the test print server did not take the queues");
         return;
     }
@@ -137,7 +110,7 @@ BENCHMARK(BM_ListOf50Queues_Cups)->Unit(benchmark::kMillisecond);
 void BM_FillOnePrintersLists_Cups(benchmark::State& state)
 {
     bench::ensureGuiApp();
-    if (server().empty()) {
+    if (bench::cupsServer().empty()) {
         state.SkipWithError("CUPS_SERVER is not set (./bench.sh starts the test print server)");
         return;
     }
