@@ -5,6 +5,7 @@
 
 #include "core/report.h"
 #include "preview/preview.h"
+#include "print/dialogs/pagesetting_fill.h"
 #include "print/dialogs/pagesetupform.h"
 #include "print/printer.h"
 #include "print/printerlist.h"
@@ -18,25 +19,6 @@ namespace {
 int thousandths(double millimetres)
 {
     return roundHalfEven(millimetres * 1000);
-}
-
-void fillSetting(TKSPageSetting& s, const TKSReport& report, const TKSEndPage& first, int printerIndex)
-{
-    s.PrinterName = PrinterList().Name(printerIndex);
-    s.Title = report.ReportInfo.ReportTitle;
-    s.DoublePass = report.DoublePass();
-    s.Taoda = report.Taoda;
-    s.ColorPrint = report.ColorPrint;
-    s.SetMargin(ksmsLeft, first.MarginLeft / 1000.0);
-    s.SetMargin(ksmsTop, first.MarginTop / 1000.0);
-    s.SetMargin(ksmsRight, first.MarginRight / 1000.0);
-    s.SetMargin(ksmsBottom, first.MarginBottom / 1000.0);
-    // The orientation first: changing it exchanges the sizes set after it.
-    s.SetPageOrientation(first.PageOrientation == kspoLandscape ? kspoLandscape : kspoPortrait);
-    s.PageBin = first.PageBin;
-    s.PageSize = first.PageSize;
-    s.PageWidth = first.PageWidth;
-    s.PageHeight = first.PageHeight;
 }
 
 // The name a report stores for a printer-list entry.
@@ -86,7 +68,7 @@ void PreviewPageSetup(TKSPreview& preview)
     const int noted = report->Printer().PrinterIndex();
     TKSPageSetupForm form;
     TKSPageSetting& setting = form.PageSetting;
-    fillSetting(setting, *report, *report->EndPages.Page(0), noted);
+    FillPageSetting(setting, *report, *report->EndPages.Page(0), noted);
     if (!form.Execute())
         return;
     const int chosen = form.cmbPrinterNames->currentIndex();
