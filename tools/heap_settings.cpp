@@ -7,7 +7,7 @@
 // what every run wants; the peak stays what the largest page needs.
 #include "heap_settings.h"
 
-#if defined(__GLIBC__)
+#if __has_include(<malloc.h>)
 #include <malloc.h>
 #endif
 
@@ -24,7 +24,7 @@ constexpr int kOwnMappingFromBytes = 4 * 1024 * 1024;
 
 void KeepHeapForTheRun()
 {
-#if defined(__GLIBC__)
+#if defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD)
     mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
     mallopt(M_MMAP_THRESHOLD, kOwnMappingFromBytes);
 #endif
