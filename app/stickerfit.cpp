@@ -11,6 +11,7 @@
 #include "values/textutil.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -56,19 +57,37 @@ bool fitsAt(const TKSCustomMemoView& memo, const std::vector<std::string>& lines
 }
 
 // The largest size from `most` down to `least` at which the text fits; 0 when
-// not even `least` does. Text only gets smaller with the size, so halving
-// finds it in a few layouts whatever the length of the text.
+// not even `least` does. A text's width grows in step with its size, so one
+// layout at `most` tells roughly where the answer lies: the search starts
+// there and walks to the size that fits while the next one up does not,
+// which is a layout or two however long the text.
 int largestFitting(const TKSCustomMemoView& memo, const std::vector<std::string>& lines, int least, int most,
                    std::uint32_t flags)
 {
-    if (most < least || !fitsAt(memo, lines, least, flags))
+    if (most < least)
         return 0;
-    int fitting = least, tooLarge = most + 1;
-    while (tooLarge - fitting > 1) {
-        const int middle = fitting + (tooLarge - fitting) / 2;
-        (fitsAt(memo, lines, middle, flags) ? fitting : tooLarge) = middle;
+    const TKSTextExtent atMost = memo.MeasureText(lines, most, flags);
+    const TKSTextRoom room = memo.TextRoom();
+    if (atMost.Along <= room.Along && (atMost.Lines <= 1 || atMost.Across <= room.Across))
+        return most;
+    int candidate = least;
+    if (atMost.Along > 0 && atMost.Across > 0) {
+        // The share of the room the text takes at `most`: along the line, and
+        // for more than one line the area of the lines against the room's.
+        double scale = double(room.Along) / atMost.Along;
+        if (atMost.Lines > 1)
+            scale = std::sqrt(double(room.Along) * room.Across / (double(atMost.Along) * atMost.Across));
+        candidate = std::clamp(int(most * scale), least, most - 1);
     }
-    return fitting;
+    if (fitsAt(memo, lines, candidate, flags)) {
+        while (candidate + 1 < most && fitsAt(memo, lines, candidate + 1, flags))
+            ++candidate;
+        return candidate;
+    }
+    while (--candidate >= least)
+        if (fitsAt(memo, lines, candidate, flags))
+            return candidate;
+    return 0;
 }
 
 struct Choice {

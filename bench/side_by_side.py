@@ -2,7 +2,7 @@
 # Runs two commands by turns and prints the CPU time (user + system, of the
 # whole process) each takes: the least of the runs, which is the figure least
 # disturbed by other work on the machine, the median, and their ratio.
-# Usage: side_by_side.py RUNS NAME_A "COMMAND A" NAME_B "COMMAND B"
+# Usage: side_by_side.py RUNS NAME_A "COMMAND A" [NAME_B "COMMAND B"]
 import os
 import resource
 import shlex
@@ -28,6 +28,8 @@ def main():
     print("%-28s %12s %12s" % ("", "least ms", "median ms"))
     for name in names:
         print("%-28s %12.1f %12.1f" % (name, 1000 * min(times[name]), 1000 * statistics.median(times[name])))
+    if len(names) < 2:
+        return
     a, b = names[0], names[1]
     print("%-28s %12.2f %12.2f" % (a + " / " + b, min(times[a]) / min(times[b]),
                                    statistics.median(times[a]) / statistics.median(times[b])))

@@ -1,6 +1,7 @@
 // tabellomatics: command-line access to the report engine (UTF-8 in and out).
 #include "command.h"
 #include "command_deadline.h"
+#include "heap_settings.h"
 #include "template_input.h"
 #include "tool_program.h"
 
@@ -104,6 +105,7 @@ int runCommand(const ToolCommand& command, int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    KeepHeapForTheRun();
     // Before Qt starts, which asks for the session's runtime folder.
     EnsurePrivateRuntimeFolder();
     KeepToolArguments(argc, argv);

@@ -114,16 +114,20 @@ protected:
 
 private:
     // A character shaped once (fallback fonts give parts of their own).
+    // Measuring needs only its advance: the parts are made when it is first
+    // drawn, so a canvas that only measures never shapes.
     struct Glyph {
         QString text;
         int bytes = 1;
         int advance = 0;
         bool contextual = false;  // shaped with its line (needsContext)
+        bool shaped = false;      // parts made (shapeGlyph)
         std::vector<GlyphPart> parts;
     };
 
     void ensureFont();
-    const Glyph& glyph(std::string_view gbk, std::size_t pos);
+    Glyph& glyph(std::string_view gbk, std::size_t pos);
+    void shapeGlyph(Glyph& g) const;
     // The cached glyphs of the text's characters (valid until the next font
     // is built: the cache keeps its entries in place).
     std::vector<const Glyph*> glyphsOf(std::string_view gbk);
@@ -179,7 +183,7 @@ private:
     int strikeOutPos_ = 0;
     int lineThickness_ = 1;
     std::unordered_map<std::uint32_t, Glyph> glyphCache_;
-    std::array<const Glyph*, 256> singleByteGlyphs_{};  // entries of glyphCache_ by byte
+    std::array<Glyph*, 256> singleByteGlyphs_{};  // entries of glyphCache_ by byte
     // The run being gathered by drawRuns, kept to reuse its storage.
     const QRawFont* runFont_ = nullptr;
     std::vector<quint32> runGlyphs_;

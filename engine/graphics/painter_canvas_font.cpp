@@ -89,11 +89,11 @@ TextMetrics PainterCanvas::textMetrics()
     return metrics_;
 }
 
-const PainterCanvas::Glyph& PainterCanvas::glyph(std::string_view gbk, std::size_t pos)
+PainterCanvas::Glyph& PainterCanvas::glyph(std::string_view gbk, std::size_t pos)
 {
     std::size_t len = platform::charLength(gbk, pos);
     // Single-byte characters (digits, Latin letters) are most of a report's text.
-    const Glyph** single = len == 1 ? &singleByteGlyphs_[static_cast<unsigned char>(gbk[pos])] : nullptr;
+    Glyph** single = len == 1 ? &singleByteGlyphs_[static_cast<unsigned char>(gbk[pos])] : nullptr;
     if (single && *single)
         return **single;
     std::uint32_t key = glyphKey(gbk, pos, len);
@@ -108,16 +108,21 @@ const PainterCanvas::Glyph& PainterCanvas::glyph(std::string_view gbk, std::size
     g.bytes = int(len);
     g.advance = int(std::lround(QFontMetricsF(qfont_).horizontalAdvance(g.text)));
     g.contextual = needsContext(g.text);
+    Glyph& made = glyphCache_.emplace(key, std::move(g)).first->second;
+    if (single)
+        *single = &made;
+    return made;
+}
+
+void PainterCanvas::shapeGlyph(Glyph& g) const
+{
     for (const QGlyphRun& run : shape(g.text)) {
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         g.parts.push_back({run.rawFont(), std::vector<quint32>(indexes.begin(), indexes.end()),
                            std::vector<QPointF>(positions.begin(), positions.end()), {}});
     }
-    const Glyph& made = glyphCache_.emplace(key, std::move(g)).first->second;
-    if (single)
-        *single = &made;
-    return made;
+    g.shaped = true;
 }
 
 // The glyphs drawText would draw for the text at a baseline origin; fallback
@@ -148,7 +153,9 @@ std::vector<const PainterCanvas::Glyph*> PainterCanvas::glyphsOf(std::string_vie
     std::vector<const Glyph*> glyphs;
     glyphs.reserve(gbk.size());
     for (std::size_t pos = 0; pos < gbk.size();) {
-        const Glyph& g = glyph(gbk, pos);
+        Glyph& g = glyph(gbk, pos);
+        if (!g.shaped)
+            shapeGlyph(g);
         glyphs.push_back(&g);
         pos += std::size_t(g.bytes);
     }

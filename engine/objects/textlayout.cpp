@@ -18,7 +18,10 @@ namespace {
 using platform::charLength;
 using platform::isLeadByte;
 
-constexpr std::size_t kMaxCachedFonts = 8;
+// Fitting a text tries it at several sizes, each a font of its own, and a
+// batch of sheets comes back to the same sizes sheet after sheet: fewer
+// tables than that would measure every character again on every sheet.
+constexpr std::size_t kMaxCachedFonts = 48;
 // One- and two-byte character codes are 16 bits: a table of 256 blocks of 256
 // advances, each block made when a character of it is first measured. A text
 // uses few blocks, so a font costs a few kilobytes instead of 128. Four-byte

@@ -54,7 +54,7 @@ TEST(UiTexts, NamedTextsHoldTheirWording)
 
 TEST(UiTexts, UnknownNumbersAreEmpty)
 {
-    for (int id : {0, -1, 44999, 47190, 47228, 47503, 99999})
+    for (int id : {0, -1, 44999, 47191, 47228, 47503, 99999})
         EXPECT_EQ(loadText(id), "") << id;
 }
 
