@@ -160,24 +160,8 @@ QString cjkFallbackFamily()
     return family;
 }
 
-// Qt draws a bold font whose face has no bold (the Chinese serif face, a
-// Light face) with FreeType's emboldening, but only below 64 pixels: a bold
-// line printed at 300 dpi, or shown zoomed in, would come out light on screen
-// and in pictures while the PDF draws it bold at every size. The limit is
-// lifted once for the process, before any font is made.
-static void emboldenAtEverySize()
-{
-    static const bool lifted = [] {
-        if (!qEnvironmentVariableIsSet("QT_NO_SYNTHESIZED_BOLD_LIMIT"))
-            qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
-        return true;
-    }();
-    (void)lifted;
-}
-
 QFont makeQFont(const LogicalFont& lf, bool vectorOutput)
 {
-    emboldenAtEverySize();
     QString family = resolveFontFamily(lf.faceName);
     QFont font;
     QStringList families{family};
