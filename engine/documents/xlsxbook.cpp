@@ -153,8 +153,12 @@ struct XlsxBook::Impl {
     }
 };
 
-XlsxBook::XlsxBook() : impl_(std::make_unique<Impl>())
+XlsxBook::XlsxBook()
 {
+    // The folder is made and marked with the signals held: one arriving in
+    // between would leave it behind.
+    const platform::PartFileSignalsHeld held;
+    impl_ = std::make_unique<Impl>();
     if (!impl_->folder.isValid())
         throw XlsxError("No temporary folder for the spreadsheet: " + impl_->folder.errorString().toStdString());
     impl_->fileName = impl_->folder.filePath(QStringLiteral("book.xlsx")).toLocal8Bit().toStdString();

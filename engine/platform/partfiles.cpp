@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 
+#include <pthread.h>
 #include <unistd.h>
 
 namespace platform {
@@ -97,6 +98,21 @@ void removePartFilesOnSignals()
 void setLastWordsOnSignal(void (*write)() noexcept)
 {
     lastWords.store(write, std::memory_order_release);
+}
+
+PartFileSignalsHeld::PartFileSignalsHeld()
+{
+    static_assert(sizeof(saved_) >= sizeof(sigset_t), "room for a signal mask");
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(saved_));
+}
+
+PartFileSignalsHeld::~PartFileSignalsHeld()
+{
+    pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(saved_), nullptr);
 }
 
 } // namespace platform

@@ -26,6 +26,20 @@ private:
     PartFileSlot* slot_ = nullptr;
 };
 
+// Holds SIGINT, SIGTERM and SIGHUP back while it lives, so that a path made
+// and then marked cannot be left behind by a signal arriving in between; a
+// signal that came meanwhile is handled once it ends.
+class PartFileSignalsHeld {
+public:
+    PartFileSignalsHeld();
+    ~PartFileSignalsHeld();
+    PartFileSignalsHeld(const PartFileSignalsHeld&) = delete;
+    PartFileSignalsHeld& operator=(const PartFileSignalsHeld&) = delete;
+
+private:
+    unsigned char saved_[128];  // the thread's signal mask before (a sigset_t)
+};
+
 // Removes every marked file, then every marked folder that is empty by then.
 // Makes only calls that are safe in a signal handler.
 void removePartFiles() noexcept;
