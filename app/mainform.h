@@ -15,6 +15,7 @@
 #include <string>
 
 class QCheckBox;
+class QComboBox;
 class QAction;
 class QSpinBox;
 class QTimer;
@@ -49,6 +50,11 @@ public:
     QToolButton* SheetButton = nullptr;  // 纸样: its menu holds the two actions below
     QAction* DesignSheetAction = nullptr;   // 设计纸样
     QAction* RestoreSheetAction = nullptr;  // 恢复默认纸样 (only with a sheet of the shop's own)
+    QComboBox* SavedSheetsBox = nullptr;     // the kept sheets by name; choosing one fills the fields
+    QToolButton* SavedSheetsButton = nullptr; // 常用纸样: its menu holds the three actions below
+    QAction* KeepSheetAction = nullptr;       // 保存为常用纸样…
+    QAction* RenameKeptSheetAction = nullptr; // 重命名… (the sheet chosen in the list)
+    QAction* DeleteKeptSheetAction = nullptr; // 删除 (the sheet chosen in the list, after asking)
     TKSReport* KSReport1 = nullptr;
 
     // Handlers named by the form data.
@@ -76,6 +82,14 @@ public:
     void DesignSheet();
     void RestoreDefaultSheet();
     bool UsesOwnSheet() const { return ownSheet_; }
+
+    // Sheets kept for reuse: the typed texts saved under a name asked for
+    // (a name in use is replaced only after asking), and the sheet chosen in
+    // the list renamed or deleted; the name chosen (GBK), empty when none.
+    void KeepSheet();
+    void RenameKeptSheet();
+    void DeleteKeptSheet();
+    std::string ChosenKeptSheet() const;
 
     // Prepares and draws the live picture now (it is otherwise done shortly
     // after the typing stops); true while an update is waiting.
@@ -115,6 +129,9 @@ private:
     void buildSheetOptions();
     void buildSheetMenu();
     void loadOwnSheetAtStart();
+    void buildSavedSheets();
+    void useSavedSheet(int index);
+    void listKeptSheet(const std::string& name);
     // Puts template bytes into the print button's and the live picture's
     // reports; false (both unchanged) when they cannot be read.
     bool useSheet(const std::string& bytes, bool builtIn, std::string& error);

@@ -21,6 +21,24 @@ QString keyPart(std::string_view gbk)
     return part;
 }
 
+// The inverse of keyPart.
+std::string fromKeyPart(const QString& part)
+{
+    QString text;
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        if (part[i] == QLatin1Char('%') && part.mid(i, 3) == QLatin1String("%25")) {
+            text += QLatin1Char('%');
+            i += 2;
+        } else if (part[i] == QLatin1Char('%') && part.mid(i, 3).compare(QLatin1String("%2F"), Qt::CaseInsensitive) == 0) {
+            text += QLatin1Char('/');
+            i += 2;
+        } else {
+            text += part[i];
+        }
+    }
+    return fromQString(text);
+}
+
 QString groupPath(std::string_view key)
 {
     QStringList parts;
@@ -69,6 +87,21 @@ bool Settings::keyExists(std::string_view key) const
             return true;
     }
     return false;
+}
+
+std::vector<std::string> Settings::subKeys(std::string_view key) const
+{
+    const QString group = groupPath(key);
+    if (!group.isEmpty())
+        store_->beginGroup(group);
+    const QStringList groups = store_->childGroups();
+    if (!group.isEmpty())
+        store_->endGroup();
+    std::vector<std::string> names;
+    names.reserve(groups.size());
+    for (const QString& stored : groups)
+        names.push_back(fromKeyPart(stored));
+    return names;
 }
 
 bool Settings::valueExists(std::string_view key, std::string_view name) const

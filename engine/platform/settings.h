@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QSettings;
 
@@ -25,6 +26,8 @@ public:
     ~Settings();
 
     bool keyExists(std::string_view key) const;
+    // The names of the keys directly under key, as they were written.
+    std::vector<std::string> subKeys(std::string_view key) const;
     bool valueExists(std::string_view key, std::string_view name) const;
     void deleteKey(std::string_view key);
     void deleteValue(std::string_view key, std::string_view name);

@@ -3,6 +3,8 @@
 
 #include "platform/gbk.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -79,6 +81,25 @@ TEST_F(SettingsTest, MissingOrMalformedValuesGiveTheFallback)
     EXPECT_TRUE(file.valueExists("Report", "Zero"));
     file.deleteValue("Report", "Zero");
     EXPECT_FALSE(file.valueExists("Report", "Zero"));
+}
+
+TEST_F(SettingsTest, SubKeysListTheKeysDirectlyUnderAKeyAsWritten)
+{
+    const std::string names[] = {"plain", "a/b", "100%", "%2F", platform::utf8ToGbk("常用")};
+    {
+        Settings store = Settings::userStore();
+        for (const std::string& name : names)
+            store.writeString(kReportKey + name + "\\Inner", "Value", "x");
+        store.writeString(kReportKey, "NotAKey", "y");
+    }
+    const Settings store = Settings::userStore();
+    std::vector<std::string> listed = store.subKeys(kReportKey);
+    std::vector<std::string> expected(std::begin(names), std::end(names));
+    std::sort(listed.begin(), listed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(store.subKeys(kReportKey + "plain"), std::vector<std::string>{"Inner"});
+    EXPECT_TRUE(store.subKeys("Nowhere").empty());
 }
 
 } // namespace
