@@ -83,19 +83,10 @@ bool WriteOwnSheet(const std::string& bytes, std::string& error)
         return false;
     }
     platform::OutputFile out(platform::fromQString(path));
-    if (!out.open()) {
-        error = out.error();
-        return false;
-    }
-    if (out.device().write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        error = platform::fromQString(out.device().errorString());
-        return false;
-    }
-    if (!out.commit()) {
-        error = out.error();
-        return false;
-    }
-    return true;
+    if (out.writeWhole(bytes))
+        return true;
+    error = out.error();
+    return false;
 }
 
 bool RemoveOwnSheet(std::string& error)

@@ -15,7 +15,6 @@
 
 #include "core/report.h"
 #include "platform/dialogs.h"
-#include "platform/fileerror.h"
 #include "platform/gbk.h"
 #include "platform/outputfile.h"
 #include "platform/partfiles.h"
@@ -25,7 +24,6 @@
 #include <QFileDevice>
 #include <QTemporaryFile>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -50,10 +48,9 @@ bool endsWith(const std::string& text, const char* suffix)
 bool writeFile(const std::string& path, const std::string& bytes)
 {
     platform::OutputFile out(platform::utf8ToGbk(path));
-    if (out.open() && out.device().write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) && out.commit())
+    if (out.writeWhole(bytes))
         return true;
-    const std::string reason = out.reason().empty() ? platform::fileErrorText(out.device(), errno) : out.reason();
-    std::fprintf(stderr, "sticker: cannot write %s: %s\n", path.c_str(), platform::gbkToUtf8(reason).c_str());
+    std::fprintf(stderr, "sticker: cannot write %s: %s\n", path.c_str(), platform::gbkToUtf8(out.reason()).c_str());
     return false;
 }
 

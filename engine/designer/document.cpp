@@ -200,15 +200,7 @@ bool DesignDocument::save(const std::string& path, std::string& error)
             return false;
         }
     }
-    if (!out.open()) {
-        error = out.error();
-        return false;
-    }
-    if (out.device().write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        error = platform::fromQString(out.device().errorString());
-        return false;
-    }
-    if (!out.commit()) {
+    if (!out.writeWhole(bytes)) {
         error = out.error();
         return false;
     }

@@ -183,6 +183,16 @@ QFileDevice& OutputFile::device()
     return *impl_->temporary;
 }
 
+bool OutputFile::writeWhole(std::string_view bytes)
+{
+    if (!open())
+        return false;
+    errno = 0;
+    if (device().write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        return fail(fileErrorText(device(), errno));
+    return commit();
+}
+
 bool OutputFile::finish()
 {
     if (impl_->finished)

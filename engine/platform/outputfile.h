@@ -36,6 +36,9 @@ public:
     // Puts the bytes under the output name (finishing first); false, with
     // error() set, when they could not all be written there.
     bool commit();
+    // Opens, writes the bytes and commits them: the whole file or, on any
+    // failure (error() set), the older file left as it was.
+    bool writeWhole(std::string_view bytes);
     // Commits every file or none: when one cannot be put under its name, the
     // older files the ones before it replaced come back (devices and pipes,
     // whose bytes cannot be taken back, are written last). The file that

@@ -102,17 +102,16 @@ void setLastWordsOnSignal(void (*write)() noexcept)
 
 PartFileSignalsHeld::PartFileSignalsHeld()
 {
-    static_assert(sizeof(saved_) >= sizeof(sigset_t), "room for a signal mask");
     sigset_t held;
     sigemptyset(&held);
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaddset(&held, signal);
-    pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(saved_));
+    pthread_sigmask(SIG_BLOCK, &held, &saved_);
 }
 
 PartFileSignalsHeld::~PartFileSignalsHeld()
 {
-    pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(saved_), nullptr);
+    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
 }
 
 } // namespace platform

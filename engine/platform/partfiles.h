@@ -5,6 +5,7 @@
 // removePartFiles(), which a signal handler may call.
 #pragma once
 
+#include <csignal>
 #include <string_view>
 
 namespace platform {
@@ -37,7 +38,7 @@ public:
     PartFileSignalsHeld& operator=(const PartFileSignalsHeld&) = delete;
 
 private:
-    unsigned char saved_[128];  // the thread's signal mask before (a sigset_t)
+    sigset_t saved_;  // the thread's signal mask before
 };
 
 // Removes every marked file, then every marked folder that is empty by then.
