@@ -101,8 +101,6 @@ public:
     // the desktop session ends, so that a crash loses nothing typed.
     void ReadSettings();
     void WriteSettings();
-    // True while typed texts wait to be written.
-    bool TextsSavePending() const;
 
 private:
     // The print button's preparation of a report, for as long as it lives:

@@ -37,11 +37,6 @@ void TForm1::scheduleTextsSave()
     textsTimer_->start();
 }
 
-bool TForm1::TextsSavePending() const
-{
-    return textsTimer_->isActive();
-}
-
 // Logging out asks every program to keep its data before the session ends;
 // a plain quit of the application writes them too.
 void TForm1::writeOnSessionEnd()
