@@ -4,8 +4,10 @@
 
 #include "core/report.h"
 #include "designer/databinding.h"
+#include "designer/expressioneditor.h"
 #include "designer/inspector.h"
 #include "designer/scriptnames.h"
+#include "designer/scriptroutines.h"
 #include "designer/memoeditor.h"
 #include "designer/pageview.h"
 #include "designer/scripteditor.h"
@@ -165,6 +167,11 @@ void DesignerWindow::buildActions()
     QAction* snap = make("snap", text::ActSnap, "对齐网格", QKeySequence(), [this](bool on) { surface_.snapToGrid = on; });
     snap->setCheckable(true);
     snap->setChecked(surface_.snapToGrid);
+    QAction* snapObjects = make("snapObjects", text::ActSnapObjects, "对齐对象", QKeySequence(),
+                                [this](bool on) { surface_.snapToObjects = on; });
+    snapObjects->setCheckable(true);
+    snapObjects->setChecked(surface_.snapToObjects);
+    snapObjects->setToolTip(uiText(text::TipSnapObjects, "拖动时贴靠其他对象和栏的边缘与中线（按住 Alt 暂不贴靠）"));
 }
 
 void DesignerWindow::buildMenus()
@@ -180,6 +187,7 @@ void DesignerWindow::buildMenus()
     QMenu* viewMenu = menuBar()->addMenu(uiText(text::MenuView, "查看(&V)"));
     viewMenu->addAction(action("grid"));
     viewMenu->addAction(action("snap"));
+    viewMenu->addAction(action("snapObjects"));
 
     QToolBar* bar = addToolBar(uiText(text::MenuFile, "文件(&F)").remove('&'));
     bar->setObjectName("fileBar");
@@ -226,6 +234,7 @@ void DesignerWindow::buildMenus()
     bar->addWidget(grid_);
     bar->addAction(action("grid"));
     bar->addAction(action("snap"));
+    bar->addAction(action("snapObjects"));
 }
 
 void DesignerWindow::buildPalettes()
@@ -284,6 +293,12 @@ void DesignerWindow::buildDocks()
     inspector_->namedByScript = [this](const std::string& name) {
         applyScript();
         return ScriptNames(document_->report().Script, name);
+    };
+    inspector_->scriptProcedures = [this] { return scriptProcedures(script_->script()); };
+    inspector_->newProcedure = [this](objectmodel::Object& object, const std::string& event,
+                                      const std::string& parameters) { return addEventProcedure(object, event, parameters); };
+    inspector_->editExpression = [this](const QString& expression, std::function<void(const QString&)> done) {
+        openExpressionEditor(expression, std::move(done));
     };
     connect(inspector_, &Inspector::edited, this, [this] {
         document_->commit();

@@ -12,21 +12,27 @@
 #include <QMainWindow>
 #include <QMenu>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QDialog;
 class QDoubleSpinBox;
 class QLabel;
 class QListWidget;
 class QTabWidget;
 class TKSReport;
 class TKSView;
+namespace objectmodel {
+class Object;
+}
 
 namespace designer {
 
+class ExpressionEditor;
 class Inspector;
 class MemoEditor;
 class ScriptEditor;
@@ -54,6 +60,12 @@ public:
     QAction* action(const char* name) const;
     // The memo editor while it is open.
     MemoEditor* memoEditor() const { return memoEditor_; }
+    // The picture's or barcode's editor while it is open.
+    QDialog* objectEditor() const { return objectEditor_; }
+    // The expression editor the inspector opened, while it is open.
+    ExpressionEditor* expressionEditor() const { return expressionEditor_; }
+    // Opens it on an expression; `done` takes the expression when accepted.
+    void openExpressionEditor(const QString& expression, std::function<void(const QString&)> done);
     // The preview window's report of the last F5 (null before).
     TKSReport* previewReport() const { return preview_.get(); }
     const SurfaceSettings& surface() const { return surface_; }
@@ -86,6 +98,10 @@ public:
     bool arrangeSelection(Arrangement arrangement);
     // The page's context menu for the selection as it is now.
     std::unique_ptr<QMenu> contextMenu();
+
+    // Adds an empty procedure for an object's event to the script (named
+    // after both) and shows it in the script tab; answers its name.
+    std::string addEventProcedure(objectmodel::Object& object, const std::string& event, const std::string& parameters);
 
     // Whether the template was changed by the time the window closed (the
     // borrowed report keeps the changes only when the user said so).
@@ -137,6 +153,8 @@ private:
     QDoubleSpinBox* grid_ = nullptr;
     QLabel* status_ = nullptr;
     MemoEditor* memoEditor_ = nullptr;
+    ExpressionEditor* expressionEditor_ = nullptr;
+    QDialog* objectEditor_ = nullptr;
     std::unique_ptr<TKSReport> preview_;
     bool changedOnClose_ = false;
     std::string initialBytes_;  // a borrowed report's template when the window opened

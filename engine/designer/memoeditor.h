@@ -16,6 +16,8 @@ class TKSView;
 
 namespace designer {
 
+class ExpressionEditor;
+
 class MemoEditor : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +36,9 @@ public:
     void insertExpression(const QString& expression);
     // Takes the text into the memo when its expressions are good.
     void accept() override;
+    // The expression editor; its expression goes in at the cursor when accepted.
+    void openExpressionEditor();
+    ExpressionEditor* expressionEditor() const { return expressionEditor_; }
 
 Q_SIGNALS:
     // The memo's text was changed (one undo step).
@@ -44,12 +49,14 @@ private:
 
     TKSView& view_;
     TKSReport& report_;
+    std::vector<std::string> fieldList_;
     QPlainTextEdit* text_;
     QComboBox* fields_;
     QComboBox* variables_;
     QComboBox* functions_;
     QLabel* description_;
     QLabel* status_;
+    ExpressionEditor* expressionEditor_ = nullptr;
 };
 
 } // namespace designer
