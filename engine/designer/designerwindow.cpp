@@ -5,6 +5,7 @@
 #include "core/report.h"
 #include "designer/databinding.h"
 #include "designer/expressioneditor.h"
+#include "designer/filewatch.h"
 #include "designer/inspector.h"
 #include "designer/scriptnames.h"
 #include "designer/scriptroutines.h"
@@ -73,6 +74,9 @@ DesignerWindow::DesignerWindow(std::unique_ptr<DesignDocument> document, QWidget
 
     tabs_ = new QTabWidget;
     setCentralWidget(tabs_);
+    watch_ = new FileWatch(this);
+    connect(watch_, &FileWatch::changedOnDisk, this, &DesignerWindow::fileChangedOnDisk);
+    connect(watch_, &FileWatch::removedFromDisk, this, &DesignerWindow::fileRemovedFromDisk);
     buildActions();
     buildMenus();
     buildArrangeActions();
@@ -98,6 +102,7 @@ DesignerWindow::DesignerWindow(std::unique_ptr<DesignDocument> document, QWidget
     dictionary_->refresh(document_->report(), document_->dataHost());
     refreshAll();
     updateTitle();
+    watchFile();
     resize(1100, 760);
 }
 
@@ -177,7 +182,13 @@ void DesignerWindow::buildActions()
 void DesignerWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(uiText(text::MenuFile, "文件(&F)"));
-    for (const char* name : {"open", "save", "saveAs", "pageSetup", "preview", "close"})
+    file->addAction(action("open"));
+    recentMenu_ = file->addMenu(uiText(text::MenuRecent, "最近的文件(&R)"));
+    recentMenu_->setObjectName("recentMenu");
+    recentMenu_->setToolTipsVisible(true);
+    connect(recentMenu_, &QMenu::aboutToShow, this, &DesignerWindow::fillRecentMenu);
+    fillRecentMenu();
+    for (const char* name : {"save", "saveAs", "pageSetup", "preview", "close"})
         file->addAction(action(name));
     QMenu* edit = menuBar()->addMenu(uiText(text::MenuEdit, "编辑(&E)"));
     for (const char* name : {"undo", "redo", "cut", "copy", "paste", "delete", "selectAll"})

@@ -6,11 +6,14 @@
 #include "designer/arrange.h"
 #include "designer/dictionarytree.h"
 #include "designer/document.h"
+#include "designer/expressioneditor.h"
+#include "designer/memoeditor.h"
 #include "designer/pagecanvas.h"
 #include "streams/units.h"
 
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -32,9 +35,8 @@ class Object;
 
 namespace designer {
 
-class ExpressionEditor;
+class FileWatch;
 class Inspector;
-class MemoEditor;
 class ScriptEditor;
 
 class DesignerWindow : public QMainWindow {
@@ -72,6 +74,11 @@ public:
 
     // --- Commands (the menus call them; so may programs and tests)
     bool openFile(const std::string& path);  // GBK; a box says why when it fails
+    // Opens a file of the recent list; one gone since is dropped from it with a message.
+    bool openRecent(const std::string& path);
+    QMenu* recentMenu() const { return recentMenu_; }
+    // The watch on the open file (someone else changing or removing it).
+    FileWatch* fileWatch() const { return watch_; }
     bool save();
     bool saveAs(const std::string& path);
     void undo();
@@ -135,6 +142,10 @@ private:
     void chooseOpen();
     bool chooseSaveAs();
     bool askToKeepChanges();
+    void fillRecentMenu();
+    void watchFile();
+    void fileChangedOnDisk();
+    void fileRemovedFromDisk();
     void showError(const QString& text);
     std::vector<std::string> fieldReferences() const;
     void restoreBindings();
@@ -152,9 +163,13 @@ private:
     QComboBox* unit_ = nullptr;
     QDoubleSpinBox* grid_ = nullptr;
     QLabel* status_ = nullptr;
-    MemoEditor* memoEditor_ = nullptr;
-    ExpressionEditor* expressionEditor_ = nullptr;
-    QDialog* objectEditor_ = nullptr;
+    // Guarded: an editor still open goes with the window, after its members.
+    QPointer<MemoEditor> memoEditor_;
+    QPointer<ExpressionEditor> expressionEditor_;
+    QPointer<QDialog> objectEditor_;
+    QMenu* recentMenu_ = nullptr;
+    FileWatch* watch_ = nullptr;
+    bool askingAboutDisk_ = false;
     std::unique_ptr<TKSReport> preview_;
     bool changedOnClose_ = false;
     std::string initialBytes_;  // a borrowed report's template when the window opened

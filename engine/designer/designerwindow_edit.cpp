@@ -101,7 +101,6 @@ void DesignerWindow::editObject(TKSView* view)
             document_->commit();
             refreshAll();
         });
-        connect(memoEditor_, &QObject::destroyed, this, [this] { memoEditor_ = nullptr; });
         // Window-modal without blocking: the designer keeps running under it.
         memoEditor_->open();
         return;
@@ -126,10 +125,6 @@ void DesignerWindow::editObject(TKSView* view)
         delete objectEditor_;
         objectEditor_ = editor;
         editor->setAttribute(Qt::WA_DeleteOnClose);
-        connect(editor, &QObject::destroyed, this, [this, editor] {
-            if (objectEditor_ == editor)
-                objectEditor_ = nullptr;
-        });
         editor->open();
         return;
     }
@@ -162,7 +157,6 @@ void DesignerWindow::openExpressionEditor(const QString& expression, std::functi
         if (expressionEditor_)
             done(expressionEditor_->expression());
     });
-    connect(expressionEditor_, &QObject::destroyed, this, [this] { expressionEditor_ = nullptr; });
     expressionEditor_->open();
 }
 

@@ -92,7 +92,7 @@ ExpressionEditor::ExpressionEditor(const QString& expression, const TKSReport& r
 
 void ExpressionEditor::fillFunctions()
 {
-    // Categories by name, each with its functions in the libraries' order.
+    // Categories in the order the libraries first name them.
     std::map<QString, QTreeWidgetItem*> categories;
     for (const FunctionEntry& entry : libraryFunctions()) {
         QTreeWidgetItem*& category = categories[entry.category];
@@ -137,7 +137,12 @@ QString ExpressionEditor::expression() const
 
 QTreeWidgetItem* ExpressionEditor::functionItem(const QString& name) const
 {
-    return findItem(functions_, name);
+    // Listed maybe with its arguments: "Copy(<S>,<N>,<N>)".
+    QTreeWidgetItemIterator it(functions_);
+    for (; *it; ++it)
+        if ((*it)->childCount() == 0 && ((*it)->text(0) == name || (*it)->text(0).startsWith(name + "(")))
+            return *it;
+    return nullptr;
 }
 
 QTreeWidgetItem* ExpressionEditor::dataItem(const QString& text) const

@@ -34,7 +34,8 @@ QStringList templateVariables(const TKSReport& report)
 
 QStringList builtInVariables()
 {
-    return {"_KS_Page", "_KS_TotalPages", "_KS_Line", "_KS_Date", "_KS_Time", "_KS_DateTime"};
+    return {"_KS_Page", "_KS_TotalPages", "_KS_Line", "_KS_LineThough", "_KS_Date",
+            "_KS_Time", "_KS_DateTime", "_KS_Column", "_KS_Current", "_KS_ApplicationPath"};
 }
 
 int problemCharacter(std::string_view text, const ExpressionProblem& problem)

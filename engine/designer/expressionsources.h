@@ -25,7 +25,7 @@ struct FunctionEntry {
 
 // Every function of the registered libraries, library by library.
 std::vector<FunctionEntry> libraryFunctions();
-// The template's variables, then the built-in ones.
+// The template's variables; the built-in ones every report knows.
 QStringList templateVariables(const TKSReport& report);
 QStringList builtInVariables();
 

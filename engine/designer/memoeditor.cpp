@@ -148,7 +148,6 @@ void MemoEditor::openExpressionEditor()
         if (expressionEditor_ && !expressionEditor_->expression().isEmpty())
             insertExpression(expressionEditor_->expression());
     });
-    connect(expressionEditor_, &QObject::destroyed, this, [this] { expressionEditor_ = nullptr; });
     expressionEditor_->open();
 }
 

@@ -3,7 +3,10 @@
 // and a check of every bracketed expression before the text is taken.
 #pragma once
 
+#include "designer/expressioneditor.h"
+
 #include <QDialog>
+#include <QPointer>
 
 #include <string>
 #include <vector>
@@ -16,7 +19,6 @@ class TKSView;
 
 namespace designer {
 
-class ExpressionEditor;
 
 class MemoEditor : public QDialog {
     Q_OBJECT
@@ -56,7 +58,7 @@ private:
     QComboBox* functions_;
     QLabel* description_;
     QLabel* status_;
-    ExpressionEditor* expressionEditor_ = nullptr;
+    QPointer<ExpressionEditor> expressionEditor_;
 };
 
 } // namespace designer

@@ -141,6 +141,12 @@ inline constexpr int BarLevel = 49236;
 inline constexpr int BarQuietZone = 49237;
 inline constexpr int BarFromExpression = 49238;
 inline constexpr int BarRefused = 49239;
+inline constexpr int MenuRecent = 49240;
+inline constexpr int RecentGone = 49241;
+inline constexpr int ChangedOnDiskAndHere = 49242;
+inline constexpr int ChangedOnDisk = 49243;
+inline constexpr int RemovedFromDisk = 49244;
+inline constexpr int RemovedFromDiskKept = 49245;
 } // namespace text
 
 // The text of that number, or the built-in one (UTF-8) when the table has none.
