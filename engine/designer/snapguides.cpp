@@ -10,10 +10,7 @@ namespace designer {
 
 namespace {
 
-struct Line {
-    int position;
-    SnapRect owner;
-};
+using Line = SnapTargets::Line;
 
 // The lines along one axis: x lines (vertical) or y lines (horizontal).
 void addLines(std::vector<Line>& out, const SnapRect& r, bool vertical, bool centres)
@@ -52,7 +49,9 @@ SnapTargets::SnapTargets(const TKSCustomPage& page, const std::vector<TKSView*>&
         if (!view->Visible || std::find(moving.begin(), moving.end(), view) != moving.end())
             continue;
         const SnapRect r{view->umLeft, view->umTop, view->umLeft + view->umWidth, view->umTop + view->umHeight};
-        rects_.push_back({r, view->IsBand});
+        // Bands lend their edges, not their centres.
+        addLines(xs_, r, true, !view->IsBand);
+        addLines(ys_, r, false, !view->IsBand);
     }
 }
 
@@ -61,11 +60,8 @@ SnapTargets::Result SnapTargets::snap(const SnapRect& rect, const Edges& edges, 
     Result result;
     if (reach <= 0)
         return result;
-    std::vector<Line> xs, ys;
-    for (const Target& t : rects_) {
-        addLines(xs, t.rect, true, !t.band);
-        addLines(ys, t.rect, false, !t.band);
-    }
+    const std::vector<Line>& xs = xs_;
+    const std::vector<Line>& ys = ys_;
     auto movingX = [&edges](const SnapRect& r) {
         std::vector<int> out;
         if (edges.left) out.push_back(r.left);

@@ -46,14 +46,17 @@ public:
     // one of the rectangle's moving lines on a target line; the guides of
     // every target line the shifted rectangle then lies on.
     Result snap(const SnapRect& rect, const Edges& edges, int reach) const;
-    bool empty() const { return rects_.empty(); }
+    bool empty() const { return xs_.empty(); }
+
+    // A line of a still object, and that object (for the guide's extent).
+    struct Line {
+        int position;
+        SnapRect owner;
+    };
 
 private:
-    struct Target {
-        SnapRect rect;
-        bool band = false;  // bands lend their edges, not their centres
-    };
-    std::vector<Target> rects_;
+    // Made once a drag, looked through at every mouse move.
+    std::vector<Line> xs_, ys_;
 };
 
 } // namespace designer
