@@ -133,6 +133,7 @@ TForm1::TForm1(objectmodel::Component* owner) : Form(owner)
     builtInSheet_ = SheetTemplateBytes(*liveReport_);
     buildSheetOptions();
     buildSheetMenu();
+    buildQrPictureMenu();
     buildSavedSheets();
     loadOwnSheetAtStart();
     watchLengthLimits();

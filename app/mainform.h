@@ -21,6 +21,7 @@ class QSpinBox;
 class QTimer;
 class QToolButton;
 class TSheetPicture;
+struct QrPictureReading;
 
 class TForm1 : public hostui::Form {
 public:
@@ -55,6 +56,9 @@ public:
     QAction* KeepSheetAction = nullptr;       // 保存为常用纸样…
     QAction* RenameKeptSheetAction = nullptr; // 重命名… (the sheet chosen in the list)
     QAction* DeleteKeptSheetAction = nullptr; // 删除 (the sheet chosen in the list, after asking)
+    QToolButton* QrPictureButton = nullptr;   // 图片, beside the QR field: its menu holds the two actions below
+    QAction* OpenQrPictureAction = nullptr;   // 打开二维码图片…
+    QAction* PasteQrPictureAction = nullptr;  // 粘贴二维码图片
     TKSReport* KSReport1 = nullptr;
 
     // Handlers named by the form data.
@@ -91,6 +95,13 @@ public:
     void DeleteKeptSheet();
     std::string ChosenKeptSheet() const;
 
+    // A shop's existing QR code (a payment or messaging code) read from a
+    // picture into the QR field, from a file chosen or from the clipboard;
+    // a picture that holds no single code of text is refused with a message
+    // and the field keeps its text. True when the field was filled.
+    bool OpenQrPicture();
+    bool PasteQrPicture();
+
     // Prepares and draws the live picture now (it is otherwise done shortly
     // after the typing stops); true while an update is waiting.
     void UpdateLiveSheet();
@@ -126,6 +137,8 @@ private:
     void scheduleTextsSave();
     void buildSheetOptions();
     void buildSheetMenu();
+    void buildQrPictureMenu();
+    bool useQrReading(const QrPictureReading& reading);
     void loadOwnSheetAtStart();
     void buildSavedSheets();
     void useSavedSheet(int index);

@@ -21,8 +21,9 @@ BUILD=(
   # fontconfig; content streams are deflated by libdeflate
   libfontconfig-dev libdeflate-dev
   libxlsxwriter-dev
-  # barcodes and QR codes are encoded by libzint
-  libzint-dev
+  # barcodes and QR codes are encoded by libzint; a shop's own QR code is
+  # read from its picture by libzbar
+  libzint-dev libzbar-dev
   libcups2-dev
   # icons rendered at build time
   librsvg2-bin

@@ -12,7 +12,8 @@ namespace documents {
 PdfCanvas::PdfCanvas(PdfPageDevice& device, PdfPaintEngine& engine, int dpi)
     : graphics::PainterCanvas(device, dpi, dpi), engine_(engine)
 {
-    setVectorOutput();
+    // The engine draws colour glyphs as pictures: the same faces as on
+    // screen, so an emoji has one design on screen and on paper.
 }
 
 void PdfCanvas::paintGlyphs(const GlyphRunView& run)

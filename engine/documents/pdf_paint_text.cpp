@@ -4,6 +4,7 @@
 #include "documents/pdf_file.h"
 #include "documents/pdf_fonts.h"
 #include "documents/pdf_paint_engine.h"
+#include "graphics/synthetic_bold.h"
 
 #include <QPainterPath>
 
@@ -13,10 +14,10 @@
 namespace documents {
 namespace {
 
-// FreeType's slant and emboldening, which Qt uses for faces that lack the
-// italic or bold the font asks for.
+// FreeType's slant, which Qt uses for faces that lack the italic the font
+// asks for. (Bold such faces lack is stroked as on every canvas.)
 constexpr double kObliqueSkew = 0.2126;
-constexpr double kEmboldenPerEm = 1.0 / 24.0;
+using graphics::kEmboldenPerEm;
 // Drift between a glyph's place by the font's advances and the canvas's
 // place that is left uncorrected: half a device pixel, or a 600th of an inch
 // on finer devices (where the canvas's whole-pixel advances and the

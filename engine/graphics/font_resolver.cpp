@@ -91,6 +91,35 @@ bool isCjkFamily(const QString& family)
     return family == QLatin1String(kUming) || family == QLatin1String(kZenHei);
 }
 
+// Faces drawn without serifs, by their names: what a line's fallback faces
+// should look like where one has the character.
+bool isSansFamily(const QString& family)
+{
+    if (family.contains(QLatin1String("Serif"), Qt::CaseInsensitive))
+        return false;
+    for (const char* mark : {"Sans", "Hei", "Gothic", "Arial", "Helvetica"})
+        if (family.contains(QLatin1String(mark), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// A sans line's Chinese characters from the sans Chinese face, and its
+// other characters from a sans face that covers many scripts, where they are
+// installed; serif lines keep the serif faces, which cover the most.
+QString sansCjkFamily()
+{
+    static const QString family =
+        QFontDatabase::hasFamily(QString::fromLatin1(kZenHei)) ? QString::fromLatin1(kZenHei) : cjkFallbackFamily();
+    return family;
+}
+
+QString sansFallbackFamily()
+{
+    static const QString family =
+        QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans")) ? QStringLiteral("DejaVu Sans") : QString();
+    return family;
+}
+
 constexpr int kDefaultEmHeight = 12;
 // Damaged templates may hold absurd heights; glyphs beyond this are never useful.
 constexpr int kMaxPixelHeight = 16384;
@@ -165,9 +194,16 @@ QFont makeQFont(const LogicalFont& lf, bool vectorOutput)
     QString family = resolveFontFamily(lf.faceName);
     QFont font;
     QStringList families{family};
+    const bool sans = isSansFamily(family);
     if (lf.charset == kGbkCharset && !isCjkFamily(family))
-        families << cjkFallbackFamily();
-    families << fallbackFamilies(vectorOutput);
+        families << (sans ? sansCjkFamily() : cjkFallbackFamily());
+    QStringList fallbacks = fallbackFamilies(vectorOutput);
+    if (sans && !sansFallbackFamily().isEmpty() && family != sansFallbackFamily()) {
+        // After the colour emoji, before the serif faces of everything else.
+        const bool emojiFirst = !fallbacks.isEmpty() && fallbacks.front() == QLatin1String("Noto Color Emoji");
+        fallbacks.insert(emojiFirst ? 1 : 0, sansFallbackFamily());
+    }
+    families << fallbacks;
     font.setFamilies(families);
     font.setWeight(QFont::Weight(std::clamp(lf.weight > 0 ? lf.weight : kFontWeightNormal, 1, 1000)));
     font.setItalic(lf.italic);

@@ -1,6 +1,7 @@
 // Canvas over QPainter: construction on a device, its metrics, compatible canvases,
 // and the pen's width, colour and raster-op mode every figure is drawn with.
 #include "graphics/painter_canvas.h"
+#include "graphics/synthetic_bold.h"
 
 #include "graphics/image_canvas.h"
 
@@ -54,6 +55,7 @@ PainterCanvas::~PainterCanvas()
 {
     if (painter_.isActive())
         painter_.end();
+    releaseGlyphOutlines();
 }
 
 DeviceMetrics PainterCanvas::deviceMetrics() const

@@ -82,10 +82,6 @@ public:
     DeviceMetrics deviceMetrics() const override;
 
 protected:
-    // For a paint engine of our own that embeds fonts as outlines (the
-    // constructor recognises Qt's PDF engine alone): colour bitmap faces are
-    // then left out of the fallback, their glyphs would come out blank.
-    void setVectorOutput() { vectorOutput_ = true; }
     QPainter& painter() { return painter_; }
     QPaintDevice& device() { return device_; }
     // The Qt font of the selected logical font.
@@ -173,7 +169,9 @@ private:
     int dpiX_;
     int dpiY_;
     bool rasterOps_;
-    bool vectorOutput_;  // a PDF engine: fonts it can embed as outlines
+    // Qt's own PDF engine, which embeds outlines only: colour bitmap faces
+    // are left out of the fallback there, their glyphs would come out blank.
+    bool vectorOutput_;
 
     LogicalFont logicalFont_;
     bool fontReady_ = false;  // qfont_, metrics_ and the glyph cache match logicalFont_

@@ -4,6 +4,7 @@
 #include "graphics/painter_canvas.h"
 
 #include "graphics/canvas_coordinates.h"
+#include "graphics/synthetic_bold.h"
 
 #include <QTextLayout>
 
@@ -16,6 +17,10 @@ namespace graphics {
 using canvas_coordinates::clampCoordinate;
 using canvas_coordinates::kMaxCoordinate;
 using canvas_coordinates::toQRect;
+
+// A PDF reader's default for the stroke that emboldens glyphs there (ten
+// widths of the whole miter, five of Qt's half-width measure).
+constexpr double kBoldMiterLimit = 5;
 
 void PainterCanvas::textOut(int x, int y, std::string_view gbk)
 {
@@ -171,10 +176,34 @@ void PainterCanvas::flushRun()
 
 void PainterCanvas::paintGlyphs(const GlyphRunView& run)
 {
+    QList<quint32> indexes(run.glyphs, run.glyphs + run.count);
+    QList<QPointF> positions(run.positions, run.positions + run.count);
+    if (needsSyntheticBold(*run.font)) {
+        std::vector<int> bare;
+        const QPainterPath outlines = glyphOutlines(*run.font, run.glyphs, run.positions, run.count, &bare);
+        const QColor color = painter_.pen().color();
+        QPen stroke(color, run.font->pixelSize() * kEmboldenPerEm, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        stroke.setMiterLimit(kBoldMiterLimit);
+        painter_.save();
+        painter_.setPen(stroke);
+        painter_.setBrush(color);
+        painter_.setRenderHint(QPainter::Antialiasing);
+        painter_.drawPath(outlines);
+        painter_.restore();
+        // What has no outline (a colour face's pictures) is drawn as it is.
+        indexes.clear();
+        positions.clear();
+        for (int i : bare) {
+            indexes.push_back(run.glyphs[i]);
+            positions.push_back(run.positions[i]);
+        }
+        if (indexes.isEmpty())
+            return;
+    }
     QGlyphRun glyphs;
     glyphs.setRawFont(*run.font);
-    glyphs.setGlyphIndexes(QList<quint32>(run.glyphs, run.glyphs + run.count));
-    glyphs.setPositions(QList<QPointF>(run.positions, run.positions + run.count));
+    glyphs.setGlyphIndexes(indexes);
+    glyphs.setPositions(positions);
     painter_.drawGlyphRun(QPointF(), glyphs);
 }
 

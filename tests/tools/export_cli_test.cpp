@@ -10,7 +10,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -100,6 +103,94 @@ TEST_F(ExportToolTest, StickerSheetAsPdfIsTheSheetWithItsTextsAndFonts)
         EXPECT_LT(unmatchedInk(*a, *b, 2), total / 50);
         EXPECT_LT(unmatchedInk(*a, *b, 3), total / 1000);
     }
+}
+
+// Ink of each row of the image, and the rows where the text lines lie: runs
+// of rows with more ink than the frame's sides alone give them.
+std::vector<int> inkPerRow(const QImage& image)
+{
+    std::vector<int> rows(std::size_t(image.height()), 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            rows[std::size_t(y)] += inkAt(image, x, y);
+    return rows;
+}
+
+std::vector<std::pair<int, int>> textLines(const std::vector<int>& rows, int frameInk)
+{
+    std::vector<std::pair<int, int>> lines;
+    int start = -1;
+    for (int y = 0; y <= int(rows.size()); ++y) {
+        const bool inked = y < int(rows.size()) && rows[std::size_t(y)] > frameInk;
+        if (inked && start < 0)
+            start = y;
+        if (!inked && start >= 0) {
+            if (y - start > 20)  // a line of text, not a frame's edge
+                lines.emplace_back(start, y);
+            start = -1;
+        }
+    }
+    return lines;
+}
+
+// The same sheet looks the same on every canvas: at 300 dpi, where Qt would
+// draw the large bold lines light unless told otherwise, each text line of
+// the advertisement's box carries the same ink in the PNG drawing as in the
+// PDF rasterised, within a few per cent.
+TEST_F(ExportToolTest, EachLineHasTheSameInkInPngAndPdf)
+{
+    ASSERT_EQ(tool(sticker("ink.ksp")).status, 0);
+    ASSERT_EQ(tool({"render", file("ink.ksp"), "--dpi", "300", "-o", file("ink.png")}).status, 0);
+    ASSERT_EQ(tool(sticker("ink.pdf")).status, 0);
+    ASSERT_EQ(docs::run("pdftoppm", {"-r", "300", "-png", "-singlefile", file("ink.pdf"), file("inkpdf")}).status, 0);
+    const QImage drawn(file("ink.png")), rasterised(file("inkpdf.png"));
+    ASSERT_FALSE(drawn.isNull());
+    ASSERT_FALSE(rasterised.isNull());
+    // The box of the advertisement: the upper half of the page.
+    const QImage drawnBox = drawn.copy(0, 0, drawn.width(), drawn.height() / 2);
+    const QImage rasterBox = rasterised.copy(0, 0, drawn.width(), drawn.height() / 2);
+    const std::vector<int> drawnRows = inkPerRow(drawnBox), rasterRows = inkPerRow(rasterBox);
+    const auto lines = textLines(rasterRows, 40);
+    ASSERT_EQ(lines.size(), 3u) << "advertisement, address and phone";
+    for (const auto& [top, bottom] : lines) {
+        long long a = 0, b = 0;
+        for (int y = top; y < bottom; ++y) {
+            a += drawnRows[std::size_t(y)];
+            b += rasterRows[std::size_t(y)];
+        }
+        EXPECT_NEAR(double(a) / double(b), 1.0, 0.05) << "rows " << top << "-" << bottom << ": PNG " << a << ", PDF " << b;
+    }
+}
+
+// Pixels of a colour (not black, white or grey) in the image.
+int colouredPixels(const QImage& image)
+{
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60)
+                ++coloured;
+        }
+    return coloured;
+}
+
+// An emoji on the bold advertisement is the same colour picture on every
+// canvas: neither left out of the emboldened run in the picture nor drawn
+// in another face's black design in the PDF.
+TEST_F(ExportToolTest, EmojiOnABoldLineIsTheSameColourPictureInPngAndPdf)
+{
+    const QStringList sheet = {"sticker", "--ad", "开业😀大吉", "--address", "人民路88号", "--phone", "13912345678"};
+    ASSERT_EQ(tool(sheet + QStringList{"-o", file("emoji.ksp")}).status, 0);
+    ASSERT_EQ(tool({"render", file("emoji.ksp"), "--dpi", "100", "-o", file("emoji.png")}).status, 0);
+    ASSERT_EQ(tool(sheet + QStringList{"-o", file("emoji.pdf")}).status, 0);
+    ASSERT_EQ(docs::run("pdftoppm", {"-r", "100", "-png", "-singlefile", file("emoji.pdf"), file("emojipdf")}).status, 0);
+    const QImage drawn(file("emoji.png")), rasterised(file("emojipdf.png"));
+    ASSERT_FALSE(drawn.isNull());
+    ASSERT_FALSE(rasterised.isNull());
+    const int inPng = colouredPixels(drawn), inPdf = colouredPixels(rasterised);
+    EXPECT_GT(inPng, 500);
+    EXPECT_NEAR(double(inPdf) / std::max(1, inPng), 1.0, 0.2) << "PNG " << inPng << ", PDF " << inPdf;
 }
 
 TEST_F(ExportToolTest, PreparedFileRendersToPdfAndSpreadsheet)
