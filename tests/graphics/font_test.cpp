@@ -220,13 +220,23 @@ TEST_F(FontResolver, WidthStretchesTheCharacters)
     EXPECT_EQ(makeQFont(lf).stretch(), 10);
 }
 
+// A line's Chinese characters, and the others its face lacks, come from a
+// face of the line's kind: the sans Chinese face and a sans face of many
+// scripts for sans lines, the serif Chinese face for serif ones.
 TEST_F(FontResolver, GbkCharsetFallsBackToAChineseFace)
 {
     LogicalFont lf;
-    lf.faceName = "Arial";
+    lf.faceName = "Times New Roman";
     lf.height = -24;
     lf.charset = kGbkCharset;
-    EXPECT_EQ(makeQFont(lf).families().mid(0, 2), QStringList({"Liberation Sans", "AR PL UMing CN"}));
+    EXPECT_EQ(makeQFont(lf).families().mid(0, 2), QStringList({"Liberation Serif", "AR PL UMing CN"}));
+    EXPECT_FALSE(makeQFont(lf).families().contains("DejaVu Sans"));
+    lf.faceName = "Arial";
+    const QStringList sans = makeQFont(lf).families();
+    EXPECT_EQ(sans.mid(0, 2), QStringList({"Liberation Sans", "WenQuanYi Zen Hei"}));
+    // Sans faces before the serif faces that cover everything else.
+    ASSERT_TRUE(sans.contains("DejaVu Sans"));
+    EXPECT_LT(sans.indexOf("DejaVu Sans"), sans.indexOf("HanaMinA"));
     lf.faceName = kHeiti;
     EXPECT_EQ(makeQFont(lf).families().front(), "WenQuanYi Zen Hei");
     EXPECT_FALSE(makeQFont(lf).families().contains("AR PL UMing CN"));
