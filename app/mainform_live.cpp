@@ -7,19 +7,65 @@
 #include "stickerblanks.h"
 
 #include "core/endpages.h"
+#include "core/reportpage.h"
+#include "objects/view.h"
 #include "graphics/image_canvas.h"
 #include "platform/gbk.h"
+#include "streams/units.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QTimer>
 
 #include <vector>
 
 namespace {
 
+// Where each refused field's text stands on the sheet: the advertisement,
+// the address line and the phone line (the strips repeat the phone line).
+const char* objectOfField(StickerField field)
+{
+    switch (field) {
+    case StickerField::Ad: return "Memo1";
+    case StickerField::Address: return "Memo2";
+    case StickerField::Phone: return "Memo3";
+    case StickerField::QR: break;
+    }
+    return nullptr;
+}
+
+// A text too long to print is drawn cut where its place ends; the picture
+// marks that place in red and the edge where the text stops, so the shop
+// owner sees which line to shorten.
+void markRefused(QImage& image, TKSEndPages& pages, const std::vector<StickerField>& refused)
+{
+    TKSEndPage& endPage = *pages.Page(0);
+    TKSReportPage& page = *pages.LoadPage(0, false);
+    if (page.PaperWidthInPixels() <= 0 || page.PaperHeightInPixels() <= 0)
+        return;
+    const double sx = double(image.width()) / page.PaperWidthInPixels();
+    const double sy = double(image.height()) / page.PaperHeightInPixels();
+    const double ox = fromMMThousandths(endPage.MarginLeft, ksutScreenPixels) * sx;
+    const double oy = fromMMThousandths(endPage.MarginTop, ksutScreenPixels) * sy;
+    QPainter painter(&image);
+    const QColor red(220, 30, 30);
+    for (StickerField field : refused) {
+        const char* name = objectOfField(field);
+        const TKSView* view = name ? page.FindObject(name) : nullptr;
+        if (!view)
+            continue;
+        const QRectF place(ox + view->spLeft() * sx, oy + view->spTop() * sy, view->spWidth() * sx,
+                           view->spHeight() * sy);
+        painter.fillRect(place, QColor(255, 0, 0, 40));
+        painter.setPen(QPen(red, 1));
+        painter.drawRect(place.adjusted(0, 0, -1, -1));
+        painter.fillRect(QRectF(place.right() - 2, place.top(), 3, place.height()), red);  // the text stops here
+    }
+}
+
 // The first prepared page drawn into the largest rectangle of its
-// proportions that the box holds; null without pages.
-QImage drawFirstPage(TKSEndPages& pages, QSize box)
+// proportions that the box holds, refused fields marked; null without pages.
+QImage drawFirstPage(TKSEndPages& pages, QSize box, const std::vector<StickerField>& refused)
 {
     TKSEndPage* page = pages.Count() > 0 ? pages.Page(0) : nullptr;
     if (!page || page->PageWidth <= 0 || page->PageHeight <= 0 || box.isEmpty())
@@ -27,8 +73,11 @@ QImage drawFirstPage(TKSEndPages& pages, QSize box)
     const QSize size = QSize(page->PageWidth, page->PageHeight).scaled(box, Qt::KeepAspectRatio);
     graphics::ImageCanvas canvas(size.width(), size.height());
     pages.DrawPage(0, canvas, {0, 0, size.width(), size.height()});
+    QImage image = canvas.image();
+    if (!refused.empty())
+        markRefused(image, pages, refused);
     pages.FreePage(0);
-    return canvas.image();
+    return image;
 }
 
 std::string joined(const std::vector<std::string>& parts, const std::string& separator)
@@ -68,7 +117,7 @@ void TForm1::UpdateLiveSheet()
         prepared = liveReport_->PrepareReport();
     }
     const QSize box(SheetPicture->width() - 2, SheetPicture->height() - 2);
-    SheetPicture->setImage(prepared ? drawFirstPage(liveReport_->EndPages, box) : QImage());
+    SheetPicture->setImage(prepared ? drawFirstPage(liveReport_->EndPages, box, fit.refused) : QImage());
     liveReport_->EndPages.Clear();
 }
 

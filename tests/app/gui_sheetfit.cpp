@@ -4,6 +4,7 @@
 // the template always printed.
 #include "mainform.h"
 #include "sheet_drawing.h"
+#include "sheetpicture.h"
 #include "startup.h"
 #include "stickerfit.h"
 
@@ -38,6 +39,18 @@ std::string repeated(const char* utf8, int times)
     for (int i = 0; i < times; ++i)
         text += utf8;
     return text;
+}
+
+// Pixels of the live picture's red marking (the sheet itself is black on white).
+int markedPixels(const QImage& image)
+{
+    int marked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            marked += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+        }
+    return marked;
 }
 
 // The sixty characters of the advertisement a shop owner tried first.
@@ -150,6 +163,10 @@ private Q_SLOTS:
             QCOMPARE(drawnText(texts.texts(), recorded.place(*memo)), withoutLineBreaks(platform::fromQString(typed)));
             QVERIFY(memo->Font.size() < 72);
         }
+        // A fitted text is no mistake: the live picture marks nothing.
+        form().UpdateLiveSheet();
+        QVERIFY(!form().SheetPicture->image().isNull());
+        QCOMPARE(markedPixels(form().SheetPicture->image()), 0);
     }
 
     void tooLongEvenAtTheSmallestSizeIsRefused_data()
@@ -189,6 +206,11 @@ private Q_SLOTS:
         // The window says so under the fields while the text stays.
         form().UpdateLiveSheet();
         QVERIFY(form().Label5->caption().find(platform::fromQString(message)) != std::string::npos);
+        // The live picture marks the refused line where it stops: in red, in
+        // the upper frame where the three lines stand.
+        const QImage picture = form().SheetPicture->image();
+        QVERIFY(markedPixels(picture) > 20);
+        QCOMPARE(markedPixels(picture.copy(0, picture.height() / 2, picture.width(), picture.height() / 2)), 0);
         QVERIFY(!form().PrepareSheet());
     }
 
