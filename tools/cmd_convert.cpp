@@ -6,6 +6,7 @@
 #include "platform/gbk.h"
 #include "streams/savefilestream.h"
 #include "templatetext/templatetext.h"
+#include "platform/diskpath.h"
 
 #include <cstdio>
 #include <string>
@@ -32,7 +33,7 @@ void writeOutput(const std::string& path, const std::string& bytes)
         std::fflush(stdout);
         return;
     }
-    streams::SaveFileStream out(platform::utf8ToGbk(path));
+    streams::SaveFileStream out(platform::gbkPathOfDiskName(path));
     out.write(bytes.data(), bytes.size());
     out.commit();
 }

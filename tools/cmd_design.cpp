@@ -9,6 +9,7 @@
 #include "platform/gbk.h"
 #include "platform/outputfile.h"
 #include "preview/report_windows_impl.h"
+#include "platform/diskpath.h"
 
 #include <QApplication>
 #include <QFileDevice>
@@ -45,7 +46,7 @@ void screenshotWhenShown(QPointer<designer::DesignerWindow> window, const std::s
     QTimer::singleShot(200, [window, path, &status] {
         if (!window)
             return;
-        platform::OutputFile out(platform::utf8ToGbk(path));
+        platform::OutputFile out(platform::gbkPathOfDiskName(path));
         if (!out.open() || !window->grab().save(&out.device(), "PNG") || !out.commit()) {
             std::fprintf(stderr, "tabellomatics design: cannot write '%s'\n", path.c_str());
             status = 1;
@@ -67,7 +68,7 @@ int design(int argc, char** argv)
     InstallReportWindows();
     designer::InstallReportDesigner();
     platform::setDialogMode(platform::DialogMode::Qt);
-    QPointer<designer::DesignerWindow> window = designer::OpenDesigner(platform::utf8ToGbk(options.input));
+    QPointer<designer::DesignerWindow> window = designer::OpenDesigner(platform::gbkPathOfDiskName(options.input));
     int status = 0;
     if (!options.screenshot.empty())
         screenshotWhenShown(window, options.screenshot, status);

@@ -10,6 +10,7 @@
 #include "platform/gbk.h"
 #include "preview/pagesearch.h"
 #include "preview/textmatch.h"
+#include "platform/diskpath.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -52,7 +53,7 @@ bool loadPages(TKSReport& report, const std::string& input)
 {
     if (IsPreparedFile(input)) {
         report.CompressLevel = kszcNone;
-        return report.LoadPreparedReport(platform::utf8ToGbk(input));
+        return report.LoadPreparedReport(platform::gbkPathOfDiskName(input));
     }
     return PrepareTemplateFile(report, input, "find");
 }

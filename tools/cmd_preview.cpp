@@ -11,6 +11,7 @@
 #include "platform/outputfile.h"
 #include "preview/previewform.h"
 #include "preview/report_windows_impl.h"
+#include "platform/diskpath.h"
 
 #include <QApplication>
 #include <QFileDevice>
@@ -63,7 +64,7 @@ void screenshotWhenShown(const std::string& path, int& status)
             return;
         }
         QApplication::processEvents();
-        platform::OutputFile out(platform::utf8ToGbk(path));
+        platform::OutputFile out(platform::gbkPathOfDiskName(path));
         if (!out.open() || !form->widget()->grab().save(&out.device(), "PNG") || !out.commit()) {
             std::fprintf(stderr, "tabellomatics preview: cannot write '%s'\n", path.c_str());
             status = 1;

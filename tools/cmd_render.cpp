@@ -12,6 +12,7 @@
 
 #include "core/report.h"
 #include "platform/gbk.h"
+#include "platform/diskpath.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -107,7 +108,7 @@ int drawReport(const RenderOptions& options)
         return 1;
     }
     if (endsWith(options.output, ".ksp")) {
-        report.SavePreparedReport(platform::utf8ToGbk(options.output));
+        report.SavePreparedReport(platform::gbkPathOfDiskName(options.output));
         return 0;
     }
     if (IsExportFile(options.output))

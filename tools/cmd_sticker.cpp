@@ -19,6 +19,7 @@
 #include "platform/outputfile.h"
 #include "platform/partfiles.h"
 #include "streams/stream.h"
+#include "platform/diskpath.h"
 
 #include <QDir>
 #include <QFileDevice>
@@ -47,7 +48,7 @@ bool endsWith(const std::string& text, const char* suffix)
 // failure); false with the reason printed.
 bool writeFile(const std::string& path, const std::string& bytes)
 {
-    platform::OutputFile out(platform::utf8ToGbk(path));
+    platform::OutputFile out(platform::gbkPathOfDiskName(path));
     if (out.writeWhole(bytes))
         return true;
     std::fprintf(stderr, "sticker: cannot write %s: %s\n", path.c_str(), platform::gbkToUtf8(out.reason()).c_str());
@@ -201,7 +202,7 @@ int prepareAndWrite(TStickerSheet& sheet, const Options& o)
             return status;
     }
     if (endsWith(o.out, ".ksp")) {
-        report.SavePreparedReport(platform::utf8ToGbk(o.out));
+        report.SavePreparedReport(platform::gbkPathOfDiskName(o.out));
         return 0;
     }
     if (IsExportFile(o.out))
@@ -232,7 +233,7 @@ int printBatch(TStickerSheet& sheet, const Options& o)
     if (const int status = RunStickerBatch(sheet, o.csv, file.string()); status != 0)
         return status;
     TKSReport& report = *sheet.KSReport1;
-    streams::FileStream in(platform::utf8ToGbk(file.string()), streams::FileStream::Mode::Read);
+    streams::FileStream in(platform::gbkPathOfDiskName(file.string()), streams::FileStream::Mode::Read);
     if (!report.LoadPreparedFromStream(in)) {
         std::fprintf(stderr, "sticker: %s\n", platform::gbkToUtf8(report.ErrorText).c_str());
         return 1;

@@ -6,6 +6,7 @@
 #include "core/report.h"
 #include "export/xlsexport.h"
 #include "platform/gbk.h"
+#include "platform/diskpath.h"
 
 #include <cstdio>
 
@@ -30,7 +31,7 @@ int ExportPreparedPages(TKSReport& report, const std::string& output, const Expo
     if (auto* spreadsheet = dynamic_cast<TKSXLSExportFilter*>(filter))
         spreadsheet->SheetPerPage = options.sheetPerPage;
     try {
-        if (!report.ExportTo(*filter, platform::utf8ToGbk(output))) {
+        if (!report.ExportTo(*filter, platform::gbkPathOfDiskName(output))) {
             std::fprintf(stderr, "tabellomatics %s: nothing was exported (no pages)\n", command);
             return 1;
         }

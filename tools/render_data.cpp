@@ -10,6 +10,7 @@
 #include "data/sqlstatement.h"
 #include "objects/band.h"
 #include "platform/gbk.h"
+#include "platform/diskpath.h"
 
 #include <map>
 #include <stdexcept>
@@ -77,7 +78,7 @@ data::DataSet* csvSource(const std::string& location, const std::map<std::string
 {
     takeOnly(options, {"encoding", "delimiter"}, dataName);
     auto* csv = new data::CsvDataSet;
-    csv->FileName = platform::utf8ToGbk(location);
+    csv->FileName = platform::gbkPathOfDiskName(location);
     if (auto it = options.find("encoding"); it != options.end())
         csv->Encoding = it->second;
     if (auto it = options.find("delimiter"); it != options.end())

@@ -8,6 +8,7 @@
 #include "platform/gbk.h"
 #include "platform/outputfile.h"
 #include "streams/units.h"
+#include "platform/diskpath.h"
 
 #include <QFileDevice>
 
@@ -69,7 +70,7 @@ int RenderPreparedPages(TKSReport& report, const std::string& output, int dpi)
         pages.DrawPage(i, canvas, {0, 0, static_cast<int>(width), static_cast<int>(height)});
         pages.FreePage(i);
         const std::string file = pageFileName(output, i + 1, pages.Count());
-        auto out = std::make_unique<platform::OutputFile>(platform::utf8ToGbk(file));
+        auto out = std::make_unique<platform::OutputFile>(platform::gbkPathOfDiskName(file));
         errno = 0;
         if (!out->open() || !graphics::writePng(canvas, *out)) {
             const int systemError = errno;  // of the write that stopped part-way, if one did
@@ -88,7 +89,7 @@ int RenderPreparedPages(TKSReport& report, const std::string& output, int dpi)
     for (auto& file : files)
         all.push_back(file.get());
     if (platform::OutputFile* failed = platform::OutputFile::commitAll(all)) {
-        std::fprintf(stderr, "tabellomatics: cannot write '%s': %s\n", platform::gbkToUtf8(failed->path()).c_str(),
+        std::fprintf(stderr, "tabellomatics: cannot write '%s': %s\n", platform::diskPathText(failed->path()).c_str(),
                      platform::gbkToUtf8(failed->reason()).c_str());
         return 1;
     }

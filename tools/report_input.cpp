@@ -10,6 +10,7 @@
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
 #include "streams/stream.h"
+#include "platform/diskpath.h"
 
 #include <cstdio>
 
@@ -57,7 +58,7 @@ bool prepareQuietly(TKSReport& report)
 
 bool IsPreparedFile(const std::string& path)
 {
-    streams::FileStream file(platform::utf8ToGbk(path), streams::FileStream::Mode::Read);
+    streams::FileStream file(platform::gbkPathOfDiskName(path), streams::FileStream::Mode::Read);
     return TKSReport::IsPreparedStream(file);
 }
 

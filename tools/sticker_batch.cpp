@@ -15,6 +15,7 @@
 #include "platform/gbk.h"
 #include "platform/scopeexit.h"
 #include "streams/savefilestream.h"
+#include "platform/diskpath.h"
 
 #include <array>
 #include <cstdio>
@@ -166,14 +167,14 @@ bool IsBatchOutput(const std::string& output)
 int RunStickerBatch(TStickerSheet& sheet, const std::string& csvPath, const std::string& output)
 {
     try {
-        data::CsvReader csv(platform::utf8ToGbk(csvPath), data::TextEncoding::Auto, ',', true);
+        data::CsvReader csv(platform::gbkPathOfDiskName(csvPath), data::TextEncoding::Auto, ',', true);
         std::unique_ptr<SheetOutput> sheets;
         if (endsWith(output, ".pdf")) {
             HoldPagesPlainForDrawing(*sheet.KSReport1);
-            sheets = std::make_unique<PdfOutput>(platform::utf8ToGbk(output));
+            sheets = std::make_unique<PdfOutput>(platform::gbkPathOfDiskName(output));
         }
         else
-            sheets = std::make_unique<PreparedOutput>(platform::utf8ToGbk(output));
+            sheets = std::make_unique<PreparedOutput>(platform::gbkPathOfDiskName(output));
         runBatch(sheet, csv, *sheets);
     } catch (const data::CsvError& error) {
         return fail(csvPath + ": " + platform::gbkToUtf8(error.what()));

@@ -3,6 +3,7 @@
 
 #include "platform/gbk.h"
 #include "templatetext/templatetext.h"
+#include "platform/diskpath.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,7 +46,7 @@ std::string ReadTemplateBytes(const std::string& path, std::size_t streamLimit)
         readStandardInput(bytes, limitFor(bytes, streamLimit));
         return bytes;
     }
-    streams::FileStream file(platform::utf8ToGbk(path), streams::FileStream::Mode::Read);
+    streams::FileStream file(platform::gbkPathOfDiskName(path), streams::FileStream::Mode::Read);
     const std::size_t limit = limitFor(readUpTo(file, kProbeBytes), streamLimit);
     file.seek(0);
     return readUpTo(file, limit);
@@ -53,7 +54,7 @@ std::string ReadTemplateBytes(const std::string& path, std::size_t streamLimit)
 
 std::unique_ptr<streams::Stream> OpenTemplateInput(const std::string& path)
 {
-    auto file = std::make_unique<streams::FileStream>(platform::utf8ToGbk(path), streams::FileStream::Mode::Read);
+    auto file = std::make_unique<streams::FileStream>(platform::gbkPathOfDiskName(path), streams::FileStream::Mode::Read);
     const std::string start = readUpTo(*file, kProbeBytes);
     file->seek(0);
     if (!templatetext::looksLikeTemplateText(start))

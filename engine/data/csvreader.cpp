@@ -177,6 +177,12 @@ bool CsvReader::readRecord(std::vector<Field>& fields)
             fields.push_back(std::move(field));
             field = Field{};
         };
+        auto addToField = [&](int c) {
+            if (field.text.size() >= kMaxValueBytes)
+                throw CsvError("line " + std::to_string(recordLine_) + ", field " + std::to_string(fields.size() + 1)
+                               + ": a value longer than " + std::to_string(kMaxValueBytes >> 20) + " MiB");
+            field.text += static_cast<char>(c);
+        };
         bool recordDone = false;
         while (!recordDone) {
             const int c = get();
@@ -193,14 +199,14 @@ bool CsvReader::readRecord(std::vector<Field>& fields)
                 if (c == '"') {
                     if (peek() == '"') {
                         get();
-                        field.text += '"';
+                        addToField('"');
                     } else {
                         state = State::AfterQuote;
                     }
                 } else {
                     if (c == '\n')
                         ++line_;
-                    field.text += static_cast<char>(c);
+                    addToField(c);
                 }
                 continue;
             case State::FieldStart:
@@ -229,7 +235,7 @@ bool CsvReader::readRecord(std::vector<Field>& fields)
                 endField();
                 recordDone = true;
             } else {
-                field.text += static_cast<char>(c);
+                addToField(c);
                 state = State::Unquoted;
             }
         }

@@ -47,8 +47,8 @@ public:
 
     // The next record's fields; false at the end of the file. Blank lines are
     // skipped. CsvError for a quote left open, text after a closing quote, a
-    // NUL byte, or a record longer than kMaxRecordBytes or of more than
-    // kMaxFields fields.
+    // NUL byte, a field longer than kMaxValueBytes (naming line and field),
+    // or a record longer than kMaxRecordBytes or of more than kMaxFields fields.
     bool readRecord(std::vector<Field>& fields);
     // Back to the first record (the byte-order mark is skipped again).
     void rewind();
@@ -58,7 +58,10 @@ public:
     // a start without non-ASCII bytes) from the first field that has some.
     TextEncoding encoding() const { return encoding_; }
 
-    static constexpr std::size_t kMaxRecordBytes = 16u << 20;
+    // A value that large shows nowhere, and its copies on the way to a page
+    // or an export would take many times its size in memory.
+    static constexpr std::size_t kMaxValueBytes = 16u << 20;
+    static constexpr std::size_t kMaxRecordBytes = 32u << 20;
     // A record of more fields is refused as it is read, before its fields
     // cost memory (a line of commas would otherwise make millions of them).
     static constexpr std::size_t kMaxFields = 16384;

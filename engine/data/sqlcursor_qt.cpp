@@ -58,7 +58,9 @@ values::Variant toVariant(const QVariant& value, bool sqlite)
         const qlonglong n = value.toLongLong();
         return n >= INT32_MIN && n <= INT32_MAX ? values::Variant(static_cast<int>(n)) : values::Variant(static_cast<long long>(n));
     }
-    case QMetaType::Double: case QMetaType::Float: return values::Variant(value.toDouble());
+    case QMetaType::Double: return values::Variant::fromData(value.toDouble());
+    // A single's digits as a double are not the ones stored: rounded as computed values are.
+    case QMetaType::Float: return values::Variant(value.toDouble());
     case QMetaType::QDate: return values::Variant::fromDate(dayNumber(value.toDate()));
     case QMetaType::QTime: return values::Variant::fromDate(dayFraction(value.toTime()));
     case QMetaType::QDateTime: {

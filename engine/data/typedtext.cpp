@@ -133,7 +133,7 @@ values::Variant typedTextValue(std::string text)
         double value = 0;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error == std::errc() && end == text.data() + text.size())
-            return values::Variant(value);
+            return values::Variant::fromData(value);
         return values::Variant(std::move(text));
     }
     return dateTextValue(std::move(text));

@@ -7,6 +7,7 @@
 #include "platform/qtext.h"
 #include "platform/uitext_ids.h"
 #include "platform/uitexts.h"
+#include "values/variant_format.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,7 +17,8 @@ namespace {
 
 constexpr double kMicrometresPerPixel = 25400.0 / 96.0;
 constexpr double kMicrometresPerPoint = 25400.0 / 72.0;
-constexpr int kMaxSignificantDigits = 15;  // what a double keeps exactly
+constexpr int kMaxSignificantDigits = 15;  // what a double keeps of any decimal text
+constexpr int kMaxExactDigits = 16;        // the most a number cell of the book carries
 
 std::string_view trimmed(std::string_view text)
 {
@@ -164,11 +166,20 @@ std::optional<TKSSheetNumber> SheetNumber(std::string_view text)
     if (!text.empty())
         return std::nullopt;
     const std::size_t leadingZeros = std::min(digits.find_first_not_of('0'), digits.size());
-    if (int(digits.size() - leadingZeros) > kMaxSignificantDigits)
+    const int significant = int(digits.size() - leadingZeros);
+    if (significant > kMaxExactDigits || (significant > kMaxSignificantDigits && (decimals == 0 || grouped || percent)))
         return std::nullopt;
 
     TKSSheetNumber result;
     std::from_chars(number.data(), number.data() + number.size(), result.Value);
+    // Beyond 15 digits only a decimal the cell keeps digit for digit: the
+    // shortest text of its double (a number read from data, shown whole).
+    if (significant > kMaxSignificantDigits) {
+        values::FormatSettings plain;
+        plain.DecimalSeparator = '.';
+        if (values::formatExact(result.Value, plain) != number)
+            return std::nullopt;
+    }
     std::string format = grouped ? "#,##0" : (decimals > 0 || percent ? "0" : "");
     if (decimals > 0)
         format.append(1, '.').append(std::size_t(decimals), '0');

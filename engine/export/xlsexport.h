@@ -22,7 +22,9 @@ struct TKSSheetNumber {
 // Plain decimal numbers, optionally negative, grouped by thousands with ","
 // and ending in "%". Texts that a number would change stay texts: leading
 // zeros ("007", codes and postcodes), a "+" sign, blanks around it and more
-// than 15 significant digits.
+// than 15 significant digits - except a plain decimal of 16 that is the
+// shortest text of its double (a number read from data and shown whole),
+// which the cell carries digit for digit.
 std::optional<TKSSheetNumber> SheetNumber(std::string_view text);
 
 class TKSXLSExportFilter : public TKSExportFilter {

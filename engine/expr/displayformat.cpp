@@ -4,6 +4,7 @@
 
 #include "expr/numberformat.h"
 #include "platform/uitexts.h"
+#include "values/variant_format.h"
 
 #include <array>
 
@@ -105,6 +106,10 @@ std::string formatValue(const values::Variant& value, const TKSDisplayFormat& fo
         return std::string(isTrue ? choices.substr(semicolon + 1) : choices.substr(0, semicolon));
     }
     default:
+        // A number read from data shows what was read; computed ones are
+        // rounded, so that 0.1 + 0.2 shows as 0.3.
+        if (value.isDataDouble())
+            return values::formatExact(value.toDouble());
         if (value.isFloat())
             return numberformat::formatNumber("0.########", value.toDouble());
         return value.toString();

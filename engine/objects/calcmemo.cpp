@@ -513,6 +513,19 @@ Variant TKSCalcMemoView::result()
     return Variant(Value);
 }
 
+namespace {
+
+// As the pattern "#." lays out a number below one: ".5", "-.25".
+std::string withoutLeadingZero(std::string text)
+{
+    const std::size_t sign = text.starts_with('-') ? 1 : 0;
+    if (text.size() > sign + 1 && text[sign] == '0' && text[sign + 1] == values::formatSettings().DecimalSeparator)
+        text.erase(sign, 1);
+    return text;
+}
+
+} // namespace
+
 std::string TKSCalcMemoView::formatted(const Variant& r, std::string_view formatText, bool inlineFormat)
 {
     TKSDisplayFormat format{FormatKind, FormatIndex, FormatDecimals, FormatSeparator};
@@ -526,6 +539,8 @@ std::string TKSCalcMemoView::formatted(const Variant& r, std::string_view format
     std::string text;
     if (format.FormatKind != ksfkText)
         text = FormatDisplayValue(value, format, pattern);
+    else if (value.isDataDouble())
+        text = withoutLeadingZero(values::formatExact(value.toDouble()));
     else if (value.isFloat())
         text = numberformat::formatNumber("#.########", value.toDouble());
     else

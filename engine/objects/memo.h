@@ -9,7 +9,9 @@
 #include "objects/textlayout.h"
 #include "objects/view.h"
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -111,12 +113,22 @@ public:
     virtual void CalcText();
     virtual void ExpandMemo();
 
+    // Lines of a layout to keep (see TextLayoutSettings): all by default.
+    struct LineWindow {
+        std::size_t from = 0;
+        std::size_t count = SIZE_MAX;
+        bool countAll = true;
+    };
     // Line layout of Memo1 into WrappedLines, TextHeight and LinePitch on the
     // measuring canvas; laidOut: Memo1 carried the marker line (already removed).
     void WrapMemo(bool laidOut);
+    // The same of any lines, keeping only the window's lines in WrappedLines
+    // (TextHeight counts the lines the layout went through).
+    void WrapLines(std::span<const std::string> source, bool laidOut, const LineWindow& window);
     // ksstByHeight: the largest size from the current one down to 5 at which
     // the wrapped text fits DrawRect's height (4 when none does), wrapped.
     void ShrinkFontToHeight(bool laidOut);
+    void ShrinkFontToHeight(std::span<const std::string> source, bool laidOut, const LineWindow& window);
 
     // The room inside the drawing rectangle: gaps and frame lines taken off.
     TKSTextRoom TextRoom() const;
@@ -147,6 +159,10 @@ private:
     bool MergesWithPrevious() const;
     bool RewriteMergedRecord(streams::Stream& s);
     void DrawText(graphics::Canvas& canvas);
+    // The lines of a horizontal layout that can reach DrawRect when drawn:
+    // what Draw keeps of a text of any length.
+    LineWindow VisibleLines(bool heightKnown) const;
+    std::size_t firstLaidOutLine_ = 0;  // the number of WrappedLines' first line in its layout
     void DrawRuling(graphics::Canvas& canvas);
     void SetAutoWidth(graphics::Canvas& canvas);
     int PixelsToMM(int pixels) const;

@@ -96,7 +96,9 @@ TextLayoutSettings TKSCustomMemoView::LayoutSettings(bool laidOut) const
     return settings;
 }
 
-void TKSCustomMemoView::WrapMemo(bool laidOut)
+void TKSCustomMemoView::WrapMemo(bool laidOut) { WrapLines(Memo1, laidOut, {}); }
+
+void TKSCustomMemoView::WrapLines(std::span<const std::string> source, bool laidOut, const LineWindow& window)
 {
     TextMeasurer& measurer = MeasuringMeasurer();
     TextLayoutSettings settings = LayoutSettings(laidOut);
@@ -104,7 +106,7 @@ void TKSCustomMemoView::WrapMemo(bool laidOut)
     if (ScaleFontType == ksstByWidth && !Designing()) {
         settings.available = AvailableWidth();
         if (settings.available > 9) {
-            Font.setSize(fitFontSizeToWidth(Memo1, settings, measurer, Font.size()));
+            Font.setSize(fitFontSizeToWidth(source, settings, measurer, Font.size()));
             settings.font.height = screenFontHeight(Font.size());
         }
     }
@@ -112,13 +114,19 @@ void TKSCustomMemoView::WrapMemo(bool laidOut)
     settings.available = horizontal ? AvailableWidth() : AvailableLength();
     if (horizontal && ClampedFontScaleWidth() > 0)
         settings.font.width = ClampedFontScaleWidth();
-    layoutText(Memo1, settings, measurer, layout_);
+    settings.keepFrom = window.from;
+    settings.keepCount = window.count;
+    settings.countAll = window.countAll;
+    layoutText(source, settings, measurer, layout_);
     WrappedLines = layout_.lines;
+    firstLaidOutLine_ = layout_.firstLine;
     TextHeight = layout_.textHeight;
     LinePitch = layout_.linePitch;
 }
 
-void TKSCustomMemoView::ShrinkFontToHeight(bool laidOut)
+void TKSCustomMemoView::ShrinkFontToHeight(bool laidOut) { ShrinkFontToHeight(Memo1, laidOut, {}); }
+
+void TKSCustomMemoView::ShrinkFontToHeight(std::span<const std::string> source, bool laidOut, const LineWindow& window)
 {
     const int available = std::abs(DrawRect.height() - 2 * pixelsOf(umGapTop));
     if (Font.size() < 5 || TextHeight <= available)
@@ -130,11 +138,11 @@ void TKSCustomMemoView::ShrinkFontToHeight(bool laidOut)
     while (tooTall - fitting > 1) {
         const int middle = fitting + (tooTall - fitting) / 2;
         Font.setSize(middle);
-        WrapMemo(laidOut);
+        WrapLines(source, laidOut, window);
         (TextHeight <= available ? fitting : tooTall) = middle;
     }
     Font.setSize(fitting);
-    WrapMemo(laidOut);
+    WrapLines(source, laidOut, window);
 }
 
 namespace {
@@ -258,11 +266,39 @@ void TKSCustomMemoView::DrawText(graphics::Canvas& canvas)
     settings.measuring = Measuring;
     settings.displayBeginLine = DisplayBeginLine;
     settings.displayEndLine = DisplayEndLine;
+    settings.lineOffset = Measuring ? 0 : firstLaidOutLine_;  // measuring walks whole texts
     TextExportHook hook;
     if (Exporting && ExportHook)
         hook = [this](int x, int y, std::string_view text) { ExportHook(DrawRect, x, y, text); };
     TextPainter painter(canvas, MeasuringMeasurer(), settings);
     LinesDrawn = painter.draw(Memo1, hook);
+}
+
+TKSCustomMemoView::LineWindow TKSCustomMemoView::VisibleLines(bool heightKnown) const
+{
+    // As the painter places horizontal lines (device pixels): the lines it
+    // would draw, one more on either side.
+    const int fontPart = roundHalfEven(std::abs(Font.height()) * ScaleY);
+    const int pitch = fontPart + roundHalfEven(ClampedLineSpacing() * ScaleY);
+    if (pitch <= 0 || (VAlign != ksvTop && !heightKnown))
+        return {};
+    const auto [L, T, R, B] = DrawRect;
+    const int h = roundHalfEven(TextHeight * ScaleY);
+    const int gapTop = pixelsOf(umGapTop);
+    const long long top = VAlign == ksvTop ? T + gapTop : VAlign == ksvCenter ? T + (B - T - h - 1) / 2 : B - h - gapTop - 1;
+    const long long reach = 2LL * std::max(fontPart, pitch) + 2;
+    const long long firstShown = std::max(0LL, (T - reach - top) / pitch - 1);
+    const long long lastShown = (B + reach - top) / pitch + 1;
+    LineWindow window;
+    const long long start = DisplayBeginLine >= 0 && DisplayEndLine >= 0 ? DisplayBeginLine : 0;
+    if (lastShown < firstShown)
+        window.count = 0;
+    else {
+        window.from = std::size_t(start + firstShown);
+        window.count = std::size_t(lastShown - firstShown + 1);
+    }
+    window.countAll = false;
+    return window;
 }
 
 void TKSCustomMemoView::Draw(graphics::Canvas& canvas)
@@ -272,24 +308,47 @@ void TKSCustomMemoView::Draw(graphics::Canvas& canvas)
     if (Flag(ksf::AutoWidth) && !Designing())
         SetAutoWidth(canvas);
     AlignInBand(&canvas);
-    Memo1 = Memo;
-    if (!Memo1.empty()) {
-        bool laidOut = endsWithLaidOutMarker(Memo1);
-        if (laidOut)
-            Memo1.pop_back();
-        double scaleX = ScaleX, scaleY = ScaleY;
+    firstLaidOutLine_ = 0;
+    if (Memo.empty()) {
+        Memo1.clear();
+    } else {
+        const bool laidOut = endsWithLaidOutMarker(Memo);
+        const std::span<const std::string> source(Memo.data(), Memo.size() - (laidOut ? 1 : 0));
+        const double scaleX = ScaleX, scaleY = ScaleY;
+        const bool running = DocMode() == ksdmPrinting || DocMode() == ksdmPreviewing;
+        const bool shrinks = running && ScaleFontType == ksstByHeight;
+        // Lines the rectangle cuts off are never laid out: a text of millions
+        // of lines costs what shows. Lines that are exported or designed stay whole.
+        const bool clipped = RotationType == ksrtNone && !Exporting && !Designing();
+        const bool needsHeight = !clipped || shrinks || VAlign != ksvTop;
+        const LineWindow counted{0, needsHeight && clipped ? 0 : SIZE_MAX, true};
         ScaleX = ScaleY = 1.0;
         BeginDraw();
-        WrapMemo(laidOut);
-        bool running = DocMode() == ksdmPrinting || DocMode() == ksdmPreviewing;
-        if (running && ScaleFontType == ksstByHeight)
-            ShrinkFontToHeight(laidOut);
-        if (endsWithLaidOutMarker(WrappedLines))
-            WrappedLines.pop_back();
-        Memo1 = WrappedLines;
+        if (needsHeight) {
+            WrapLines(source, laidOut, counted);
+            if (shrinks)
+                ShrinkFontToHeight(source, laidOut, counted);
+        }
         EndDraw();
         ScaleX = scaleX;
         ScaleY = scaleY;
+        if (clipped) {
+            BeginDraw();
+            const LineWindow window = VisibleLines(needsHeight);
+            EndDraw();
+            const int textHeight = TextHeight;
+            ScaleX = ScaleY = 1.0;
+            BeginDraw();
+            WrapLines(source, laidOut, window);
+            EndDraw();
+            ScaleX = scaleX;
+            ScaleY = scaleY;
+            if (needsHeight)
+                TextHeight = textHeight;  // of the whole text, which places it
+        }
+        if (endsWithLaidOutMarker(WrappedLines))
+            WrappedLines.pop_back();
+        Memo1 = WrappedLines;
     }
     BeginDraw();
     ShowBackground();
@@ -413,7 +472,8 @@ void TKSCustomMemoView::PlaceOnEndPage(streams::Stream& s)
             Memo1.resize(std::size_t(LinesDrawn));
         EndDraw();
     }
-    std::string text = joinLines(Memo1);
+    // Only repeated values compare texts: a field of megabytes is not joined for nothing.
+    const std::string text = RepeatedOptions.SuppressRepeated ? joinLines(Memo1) : std::string();
     bool repeat = false;
     if (RepeatedOptions.SuppressRepeated && !RepeatedOptions.MergeRepeated && text == LastValue) {
         Memo1.clear();

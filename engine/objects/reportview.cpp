@@ -7,6 +7,8 @@
 #include "values/textutil.h"
 #include "values/variant_format.h"
 
+#include <iterator>
+
 using objectmodel::ClassInfo;
 
 const ClassInfo& TKSReportView::staticClassInfo()
@@ -213,7 +215,11 @@ void TKSReportView::AppendExpandedLines()
         std::vector<std::string> lines = splitLines(Flag(ksf::TextOnly) ? line : ExpandText(line));
         if (lines.empty())
             lines.emplace_back();
-        Memo1.insert(Memo1.end(), lines.begin(), lines.end());
+        // Moved, not copied: an expanded field may be millions of lines.
+        if (Memo1.empty())
+            Memo1 = std::move(lines);
+        else
+            Memo1.insert(Memo1.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
     }
 }
 

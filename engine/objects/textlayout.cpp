@@ -198,7 +198,7 @@ namespace {
 class LineWrapper {
 public:
     LineWrapper(const TextLayoutSettings& settings, TextMeasurer& measurer, TextLayoutResult& result)
-        : s_(settings), m_(measurer), r_(result)
+        : s_(settings), m_(measurer), r_(result), done_(!settings.countAll && settings.keepCount == 0)
     {
         m_.setFont(s_.font, s_.characterSpacing);
         fontPixelHeight_ = std::abs(s_.font.height);
@@ -216,8 +216,10 @@ public:
         }
     }
 
-    void run(const std::vector<std::string>& source);
-    int count() const { return count_; }
+    void run(std::span<const std::string> source);
+    std::size_t count() const { return count_; }
+    std::size_t kept() const { return kept_; }
+    bool done() const { return done_; }
 
 private:
     bool horizontal() const { return s_.rotation == ksrtNone || s_.rotation == ksrt360; }
@@ -237,7 +239,9 @@ private:
     const TextLayoutSettings& s_;
     TextMeasurer& m_;
     TextLayoutResult& r_;
-    int count_ = 0;
+    std::size_t count_ = 0;  // lines counted
+    std::size_t kept_ = 0;   // of them stored
+    bool done_ = false;      // the kept lines are all there and nothing more is wanted
     int fontPixelHeight_ = 0;
     int fullCell_ = 0;
     int halfCell_ = 0;
@@ -276,7 +280,14 @@ int LineWrapper::measure(std::string_view text, int limit)
 // Strings already in result are overwritten in place, keeping their capacity.
 void LineWrapper::output(std::string_view line, bool addsHeight)
 {
-    auto index = std::size_t(count_++);
+    if (done_)
+        return;
+    const std::size_t number = count_++;
+    if (addsHeight)
+        r_.textHeight += r_.linePitch;
+    if (number < s_.keepFrom || number - s_.keepFrom >= s_.keepCount)
+        return;
+    const std::size_t index = kept_++;
     if (index < r_.lines.size()) {
         // Cleared and appended rather than assigned: GCC 12 warns falsely
         // (-Wrestrict) on assign from a view.
@@ -284,8 +295,7 @@ void LineWrapper::output(std::string_view line, bool addsHeight)
         r_.lines[index].append(line);
     } else
         r_.lines.emplace_back(line);
-    if (addsHeight)
-        r_.textHeight += r_.linePitch;
+    done_ = !s_.countAll && kept_ == s_.keepCount;
 }
 
 void LineWrapper::flush()
@@ -331,7 +341,7 @@ std::size_t LineWrapper::wordEnd(std::size_t pos) const
 
 void LineWrapper::addWord(std::size_t begin, std::size_t end)
 {
-    while (begin < end) {
+    while (begin < end && !done_) {
         std::size_t lineStart = outBegin_;
         if (measure(piece_.substr(lineStart, end - lineStart), s_.available) <= s_.available) {
             outEnd_ = end;
@@ -369,7 +379,7 @@ void LineWrapper::wrapPiece(std::string_view piece)
     outBegin_ = outEnd_ = 0;
     justFlushed_ = false;
     std::size_t pos = 0;
-    while (pos < piece_.size()) {
+    while (pos < piece_.size() && !done_) {
         std::size_t end = wordEnd(pos);
         if (s_.wordBreak && piece_.size() - end > 1 && outEnd_ > outBegin_ && isNoLineStartPunctuation(piece_, end)
             && measure(piece_.substr(outBegin_, end + 2 - outBegin_), s_.available) > s_.available)
@@ -390,7 +400,7 @@ void LineWrapper::wrapLine(std::string_view line)
     }
     auto separates = [&](char c) { return c == '\r' || (s_.mangeTag && c == '`'); };
     std::size_t start = 0;
-    for (std::size_t pos = 0; pos <= line.size(); pos += pos < line.size() ? charLength(line, pos) : 1) {
+    for (std::size_t pos = 0; pos <= line.size() && !done_; pos += pos < line.size() ? charLength(line, pos) : 1) {
         if (pos == line.size() || separates(line[pos])) {
             wrapPiece(line.substr(start, pos - start));
             start = pos + 1;
@@ -401,7 +411,7 @@ void LineWrapper::wrapLine(std::string_view line)
 void LineWrapper::outputSplitAtBackquotes(std::string_view line)
 {
     std::size_t start = 0;
-    for (std::size_t pos = 0; pos <= line.size(); pos += pos < line.size() ? charLength(line, pos) : 1) {
+    for (std::size_t pos = 0; pos <= line.size() && !done_; pos += pos < line.size() ? charLength(line, pos) : 1) {
         if (pos == line.size() || line[pos] == '`') {
             output(line.substr(start, pos - start));
             start = pos + 1;
@@ -409,7 +419,7 @@ void LineWrapper::outputSplitAtBackquotes(std::string_view line)
     }
 }
 
-void LineWrapper::run(const std::vector<std::string>& source)
+void LineWrapper::run(std::span<const std::string> source)
 {
     bool upright = s_.rotation == ksrt180;
     if ((horizontal() || upright) && s_.designMode && source.size() == 1 && !source[0].empty()
@@ -418,11 +428,13 @@ void LineWrapper::run(const std::vector<std::string>& source)
         return;
     }
     if (s_.laidOut) {
-        for (const std::string& line : source)
-            output(line);
+        for (std::size_t i = 0; i < source.size() && !done_; ++i)
+            output(source[i]);
         return;
     }
     for (const std::string& line : source) {
+        if (done_)
+            return;
         if (s_.wordWrap)
             wrapLine(line);
         else if (splitsAtBackquote())
@@ -436,18 +448,20 @@ void LineWrapper::run(const std::vector<std::string>& source)
 
 } // namespace
 
-void layoutText(const std::vector<std::string>& source, const TextLayoutSettings& settings,
+void layoutText(std::span<const std::string> source, const TextLayoutSettings& settings,
                 TextMeasurer& measurer, TextLayoutResult& result)
 {
     result.textHeight = 0;
     LineWrapper wrapper(settings, measurer, result);
     wrapper.run(source);
-    result.lines.resize(std::size_t(wrapper.count()));
+    result.lines.resize(wrapper.kept());
+    result.firstLine = std::min(settings.keepFrom, wrapper.count());
+    result.complete = !wrapper.done();
     result.textHeight -= settings.lineSpacing;
     measurer.canvas().setTextCharacterExtra(0);
 }
 
-int fitFontSizeToWidth(const std::vector<std::string>& source, const TextLayoutSettings& settings,
+int fitFontSizeToWidth(std::span<const std::string> source, const TextLayoutSettings& settings,
                        TextMeasurer& measurer, int pointSize)
 {
     pointSize = std::min(pointSize, graphics::Font::kMaxPoints);

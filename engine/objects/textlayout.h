@@ -7,8 +7,10 @@
 #include "graphics/canvas.h"
 #include "objects/memo_types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -77,24 +79,43 @@ struct TextLayoutSettings {
     int characterSpacing = 0;
     // At 96 pixels per inch, height negative (character height); width may be set.
     graphics::LogicalFont font;
+    // The lines kept in the result: from line keepFrom on, at most keepCount.
+    // The others are counted (their height too) but never stored, and without
+    // countAll the layout ends with the last kept line: a text of millions of
+    // lines costs only the lines that can show.
+    std::size_t keepFrom = 0;
+    std::size_t keepCount = SIZE_MAX;
+    bool countAll = true;
 };
 
 struct TextLayoutResult {
-    std::vector<std::string> lines;  // with the marker line when one was appended
-    int textHeight = 0;              // lines x pitch - line spacing
+    std::vector<std::string> lines;  // the kept lines, with the marker line when one was appended
+    int textHeight = 0;              // lines x pitch - line spacing (the lines counted)
     int linePitch = 0;               // font pixel height + line spacing
+    std::size_t firstLine = 0;       // the number of the first kept line in the whole layout
+    bool complete = true;            // every line was counted (false: it may have ended with the last kept one)
 };
 
 // Lays out source (the working text, without its marker line) into result. The strings
 // of result are reused between calls, so steady-state layout does not allocate.
-void layoutText(const std::vector<std::string>& source, const TextLayoutSettings& settings,
+void layoutText(std::span<const std::string> source, const TextLayoutSettings& settings,
                 TextMeasurer& measurer, TextLayoutResult& result);
+inline void layoutText(const std::vector<std::string>& source, const TextLayoutSettings& settings,
+                       TextMeasurer& measurer, TextLayoutResult& result)
+{
+    layoutText(std::span<const std::string>(source), settings, measurer, result);
+}
 
 // The largest point size, from pointSize (at most Font::kMaxPoints) down to
 // 0, at which every line fits the available width; 0 when none does, and a
 // size of 0 or below comes back as it is. Font heights are at 96 pixels per inch.
-int fitFontSizeToWidth(const std::vector<std::string>& source, const TextLayoutSettings& settings,
+int fitFontSizeToWidth(std::span<const std::string> source, const TextLayoutSettings& settings,
                        TextMeasurer& measurer, int pointSize);
+inline int fitFontSizeToWidth(const std::vector<std::string>& source, const TextLayoutSettings& settings,
+                              TextMeasurer& measurer, int pointSize)
+{
+    return fitFontSizeToWidth(std::span<const std::string>(source), settings, measurer, pointSize);
+}
 
 // A character height in pixels at 96 pixels per inch for a point size, as the
 // measuring canvas takes it: -round(size x 96 / 72).

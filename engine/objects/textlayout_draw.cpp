@@ -269,7 +269,8 @@ int TextPainter::columnWidth(std::string_view line)
 
 int TextPainter::draw(const std::vector<std::string>& lines, const TextExportHook& exportHook)
 {
-    int count = int(lines.size());
+    const int offset = s_.rotation == ksrtNone ? int(std::min<std::size_t>(s_.lineOffset, INT_MAX / 2)) : 0;
+    int count = offset + int(std::min<std::size_t>(lines.size(), INT_MAX / 2));
     int first = 0;
     int last = count - 1;
     if (s_.displayBeginLine >= 0 && s_.displayEndLine >= 0) {
@@ -283,7 +284,7 @@ int TextPainter::draw(const std::vector<std::string>& lines, const TextExportHoo
     out_.setTextColor(s_.font.color());
     out_.setTextCharacterExtra(csx_);
     switch (s_.rotation) {
-    case ksrtNone: return drawHorizontal(lines, first, last, exportHook);
+    case ksrtNone: return drawHorizontal(lines, offset, first, last, exportHook);
     case ksrt90:
     case ksrt270: return drawTurned(lines, first, last);
     case ksrt180: return drawColumns(lines, first, last);
@@ -292,7 +293,7 @@ int TextPainter::draw(const std::vector<std::string>& lines, const TextExportHoo
     return 0;
 }
 
-int TextPainter::drawHorizontal(const std::vector<std::string>& lines, int first, int last,
+int TextPainter::drawHorizontal(const std::vector<std::string>& lines, int offset, int first, int last,
                                 const TextExportHook& hook)
 {
     const auto [L, T, R, B] = s_.drawRect;
@@ -306,8 +307,14 @@ int TextPainter::drawHorizontal(const std::vector<std::string>& lines, int first
     // counted but not measured or drawn, so that a text of many thousand
     // lines costs only the ones that show (the export hook still sees each).
     const int reach = 2 * std::max(fontPart, std::abs(pitch)) + 2;
+    if (first < offset) {
+        // Lines cut off before the layout: they never reach the rectangle.
+        drawn += offset - first;
+        y += (offset - first) * pitch;
+        first = offset;
+    }
     for (int i = first; i <= last; ++i, y += pitch) {
-        const std::string& line = lines[std::size_t(i)];
+        const std::string& line = lines[std::size_t(i - offset)];
         if (s_.measuring && y + fontPart > B)
             break;
         if (!hook && (y - reach > B || y + reach < T)) {
@@ -324,6 +331,8 @@ int TextPainter::drawHorizontal(const std::vector<std::string>& lines, int first
             drawChars(line, L + gL, y, spreadSpacing(line, csx_ + R - L - outputWidth(line) - 2 * gL));
         else if (s_.mangeTag)
             drawChars(line, x, y, 0);
+        else if (Piece piece{line, x, width}; !hook && clipAlong(piece))
+            drawLine(piece.text, piece.x, y, piece.width);
         else
             drawLine(line, x, y, width);
         if (hook)
@@ -331,6 +340,52 @@ int TextPainter::drawHorizontal(const std::vector<std::string>& lines, int first
         ++drawn;
     }
     return drawn;
+}
+
+// A line many times wider than the rectangle (a text of megabytes without
+// a break) is cut to the characters that can reach it, placed where the
+// whole line puts them: the rest would be clipped away, and fitting every
+// character of it costs memory many times its size.
+bool TextPainter::clipAlong(Piece& piece)
+{
+    constexpr std::size_t kLongLine = 4096;
+    const auto [L, T, R, B] = s_.drawRect;
+    const std::string_view line = piece.text;
+    if (line.size() < kLongLine || s_.rightToLeft || piece.width <= 4 * std::max(R - L, 1))
+        return false;
+    for (std::size_t pos = 0; pos < line.size(); pos += charLength(line, pos))
+        if (charLength(line, pos) == 4)
+            return false;  // characters that may take their shape from their neighbours
+    graphics::LogicalFont lf = s_.font.logical();
+    lf.height = screenFontHeight(fontSize_);
+    lf.width = s_.fontScaleWidth > 0 ? roundHalfEven(s_.fontScaleWidth / s_.scaleX) : 0;
+    reference_.setFont(lf, s_.characterSpacing);
+    const int margin = 4 * roundHalfEven(std::abs(s_.font.height()) * s_.scaleY) + 4 * std::abs(csx_) + 8;
+    auto scaled = [this](std::int64_t units) { return roundHalfEven(double(units) * s_.scaleX); };
+    std::int64_t units = 0;  // measuring-canvas width of the characters before pos
+    std::size_t from = line.size(), to = line.size();
+    std::int64_t fromUnits = 0;
+    std::size_t len = 0;
+    for (std::size_t pos = 0; pos < line.size(); pos += len) {
+        const std::int64_t next = units + reference_.charWidth(line, pos, len);
+        if (from == line.size() && piece.x + scaled(next) >= L - margin) {
+            from = pos;
+            fromUnits = units;
+        }
+        if (piece.x + scaled(units) > R + margin) {
+            to = pos;
+            break;
+        }
+        units = next;
+    }
+    if (from >= to) {
+        piece.text = {};
+        return true;
+    }
+    piece.text = line.substr(from, to - from);
+    piece.width = scaled(units) - scaled(fromUnits);
+    piece.x += scaled(fromUnits);
+    return true;
 }
 
 int TextPainter::drawTurned(const std::vector<std::string>& lines, int first, int last)

@@ -32,6 +32,9 @@ struct TextDrawSettings {
     bool measuring = false;   // stop at the first horizontal line that does not fit
     int displayBeginLine = -1;
     int displayEndLine = -1;
+    // The number of the first line given in the whole layout: the lines
+    // before it were cut off as never showing (horizontal text only).
+    std::size_t lineOffset = 0;
 };
 
 // Receives each drawn horizontal line while exporting: position and text.
@@ -65,12 +68,20 @@ private:
     int lengthAcross(std::string_view line);  // sum of character heights + CSx between
     int columnWidth(std::string_view line);
 
-    int drawHorizontal(const std::vector<std::string>& lines, int first, int last, const TextExportHook& hook);
+    int drawHorizontal(const std::vector<std::string>& lines, int offset, int first, int last,
+                       const TextExportHook& hook);
     int drawTurned(const std::vector<std::string>& lines, int first, int last);
     int drawColumns(const std::vector<std::string>& lines, int first, int last);
     int drawRows(const std::vector<std::string>& lines, int first, int last);
 
     unsigned textFlags() const;
+    struct Piece {
+        std::string_view text;
+        int x;
+        int width;
+    };
+    // Cuts a very long line to what can show; false when it stays whole.
+    bool clipAlong(Piece& piece);
 
     graphics::Canvas& out_;
     TextMeasurer& reference_;

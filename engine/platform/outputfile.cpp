@@ -8,10 +8,11 @@
 #include "platform/qtext.h"
 
 #include <QDir>
-#include <QTemporaryFile>
+#include <QFile>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -103,15 +104,50 @@ bool writeAll(int fd, const char* bytes, qint64 n)
     return true;
 }
 
+// A new file from a pattern ending in XXXXXX, open for writing and reading;
+// -1 with errno set when none could be made. Names are bytes throughout, so a
+// name that is no UTF-8 is used as it is.
+int makeTemporary(std::string& pattern)
+{
+    return ::mkostemp(pattern.data(), O_CLOEXEC);
+}
+
+// The bytes of one file into another descriptor; false with errno set.
+bool copyInto(const std::string& from, int to)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    char buffer[65536];
+    bool copied = true;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            copied = got == 0;
+            break;
+        }
+        if (!writeAll(to, buffer, got)) {
+            copied = false;
+            break;
+        }
+    }
+    const int error = errno;
+    ::close(in);
+    errno = error;
+    return copied;
+}
+
 } // namespace
 
 struct OutputFile::Impl {
     // Open while written; destroyed (closing the descriptor, keeping the
-    // file) once finished, since QTemporaryFile::close() keeps it open.
-    std::unique_ptr<QTemporaryFile> temporary;
-    QString temporaryName;  // empty until created
+    // file) once finished.
+    std::unique_ptr<QFile> temporary;
+    std::string temporaryName;  // empty until created
     std::unique_ptr<PartFileMark> mark;  // of temporaryName, until committed or removed
-    QString target;       // the regular file renamed onto, or the special file written into
+    std::string target;   // the regular file renamed onto, or the special file written into
     bool special = false;  // target is a character device or a pipe
     mode_t mode = 0;
     bool finished = false, committed = false;
@@ -122,8 +158,8 @@ OutputFile::OutputFile(std::string_view path) : impl_(std::make_unique<Impl>()),
 OutputFile::~OutputFile()
 {
     impl_->temporary.reset();
-    if (!impl_->temporaryName.isEmpty() && !impl_->committed)
-        QFile::remove(impl_->temporaryName);
+    if (!impl_->temporaryName.empty() && !impl_->committed)
+        ::unlink(impl_->temporaryName.c_str());
     impl_->mark.reset();
 }
 
@@ -132,8 +168,8 @@ bool OutputFile::fail(const std::string& reason)
     reason_ = reason;
     error_ = "The file \"" + path_ + "\" cannot be written: " + reason;
     impl_->temporary.reset();
-    if (!impl_->temporaryName.isEmpty())
-        QFile::remove(impl_->temporaryName);
+    if (!impl_->temporaryName.empty())
+        ::unlink(impl_->temporaryName.c_str());
     impl_->temporaryName.clear();
     impl_->mark.reset();
     return false;
@@ -141,9 +177,9 @@ bool OutputFile::fail(const std::string& reason)
 
 bool OutputFile::open()
 {
-    const QString name = QString::fromStdString(diskPathText(path_));
+    const std::string name = diskPathText(path_);
     std::string target, refusal;
-    if (!resolveTarget(QFile::encodeName(name).toStdString(), target, refusal))
+    if (!resolveTarget(name, target, refusal))
         return fail(refusal);
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
@@ -161,20 +197,21 @@ bool OutputFile::open()
     } else {
         impl_->mode = newFileMode();
     }
-    impl_->target = impl_->special ? name : QFile::decodeName(QByteArray::fromStdString(target));
+    impl_->target = impl_->special ? name : target;
     // Beside the target, so the rename stays on one file system; a special
     // file's bytes wait in the temporary folder.
-    const QString pattern = impl_->special ? QDir::tempPath() + QStringLiteral("/tabellomatics-out-XXXXXX")
-                                           : impl_->target + QStringLiteral(".XXXXXX");
-    impl_->temporary = std::make_unique<QTemporaryFile>(pattern);
-    impl_->temporary->setAutoRemove(false);
-    if (!impl_->temporary->open()) {
-        const std::string reason = fromQString(impl_->temporary->errorString());
-        impl_->temporary.reset();
-        return fail(reason);
+    std::string pattern = impl_->special ? QFile::encodeName(QDir::tempPath()).toStdString() + "/tabellomatics-out-XXXXXX"
+                                         : impl_->target + ".XXXXXX";
+    const int fd = makeTemporary(pattern);
+    if (fd < 0)
+        return fail(std::strerror(errno));
+    impl_->temporaryName = pattern;
+    impl_->mark = std::make_unique<PartFileMark>(pattern);
+    impl_->temporary = std::make_unique<QFile>();
+    if (!impl_->temporary->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(fromQString(impl_->temporary->errorString()));
     }
-    impl_->temporaryName = impl_->temporary->fileName();
-    impl_->mark = std::make_unique<PartFileMark>(QFile::encodeName(impl_->temporaryName).toStdString());
     return true;
 }
 
@@ -196,11 +233,11 @@ bool OutputFile::writeWhole(std::string_view bytes)
 bool OutputFile::finish()
 {
     if (impl_->finished)
-        return !impl_->temporaryName.isEmpty();
+        return !impl_->temporaryName.empty();
     if (!impl_->temporary)
         return false;
     impl_->finished = true;
-    QTemporaryFile& file = *impl_->temporary;
+    QFile& file = *impl_->temporary;
     errno = 0;
     if (!file.flush() || file.error() != QFileDevice::NoError)
         return fail(fileErrorText(file, errno));
@@ -213,38 +250,24 @@ bool OutputFile::finish()
 bool OutputFile::copyToSpecial()
 {
     // Not waiting for a pipe nobody reads: that would hang until killed.
-    const int fd = ::open(QFile::encodeName(impl_->target).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(impl_->target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return fail(errno == ENXIO ? std::string("no program reads from the pipe") : std::strerror(errno));
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // the writes wait for the reader
-    QFile file(impl_->temporaryName);
-    bool written = file.open(QIODevice::ReadOnly);
-    std::string reason = written ? std::string() : fromQString(file.errorString());
-    char buffer[65536];
-    while (written) {
-        const qint64 got = file.read(buffer, sizeof buffer);
-        if (got <= 0) {
-            written = got == 0;
-            break;
-        }
-        written = writeAll(fd, buffer, got);
-        if (!written)
-            reason = std::strerror(errno);
-    }
+    const bool written = copyInto(impl_->temporaryName, fd);
+    const std::string reason = written ? std::string() : std::string(std::strerror(errno));
     ::close(fd);
-    file.close();
     if (!written)
-        return fail(reason.empty() ? std::string("read error") : reason);
-    QFile::remove(impl_->temporaryName);
+        return fail(reason);
+    ::unlink(impl_->temporaryName.c_str());
     impl_->mark.reset();
     return true;
 }
 
 bool OutputFile::renameOntoTarget()
 {
-    const QByteArray from = QFile::encodeName(impl_->temporaryName);
-    if (::chmod(from.constData(), impl_->mode) != 0
-        || ::rename(from.constData(), QFile::encodeName(impl_->target).constData()) != 0)
+    const char* from = impl_->temporaryName.c_str();
+    if (::chmod(from, impl_->mode) != 0 || ::rename(from, impl_->target.c_str()) != 0)
         return fail(std::strerror(errno));
     impl_->committed = true;
     impl_->mark.reset();
@@ -268,18 +291,26 @@ bool OutputFile::commit()
 bool OutputFile::keepOlderTarget(std::string& kept)
 {
     kept.clear();
-    const QByteArray target = QFile::encodeName(impl_->target);
-    if (::access(target.constData(), F_OK) != 0)
+    const std::string& target = impl_->target;
+    if (::access(target.c_str(), F_OK) != 0)
         return true;
-    QTemporaryFile backup(impl_->target + QStringLiteral(".old-XXXXXX"));
-    backup.setAutoRemove(false);
-    if (!backup.open())
-        return fail(fromQString(backup.errorString()));
-    const std::string name = QFile::encodeName(backup.fileName()).toStdString();
-    backup.close();
-    bool copied = ::unlink(name.c_str()) == 0 && ::link(target.constData(), name.c_str()) == 0;
-    if (!copied)  // no second links here: a copy then
-        copied = QFile::copy(impl_->target, backup.fileName());
+    std::string name = target + ".old-XXXXXX";
+    const int fd = makeTemporary(name);
+    if (fd < 0)
+        return fail(std::strerror(errno));
+    bool copied = ::unlink(name.c_str()) == 0 && ::link(target.c_str(), name.c_str()) == 0;
+    if (!copied) {
+        // No second links here: a copy then, into a file made anew under the name.
+        ::close(fd);
+        const int again = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        copied = again >= 0 && copyInto(target, again);
+        if (again >= 0)
+            ::close(again);
+        if (!copied)
+            ::unlink(name.c_str());
+    } else {
+        ::close(fd);
+    }
     if (!copied)
         return fail("the older file cannot be kept until all files are written");
     kept = name;
@@ -317,11 +348,11 @@ OutputFile* OutputFile::commitAll(const std::vector<OutputFile*>& files)
         replaced.push_back(std::move(r));
     }
     for (Replaced& r : replaced) {
-        const QByteArray target = QFile::encodeName(r.file->impl_->target);
+        const std::string& target = r.file->impl_->target;
         if (failed && !r.kept.empty())
-            ::rename(r.kept.c_str(), target.constData());
+            ::rename(r.kept.c_str(), target.c_str());
         else if (failed)
-            ::unlink(target.constData());
+            ::unlink(target.c_str());
         else if (!r.kept.empty())
             ::unlink(r.kept.c_str());
     }

@@ -4,13 +4,18 @@
 
 #include "platform/diskpath.h"
 #include "platform/fileerror.h"
+#include "platform/gbk.h"
 
 #include <QFile>
 #include <QString>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace streams {
 
@@ -222,7 +227,7 @@ FileStream::FileStream(std::string_view path, Mode mode)
     : impl_(std::make_unique<Impl>())
     , path_(path)
 {
-    impl_->file.setFileName(QString::fromStdString(platform::diskPathText(path)));
+    const std::string name = platform::diskPathText(path);
     QIODevice::OpenMode flags = QIODevice::ReadOnly;
     // Written through at once: a full disk is an error of the write that
     // meets it, not lost when the file closes with the stream.
@@ -230,6 +235,20 @@ FileStream::FileStream(std::string_view path, Mode mode)
         flags = QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered;
     else if (mode == Mode::ReadWrite)
         flags = QIODevice::ReadWrite | QIODevice::Unbuffered;
+    if (platform::invalidUtf8At(name) != std::string::npos) {
+        // A name that is no UTF-8 has no QString form: opened by its bytes.
+        const int osFlags = mode == Mode::Create ? O_RDWR | O_CREAT | O_TRUNC
+                            : mode == Mode::ReadWrite ? O_RDWR | O_CREAT : O_RDONLY;
+        const int fd = ::open(name.c_str(), osFlags | O_CLOEXEC, 0666);
+        if (fd < 0)
+            throw StreamError("Cannot open file \"" + path_ + "\": " + std::strerror(errno));
+        if (!impl_->file.open(fd, flags & ~QIODevice::Truncate, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            throw StreamError("Cannot open file \"" + path_ + "\": " + impl_->file.errorString().toStdString());
+        }
+        return;
+    }
+    impl_->file.setFileName(QString::fromStdString(name));
     if (!impl_->file.open(flags))
         throw StreamError("Cannot open file \"" + path_ + "\": " + impl_->file.errorString().toStdString());
 }

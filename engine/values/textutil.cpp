@@ -16,6 +16,12 @@ bool namesEqual(std::string_view a, std::string_view b)
 std::vector<std::string> splitLines(std::string_view text)
 {
     std::vector<std::string> lines;
+    // Counted first: a text of a million lines is not grown into twice over.
+    std::size_t breaks = 0;
+    for (std::size_t at = text.find_first_of("\r\n"); at != std::string_view::npos;
+         at = text.find_first_of("\r\n", at + 1))
+        breaks += text[at] == '\n' && at > 0 && text[at - 1] == '\r' ? 0 : 1;
+    lines.reserve(breaks + 1);
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t end = std::min(text.find_first_of("\r\n", pos), text.size());

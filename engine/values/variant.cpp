@@ -184,6 +184,15 @@ Variant Variant::fromDate(double dayNumber) noexcept
     return v;
 }
 
+static_assert(sizeof(Variant) == 8 + sizeof(double) + sizeof(std::shared_ptr<void>), "the data mark costs no room");
+
+Variant Variant::fromData(double value) noexcept
+{
+    Variant v(value);
+    v.fromData_ = true;
+    return v;
+}
+
 Variant Variant::fromOleStr(std::string gbk)
 {
     Variant v(std::move(gbk));

@@ -136,6 +136,9 @@ public:
     static Variant fromLongWord(std::uint32_t value) noexcept;
     static Variant fromSingle(float value) noexcept;
     static Variant fromDate(double dayNumber) noexcept;
+    // A Double read from a data source (a file, a database): a page shows it
+    // with every digit it was read with, where a computed one is rounded.
+    static Variant fromData(double value) noexcept;
     static Variant fromOleStr(std::string gbk);
     static Variant fromError(std::int32_t code) noexcept;
     // A reference value: a registered custom code, varDispatch or varUnknown,
@@ -159,6 +162,8 @@ public:
     bool isInteger() const noexcept;  // Smallint, Integer, ShortInt, Byte, Word, LongWord, Int64
     bool isFloat() const noexcept { return type_ == varSingle || type_ == varDouble; }
     bool isNumeric() const noexcept { return isInteger() || isFloat() || type_ == varCurrency; }
+    // A Double made by fromData (copies keep it; results of operations are computed values).
+    bool isDataDouble() const noexcept { return fromData_; }
 
     // The held text of a string kind (VariantError for other kinds).
     const std::string& stringValue() const;
@@ -177,6 +182,7 @@ public:
     {
         if (ref_)
             ref_.reset();
+        fromData_ = false;
         type_ = varInteger;
         value_.i = value;
     }
@@ -191,6 +197,7 @@ public:
     {
         if (ref_)
             ref_.reset();
+        fromData_ = false;
         type_ = varBoolean;
         value_.i = 0;
         value_.b = value;
@@ -231,6 +238,7 @@ private:
     const ArrayData& arrayData() const;
 
     VarType type_ = varEmpty;
+    bool fromData_ = false;  // in the padding behind the type: no variant grows
     union Scalar {
         std::int64_t i;  // every integer kind, Currency (scaled), varError, payloads
         double d;        // Double, Date

@@ -139,31 +139,17 @@ std::optional<double> parseFloat(std::string_view text, const FormatSettings& se
     return value;
 }
 
-std::string formatFloat(double value, int precision, const FormatSettings& settings)
-{
-    if (std::isnan(value))
-        return "NAN";
-    if (std::isinf(value))
-        return value < 0 ? "-INF" : "INF";
-    if (value == 0)
-        return "0";
-    precision = precision < 1 ? 1 : precision > 17 ? 17 : precision;
+namespace {
 
-    // "d.ddde±x": the digits rounded to `precision`, and the decimal exponent.
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1);
-    std::string_view scientific(buffer, std::size_t(result.ptr - buffer));
-    std::size_t ePos = scientific.find('e');
-    std::string digits;
-    for (char c : scientific.substr(0, ePos))
-        if (isDigit(c))
-            digits += c;
-    int exponent = std::atoi(std::string(scientific.substr(ePos + 1)).c_str());
+// Significant digits (no trailing zeros) and the decimal exponent of the
+// first, laid out in fixed notation or as "d.dddE-x".
+std::string layOutDigits(bool negative, std::string digits, int exponent, bool scientific,
+                         const FormatSettings& settings)
+{
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
-
-    std::string text = value < 0 ? "-" : "";
-    if (exponent >= precision || exponent < -5) {
+    std::string text = negative ? "-" : "";
+    if (scientific) {
         text += digits[0];
         if (digits.size() > 1)
             text += settings.DecimalSeparator + digits.substr(1);
@@ -185,6 +171,52 @@ std::string formatFloat(double value, int precision, const FormatSettings& setti
         text += digits;
     }
     return text;
+}
+
+// "d.ddde±x" from to_chars split into its digits and exponent.
+void splitScientific(std::string_view scientific, std::string& digits, int& exponent)
+{
+    const std::size_t ePos = scientific.find('e');
+    for (char c : scientific.substr(0, ePos))
+        if (isDigit(c))
+            digits += c;
+    std::from_chars(scientific.data() + ePos + 1 + (scientific[ePos + 1] == '+' ? 1 : 0),
+                    scientific.data() + scientific.size(), exponent);
+}
+
+} // namespace
+
+std::string formatFloat(double value, int precision, const FormatSettings& settings)
+{
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value < 0 ? "-INF" : "INF";
+    if (value == 0)
+        return "0";
+    precision = precision < 1 ? 1 : precision > 17 ? 17 : precision;
+
+    // The digits rounded to `precision`.
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1);
+    std::string digits;
+    int exponent = 0;
+    splitScientific(std::string_view(buffer, std::size_t(result.ptr - buffer)), digits, exponent);
+    return layOutDigits(value < 0, std::move(digits), exponent, exponent >= precision || exponent < -5, settings);
+}
+
+std::string formatExact(double value, const FormatSettings& settings)
+{
+    if (std::isnan(value) || std::isinf(value) || value == 0)
+        return formatFloat(value, 15, settings);
+    // Without a precision to_chars gives the fewest digits that read back as the value.
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string digits;
+    int exponent = 0;
+    splitScientific(std::string_view(buffer, std::size_t(result.ptr - buffer)), digits, exponent);
+    return layOutDigits(value < 0, std::move(digits), exponent, exponent >= kExactFixedDigits || exponent < -kExactFixedDigits,
+                        settings);
 }
 
 std::string formatCurrency(std::int64_t scaled, const FormatSettings& settings)

@@ -33,6 +33,13 @@ FormatSettings& formatSettings();
 std::string formatFloat(double value, int precision = 15,
                         const FormatSettings& settings = formatSettings());
 
+// Every digit of a value, no more: the fewest significant digits that read
+// back as the same double ("-1944.844703384971", "0.0000000007"), in fixed
+// notation while the exponent is below kExactFixedDigits either way, else as
+// formatFloat writes exponents ("1.5E-30"). NaN and infinities as formatFloat.
+inline constexpr int kExactFixedDigits = 21;
+std::string formatExact(double value, const FormatSettings& settings = formatSettings());
+
 // CurrToStr of a value scaled by 10000: up to four decimals, no trailing zeros.
 std::string formatCurrency(std::int64_t scaled, const FormatSettings& settings = formatSettings());
 

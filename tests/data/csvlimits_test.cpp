@@ -98,3 +98,31 @@ TEST_F(CsvLimitsTest, ANulByteIsRefusedWhereverItStands)
         EXPECT_NE(error.find("NUL"), std::string::npos) << error;
     }
 }
+
+// A value is capped as a database value is: over 16 MiB it is refused by line
+// and field, quoted or not, before it costs its copies; one at the cap reads.
+TEST_F(CsvLimitsTest, ValuesOverSixteenMebibytesAreRefusedByLineAndField)
+{
+    const std::size_t cap = std::size_t(16) << 20;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* message;  // nullptr: reads
+    };
+    const Case cases[] = {
+        {"plain", "id,note\n1,short\n2," + std::string(cap + 1, 'x') + "\n", "line 3, field 2: a value longer than 16 MiB"},
+        {"quoted, ending in a doubled quote", "note,id\n\"" + std::string(cap - 1, 'q') + "\"\"\"\"\",1\n",
+         "line 2, field 1: a value longer than 16 MiB"},
+        {"at the cap", "note\n" + std::string(cap, 'y') + "\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write(c.bytes);
+        const std::string error = openError(path);
+        if (c.message) {
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(error, "");
+        }
+    }
+}

@@ -6,6 +6,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class ToolTest : public ::testing::Test {
@@ -315,4 +322,51 @@ TEST_F(ToolTest, ArgumentsThatAreNoTextAreRefusedByName)
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
+}
+
+// File names are bytes: a name that is no UTF-8 (here with the byte FF) is
+// read and written as given, for every kind of output, never as "?".
+TEST_F(ToolTest, FileNamesThatAreNoUtf8AreUsedAsTheirBytes)
+{
+    const std::string folder = dir.path().toStdString();
+    const std::string input = folder + "/in\xff.ksp";
+    ASSERT_TRUE(QFile::copy(kFixtures + "sheet_shop.ksp", dir.filePath("in.ksp")));
+    ASSERT_EQ(::rename((folder + "/in.ksp").c_str(), input.c_str()), 0);
+    const struct {
+        const char* arguments;  // for the shell: $1 the folder; bytes as printf escapes
+        const char* written;    // the name made in the folder
+    } cases[] = {
+        {"render \"$1/$(printf 'in\\xff').ksp\" -o \"$1/$(printf 'out\\xff').png\"", "out\xff.png"},
+        {"render \"$1/$(printf 'in\\xff').ksp\" -o \"$1/$(printf 'out\\xff').pdf\"", "out\xff.pdf"},
+        {"render \"$1/$(printf 'in\\xff').ksp\" -o \"$1/$(printf 'out\\xfe\\xff').xlsx\"", "out\xfe\xff.xlsx"},
+        {"render \"$1/$(printf 'in\\xff').ksp\" -o \"$1/$(printf '\\xe4\\xb8out').ksp\"", "\xe4\xb8out.ksp"},
+        {"sticker --phone 555 -o \"$1/$(printf 'sheet\\x80').png\"", "sheet\x80.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun run = testrun::runProcess(
+            "bash", {"-c", QStringLiteral("exec \"$0\" ") + c.arguments, TK_BINARY_DIR "/bin/tabellomatics", dir.path()});
+        EXPECT_EQ(run.status, 0) << run.err;
+        struct stat made {};
+        EXPECT_EQ(::stat((folder + "/" + c.written).c_str(), &made), 0) << "the name as given";
+        EXPECT_GT(made.st_size, 0);
+    }
+    // Nothing else was made: no name with "?" or U+FFFD in place of the bytes.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::vector<std::string> expected = {"\xe4\xb8out.ksp", "in\xff.ksp", "out\xfe\xff.xlsx", "out\xff.pdf",
+                                         "out\xff.png", "sheet\x80.png"};
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    // Read back by its bytes too.
+    const ToolRun dump = testrun::runProcess(
+        "bash", {"-c", QStringLiteral("exec \"$0\" dump \"$1/$(printf '\\xe4\\xb8out').ksp\""),
+                 TK_BINARY_DIR "/bin/tabellomatics", dir.path()});
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    EXPECT_NE(dump.out.find("page index=0"), std::string::npos) << dump.out;
+    // The temporary folder removes only what it can name.
+    for (const std::string& name : names)
+        ::unlink((folder + "/" + name).c_str());
 }

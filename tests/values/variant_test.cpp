@@ -680,3 +680,47 @@ TEST(VariantLocale, IntegerTextForms)
         EXPECT_EQ(parseInteger(c.text), c.expected);
     }
 }
+
+// A number read from data keeps every digit it was read with, in fixed
+// notation unless it is very large or small; copies keep the mark, results
+// of operations (computed values) do not.
+TEST(VariantExactText, FewestDigitsThatReadBackAndTheMarkOfDataValues)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {7e-10, "0.0000000007"},
+        {-1944.844703384971, "-1944.844703384971"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {100000.0, "100000"},
+        {1e20, "100000000000000000000"},
+        {1e21, "1E21"},
+        {-1.5e-30, "-1.5E-30"},
+        {123.456, "123.456"},
+        {0.0, "0"},
+        {std::numeric_limits<double>::infinity(), "INF"},
+        {std::numeric_limits<double>::denorm_min(), "5E-324"},
+        {std::numeric_limits<double>::max(), "1.7976931348623157E308"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatExact(c.value), c.text) << c.text;
+        if (std::isfinite(c.value)) {
+            EXPECT_EQ(std::strtod(formatExact(c.value).c_str(), nullptr), c.value) << c.text;
+        }
+    }
+    FormatSettings comma;
+    comma.DecimalSeparator = ',';
+    EXPECT_EQ(formatExact(-2.5e-3, comma), "-0,0025");
+
+    const Variant read = Variant::fromData(0.1);
+    const Variant copy = read;
+    EXPECT_TRUE(copy.isDataDouble());
+    EXPECT_EQ(copy.toDouble(), 0.1);
+    EXPECT_FALSE((read + Variant(0)).isDataDouble());
+    EXPECT_FALSE(Variant(0.1).isDataDouble());
+    EXPECT_EQ(read.toString(), "0.1") << "its plain text as any double's";
+    Variant reused = read;
+    reused.setInteger(3);
+    EXPECT_FALSE(reused.isDataDouble());
+}
