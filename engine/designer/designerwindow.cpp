@@ -4,8 +4,11 @@
 
 #include "core/report.h"
 #include "designer/databinding.h"
+#include "designer/expressioneditor.h"
+#include "designer/filewatch.h"
 #include "designer/inspector.h"
 #include "designer/scriptnames.h"
+#include "designer/scriptroutines.h"
 #include "designer/memoeditor.h"
 #include "designer/pageview.h"
 #include "designer/scripteditor.h"
@@ -71,6 +74,9 @@ DesignerWindow::DesignerWindow(std::unique_ptr<DesignDocument> document, QWidget
 
     tabs_ = new QTabWidget;
     setCentralWidget(tabs_);
+    watch_ = new FileWatch(this);
+    connect(watch_, &FileWatch::changedOnDisk, this, &DesignerWindow::fileChangedOnDisk);
+    connect(watch_, &FileWatch::removedFromDisk, this, &DesignerWindow::fileRemovedFromDisk);
     buildActions();
     buildMenus();
     buildArrangeActions();
@@ -96,6 +102,7 @@ DesignerWindow::DesignerWindow(std::unique_ptr<DesignDocument> document, QWidget
     dictionary_->refresh(document_->report(), document_->dataHost());
     refreshAll();
     updateTitle();
+    watchFile();
     resize(1100, 760);
 }
 
@@ -165,12 +172,23 @@ void DesignerWindow::buildActions()
     QAction* snap = make("snap", text::ActSnap, "对齐网格", QKeySequence(), [this](bool on) { surface_.snapToGrid = on; });
     snap->setCheckable(true);
     snap->setChecked(surface_.snapToGrid);
+    QAction* snapObjects = make("snapObjects", text::ActSnapObjects, "对齐对象", QKeySequence(),
+                                [this](bool on) { surface_.snapToObjects = on; });
+    snapObjects->setCheckable(true);
+    snapObjects->setChecked(surface_.snapToObjects);
+    snapObjects->setToolTip(uiText(text::TipSnapObjects, "拖动时贴靠其他对象和栏的边缘与中线（按住 Alt 暂不贴靠）"));
 }
 
 void DesignerWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(uiText(text::MenuFile, "文件(&F)"));
-    for (const char* name : {"open", "save", "saveAs", "pageSetup", "preview", "close"})
+    file->addAction(action("open"));
+    recentMenu_ = file->addMenu(uiText(text::MenuRecent, "最近的文件(&R)"));
+    recentMenu_->setObjectName("recentMenu");
+    recentMenu_->setToolTipsVisible(true);
+    connect(recentMenu_, &QMenu::aboutToShow, this, &DesignerWindow::fillRecentMenu);
+    fillRecentMenu();
+    for (const char* name : {"save", "saveAs", "pageSetup", "preview", "close"})
         file->addAction(action(name));
     QMenu* edit = menuBar()->addMenu(uiText(text::MenuEdit, "编辑(&E)"));
     for (const char* name : {"undo", "redo", "cut", "copy", "paste", "delete", "selectAll"})
@@ -180,6 +198,7 @@ void DesignerWindow::buildMenus()
     QMenu* viewMenu = menuBar()->addMenu(uiText(text::MenuView, "查看(&V)"));
     viewMenu->addAction(action("grid"));
     viewMenu->addAction(action("snap"));
+    viewMenu->addAction(action("snapObjects"));
 
     QToolBar* bar = addToolBar(uiText(text::MenuFile, "文件(&F)").remove('&'));
     bar->setObjectName("fileBar");
@@ -226,6 +245,7 @@ void DesignerWindow::buildMenus()
     bar->addWidget(grid_);
     bar->addAction(action("grid"));
     bar->addAction(action("snap"));
+    bar->addAction(action("snapObjects"));
 }
 
 void DesignerWindow::buildPalettes()
@@ -284,6 +304,12 @@ void DesignerWindow::buildDocks()
     inspector_->namedByScript = [this](const std::string& name) {
         applyScript();
         return ScriptNames(document_->report().Script, name);
+    };
+    inspector_->scriptProcedures = [this] { return scriptProcedures(script_->script()); };
+    inspector_->newProcedure = [this](objectmodel::Object& object, const std::string& event,
+                                      const std::string& parameters) { return addEventProcedure(object, event, parameters); };
+    inspector_->editExpression = [this](const QString& expression, std::function<void(const QString&)> done) {
+        openExpressionEditor(expression, std::move(done));
     };
     connect(inspector_, &Inspector::edited, this, [this] {
         document_->commit();

@@ -6,29 +6,37 @@
 #include "designer/arrange.h"
 #include "designer/dictionarytree.h"
 #include "designer/document.h"
+#include "designer/expressioneditor.h"
+#include "designer/memoeditor.h"
 #include "designer/pagecanvas.h"
 #include "streams/units.h"
 
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QDialog;
 class QDoubleSpinBox;
 class QLabel;
 class QListWidget;
 class QTabWidget;
 class TKSReport;
 class TKSView;
+namespace objectmodel {
+class Object;
+}
 
 namespace designer {
 
+class FileWatch;
 class Inspector;
-class MemoEditor;
 class ScriptEditor;
 
 class DesignerWindow : public QMainWindow {
@@ -54,12 +62,23 @@ public:
     QAction* action(const char* name) const;
     // The memo editor while it is open.
     MemoEditor* memoEditor() const { return memoEditor_; }
+    // The picture's or barcode's editor while it is open.
+    QDialog* objectEditor() const { return objectEditor_; }
+    // The expression editor the inspector opened, while it is open.
+    ExpressionEditor* expressionEditor() const { return expressionEditor_; }
+    // Opens it on an expression; `done` takes the expression when accepted.
+    void openExpressionEditor(const QString& expression, std::function<void(const QString&)> done);
     // The preview window's report of the last F5 (null before).
     TKSReport* previewReport() const { return preview_.get(); }
     const SurfaceSettings& surface() const { return surface_; }
 
     // --- Commands (the menus call them; so may programs and tests)
     bool openFile(const std::string& path);  // GBK; a box says why when it fails
+    // Opens a file of the recent list; one gone since is dropped from it with a message.
+    bool openRecent(const std::string& path);
+    QMenu* recentMenu() const { return recentMenu_; }
+    // The watch on the open file (someone else changing or removing it).
+    FileWatch* fileWatch() const { return watch_; }
     bool save();
     bool saveAs(const std::string& path);
     void undo();
@@ -86,6 +105,10 @@ public:
     bool arrangeSelection(Arrangement arrangement);
     // The page's context menu for the selection as it is now.
     std::unique_ptr<QMenu> contextMenu();
+
+    // Adds an empty procedure for an object's event to the script (named
+    // after both) and shows it in the script tab; answers its name.
+    std::string addEventProcedure(objectmodel::Object& object, const std::string& event, const std::string& parameters);
 
     // Whether the template was changed by the time the window closed (the
     // borrowed report keeps the changes only when the user said so).
@@ -119,6 +142,10 @@ private:
     void chooseOpen();
     bool chooseSaveAs();
     bool askToKeepChanges();
+    void fillRecentMenu();
+    void watchFile();
+    void fileChangedOnDisk();
+    void fileRemovedFromDisk();
     void showError(const QString& text);
     std::vector<std::string> fieldReferences() const;
     void restoreBindings();
@@ -136,7 +163,13 @@ private:
     QComboBox* unit_ = nullptr;
     QDoubleSpinBox* grid_ = nullptr;
     QLabel* status_ = nullptr;
-    MemoEditor* memoEditor_ = nullptr;
+    // Guarded: an editor still open goes with the window, after its members.
+    QPointer<MemoEditor> memoEditor_;
+    QPointer<ExpressionEditor> expressionEditor_;
+    QPointer<QDialog> objectEditor_;
+    QMenu* recentMenu_ = nullptr;
+    FileWatch* watch_ = nullptr;
+    bool askingAboutDisk_ = false;
     std::unique_ptr<TKSReport> preview_;
     bool changedOnClose_ = false;
     std::string initialBytes_;  // a borrowed report's template when the window opened

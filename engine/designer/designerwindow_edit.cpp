@@ -2,18 +2,23 @@
 #include "designer/designerwindow.h"
 
 #include "core/report.h"
+#include "designer/barcodeeditor.h"
 #include "designer/clipboard.h"
 #include "designer/databinding.h"
+#include "designer/expressioneditor.h"
 #include "designer/memoeditor.h"
+#include "designer/pictureeditor.h"
 #include "designer/pagesetup.h"
 #include "core/reportpage.h"
 #include "designer/restrictions.h"
+#include "designer/scripteditor.h"
+#include "designer/scriptroutines.h"
 #include "designer/texts.h"
+#include "objects/barcode.h"
 #include "objects/memo.h"
 #include "objects/picture.h"
 #include "platform/dialogs.h"
 #include "platform/qtext.h"
-#include "widgets/filedialog.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -96,29 +101,63 @@ void DesignerWindow::editObject(TKSView* view)
             document_->commit();
             refreshAll();
         });
-        connect(memoEditor_, &QObject::destroyed, this, [this] { memoEditor_ = nullptr; });
         // Window-modal without blocking: the designer keeps running under it.
         memoEditor_->open();
         return;
     }
+    QDialog* editor = nullptr;
     if (auto* picture = dynamic_cast<TKSPictureView*>(view)) {
-        TKSFileDialog dialog(TKSFileDialog::Kind::Open);
-        dialog.Filter = platform::fromQString(
-            uiText(text::PictureFilter, "图片 (*.bmp *.jpg *.jpeg *.png)|*.bmp;*.jpg;*.jpeg;*.png|所有文件 (*)|*"));
-        dialog.FileMustExist = true;
-        if (!dialog.Execute(this))
-            return;
-        try {
-            picture->PictureObject()->loadFromFile(dialog.FileName);
-        } catch (const std::exception&) {
-            showError(uiText(text::PictureFailed, "无法载入图片“%1”。").arg(platform::toQString(dialog.FileName)));
-            return;
-        }
-        document_->commit();
-        refreshAll();
+        auto* pictureEditor = new PictureEditor(*picture, this);
+        connect(pictureEditor, &PictureEditor::applied, this, [this] {
+            document_->commit();
+            refreshAll();
+        });
+        editor = pictureEditor;
+    } else if (auto* barcode = dynamic_cast<TKSBarCodeView*>(view)) {
+        auto* barcodeEditor = new BarCodeEditor(*barcode, this);
+        connect(barcodeEditor, &BarCodeEditor::applied, this, [this] {
+            document_->commit();
+            refreshAll();
+        });
+        editor = barcodeEditor;
+    }
+    if (editor) {
+        delete objectEditor_;
+        objectEditor_ = editor;
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        editor->open();
         return;
     }
     view->ShowEditor();
+}
+
+std::string DesignerWindow::addEventProcedure(objectmodel::Object& object, const std::string& event,
+                                             const std::string& parameters)
+{
+    applyScript();
+    auto* named = dynamic_cast<TKSPersistent*>(&object);
+    const std::string what = event.rfind("On", 0) == 0 ? event.substr(2) : event;
+    TKSReport& report = document_->report();
+    const std::string name = freeRoutineName(report.Script, (named ? named->Name() : std::string()) + what);
+    AddedProcedure added = addProcedure(report.Script, name, parameters);
+    // Recorded with the binding the inspector makes next: one undo step.
+    report.Script = std::move(added.lines);
+    script_->setScript(report.Script);
+    tabs_->setCurrentIndex(scriptTab_);
+    script_->placeCursor(added.bodyLine);
+    return name;
+}
+
+void DesignerWindow::openExpressionEditor(const QString& expression, std::function<void(const QString&)> done)
+{
+    delete expressionEditor_;
+    expressionEditor_ = new ExpressionEditor(expression, document_->report(), fieldReferences(), this);
+    expressionEditor_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(expressionEditor_, &QDialog::accepted, this, [this, done = std::move(done)] {
+        if (expressionEditor_)
+            done(expressionEditor_->expression());
+    });
+    expressionEditor_->open();
 }
 
 void DesignerWindow::fieldDropped(DictionaryTree::Kind kind, const std::string& dataset, const std::string& field,

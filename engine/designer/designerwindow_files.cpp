@@ -5,6 +5,8 @@
 #include "core/reportpage.h"
 #include "designer/bandstack.h"
 #include "designer/databinding.h"
+#include "designer/filewatch.h"
+#include "designer/recentfiles.h"
 #include "designer/scripteditor.h"
 #include "designer/texts.h"
 #include "objects/band.h"
@@ -14,8 +16,10 @@
 #include "widgets/filedialog.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 
 namespace designer {
 
@@ -31,8 +35,9 @@ void DesignerWindow::showError(const QString& message)
                          platform::MB_OK | platform::MB_ICONERROR);
 }
 
-bool DesignerWindow::openFile(const std::string& path)
+bool DesignerWindow::openFile(const std::string& given)
 {
+    const std::string path = given;  // the document's own path may be what was given
     std::string error;
     if (!document_->open(path, error)) {
         showError(uiText(text::OpenFailed, "无法打开“%1”：%2")
@@ -44,7 +49,80 @@ bool DesignerWindow::openFile(const std::string& path)
     rebuildTabs();
     refreshAll();
     updateTitle();
+    RecentFiles::add(path);
+    watchFile();
     return true;
+}
+
+bool DesignerWindow::openRecent(const std::string& path)
+{
+    const QString shown = platform::toQString(path);
+    if (!QFileInfo::exists(shown)) {
+        RecentFiles::remove(path);
+        fillRecentMenu();
+        platform::messageBox(engineText(uiText(text::RecentGone, "“%1”已不存在，已从最近的文件中去掉。").arg(shown)),
+                             engineText(uiText(text::Title, "报表设计器")), platform::MB_OK | platform::MB_ICONWARNING);
+        return false;
+    }
+    if (document_->modified() && !askToKeepChanges())
+        return false;
+    return openFile(path);
+}
+
+void DesignerWindow::fillRecentMenu()
+{
+    recentMenu_->clear();
+    const std::vector<std::string> paths = RecentFiles::load();
+    int number = 0;
+    for (const std::string& path : paths) {
+        const QString shown = platform::toQString(path);
+        QAction* entry = recentMenu_->addAction(
+            QString("&%1 %2").arg(++number).arg(QFileInfo(shown).fileName().replace('&', "&&")));
+        entry->setObjectName(QString("recent_%1").arg(number));
+        entry->setToolTip(QDir::toNativeSeparators(shown));
+        entry->setStatusTip(entry->toolTip());
+        connect(entry, &QAction::triggered, this, [this, path] { openRecent(path); });
+    }
+    recentMenu_->setEnabled(!paths.empty());
+}
+
+void DesignerWindow::watchFile()
+{
+    if (document_->path().empty())
+        watch_->stop();
+    else
+        watch_->watch(platform::toQString(document_->path()));
+}
+
+void DesignerWindow::fileChangedOnDisk()
+{
+    if (askingAboutDisk_ || document_->path().empty())
+        return;
+    const std::string path = document_->path();
+    const QString name = QFileInfo(platform::toQString(path)).fileName();
+    // Changes made here are lost by a reload: then No is the default.
+    const bool changedHere = document_->modified();
+    const QString question =
+        changedHere ? uiText(text::ChangedOnDiskAndHere,
+                             "“%1”已在磁盘上被修改，而设计器中的修改尚未保存。\n重新载入并放弃设计器中的修改吗？")
+                          .arg(name)
+                    : uiText(text::ChangedOnDisk, "“%1”已在磁盘上被修改。重新载入吗？").arg(name);
+    askingAboutDisk_ = true;
+    const int answer = platform::messageBox(engineText(question), engineText(uiText(text::Title, "报表设计器")),
+                                            platform::MB_YESNO | platform::MB_ICONQUESTION |
+                                                (changedHere ? platform::MB_DEFBUTTON2 : 0));
+    askingAboutDisk_ = false;
+    if (answer == platform::IDYES)
+        openFile(path);
+}
+
+void DesignerWindow::fileRemovedFromDisk()
+{
+    const QString name = QFileInfo(watch_->path()).fileName();
+    status_->setText(uiText(text::RemovedFromDisk, "“%1”已从磁盘上删除。").arg(name));
+    platform::messageBox(engineText(uiText(text::RemovedFromDiskKept,
+                                           "“%1”已从磁盘上删除。设计器中的模板仍在，保存即可重新写出。").arg(name)),
+                         engineText(uiText(text::Title, "报表设计器")), platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 bool DesignerWindow::save()
@@ -64,6 +142,8 @@ bool DesignerWindow::saveAs(const std::string& path)
     }
     if (document_->dataHost())
         rememberBindings(path, boundData(*document_->dataHost()));
+    RecentFiles::add(path);
+    watchFile();
     status_->setText(uiText(text::Saved, "已保存"));
     return true;
 }

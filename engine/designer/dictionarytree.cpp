@@ -1,5 +1,7 @@
 #include "designer/dictionarytree.h"
 
+#include "designer/expressionsources.h"
+
 #include "core/report.h"
 #include "designer/databinding.h"
 #include "designer/texts.h"
@@ -15,10 +17,6 @@ namespace {
 const int kKindRole = Qt::UserRole + 1;
 const int kDatasetRole = Qt::UserRole + 2;
 const int kFieldRole = Qt::UserRole + 3;
-
-// The built-in variables every report knows.
-const char* const kBuiltIns[] = {"_KS_Page", "_KS_TotalPages", "_KS_Line", "_KS_LineThough", "_KS_Date",
-                                 "_KS_Time", "_KS_DateTime", "_KS_Column", "_KS_Current", "_KS_ApplicationPath"};
 
 QTreeWidgetItem* item(QTreeWidgetItem* parent, const QString& caption, DictionaryTree::Kind kind,
                       const std::string& dataset, const std::string& field)
@@ -54,8 +52,8 @@ void DictionaryTree::refresh(TKSReport& report, const objectmodel::Component* ho
     for (const TKSDictionary::Entry& entry : report.Dictionary.Variables)
         item(variables, platform::toQString(entry.Name), Kind::Variable, {}, entry.Name);
     auto* builtIns = new QTreeWidgetItem(this, {uiText(text::DictBuiltIns, "系统变量")});
-    for (const char* name : kBuiltIns)
-        item(builtIns, QString::fromLatin1(name), Kind::Variable, {}, name);
+    for (const QString& name : builtInVariables())
+        item(builtIns, name, Kind::Variable, {}, name.toStdString());
     expandAll();
 }
 

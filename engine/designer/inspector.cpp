@@ -1,6 +1,7 @@
 #include "designer/inspector.h"
 
 #include "designer/colourbox.h"
+#include "designer/scriptroutines.h"
 #include "designer/texts.h"
 #include "objectmodel/reflection.h"
 #include "objects/view.h"
@@ -8,6 +9,8 @@
 #include "platform/qtext.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
@@ -15,6 +18,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 
 namespace designer {
@@ -109,6 +113,65 @@ void Inspector::addProperties(QTreeWidgetItem* parent, const Objects& objects, c
         const QString path = prefix + QString::fromLatin1(prop->name().c_str());
         addRow(parent, *prop, objects, path, depth);
     }
+    // The events last, each bound to a procedure of the script or to none.
+    if (depth > 0 || !scriptProcedures)
+        return;
+    for (const PropInfo* prop : objects.front()->classInfo().properties()) {
+        if (prop->kind() != PropKind::Method || !sharedBy(*prop, objects))
+            continue;
+        if (std::any_of(objects.begin(), objects.end(), [](Object* o) { return !dynamic_cast<TKSPersistent*>(o); }))
+            return;
+        if (const std::optional<std::string> parameters = eventParameters(prop->typeName()))
+            addEventRow(parent, *prop, objects, *parameters);
+    }
+}
+
+void Inspector::addEventRow(QTreeWidgetItem* parent, const PropInfo& prop, const Objects& objects,
+                            const std::string& parameters)
+{
+    const QString name = QString::fromLatin1(prop.name().c_str());
+    auto* item = new QTreeWidgetItem(parent, {name});
+    item->setData(0, kPathRole, name);
+    item->setToolTip(0, uiText(text::TipEvent, "事件：选脚本中的一个过程，或新建一个空过程"));
+    std::optional<std::string> common;
+    bool mixed = false;
+    for (Object* object : objects) {
+        const std::string routine = dynamic_cast<TKSPersistent*>(object)->EventBinding(prop.name());
+        mixed = mixed || (common && *common != routine);
+        common = routine;
+    }
+    auto* box = new QComboBox;
+    box->addItem(QString());
+    for (const std::string& routine : scriptProcedures())
+        box->addItem(platform::toQString(routine), platform::toQString(routine));
+    // A binding whose procedure has gone from the script still shows.
+    if (!mixed && common && !common->empty() && box->findData(platform::toQString(*common)) < 0)
+        box->addItem(platform::toQString(*common), platform::toQString(*common));
+    if (newProcedure && objects.size() == 1)
+        box->addItem(uiText(text::NewProcedure, "（新建过程）"), QStringLiteral("<new>"));
+    box->setCurrentIndex(mixed ? -1 : std::max(0, box->findData(platform::toQString(common.value_or(std::string())))));
+    box->setEnabled(!locked(prop));
+    const PropInfo* p = &prop;
+    connect(box, &QComboBox::activated, this, [this, p, objects, box, parameters](int index) {
+        const QString chosen = box->itemData(index).toString();
+        if (chosen == QStringLiteral("<new>")) {
+            const std::string routine = newProcedure(*objects.front(), p->name(), parameters);
+            if (!routine.empty())
+                bindEvent(*p, objects, routine);
+            return;
+        }
+        bindEvent(*p, objects, platform::fromQString(chosen));
+    });
+    setItemWidget(item, 1, box);
+}
+
+void Inspector::bindEvent(const PropInfo& prop, const Objects& objects, const std::string& routine)
+{
+    if (rebuilding_)
+        return;
+    for (Object* object : objects)
+        dynamic_cast<TKSPersistent*>(object)->SetEventBinding(prop.name(), routine);
+    QTimer::singleShot(0, this, [this] { Q_EMIT edited(); });
 }
 
 void Inspector::addRow(QTreeWidgetItem* parent, const PropInfo& prop, const Objects& objects, const QString& path,
@@ -222,7 +285,25 @@ QWidget* Inspector::makeEditor(QTreeWidgetItem* item, const PropInfo& prop, cons
         if (edit->text() != start)
             write(*p, objects, values::Variant(platform::fromQString(edit->text())));
     });
-    return edit;
+    if (!editExpression || !holdsExpression(prop.name()))
+        return edit;
+    // A condition or filter: the text, and a button for the expression editor.
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    layout->addWidget(edit, 1);
+    auto* more = new QToolButton;
+    more->setObjectName("expressionButton");
+    more->setText(QStringLiteral("…"));
+    more->setToolTip(uiText(text::TipExpressionEditor, "在表达式编辑器中写一个表达式"));
+    layout->addWidget(more);
+    connect(more, &QToolButton::clicked, this, [this, p, objects, edit] {
+        editExpression(edit->text(), [this, p, objects](const QString& expression) {
+            write(*p, objects, values::Variant(platform::fromQString(expression)));
+        });
+    });
+    return row;
 }
 
 void Inspector::write(const PropInfo& prop, const Objects& objects, const values::Variant& value)
@@ -255,6 +336,14 @@ void Inspector::write(const PropInfo& prop, const Objects& objects, const values
     }
     // The grid is rebuilt from the new values once the editor's signal is over.
     QTimer::singleShot(0, this, [this] { Q_EMIT edited(); });
+}
+
+bool Inspector::holdsExpression(const std::string& propertyName)
+{
+    for (const char* name : {"GroupCondition", "PrintCondition", "NewPageCondition", "Filter", "ResultExpression"})
+        if (propertyName == name)
+            return true;
+    return false;
 }
 
 bool Inspector::confirmRename(const Objects& objects, const values::Variant& value)

@@ -34,6 +34,17 @@ public:
     // Whether the report's script names an object (renaming it asks first);
     // unset: nothing is asked.
     std::function<bool(const std::string& name)> namedByScript;
+    // Opens the expression editor on a condition or filter; `done` gets the
+    // expression when it is accepted. Unset: such properties are plain texts.
+    std::function<void(const QString& expression, std::function<void(const QString&)> done)> editExpression;
+    // The script's procedures an event may be bound to; unset: no events shown.
+    std::function<std::vector<std::string>()> scriptProcedures;
+    // Adds an empty procedure with those parameters for the object's event to
+    // the script and answers its name (empty: none was added).
+    std::function<std::string(objectmodel::Object& object, const std::string& event, const std::string& parameters)>
+        newProcedure;
+    // Whether a property holds an expression ("GroupCondition", "Filter"...).
+    static bool holdsExpression(const std::string& propertyName);
 
 Q_SIGNALS:
     // A value was written to the inspected objects (one undo step).
@@ -47,6 +58,9 @@ private:
     QWidget* makeEditor(QTreeWidgetItem* item, const objectmodel::PropInfo& prop, const Objects& objects);
     void write(const objectmodel::PropInfo& prop, const Objects& objects, const values::Variant& value);
     bool confirmRename(const Objects& objects, const values::Variant& value);
+    void addEventRow(QTreeWidgetItem* parent, const objectmodel::PropInfo& prop, const Objects& objects,
+                     const std::string& parameters);
+    void bindEvent(const objectmodel::PropInfo& prop, const Objects& objects, const std::string& routine);
     void writeSetBit(const objectmodel::PropInfo& prop, const Objects& objects, int bit, bool on);
     bool locked(const objectmodel::PropInfo& prop) const;
 

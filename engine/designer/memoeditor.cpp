@@ -1,9 +1,9 @@
 #include "designer/memoeditor.h"
 
 #include "core/report.h"
-#include "designer/expressioncheck.h"
+#include "designer/expressioneditor.h"
+#include "designer/expressionsources.h"
 #include "designer/texts.h"
-#include "expr/functionlibrary.h"
 #include "objects/view.h"
 #include "platform/qtext.h"
 
@@ -37,12 +37,10 @@ std::vector<std::string> splitLines(const QString& text)
     return lines;
 }
 
-const char* const kBuiltIns[] = {"_KS_Page", "_KS_TotalPages", "_KS_Line", "_KS_Date", "_KS_Time", "_KS_DateTime"};
-
 } // namespace
 
 MemoEditor::MemoEditor(TKSView& view, TKSReport& report, const std::vector<std::string>& fields, QWidget* parent)
-    : QDialog(parent), view_(view), report_(report)
+    : QDialog(parent), view_(view), report_(report), fieldList_(fields)
 {
     setWindowTitle(uiText(text::MemoEditorTitle, "文本编辑") + " - " + platform::toQString(view.Name()));
     text_ = new QPlainTextEdit(joinLines(view.Memo));
@@ -50,10 +48,8 @@ MemoEditor::MemoEditor(TKSView& view, TKSReport& report, const std::vector<std::
     for (const std::string& field : fields)
         fields_->addItem(platform::toQString(field));
     variables_ = new QComboBox;
-    for (const TKSDictionary::Entry& entry : report.Dictionary.Variables)
-        variables_->addItem(platform::toQString(entry.Name));
-    for (const char* name : kBuiltIns)
-        variables_->addItem(QString::fromLatin1(name));
+    variables_->addItems(templateVariables(report));
+    variables_->addItems(builtInVariables());
     functions_ = new QComboBox;
     description_ = new QLabel;
     description_->setWordWrap(true);
@@ -64,6 +60,9 @@ MemoEditor::MemoEditor(TKSView& view, TKSReport& report, const std::vector<std::
     auto* insertVariable = new QPushButton(uiText(text::InsertVariable, "插入变量"));
     auto* insertFunction = new QPushButton(uiText(text::InsertFunction, "插入函数"));
     auto* checkButton = new QPushButton(uiText(text::CheckExpression, "检查表达式"));
+    auto* expressionButton = new QPushButton(uiText(text::ExpressionEditorButton, "表达式…"));
+    expressionButton->setObjectName("expressionEditor");
+    expressionButton->setToolTip(uiText(text::TipExpressionEditor, "在表达式编辑器中写一个表达式，插入到光标处"));
     insertField->setObjectName("insertField");
     insertVariable->setObjectName("insertVariable");
     insertFunction->setObjectName("insertFunction");
@@ -81,6 +80,7 @@ MemoEditor::MemoEditor(TKSView& view, TKSReport& report, const std::vector<std::
             insertExpression(functions_->currentData().toString());
     });
     connect(checkButton, &QPushButton::clicked, this, &MemoEditor::check);
+    connect(expressionButton, &QPushButton::clicked, this, &MemoEditor::openExpressionEditor);
 
     auto* inserts = new QGridLayout;
     inserts->addWidget(fields_, 0, 0);
@@ -90,6 +90,7 @@ MemoEditor::MemoEditor(TKSView& view, TKSReport& report, const std::vector<std::
     inserts->addWidget(functions_, 2, 0);
     inserts->addWidget(insertFunction, 2, 1);
     inserts->addWidget(description_, 3, 0, 1, 2);
+    inserts->addWidget(expressionButton, 4, 0);
     inserts->addWidget(checkButton, 4, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setText(uiText(text::Ok, "确定"));
@@ -106,14 +107,10 @@ MemoEditor::MemoEditor(TKSView& view, TKSReport& report, const std::vector<std::
 
 void MemoEditor::fillFunctions()
 {
-    for (TKSCustomFunctionLibrary* library : FunctionLibraries())
-        for (const TKSFunctionDesc& desc : library->FunctionDescs()) {
-            // The call as it is inserted: the name and a "()" to fill in.
-            const QString name = platform::toQString(desc.FuncName);
-            const QString call = name.contains('(') ? name : name + "()";
-            functions_->addItem(name + "  (" + platform::toQString(desc.Category) + ")", call);
-            functions_->setItemData(functions_->count() - 1, platform::toQString(desc.Description), Qt::ToolTipRole);
-        }
+    for (const FunctionEntry& entry : libraryFunctions()) {
+        functions_->addItem(entry.name + "  (" + entry.category + ")", entry.call);
+        functions_->setItemData(functions_->count() - 1, entry.description, Qt::ToolTipRole);
+    }
     auto describe = [this](int index) { description_->setText(functions_->itemData(index, Qt::ToolTipRole).toString()); };
     connect(functions_, &QComboBox::currentIndexChanged, this, describe);
     describe(functions_->currentIndex());
@@ -133,16 +130,25 @@ bool MemoEditor::check()
         status_->setText(uiText(text::ExpressionOk, "表达式正确。"));
         return true;
     }
-    // Bytes of engine text up to the fault, as characters of the editor.
-    const int at = platform::toQString(text.substr(0, problem->offset)).size();
+    const int at = problemCharacter(text, *problem);
     QTextCursor cursor = text_->textCursor();
     cursor.setPosition(std::min(at, int(text_->toPlainText().size())));
     text_->setTextCursor(cursor);
     text_->setFocus();
-    status_->setText(uiText(text::ExpressionError, "表达式错误（第 %1 个字符）：%2")
-                         .arg(at + 1)
-                         .arg(platform::toQString(problem->message)));
+    status_->setText(problemMessage(at, *problem));
     return false;
+}
+
+void MemoEditor::openExpressionEditor()
+{
+    delete expressionEditor_;
+    expressionEditor_ = new ExpressionEditor(QString(), report_, fieldList_, this);
+    expressionEditor_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(expressionEditor_, &QDialog::accepted, this, [this] {
+        if (expressionEditor_ && !expressionEditor_->expression().isEmpty())
+            insertExpression(expressionEditor_->expression());
+    });
+    expressionEditor_->open();
 }
 
 void MemoEditor::accept()

@@ -3,7 +3,10 @@
 // and a check of every bracketed expression before the text is taken.
 #pragma once
 
+#include "designer/expressioneditor.h"
+
 #include <QDialog>
+#include <QPointer>
 
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@ class TKSReport;
 class TKSView;
 
 namespace designer {
+
 
 class MemoEditor : public QDialog {
     Q_OBJECT
@@ -34,6 +38,9 @@ public:
     void insertExpression(const QString& expression);
     // Takes the text into the memo when its expressions are good.
     void accept() override;
+    // The expression editor; its expression goes in at the cursor when accepted.
+    void openExpressionEditor();
+    ExpressionEditor* expressionEditor() const { return expressionEditor_; }
 
 Q_SIGNALS:
     // The memo's text was changed (one undo step).
@@ -44,12 +51,14 @@ private:
 
     TKSView& view_;
     TKSReport& report_;
+    std::vector<std::string> fieldList_;
     QPlainTextEdit* text_;
     QComboBox* fields_;
     QComboBox* variables_;
     QComboBox* functions_;
     QLabel* description_;
     QLabel* status_;
+    QPointer<ExpressionEditor> expressionEditor_;
 };
 
 } // namespace designer

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "designer/objectkinds.h"
+#include "designer/snapguides.h"
 
 #include <QPixmap>
 #include <QPoint>
@@ -27,6 +28,7 @@ struct SurfaceSettings {
     double zoom = 1.0;
     bool showGrid = true;
     bool snapToGrid = true;
+    bool snapToObjects = true;  // edges and centres of other objects and bands
     int gridUm = 2500;  // grid step, thousandths of a millimetre
 };
 
@@ -72,6 +74,8 @@ public:
     void render(QPaintDevice& device, const QRect& exposed);
     // The text the status bar shows for the selection.
     QString selectionStatus() const;
+    // The lines the dragged objects snapped to, while a drag lasts.
+    const std::vector<SnapGuide>& guides() const { return guides_; }
 
 Q_SIGNALS:
     void selectionChanged();
@@ -112,6 +116,7 @@ private:
     void paintBands(QPainter& painter) const;
     void paintObjects(QPaintDevice& device, bool movingOnly, bool skipMoving);
     void paintSelection(QPainter& painter) const;
+    void paintGuides(QPainter& painter) const;
     void cacheStill();
 
     // Hit tests.
@@ -125,6 +130,7 @@ private:
     void dragMoveTo(QPoint at);
     void dragResizeTo(QPoint at);
     void dragBandTo(QPoint at);
+    int snapReach() const;
     void finishDrag(QPoint at);
     void cancelDrag();
     void insertAt(const QRect& widgetRect);
@@ -145,7 +151,10 @@ private:
     TKSCustomBandView* band_ = nullptr;
     int bandStartHeight_ = 0;
     bool addToSelection_ = false;  // a rubber band started with Shift
+    bool freeDrag_ = false;  // Alt held: no snapping to other objects
     QPixmap still_;  // everything but the moving objects, while dragging
+    SnapTargets targets_;  // the still objects' lines, while dragging
+    std::vector<SnapGuide> guides_;
 };
 
 } // namespace designer

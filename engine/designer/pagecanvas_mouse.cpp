@@ -1,6 +1,7 @@
 // The surface's mouse and keys: placing objects, selecting by click,
 // Shift-click and rubber band, moving and sizing by handles (one undo step
-// per drag), band heights by their lower edge, arrows, Delete and Escape.
+// per drag, snapping to the grid and to other objects' lines, Alt held: to
+// the grid only), band heights by their lower edge, arrows, Delete and Escape.
 #include "designer/pagecanvas.h"
 
 #include "core/report.h"
@@ -26,6 +27,7 @@ namespace designer {
 namespace {
 
 constexpr int kEdgeSlack = 3;  // widget pixels around a band's lower edge
+constexpr double kSnapReach = 6;  // widget pixels within which an object line pulls
 
 int pixelsUm(int pixels) { return toMMThousandths(pixels, ksutScreenPixels); }
 
@@ -139,8 +141,20 @@ void PageCanvas::beginDrag(Drag drag, QPoint at)
     starts_.clear();
     for (TKSView* view : document_.selection())
         starts_.push_back({view, view->umLeft, view->umTop, view->umWidth, view->umHeight});
-    if (drag == Drag::Move || drag == Drag::Resize)
+    guides_.clear();
+    targets_ = SnapTargets();
+    if (drag == Drag::Move || drag == Drag::Resize) {
+        if (settings_.snapToObjects && page())
+            targets_ = SnapTargets(*page(), document_.selection());
         cacheStill();
+    }
+}
+
+int PageCanvas::snapReach() const
+{
+    if (freeDrag_)
+        return 0;
+    return int(std::lround(kSnapReach / pixelsPerUm()));
 }
 
 void PageCanvas::mouseMoveEvent(QMouseEvent* event)
@@ -160,6 +174,7 @@ void PageCanvas::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     dragAt_ = event->pos();
+    freeDrag_ = event->modifiers() & Qt::AltModifier;
     switch (drag_) {
     case Drag::Move: dragMoveTo(dragAt_); break;
     case Drag::Resize: dragResizeTo(dragAt_); break;
@@ -177,8 +192,27 @@ void PageCanvas::dragMoveTo(QPoint at)
     const Start& lead = starts_.front();
     const int rawDx = std::lround((at.x() - pressAt_.x()) / pixelsPerUm());
     const int rawDy = std::lround((at.y() - pressAt_.y()) / pixelsPerUm());
-    const int dx = snapped(lead.left + rawDx) - lead.left;
-    const int dy = snapped(lead.top + rawDy) - lead.top;
+    int dx = snapped(lead.left + rawDx) - lead.left;
+    int dy = snapped(lead.top + rawDy) - lead.top;
+    // Then the moving objects together meet the nearest line of the others.
+    guides_.clear();
+    std::optional<SnapRect> box;
+    for (const Start& s : starts_) {
+        if (s.view->IsBand || !mayMove(*s.view))
+            continue;
+        const SnapRect r{s.left + dx, s.top + dy, s.left + dx + s.width, s.top + dy + s.height};
+        if (!box)
+            box = r;
+        else
+            box = SnapRect{std::min(box->left, r.left), std::min(box->top, r.top), std::max(box->right, r.right),
+                           std::max(box->bottom, r.bottom)};
+    }
+    if (box) {
+        SnapTargets::Result snap = targets_.snap(*box, {}, snapReach());
+        dx += snap.dx;
+        dy += snap.dy;
+        guides_ = std::move(snap.guides);
+    }
     for (const Start& s : starts_) {
         if (s.view->IsBand || !mayMove(*s.view))
             continue;
@@ -198,6 +232,8 @@ void PageCanvas::dragResizeTo(QPoint at)
     const bool right = handle_ >= 2 && handle_ <= 4;
     const bool top = handle_ <= 2;
     const bool bottom = handle_ >= 4 && handle_ <= 6;
+    SnapTargets::Edges edges{left, false, right, top, false, bottom};
+    guides_.clear();
     for (const Start& s : starts_) {
         if (s.view->IsBand || !maySize(*s.view))
             continue;
@@ -210,6 +246,17 @@ void PageCanvas::dragResizeTo(QPoint at)
             t = std::min(snapped(t + dy), b - minimum);
         if (bottom)
             b = std::max(snapped(b + dy), t + minimum);
+        // The dragged edges meet the nearest line of the other objects.
+        SnapTargets::Result snap = targets_.snap({l, t, r, b}, edges, snapReach());
+        if (left)
+            l = std::min(l + snap.dx, r - minimum);
+        if (right)
+            r = std::max(r + snap.dx, l + minimum);
+        if (top)
+            t = std::min(t + snap.dy, b - minimum);
+        if (bottom)
+            b = std::max(b + snap.dy, t + minimum);
+        guides_.insert(guides_.end(), snap.guides.begin(), snap.guides.end());
         // Sizing from the left or top edge moves the object too.
         if (!mayMove(*s.view) && (l != s.left || t != s.top))
             continue;
@@ -245,6 +292,8 @@ void PageCanvas::finishDrag(QPoint at)
     drag_ = Drag::None;
     still_ = QPixmap();
     band_ = nullptr;
+    guides_.clear();
+    targets_ = SnapTargets();
     switch (drag) {
     case Drag::Insert: insertAt(QRect(pressAt_, at).normalized()); break;
     case Drag::Rubber:
@@ -268,6 +317,8 @@ void PageCanvas::cancelDrag()
     drag_ = Drag::None;
     still_ = QPixmap();
     band_ = nullptr;
+    guides_.clear();
+    targets_ = SnapTargets();
     if (changedTemplate) {
         document_.revert();  // views re-created: the document tells the window
         Q_EMIT selectionChanged();

@@ -53,6 +53,7 @@ void PageCanvas::paintEvent(QPaintEvent* event)
         paintObjects(*this, true, false);
         QPainter painter(this);
         paintSelection(painter);
+        paintGuides(painter);
         return;
     }
     render(*this, event->rect());
@@ -70,6 +71,7 @@ void PageCanvas::render(QPaintDevice& device, const QRect& exposed)
     paintObjects(device, false, false);
     QPainter painter(&device);
     paintSelection(painter);
+    paintGuides(painter);
     if (drag_ == Drag::Rubber || drag_ == Drag::Insert) {
         painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
@@ -168,6 +170,24 @@ void PageCanvas::paintSelection(QPainter& painter) const
         painter.setBrush(sizable ? QColor(0, 90, 200) : QColor(160, 160, 160));
         for (const QPointF& c : handleCentres(r))
             painter.drawRect(QRectF(c.x() - kHandle / 2, c.y() - kHandle / 2, kHandle, kHandle));
+    }
+}
+
+void PageCanvas::paintGuides(QPainter& painter) const
+{
+    if (guides_.empty())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QColor(220, 0, 140), 1, Qt::DashLine));
+    const double overhang = 8;  // pixels past both ends, so a guide is seen beside the objects
+    for (const SnapGuide& guide : guides_) {
+        if (guide.vertical) {
+            const QPointF a = widgetPoint(guide.position, guide.from), b = widgetPoint(guide.position, guide.to);
+            painter.drawLine(QPointF(a.x(), a.y() - overhang), QPointF(b.x(), b.y() + overhang));
+        } else {
+            const QPointF a = widgetPoint(guide.from, guide.position), b = widgetPoint(guide.to, guide.position);
+            painter.drawLine(QPointF(a.x() - overhang, a.y()), QPointF(b.x() + overhang, b.y()));
+        }
     }
 }
 

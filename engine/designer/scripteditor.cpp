@@ -145,6 +145,17 @@ void ScriptEditor::setScript(const std::vector<std::string>& lines)
     edit_->setPlainText(joined(lines));
 }
 
+void ScriptEditor::placeCursor(int line)
+{
+    QTextBlock block = edit_->document()->findBlockByNumber(line);
+    if (!block.isValid())
+        return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    edit_->setTextCursor(cursor);
+    edit_->setFocus();
+}
+
 std::vector<std::string> ScriptEditor::script() const
 {
     const QString text = edit_->toPlainText();

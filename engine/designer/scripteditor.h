@@ -42,6 +42,8 @@ public:
     // goes to its position and the status line shows the message. True when
     // it compiles.
     bool check(TKSReport& report);
+    // Puts the cursor at the end of a line (0-based) and the focus in the text.
+    void placeCursor(int line);
 
 Q_SIGNALS:
     void checkRequested();

@@ -1,5 +1,5 @@
 // Numbers of the designer's texts in the program's string table (their own
-// range, 49100 to 49199), and the window's way of loading them.
+// range, 49100 to 49299), and the window's way of loading them.
 #pragma once
 
 #include "streams/units.h"
@@ -111,6 +111,42 @@ inline constexpr int ActDistributeDown = 49202;
 inline constexpr int ActBringToFront = 49203;
 inline constexpr int ActSendToBack = 49204;
 // 49207-49209: the bands' context menu entries (objects/band.cpp).
+inline constexpr int ActSnapObjects = 49210;
+inline constexpr int TipSnapObjects = 49211;
+inline constexpr int ExpressionEditorButton = 49212;
+inline constexpr int TipExpressionEditor = 49213;
+inline constexpr int ExpressionEditorTitle = 49214;
+inline constexpr int FunctionsHeader = 49215;
+inline constexpr int TipFunctions = 49216;
+inline constexpr int TipExpressionData = 49217;
+inline constexpr int TipEvent = 49218;
+inline constexpr int NewProcedure = 49219;
+inline constexpr int PictureEditorTitle = 49220;
+inline constexpr int TipPictureRatio = 49221;
+inline constexpr int PictureLoad = 49222;
+inline constexpr int TipPictureLoad = 49223;
+inline constexpr int PictureClear = 49224;
+inline constexpr int PictureEmpty = 49225;
+inline constexpr int PictureMetafile = 49226;
+inline constexpr int PictureTooLarge = 49227;
+inline constexpr int PictureUndecodable = 49228;
+inline constexpr int BarCodeEditorTitle = 49229;
+inline constexpr int TipQRLevel = 49230;
+inline constexpr int QuietZoneStandard = 49231;
+inline constexpr int BarShowText = 49232;
+inline constexpr int TipBarData = 49233;
+inline constexpr int BarData = 49234;
+inline constexpr int BarSymbology = 49235;
+inline constexpr int BarLevel = 49236;
+inline constexpr int BarQuietZone = 49237;
+inline constexpr int BarFromExpression = 49238;
+inline constexpr int BarRefused = 49239;
+inline constexpr int MenuRecent = 49240;
+inline constexpr int RecentGone = 49241;
+inline constexpr int ChangedOnDiskAndHere = 49242;
+inline constexpr int ChangedOnDisk = 49243;
+inline constexpr int RemovedFromDisk = 49244;
+inline constexpr int RemovedFromDiskKept = 49245;
 } // namespace text
 
 // The text of that number, or the built-in one (UTF-8) when the table has none.

@@ -50,7 +50,12 @@ const DescriptorGroup kDescriptorGroups[] = {
              {"Progress", ""}, {"ShowBand", ""}, {"StopReport", ""}}},
 };
 
+// Descriptions are numbered texts: 47362 to 47425 for the first 64
+// descriptors; the numbers after them belong to other texts, so the rest
+// continue in a block of their own.
 constexpr int kFirstDescriptionTextId = 47362;
+constexpr int kLastDescriptionTextId = 47425;
+constexpr int kMoreDescriptionsTextId = 47600;
 
 } // namespace
 
@@ -82,8 +87,11 @@ TKSStdFunctionLibrary::TKSStdFunctionLibrary()
     int descriptionId = kFirstDescriptionTextId;
     for (const DescriptorGroup& group : kDescriptorGroups) {
         std::string category = platform::loadText(group.categoryTextId);
-        for (const auto& [name, parameters] : group.entries)
+        for (const auto& [name, parameters] : group.entries) {
             AddFunctionDesc(name, category, parameters, platform::loadText(descriptionId++));
+            if (descriptionId == kLastDescriptionTextId + 1)
+                descriptionId = kMoreDescriptionsTextId;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 using values::Variant;
 
@@ -349,6 +350,13 @@ TEST_F(StdFunctionsTest, StandardLibraryDescribesItsFunctions)
     auto iif = std::find_if(descs.begin(), descs.end(), [](const TKSFunctionDesc& d) { return d.FuncName == "IIF"; });
     ASSERT_NE(iif, descs.end());
     EXPECT_EQ(iif->FuncPara, "BVV");
+    // Each for a picker: a category and its own description (not another text of the table).
+    for (const TKSFunctionDesc& desc : descs) {
+        EXPECT_FALSE(desc.Category.empty()) << desc.FuncName;
+        std::string upper = desc.FuncName;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+        EXPECT_NE(desc.Description.find(upper), std::string::npos) << desc.FuncName << ": " << desc.Description;
+    }
 }
 
 TEST_F(StdFunctionsTest, ArgumentsAsValuesFromTheScript)
