@@ -3,6 +3,7 @@
 // renamed and deleted; names refused or asked about; names of any characters
 // kept exactly; damaged stored entries and a long list.
 #include "mainform.h"
+#include "printed_sheet.h"
 #include "savedsheets.h"
 #include "startup.h"
 #include "stickersheet.h"
@@ -11,6 +12,7 @@
 #include "platform/gbk.h"
 #include "platform/qtext.h"
 #include "platform/settings.h"
+#include "support/document_readers.h"
 #include "support/test_settings.h"
 
 #include <QAbstractItemView>
@@ -20,6 +22,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 
 namespace {
@@ -145,6 +148,24 @@ private Q_SLOTS:
         QCOMPARE(listed(utf8ToGbk("春季")), 1);
         QVERIFY(choose(utf8ToGbk("春季")));
         QVERIFY(same(form().TypedTexts(), kept));
+    }
+
+    // A kept sheet chosen after a restart is what prints: its texts reach
+    // the page the print server wrote, none of those typed before.
+    void aKeptSheetChosenAfterARestartPrints()
+    {
+        if (!std::getenv("CUPS_SERVER"))
+            QSKIP("CUPS_SERVER is not set (./test.sh starts the test print server)");
+        keep(utf8ToGbk("周末"), texts("周末特价", "解放路7号", "13800001111", ""));
+        type(texts("别的广告", "别处", "110", ""));
+        restart();
+        QVERIFY(choose(utf8ToGbk("周末")));
+        const std::string pdf = printSheetToQueue(form());
+        QVERIFY(!pdf.empty());
+        const std::string text = docs::pdfText(QString::fromStdString(pdf));
+        for (const char* expected : {"周末特价", "解放路7号", "13800001111"})
+            QVERIFY2(text.find(expected) != std::string::npos, expected);
+        QVERIFY(text.find("别的广告") == std::string::npos);
     }
 
     void renamingKeepsTheTextsUnderTheNewName()

@@ -4,6 +4,7 @@
 // where the built-in sheet has none of its colour.
 #include "mainform.h"
 #include "ownsheet.h"
+#include "printed_sheet.h"
 #include "startup.h"
 
 #include "core/report.h"
@@ -89,27 +90,14 @@ private:
 
     TForm1& form() { return *windows_.Form1; }
 
-    // Prints the sheet as the user does (print button, the preview's print,
-    // OK in the print dialog); the PDF the queue wrote.
+    // The PDF the queue wrote for the sheet printed as the user does; the
+    // boxes shown on the way are said when no job was sent.
     std::string printSheet()
     {
-        preview_windows::whenShown([&](TKSPreviewForm& preview) {
-            QTRY_VERIFY(preview.Preview->Ready());
-            testdialogs::whenPrintDialogShown([](TKSPrintDialogForm& dialog) { dialog.btnOK->press(); });
-            preview.btnPrint->click();
-        });
-        form().BitBtn1->press();
-        const TKSReport& report = *form().KSReport1;
-        if (report.PrintJobIds.size() != 1) {
+        const std::string pdf = printSheetToQueue(form());
+        if (pdf.empty())
             for (const auto& box : boxes_->shown)
                 qWarning("box: %s", platform::gbkToUtf8(box.text).c_str());
-            qWarning("jobs: %d", int(report.PrintJobIds.size()));
-            return {};
-        }
-        const std::string pdf =
-            TK_SOURCE_DIR "/build/cups/pdf/tk-pdf/job-" + std::to_string(report.PrintJobIds[0]) + ".pdf";
-        for (int i = 0; i < 200 && !QFile::exists(QString::fromStdString(pdf)); ++i)
-            QThread::msleep(50);
         return pdf;
     }
 
