@@ -1,6 +1,7 @@
 // Characters beyond GBK through the tool's whole path: a stored template whose
 // text holds them, data from CSV files (UTF-8 and GB 18030) and a SQLite text
 // column, the prepared-report file loaded again, the PDF's text and print.
+#include "list_template.h"
 #include "tool_support.h"
 
 #include "print/pdf_tools.h"
@@ -44,26 +45,10 @@ protected:
     // One line per row of Orders: the caption, then the customer.
     QString writeTemplate()
     {
-        objectmodel::Component host;
-        auto* report = new TKSReport(&host);
-        auto page = std::make_unique<TKSReportPage>();
-        page->SetName("Page1");
-        page->ParentReport = report;
-        page->ChangePaper(kCustomPaperSize, 2100, 2970, kDefaultPaperBin, kspoPortrait);
-        TKSBand& band = page->Adopt(CreateBand(ksbtMasterData));
-        band.SetName("M");
-        band.umWidth = 180000;
-        band.umHeight = 10000;
-        band.SetDataSetName("Orders");
-        TKSMemoView& memo = page->Adopt(std::make_unique<TKSMemoView>());
-        memo.umWidth = 180000;
-        memo.umHeight = 8000;
-        memo.Memo = {platform::utf8ToGbk(std::string(kCaption) + " [Orders.customer]")};
-        report->Pages.Add(std::move(page));
-        const QString path = file("list.ksf");
-        streams::FileStream out(path.toStdString(), streams::FileStream::Mode::Create);
-        report->SaveToStream(out);
-        return path;
+        ListTemplate list;
+        list.band(ksbtMasterData, "M", 0, 10000, "Orders");
+        list.memo(platform::utf8ToGbk(std::string(kCaption) + " [Orders.customer]"), 0, 0, 180000, 8000);
+        return list.save(file("list.ksf"));
     }
 
     QString writeCsv(const char* name, bool gb18030)

@@ -1,6 +1,7 @@
 // "tabellomatics render --data": a list template prepared over a CSV file and
 // over a SQLite query, a master/detail pair, and the errors of data that is
 // missing or broken.
+#include "list_template.h"
 #include "tool_support.h"
 
 #include "print/pdf_tools.h"
@@ -37,42 +38,17 @@ protected:
     // Rows of Orders with their Items below, and a footer with the sum of the items.
     QString writeTemplate(bool withDetail, std::vector<std::string> script = {})
     {
-        objectmodel::Component host;
-        auto* report = new TKSReport(&host);
-        auto page = std::make_unique<TKSReportPage>();
-        page->SetName("Page1");
-        page->ParentReport = report;
-        page->ChangePaper(kCustomPaperSize, 2100, 2970, kDefaultPaperBin, kspoPortrait);
-        auto band = [&](int type, const char* name, int top, const char* data) -> TKSBand& {
-            TKSBand& b = page->Adopt(CreateBand(type));
-            b.SetName(name);
-            b.umTop = top;
-            b.umWidth = 180000;
-            b.umHeight = 10000;
-            b.SetDataSetName(data);
-            return b;
-        };
-        auto memo = [&](const char* text, int top) {
-            TKSMemoView& m = page->Adopt(std::make_unique<TKSMemoView>());
-            m.umTop = top;
-            m.umWidth = 100000;
-            m.umHeight = 8000;
-            m.Memo = {text};
-        };
-        band(ksbtMasterData, "M", 0, "Orders");
-        memo("[Orders.customer]", 0);
+        ListTemplate list;
+        list.band(ksbtMasterData, "M", 0, 10000, "Orders");
+        list.memo("[Orders.customer]", 0, 0, 100000, 8000);
         if (withDetail) {
-            band(ksbtDetailData, "D", 10000, "Items").SetMasterBandName("M");
-            memo("- [Items.name]", 10000);
+            list.band(ksbtDetailData, "D", 10000, 10000, "Items").SetMasterBandName("M");
+            list.memo("- [Items.name]", 0, 10000, 100000, 8000);
         }
-        band(ksbtFooter, "F", 20000, "").SetDataBandName("M");
-        memo(withDetail ? "Items [COUNT(D)]" : "Sum [SUM([Orders.amount])]", 20000);
-        report->Pages.Add(std::move(page));
-        report->Script = std::move(script);
-        const QString path = file("list.ksf");
-        streams::FileStream out(path.toStdString(), streams::FileStream::Mode::Create);
-        report->SaveToStream(out);
-        return path;
+        list.band(ksbtFooter, "F", 20000, 10000).SetDataBandName("M");
+        list.memo(withDetail ? "Items [COUNT(D)]" : "Sum [SUM([Orders.amount])]", 0, 20000, 100000, 8000);
+        list.report().Script = std::move(script);
+        return list.save(file("list.ksf"));
     }
     QString writeDatabase()
     {

@@ -2,6 +2,7 @@
 // script and a list report of them all, written as PDF and printed. The
 // readers give each text back, qpdf finds the files sound, each row of the
 // list has ink where its text is, and no text crashes the writer.
+#include "list_template.h"
 #include "tool_support.h"
 
 #include "print/pdf_tools.h"
@@ -51,31 +52,11 @@ protected:
     // One row per sample: its label ("R01"...) at the left, its text beside.
     QString writeListTemplate()
     {
-        objectmodel::Component host;
-        auto* report = new TKSReport(&host);
-        auto page = std::make_unique<TKSReportPage>();
-        page->SetName("Page1");
-        page->ParentReport = report;
-        page->ChangePaper(kCustomPaperSize, 2100, 2970, kDefaultPaperBin, kspoPortrait);
-        TKSBand& band = page->Adopt(CreateBand(ksbtMasterData));
-        band.SetName("M");
-        band.umWidth = 180000;
-        band.umHeight = kRowHeight;
-        band.SetDataSetName("Samples");
-        const auto memo = [&](const char* text, int left, int width) {
-            TKSMemoView& m = page->Adopt(std::make_unique<TKSMemoView>());
-            m.umLeft = left;
-            m.umWidth = width;
-            m.umHeight = kRowHeight - 2000;
-            m.Memo = {text};
-        };
-        memo("[Samples.label]", 0, kTextLeft - 2000);
-        memo("[Samples.text]", kTextLeft, 150000);
-        report->Pages.Add(std::move(page));
-        const QString path = file("list.ksf");
-        streams::FileStream out(path.toStdString(), streams::FileStream::Mode::Create);
-        report->SaveToStream(out);
-        return path;
+        ListTemplate list;
+        list.band(ksbtMasterData, "M", 0, kRowHeight, "Samples");
+        list.memo("[Samples.label]", 0, 0, kTextLeft - 2000, kRowHeight - 2000);
+        list.memo("[Samples.text]", kTextLeft, 0, 150000, kRowHeight - 2000);
+        return list.save(file("list.ksf"));
     }
 
     QString writeSamplesCsv()

@@ -2,6 +2,7 @@
 // template texts wherever the tool takes a template: a hand-written list
 // report renders as the same report built in code, faults end with their
 // place and status 2, and nothing is written for them.
+#include "list_template.h"
 #include "tool_support.h"
 
 #include "core/engine_init.h"
@@ -82,38 +83,14 @@ protected:
     // The same list report built in code, as the tool's data tests build it.
     QString listTemplateInCode() const
     {
-        objectmodel::Component host;
-        auto* report = new TKSReport(&host);
-        auto page = std::make_unique<TKSReportPage>();
-        page->SetName("Page1");
-        page->ParentReport = report;
-        page->ChangePaper(kCustomPaperSize, 2100, 2970, kDefaultPaperBin, kspoPortrait);
-        page->MarginLeft = page->MarginTop = page->MarginRight = page->MarginBottom = 10000;
-        auto band = [&](int type, const char* name, int top) -> TKSBand& {
-            TKSBand& b = page->Adopt(CreateBand(type));
-            b.SetName(name);
-            b.umTop = top;
-            b.umWidth = 180000;
-            b.umHeight = 10000;
-            return b;
-        };
-        auto memo = [&](const char* name, const char* text, int top) {
-            TKSMemoView& m = page->Adopt(std::make_unique<TKSMemoView>());
-            m.SetName(name);
-            m.umTop = top;
-            m.umWidth = 100000;
-            m.umHeight = 8000;
-            m.Memo = {text};
-        };
-        band(ksbtMasterData, "Orders", 0).SetDataSetName("Orders");
-        memo("Customer", "[Orders.customer]", 0);
-        band(ksbtFooter, "Summary", 20000).SetDataBandName("Orders");
-        memo("Total", "Sum [SUM([Orders.amount])]", 20000);
-        report->Pages.Add(std::move(page));
-        const QString path = file("code.ksf");
-        streams::FileStream out(path.toStdString(), streams::FileStream::Mode::Create);
-        report->SaveToStream(out);
-        return path;
+        ListTemplate list;
+        TKSReportPage& page = list.page();
+        page.MarginLeft = page.MarginTop = page.MarginRight = page.MarginBottom = 10000;
+        list.band(ksbtMasterData, "Orders", 0, 10000, "Orders");
+        list.memo("[Orders.customer]", 0, 0, 100000, 8000).SetName("Customer");
+        list.band(ksbtFooter, "Summary", 20000, 10000).SetDataBandName("Orders");
+        list.memo("Sum [SUM([Orders.amount])]", 0, 20000, 100000, 8000).SetName("Total");
+        return list.save(file("code.ksf"));
     }
 };
 
