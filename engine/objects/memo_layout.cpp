@@ -274,6 +274,22 @@ void TKSCustomMemoView::DrawText(graphics::Canvas& canvas)
     LinesDrawn = painter.draw(Memo1, hook);
 }
 
+namespace {
+
+// Texts shorter than this are laid out whole however little of them shows.
+constexpr std::size_t kWindowedTextBytes = 16 * 1024;
+
+bool longerThan(std::span<const std::string> lines, std::size_t bytes)
+{
+    std::size_t total = 0;
+    for (const std::string& line : lines)
+        if ((total += line.size() + 1) > bytes)
+            return true;
+    return false;
+}
+
+} // namespace
+
 TKSCustomMemoView::LineWindow TKSCustomMemoView::VisibleLines(bool heightKnown) const
 {
     // As the painter places horizontal lines (device pixels): the lines it
@@ -318,8 +334,11 @@ void TKSCustomMemoView::Draw(graphics::Canvas& canvas)
         const bool running = DocMode() == ksdmPrinting || DocMode() == ksdmPreviewing;
         const bool shrinks = running && ScaleFontType == ksstByHeight;
         // Lines the rectangle cuts off are never laid out: a text of millions
-        // of lines costs what shows. Lines that are exported or designed stay whole.
-        const bool clipped = RotationType == ksrtNone && !Exporting && !Designing();
+        // of lines costs what shows. Lines that are exported or designed stay
+        // whole, and so do short texts: finding the window places the object
+        // twice more, which costs a list's one-line cells more than it saves.
+        const bool clipped =
+            RotationType == ksrtNone && !Exporting && !Designing() && longerThan(source, kWindowedTextBytes);
         const bool needsHeight = !clipped || shrinks || VAlign != ksvTop;
         const LineWindow counted{0, needsHeight && clipped ? 0 : SIZE_MAX, true};
         ScaleX = ScaleY = 1.0;
