@@ -43,6 +43,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <memory>
+#include <vector>
+
 namespace designer_tests {
 
 using namespace designer;
@@ -55,6 +58,33 @@ inline std::string fileBytes(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll().toStdString();
+}
+
+// A private folder for a test's files, their names also as the engine takes them.
+struct TestFolder {
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+    std::string enginePath(const QString& name) const { return platform::utf8ToGbk(path(name).toStdString()); }
+};
+
+// How every designer window test starts: settings of its own, the engine,
+// and the designer's hook; with the report windows too, when the test
+// previews (over a print system without queues, kept as long as the result).
+inline void startDesigner()
+{
+    isolateSettings();
+    InitTabellomatics();
+    InstallReportDesigner();
+}
+
+inline std::unique_ptr<print::ScopedFixedPrintSystem> startDesignerWithPreviews()
+{
+    isolateSettings();
+    auto printers = std::make_unique<print::ScopedFixedPrintSystem>(std::vector<print::FixedPrintSystem::Queue>{}, "");
+    InitTabellomatics();
+    InstallReportWindows();
+    InstallReportDesigner();
+    return printers;
 }
 
 inline void writeFile(const QString& path, const std::string& bytes)

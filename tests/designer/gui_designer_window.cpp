@@ -13,21 +13,17 @@ class DesignerWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
+    TestFolder folder_;
     std::unique_ptr<print::ScopedFixedPrintSystem> printers_;
 
-    QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
-    std::string enginePath(const char* name) const { return platform::utf8ToGbk(path(name).toStdString()); }
+    QString path(const char* name) const { return folder_.path(QString::fromLatin1(name)); }
+    std::string enginePath(const char* name) const { return folder_.enginePath(QString::fromLatin1(name)); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(dir_.isValid());
-        isolateSettings();
-        printers_ = std::make_unique<print::ScopedFixedPrintSystem>(std::vector<print::FixedPrintSystem::Queue>{}, "");
-        InitTabellomatics();
-        InstallReportWindows();
-        InstallReportDesigner();
+        QVERIFY(folder_.dir.isValid());
+        printers_ = startDesignerWithPreviews();
     }
 
     void cleanupTestCase() { printers_.reset(); }

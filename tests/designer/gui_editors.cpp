@@ -51,17 +51,15 @@ class EditorsTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
-    QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
-    std::string enginePath(const char* name) const { return platform::utf8ToGbk(path(name).toStdString()); }
+    TestFolder folder_;
+    QString path(const char* name) const { return folder_.path(QString::fromLatin1(name)); }
+    std::string enginePath(const char* name) const { return folder_.enginePath(QString::fromLatin1(name)); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(dir_.isValid());
-        isolateSettings();
-        InitTabellomatics();
-        InstallReportDesigner();
+        QVERIFY(folder_.dir.isValid());
+        startDesigner();
     }
 
     void theExpressionEditorChecksBeforeItIsTaken()

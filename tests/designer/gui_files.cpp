@@ -57,17 +57,15 @@ class FilesTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    std::string enginePath(const QString& name) const { return platform::fromQString(path(name)); }
+    TestFolder folder_;
+    QString path(const QString& name) const { return folder_.path(name); }
+    std::string enginePath(const QString& name) const { return folder_.enginePath(name); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(dir_.isValid());
-        isolateSettings();
-        InitTabellomatics();
-        InstallReportDesigner();
+        QVERIFY(folder_.dir.isValid());
+        startDesigner();
     }
 
     void recentFilesAreKeptNewestFirst()

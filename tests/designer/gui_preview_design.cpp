@@ -52,11 +52,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        isolateSettings();
-        printers_ = std::make_unique<print::ScopedFixedPrintSystem>(std::vector<print::FixedPrintSystem::Queue>{}, "");
-        InitTabellomatics();
-        InstallReportWindows();
-        InstallReportDesigner();
+        printers_ = startDesignerWithPreviews();
     }
 
     void cleanupTestCase() { printers_.reset(); }

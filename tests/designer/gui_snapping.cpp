@@ -56,9 +56,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        isolateSettings();
-        InitTabellomatics();
-        InstallReportDesigner();
+        startDesigner();
     }
 
     void movingMeetsTheLinesNearIt_data()
