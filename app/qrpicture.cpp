@@ -23,6 +23,8 @@ constexpr qint64 kMostPixels = 60'000'000;
 // Codes are found as well in a picture this size, and much quicker.
 constexpr int kScanSide = 2400;
 
+const char* const kTooManyPixels = "图片太大（超过六千万像素），请截取二维码所在的部分。";
+
 QrPictureReading refused(const char* utf8)
 {
     return {{}, platform::utf8ToGbk(utf8)};
@@ -68,7 +70,7 @@ QrPictureReading ReadQrPicture(const QImage& picture)
     if (picture.isNull())
         return refused("这不是图片，读不出二维码。");
     if (qint64(picture.width()) * picture.height() > kMostPixels)
-        return refused("图片太大（超过六千万像素），请截取二维码所在的部分。");
+        return refused(kTooManyPixels);
     QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
     if (gray.width() > kScanSide || gray.height() > kScanSide)
         gray = gray.scaled(kScanSide, kScanSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -122,7 +124,7 @@ QrPictureReading ReadQrPictureFile(const QString& fileName)
     QImageReader reader(fileName);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMostPixels)
-        return refused("图片太大（超过六千万像素），请截取二维码所在的部分。");
+        return refused(kTooManyPixels);
     const QImage picture = reader.read();
     if (picture.isNull())
         return refused("这个文件不是能读的图片，读不出二维码。");
